@@ -24,8 +24,9 @@ const QString Distribuidor = QStringLiteral("TipoLancamento<>") + Aspas(QStringL
 // The aggregation tables live only on the shared connection: dropping them as
 // temporary tables never touches a real table of that name.
 void DescartaAgregacao(bool graficomes) {
-    ExecutaSql(QStringLiteral("drop temporary table if exists totgrafico"), &Proceda().ZelvarRede, false);
-    if (graficomes) ExecutaSql(QStringLiteral("drop temporary table if exists graficomes"), &Proceda().ZelvarRede, false);
+    // Clean-up of tables that may not exist; a temporary table ends with the session anyway.
+    (void)ExecutaSql(QStringLiteral("drop temporary table if exists totgrafico"), &Proceda().ZelvarRede, false);
+    if (graficomes) (void)ExecutaSql(QStringLiteral("drop temporary table if exists graficomes"), &Proceda().ZelvarRede, false);
 }
 
 bool ExecutaRede(const QString& sql) { return ExecutaSql(sql, &Proceda().ZelvarRede); }
@@ -191,8 +192,10 @@ void TabelaTrabalho::adota(const QString& nome, Conexao* conexao) {
 void TabelaTrabalho::descarta() {
     if (nome_.isEmpty()) return;
     const QString sql = QStringLiteral("drop table if exists ") + nome_;
-    if (conexao_) ExecutaSql(sql, conexao_, false);
-    else ExecutaSqlTmpLocal(sql, false);
+    // Clean-up of a work table that may not have been made; one left behind
+    // has a name of its own and is never read again.
+    if (conexao_) (void)ExecutaSql(sql, conexao_, false);
+    else (void)ExecutaSqlTmpLocal(sql, false);
     nome_.clear();
     conexao_ = nullptr;
 }
@@ -407,7 +410,7 @@ void CalculaPercentualAnual(const QString& tabela, const QString& ordem) {
             const double anterior = linhas[i - 1].liquida.paraDouble();
             percentual = (linhas[i].liquida.paraDouble() - anterior) * 100.0 / anterior;
         }
-        ExecutaSqlTmpLocal(QStringLiteral("update ") + tabela + QStringLiteral(" set Percentual1=") +
-                           FloatSql(percentual) + QStringLiteral(" where mesano=") + Aspas(linhas[i].mesano));
+        if (!ExecutaSqlTmpLocal(QStringLiteral("update ") + tabela + QStringLiteral(" set Percentual1=") +
+                                FloatSql(percentual) + QStringLiteral(" where mesano=") + Aspas(linhas[i].mesano))) return;  // shown by the executor;
     }
 }

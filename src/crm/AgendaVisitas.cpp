@@ -505,6 +505,7 @@ bool MontaListagemAgendados(const QString& vendedor, const QString& inicio, cons
     for (const QString& s : ordem)
         linhas << QStringLiteral("insert into totalmkt (Vendedor,Qtde) VALUES (") + Aspas(s) + u',' +
                       QString::number(quantidades.value(s)) + u')';
-    for (const QString& l : linhas) ExecutaSqlTmpLocal(l);
+    for (const QString& l : linhas)
+        if (!ExecutaSqlTmpLocal(l)) return false;  // shown by the executor
     return true;
 }

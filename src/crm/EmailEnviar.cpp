@@ -36,7 +36,9 @@ ContaEmail AssimilaConfigEmail() {
     const QString sql = QStringLiteral("select conta,senha,servidor,emailporta,emailprotocolossl from configgeral limit 0,1");
     QList<QStringList> l = Linhas(sql);
     if (!l.isEmpty() && l[0].value(3).trimmed().isEmpty()) {
-        ExecutaSql(QStringLiteral("update configgeral set emailporta='25'"));
+        // Shown and logged by the executor; the account is read below as it is, with the
+        // default port taken from the connection settings.
+        (void)ExecutaSql(QStringLiteral("update configgeral set emailporta='25'"));
         l = Linhas(sql);
     }
     ContaEmail c;

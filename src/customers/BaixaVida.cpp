@@ -452,16 +452,16 @@ bool DivideLinhaCartao(const LinhaPagamento& l, const FormaPagamento& forma) {
     for (qint64 pk : forma.prazos) {
         if (pk <= 0) continue;
         const QString data = DataSql(Data(l.vencimento.addDays(pk)));
-        ExecutaSqlTmpLocal(QStringLiteral("insert into pagartmp (documento,datavencimento,datapagamento,valorprevisto,"
-                                          "valorreal,Formapagamento,tipolancamento,clienteconta,numerodocumento,"
-                                          "taxacartao) VALUES (") +
-                           QStringList{Aspas(l.documento), data, data, Q(parte), Q(parte), Aspas(l.forma),
-                                       Aspas(QStringLiteral("Normal")), Aspas(forma.clienteConta),
-                                       Aspas(l.numeroDocumento), Q(taxa)}
-                               .join(u',') +
-                           u')');
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into pagartmp (documento,datavencimento,datapagamento,valorprevisto,"
+                                               "valorreal,Formapagamento,tipolancamento,clienteconta,numerodocumento,"
+                                               "taxacartao) VALUES (") +
+                                QStringList{Aspas(l.documento), data, data, Q(parte), Q(parte), Aspas(l.forma),
+                                            Aspas(QStringLiteral("Normal")), Aspas(forma.clienteConta),
+                                            Aspas(l.numeroDocumento), Q(taxa)}
+                                    .join(u',') +
+                                u')')) return false;  // shown by the executor;
     }
-    ExecutaSqlTmpLocal(QStringLiteral("delete from pagartmp where recno=") + Aspas(l.recno));
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from pagartmp where recno=") + Aspas(l.recno))) return false;  // shown by the executor;
     return true;
 }
 

@@ -165,8 +165,10 @@ void RegistraBairroLogradouro(Conexao& conexao, const EnderecoCep& e) {
             Existe(conexao, QStringLiteral("select 1 from ") + t + QStringLiteral(" where ") + t + u'=' + Aspas(p.valor) +
                                 QStringLiteral(" limit 1")))
             continue;
-        ExecutaSql(QStringLiteral("insert into ") + t + u' ' + u'(' + t + QStringLiteral(") VALUES (") + Aspas(p.valor) + u')',
-                   &conexao, false);
+        // Logged by the executor; the district and street lists only offer names to pick,
+        // the customer's own address is written apart.
+        (void)ExecutaSql(QStringLiteral("insert into ") + t + u' ' + u'(' + t + QStringLiteral(") VALUES (") + Aspas(p.valor) + u')',
+                         &conexao, false);
     }
 }
 

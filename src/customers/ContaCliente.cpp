@@ -396,31 +396,38 @@ QString SqlRecebiveisVazio() {
 
 void MarcasRecebiveis::limpa() {
     recnos_.clear();
-    if (FormProceda) ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca, false);
+    // A failure is logged by the executor; the table is emptied again before
+    // every new list of marks, and a missing table has no marks to clear.
+    if (FormProceda) (void)ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca, false);
 }
 
 bool MarcasRecebiveis::alterna(const QString& recno) {
     const bool marcar = !recnos_.contains(recno);
-    if (marcar) {
-        ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) values (") +
-                           Aspas(recno) + u')');
-        recnos_.insert(recno);
-    } else {
-        ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno));
-        recnos_.remove(recno);
+    // A statement that fails is shown by its executor and the row keeps the
+    // mark it had, in the list, the scratch table and the receivable alike.
+    const QString tira = QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno);
+    const QString poe = QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) values (") + Aspas(recno) + u')';
+    if (!ExecutaSqlTmpLocal(marcar ? poe : tira)) return !marcar;
+    if (!ExecutaSqlSemReplicacao(QStringLiteral("update recpag set anexado=") +
+                                     (marcar ? QStringLiteral("'C'") : QStringLiteral("''")) +
+                                     QStringLiteral(" where recno=") + Aspas(recno),
+                                 FormProceda ? &FormProceda->ZelvarRede : nullptr)) {
+        // Undoing the scratch row; should that fail too, the next list empties the table.
+        (void)ExecutaSqlTmpLocal(marcar ? tira : poe);
+        return !marcar;
     }
-    ExecutaSqlSemReplicacao(QStringLiteral("update recpag set anexado=") +
-                                (marcar ? QStringLiteral("'C'") : QStringLiteral("''")) +
-                                QStringLiteral(" where recno=") + Aspas(recno),
-                            FormProceda ? &FormProceda->ZelvarRede : nullptr);
+    if (marcar) recnos_.insert(recno);
+    else recnos_.remove(recno);
     return marcar;
 }
 
 void MarcasRecebiveis::marcaTodas(const QStringList& recnos) {
     for (const QString& r : recnos) {
         if (recnos_.contains(r)) continue;
-        ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) values (") + Aspas(r) +
-                           u')');
+        // Shown by the executor; the row stays unmarked.
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) values (") + Aspas(r) +
+                                u')'))
+            continue;
         recnos_.insert(r);
     }
 }

@@ -135,18 +135,18 @@ void AdicionaPagamento(const QString& cliente, const QString& numero, const QStr
         const double real = pagamento.isValid() ? ValorComTaxaAdministracao(forma, QStringLiteral("rede"), recno, texto,
                                                                             q.campo(u"valorreal").comoReal())
                                                 : 0.0;
-        ExecutaSqlTmpLocal(QStringLiteral("insert into recetmp (custoprincipal,formapagamento,clienteconta,DATA,"
-                                          "VALORPREVISTO,DATAPAGAMENTO,VALORREAL) values (") +
-                           QStringList{Aspas(numero), Aspas(forma), Aspas(q.campo(u"clienteconta").comoTexto()),
-                                       DataSqlDe(q.campo(u"datavencimento").comoData()), Aspas(FloatSql(previsto)),
-                                       DataSqlDe(pagamento), pagamento.isValid() ? Aspas(FloatSql(real)) : QStringLiteral("null")}
-                               .join(u',') +
-                           u')');
-        ExecutaSqlTmpLocal(QStringLiteral("update sangria") + maquina +
-                           QStringLiteral(" set TotalPagamentosPrevisto=ifnull(TotalPagamentosPrevisto,0)+") +
-                           FloatSql(previsto) +
-                           QStringLiteral(",TotalPagamentosRealizado=ifnull(TotalPagamentosRealizado,0)+") +
-                           FloatSql(real) + QStringLiteral(" where recno=") + Aspas(idSangria));
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into recetmp (custoprincipal,formapagamento,clienteconta,DATA,"
+                                               "VALORPREVISTO,DATAPAGAMENTO,VALORREAL) values (") +
+                                QStringList{Aspas(numero), Aspas(forma), Aspas(q.campo(u"clienteconta").comoTexto()),
+                                            DataSqlDe(q.campo(u"datavencimento").comoData()), Aspas(FloatSql(previsto)),
+                                            DataSqlDe(pagamento), pagamento.isValid() ? Aspas(FloatSql(real)) : QStringLiteral("null")}
+                                    .join(u',') +
+                                u')')) return;
+        if (!ExecutaSqlTmpLocal(QStringLiteral("update sangria") + maquina +
+                                QStringLiteral(" set TotalPagamentosPrevisto=ifnull(TotalPagamentosPrevisto,0)+") +
+                                FloatSql(previsto) +
+                                QStringLiteral(",TotalPagamentosRealizado=ifnull(TotalPagamentosRealizado,0)+") +
+                                FloatSql(real) + QStringLiteral(" where recno=") + Aspas(idSangria))) return;
     }
 }
 
@@ -183,13 +183,13 @@ ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inici
                 const Dinheiro total = Dinheiro::deDouble(real(q, "total"));
                 if (tipo == u"1") r.orcamento += total;
                 else if (tipo == u"2") r.tratamento += total;
-                ExecutaSqlTmpLocal(QStringLiteral("insert into ") + sangria +
-                                   QStringLiteral(" (documento,cliente,data,descontos,total,vendedor) VALUES (") +
-                                   QStringList{Aspas(numero), Aspas(texto(q, "cliente")), DataSqlDe(q.campo(u"data").comoData()),
-                                               Aspas(FloatSql(real(q, "descontototal"))), Aspas(FloatSql(real(q, "total"))),
-                                               Aspas(texto(q, "dentista"))}
-                                       .join(u',') +
-                                   u')');
+                if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + sangria +
+                                        QStringLiteral(" (documento,cliente,data,descontos,total,vendedor) VALUES (") +
+                                        QStringList{Aspas(numero), Aspas(texto(q, "cliente")), DataSqlDe(q.campo(u"data").comoData()),
+                                                    Aspas(FloatSql(real(q, "descontototal"))), Aspas(FloatSql(real(q, "total"))),
+                                                    Aspas(texto(q, "dentista"))}
+                                            .join(u',') +
+                                        u')')) return r;
                 const QString id = UltimoIdInserido(tmp);
                 ++r.documentos;
                 Consulta d(&rede);
@@ -199,16 +199,16 @@ ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inici
                         int dentes = 0;
                         for (int i = 0; i <= 15; ++i)
                             if (!texto(d, QStringLiteral("Dente%1").arg(i).toLatin1().constData()).trimmed().isEmpty()) ++dentes;
-                        ExecutaSqlTmpLocal(QStringLiteral("update ") + sangria + QStringLiteral(" set descontos=descontos+") +
-                                           FloatSql(real(d, "desconto")) + QStringLiteral(" where recno=") + Aspas(id));
-                        ExecutaSqlTmpLocal(QStringLiteral("insert into moviment (codigo,descricao,documento,qtdeentrada,"
-                                                          "valorentrada,valorsaida,desconto) values (") +
-                                           QStringList{Aspas(texto(d, "planosaude")), Aspas(texto(d, "ocorrencia")), Aspas(numero),
-                                                       QString::number(dentes),
-                                                       Aspas(FloatSql(real(d, "desconto") + real(d, "total"))),
-                                                       Aspas(FloatSql(real(d, "total"))), Aspas(FloatSql(real(d, "desconto")))}
-                                               .join(u',') +
-                                           u')');
+                        if (!ExecutaSqlTmpLocal(QStringLiteral("update ") + sangria + QStringLiteral(" set descontos=descontos+") +
+                                                FloatSql(real(d, "desconto")) + QStringLiteral(" where recno=") + Aspas(id))) return r;
+                        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into moviment (codigo,descricao,documento,qtdeentrada,"
+                                                               "valorentrada,valorsaida,desconto) values (") +
+                                                QStringList{Aspas(texto(d, "planosaude")), Aspas(texto(d, "ocorrencia")), Aspas(numero),
+                                                            QString::number(dentes),
+                                                            Aspas(FloatSql(real(d, "desconto") + real(d, "total"))),
+                                                            Aspas(FloatSql(real(d, "total"))), Aspas(FloatSql(real(d, "desconto")))}
+                                                    .join(u',') +
+                                                u')')) return r;
                     }
                 AdicionaPagamento(cliente, numero, QString(), texto(q, "empresa"), QString(), id);
             }
@@ -229,15 +229,15 @@ ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inici
             else if (tipo == u"1") r.vendas += total;
             else if (tipo == u"6") r.pedidos += total;
             else if (tipo == u"7") r.devolucao += total;
-            ExecutaSqlTmpLocal(QStringLiteral("insert into ") + sangria +
-                               QStringLiteral(" (documento,notafiscal,cliente,data,acrescimo,descontos,total,vendedor,serie) "
-                                              "VALUES (") +
-                               QStringList{Aspas(numero), Aspas(texto(q, "nf")), Aspas(texto(q, "cliente")),
-                                           DataSqlDe(q.campo(u"data").comoData()), Aspas(FloatSql(real(q, "acrescimototal"))),
-                                           Aspas(FloatSql(real(q, "descontototal"))), Aspas(FloatSql(real(q, "total"))),
-                                           Aspas(texto(q, "vendedor")), Aspas(texto(q, "serie"))}
-                                   .join(u',') +
-                               u')');
+            if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + sangria +
+                                    QStringLiteral(" (documento,notafiscal,cliente,data,acrescimo,descontos,total,vendedor,serie) "
+                                                   "VALUES (") +
+                                    QStringList{Aspas(numero), Aspas(texto(q, "nf")), Aspas(texto(q, "cliente")),
+                                                DataSqlDe(q.campo(u"data").comoData()), Aspas(FloatSql(real(q, "acrescimototal"))),
+                                                Aspas(FloatSql(real(q, "descontototal"))), Aspas(FloatSql(real(q, "total"))),
+                                                Aspas(texto(q, "vendedor")), Aspas(texto(q, "serie"))}
+                                        .join(u',') +
+                                    u')')) return r;
             const QString id = UltimoIdInserido(tmp);
             ++r.documentos;
             Consulta l(&rede);
@@ -248,17 +248,17 @@ ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inici
                 for (l.primeiro(); !l.eof(); l.proximo()) {
                     const double p = real(l, "precovenda");
                     const double desconto = real(l, "desconto") * p / 100, acrescimo = real(l, "acrescimo") * p / 100;
-                    ExecutaSqlTmpLocal(QStringLiteral("update ") + sangria + QStringLiteral(" set descontos=descontos+") +
-                                       FloatSql(desconto) + QStringLiteral(",acrescimo=acrescimo+") + FloatSql(acrescimo) +
-                                       QStringLiteral(" where recno=") + Aspas(id));
-                    ExecutaSqlTmpLocal(QStringLiteral("insert into moviment (codigo,descricao,documento,qtdeentrada,"
-                                                      "valorentrada,valorsaida,desconto,acrescimo) values (") +
-                                       QStringList{Aspas(texto(l, "codigo")), Aspas(texto(l, "descricao")), Aspas(numero),
-                                                   Aspas(FloatSql(real(l, "qtde"))), Aspas(FloatSql(p)),
-                                                   Aspas(FloatSql(real(l, "total"))), Aspas(FloatSql(desconto)),
-                                                   Aspas(FloatSql(acrescimo))}
-                                           .join(u',') +
-                                       u')');
+                    if (!ExecutaSqlTmpLocal(QStringLiteral("update ") + sangria + QStringLiteral(" set descontos=descontos+") +
+                                            FloatSql(desconto) + QStringLiteral(",acrescimo=acrescimo+") + FloatSql(acrescimo) +
+                                            QStringLiteral(" where recno=") + Aspas(id))) return r;
+                    if (!ExecutaSqlTmpLocal(QStringLiteral("insert into moviment (codigo,descricao,documento,qtdeentrada,"
+                                                           "valorentrada,valorsaida,desconto,acrescimo) values (") +
+                                            QStringList{Aspas(texto(l, "codigo")), Aspas(texto(l, "descricao")), Aspas(numero),
+                                                        Aspas(FloatSql(real(l, "qtde"))), Aspas(FloatSql(p)),
+                                                        Aspas(FloatSql(real(l, "total"))), Aspas(FloatSql(desconto)),
+                                                        Aspas(FloatSql(acrescimo))}
+                                                .join(u',') +
+                                            u')')) return r;
                 }
             AdicionaPagamento(cliente, numero, texto(q, "nf"), empresa, tipo, id);
         }
@@ -273,7 +273,8 @@ ResultadoFatura MontaFatura(const QStringList& marcas, const std::function<void(
     // leaves nothing behind in the shared database.
     struct Remove {
         QString tabela;
-        ~Remove() { ExecutaSqlTmpLocal(QStringLiteral("drop table if exists ") + tabela, false); }
+        // Clean-up of a scratch table that may not have been made.
+        ~Remove() { (void)ExecutaSqlTmpLocal(QStringLiteral("drop table if exists ") + tabela, false); }
     } remove{r.tabela};
     if (!ExecutaSqlTmpLocal(QStringLiteral("create table ") + r.tabela +
                             QStringLiteral("(empresa varchar(15),nf varchar(10),documento varchar(20),datavencimento "

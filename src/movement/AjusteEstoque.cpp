@@ -84,53 +84,55 @@ QString GravaDocumentoGrade(const QString& empresaNumero, const QString& tipo, c
         ProximoNumero(empresaNumero, tipo == u"M" ? QStringLiteral("GS") : QStringLiteral("GE"), QStringLiteral("Venda"), &rede());
     if (numero.isEmpty()) return QString();
     const QString data = DataSql(DataParaTexto(DataHoje));
-    ExecutaSql(QStringLiteral("INSERT INTO venda (numero,empresa,maquina,tipo,data) VALUES (") + Aspas(numero) + u',' +
-                   Aspas(variantes.first().empresa) + u',' + Aspas(NumeroMaquina) + u',' + Aspas(tipo) + u',' + data + u')',
-               &rede());
+    if (!ExecutaSql(QStringLiteral("INSERT INTO venda (numero,empresa,maquina,tipo,data) VALUES (") + Aspas(numero) + u',' +
+                        Aspas(variantes.first().empresa) + u',' + Aspas(NumeroMaquina) + u',' + Aspas(tipo) + u',' + data + u')',
+                    &rede())) return QString();
     for (const VarianteGrade& v : variantes) {
         QString linha = ValorSql(QStringLiteral("select recno from vendadet where codigo=") + Aspas(v.codigo) +
                                      QStringLiteral(" and empresa=") + Aspas(v.empresa) + QStringLiteral(" and numero=") +
                                      Aspas(numero),
                                  &rede());
         if (linha.isEmpty()) {
-            ExecutaSql(QStringLiteral("INSERT INTO vendadet (numero,empresa,maquina,tipo,data, codigo,descricao,codigofornecedor,"
-                                      "unidade,detalhada,qtde) VALUES (") +
-                           QStringList{Aspas(numero), Aspas(v.empresa), Aspas(NumeroMaquina), Aspas(tipo), data,
-                                       Aspas(v.codigo), Aspas(v.descricao), Aspas(v.codigoFornecedor), Aspas(v.unidade),
-                                       Aspas(v.detalhada), FloatSql(v.qtde)}
-                               .join(u',') +
-                           u')',
-                       &rede());
+            if (!ExecutaSql(QStringLiteral("INSERT INTO vendadet (numero,empresa,maquina,tipo,data, codigo,descricao,codigofornecedor,"
+                                           "unidade,detalhada,qtde) VALUES (") +
+                                QStringList{Aspas(numero), Aspas(v.empresa), Aspas(NumeroMaquina), Aspas(tipo), data,
+                                            Aspas(v.codigo), Aspas(v.descricao), Aspas(v.codigoFornecedor), Aspas(v.unidade),
+                                            Aspas(v.detalhada), FloatSql(v.qtde)}
+                                    .join(u',') +
+                                u')',
+                            &rede())) return QString();
             linha = UltimoIdInserido(rede());
         } else {
-            ExecutaSql(QStringLiteral("update vendadet set qtde=qtde+") + FloatSql(v.qtde) + QStringLiteral(" where recno=") +
-                           Aspas(linha),
-                       &rede());
+            if (!ExecutaSql(QStringLiteral("update vendadet set qtde=qtde+") + FloatSql(v.qtde) + QStringLiteral(" where recno=") +
+                                Aspas(linha),
+                            &rede())) return QString();
         }
-        ExecutaSql(QStringLiteral("INSERT INTO grademovimento (empresa, numero, maquina, codigo, id_vendadet, id_grade, tipo, "
-                                  "qtde) VALUES (") +
-                       QStringList{Aspas(v.empresa), Aspas(numero), Aspas(NumeroMaquina), Aspas(v.codigo),
-                                   QString::number(TextoParaInteiro(linha)), QString::number(TextoParaInteiro(v.idGrade)),
-                                   Aspas(tipo), FloatSql(v.qtde)}
-                           .join(u',') +
-                       u')',
-                   &rede());
+        if (!ExecutaSql(QStringLiteral("INSERT INTO grademovimento (empresa, numero, maquina, codigo, id_vendadet, id_grade, tipo, "
+                                       "qtde) VALUES (") +
+                            QStringList{Aspas(v.empresa), Aspas(numero), Aspas(NumeroMaquina), Aspas(v.codigo),
+                                        QString::number(TextoParaInteiro(linha)), QString::number(TextoParaInteiro(v.idGrade)),
+                                        Aspas(tipo), FloatSql(v.qtde)}
+                                .join(u',') +
+                            u')',
+                        &rede())) return QString();
     }
     return numero;
 }
 
 // The captured distribution of a line, read and then removed from the
 // scratch grid table.
-void ColheDistribuicao(const QString& codigo, QList<AlvoVariante>& alvos) {
+// False when the removal failed.
+bool ColheDistribuicao(const QString& codigo, QList<AlvoVariante>& alvos) {
     const QString tg = TabelaGradeAjuste();
     Consulta d(&rede());
     if (!Abre(d, rede(), QStringLiteral("select * from  ") + tg + QStringLiteral(" where ") + tg +
                              QStringLiteral(".id_vendadet=") + Aspas(codigo)))
-        return;
-    if (d.vazio()) return;
+        return true;
+    if (d.vazio()) return true;
     for (d.primeiro(); !d.eof(); d.proximo())
         alvos.append({T(d, "codigo"), T(d, "empresa"), T(d, "id_grade"), TextoParaInteiro(T(d, "qtde"))});
-    ExecutaSql(QStringLiteral("delete from ") + tg + QStringLiteral(" where id_vendadet=") + Aspas(codigo), &rede());
+    if (!ExecutaSql(QStringLiteral("delete from ") + tg + QStringLiteral(" where id_vendadet=") + Aspas(codigo), &rede())) return false;
+    return true;
 }
 
 // The internal entry or exit of the rows of one sign.  Returns its number,
@@ -146,13 +148,13 @@ QString GravaDocumentoInterno(const QList<LinhaLista>& linhas, bool entrada, boo
         falhou = true;
         return QString();
     }
-    ExecutaSql(QStringLiteral("insert into venda (numero,maquina,operador,empresa,tipo,data,cliente,vendedor)   VALUES (") +
-                   QStringList{Aspas(numero), Aspas(NumeroMaquina), Aspas(UsuarioLogado), Aspas(empresa), Aspas(tipo),
-                               Aspas(DataSqlSemAspas(DataParaTexto(DataHoje))), Aspas(QStringLiteral("AJUSTE DE ESTOQUE")),
-                               Aspas(QStringLiteral("ZELVAR"))}
-                       .join(u',') +
-                   u')',
-               &rede());
+    if (!ExecutaSql(QStringLiteral("insert into venda (numero,maquina,operador,empresa,tipo,data,cliente,vendedor)   VALUES (") +
+                        QStringList{Aspas(numero), Aspas(NumeroMaquina), Aspas(UsuarioLogado), Aspas(empresa), Aspas(tipo),
+                                    Aspas(DataSqlSemAspas(DataParaTexto(DataHoje))), Aspas(QStringLiteral("AJUSTE DE ESTOQUE")),
+                                    Aspas(QStringLiteral("ZELVAR"))}
+                            .join(u',') +
+                        u')',
+                    &rede())) { falhou = true; return numero; }
     for (const LinhaLista& l : linhas) {
         Consulta p(&rede());
         Abre(p, rede(), QStringLiteral("select naturezaentrada,natureza,tributaria,precocompra,precovenda from estoque where "
@@ -182,11 +184,14 @@ QString GravaDocumentoInterno(const QList<LinhaLista>& linhas, bool entrada, boo
             falhou = true;
             return numero;
         }
-        ExecutaSql(QStringLiteral("update estoque set saldo=saldo") + (entrada ? u'+' : u'-') + FloatSql(qtde) +
-                       QStringLiteral(" where empresa=") + Aspas(l.empresa) + QStringLiteral(" and codigo=") +
-                       Aspas(l.codigo),
-                   &rede(), false);
-        if (comGrade) ColheDistribuicao(l.codigo, alvos);
+        if (!ExecutaSql(QStringLiteral("update estoque set saldo=saldo") + (entrada ? u'+' : u'-') + FloatSql(qtde) +
+                            QStringLiteral(" where empresa=") + Aspas(l.empresa) + QStringLiteral(" and codigo=") +
+                            Aspas(l.codigo),
+                        &rede(), false)) { falhou = true; return numero; }
+        if (comGrade && !ColheDistribuicao(l.codigo, alvos)) {
+            falhou = true;
+            return numero;
+        }
     }
     const QString empresaTotal = linhas.last().empresa;
     QString condicao = QStringLiteral("where tipo<>'R' and Numero=") + Aspas(numero);
@@ -199,10 +204,11 @@ QString GravaDocumentoInterno(const QList<LinhaLista>& linhas, bool entrada, boo
         falhou = true;
         return numero;
     }
-    ExecutaSql(QStringLiteral("update venda set total='") + Dinheiro::deDouble(total).textoSql() +
-                   QStringLiteral("' where empresa=") + Aspas(empresaTotal) + QStringLiteral(" and numero=") + Aspas(numero) +
-                   (entrada ? QString() : QStringLiteral(" and maquina=") + Aspas(NumeroMaquina)),
-               &rede());
+    if (!ExecutaSql(QStringLiteral("update venda set total='") + Dinheiro::deDouble(total).textoSql() +
+                        QStringLiteral("' where empresa=") + Aspas(empresaTotal) + QStringLiteral(" and numero=") +
+                        Aspas(numero) + (entrada ? QString() : QStringLiteral(" and maquina=") + Aspas(NumeroMaquina)),
+                    &rede()))
+        falhou = true;
     return numero;
 }
 
@@ -276,19 +282,23 @@ void AplicaDistribuicoes(const QList<AlvoVariante>& alvos, ResultadoAjuste& r) {
 void GaranteParceiros() {
     if (ExisteLinha(QStringLiteral("select recno from cliente where Fantasia='AJUSTE DE ESTOQUE'"), &rede()) ==
         Existencia::Nao)
-        ExecutaSqlSemReplicacao(QStringLiteral("insert into cliente (Fantasia,Nome,TipoCli,Cidade,UF,Estado)   VALUES ("
-                                               "'AJUSTE DE ESTOQUE','AJUSTE DE ESTOQUE','BOM','SALVADOR','BA','BAHIA')"),
-                                &rede(), false);
+        // As below.
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("insert into cliente (Fantasia,Nome,TipoCli,Cidade,UF,Estado)   VALUES ("
+                                                     "'AJUSTE DE ESTOQUE','AJUSTE DE ESTOQUE','BOM','SALVADOR','BA','BAHIA')"),
+                                      &rede(), false);
     if (ExisteLinha(QStringLiteral("select recno from Fornec where Fantasia='AJUSTE DE ESTOQUE'"), &rede()) ==
         Existencia::Nao)
-        ExecutaSqlSemReplicacao(QStringLiteral("insert into Fornec (Fantasia,Nome,TipoCli,Contato,Cidade,UF,Estado)   VALUES "
-                                               "('AJUSTE DE ESTOQUE','AJUSTE DE ESTOQUE','BOM','ELDRANO','SALVADOR','BA',"
-                                               "'BAHIA')"),
-                                &rede(), false);
+        // As below.
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("insert into Fornec (Fantasia,Nome,TipoCli,Contato,Cidade,UF,Estado)   VALUES "
+                                                     "('AJUSTE DE ESTOQUE','AJUSTE DE ESTOQUE','BOM','ELDRANO','SALVADOR','BA',"
+                                                     "'BAHIA')"),
+                                      &rede(), false);
     if (ExisteLinha(QStringLiteral("select recno from vendedor where apelido='tobrix'"), &rede()) == Existencia::Nao)
-        ExecutaSqlSemReplicacao(
-            QStringLiteral("insert into vendedor (nome,apelido)   VALUES ('Tobrix - Zelvar System','Tobrix')"), &rede(),
-            false);
+        // Logged by the executor; the documents name their partner by text, so a
+        // missing partner row only leaves it out of the pick lists.
+        (void)ExecutaSqlSemReplicacao(
+                  QStringLiteral("insert into vendedor (nome,apelido)   VALUES ('Tobrix - Zelvar System','Tobrix')"), &rede(),
+                  false);
 }
 
 bool Lancando = false;
@@ -362,7 +372,9 @@ ResultadoAjuste LancaAjusteEstoque(const QString& empresaTela) {
         return r;
     }
     r.gravado = true;
-    ExecutaSqlLocal(QStringLiteral("delete from ") + TabelaListaAjuste());
+    // The adjustment is committed; a list left behind was shown by the executor
+    // and stays on the screen, where the user sees it before posting again.
+    (void)ExecutaSqlLocal(QStringLiteral("delete from ") + TabelaListaAjuste());
     Mensagem(UsuarioLogado + QStringLiteral(", Ajuste de Estoque Realizado com Sucesso, o saldo dos produtos foram ajustados !!!"),
              QStringLiteral("Lembrete !!!"), QStringLiteral("OK"), 0, Amarelo);
     return r;
@@ -453,8 +465,8 @@ QString LeituraAjuste(const QString& lido, const QString& empresa) {
                                                  Aspas(variante) + QStringLiteral(" limit 1"),
                                              &rede());
         if (!codigoGrade.isEmpty()) {
-            ExecutaSql(QStringLiteral("update ") + tg + QStringLiteral(" set qtde=qtde+1 where id_grade=") + Aspas(variante),
-                       &rede());
+            if (!ExecutaSql(QStringLiteral("update ") + tg + QStringLiteral(" set qtde=qtde+1 where id_grade=") + Aspas(variante),
+                            &rede())) return QString();
         } else {
             const QString empresaProduto =
                 ValorSql(QStringLiteral("select empresa from estoque where recno=") + Aspas(produto.recno), &rede());
@@ -463,30 +475,30 @@ QString LeituraAjuste(const QString& lido, const QString& empresa) {
                         Maiusculo(empresaProduto) + QStringLiteral(" que é diferente da selecionada na tela. Verifique!!"));
                 return QString();
             }
-            ExecutaSql(QStringLiteral("insert into ") + tg +
-                           QStringLiteral(" ( empresa, numero, maquina, codigo, id_vendadet, id_grade, tipo, qtde) VALUES (") +
-                           QStringList{Aspas(empresa), Aspas(produto.codigo), Aspas(NumeroMaquina), Aspas(produto.codigo),
-                                       Aspas(produto.codigo), Aspas(variante), Aspas(QStringLiteral("4")), QStringLiteral("1")}
-                               .join(QStringLiteral(", ")) +
-                           u')',
-                       &rede());
+            if (!ExecutaSql(QStringLiteral("insert into ") + tg +
+                                QStringLiteral(" ( empresa, numero, maquina, codigo, id_vendadet, id_grade, tipo, qtde) VALUES (") +
+                                QStringList{Aspas(empresa), Aspas(produto.codigo), Aspas(NumeroMaquina), Aspas(produto.codigo),
+                                            Aspas(produto.codigo), Aspas(variante), Aspas(QStringLiteral("4")), QStringLiteral("1")}
+                                    .join(QStringLiteral(", ")) +
+                                u')',
+                            &rede())) return QString();
         }
     }
     if (!codigoLinha.isEmpty()) {
         const ProdutoAjuste p = ProdutoPorCodigo(codigoLinha, empresa);
-        ExecutaSqlLocal(QStringLiteral("update ") + lista +
-                        QStringLiteral(" set saldodesejado=saldodesejado+1,saldodiferenca=saldodiferenca+1,valor=") +
-                        FloatSql(p.precoVenda) + QStringLiteral("*(saldodiferenca) where codigo=") + Aspas(codigoLinha));
+        if (!ExecutaSqlLocal(QStringLiteral("update ") + lista +
+                             QStringLiteral(" set saldodesejado=saldodesejado+1,saldodiferenca=saldodiferenca+1,valor=") +
+                             FloatSql(p.precoVenda) + QStringLiteral("*(saldodiferenca) where codigo=") + Aspas(codigoLinha))) return QString();
         return codigoLinha;
     }
-    ExecutaSqlLocal(QStringLiteral("insert into ") + lista +
-                    QStringLiteral(" (empresa,codigo,Descricao,CodigoFornecedor,SaldoDesejado,Saldoatual,SaldoDiferenca,Unidade,"
-                                   "valor)   VALUES (") +
-                    QStringList{Aspas(empresa), Aspas(produto.codigo), Aspas(produto.descricao), Aspas(produto.codigoFornecedor),
-                                FloatSql(produto.saldo + 1), Aspas(FloatSql(produto.saldo)), Aspas(QStringLiteral("1")),
-                                Aspas(produto.unidade), FloatSql(produto.precoVenda)}
-                        .join(u',') +
-                    u')');
+    if (!ExecutaSqlLocal(QStringLiteral("insert into ") + lista +
+                         QStringLiteral(" (empresa,codigo,Descricao,CodigoFornecedor,SaldoDesejado,Saldoatual,SaldoDiferenca,Unidade,"
+                                        "valor)   VALUES (") +
+                         QStringList{Aspas(empresa), Aspas(produto.codigo), Aspas(produto.descricao), Aspas(produto.codigoFornecedor),
+                                     FloatSql(produto.saldo + 1), Aspas(FloatSql(produto.saldo)), Aspas(QStringLiteral("1")),
+                                     Aspas(produto.unidade), FloatSql(produto.precoVenda)}
+                             .join(u',') +
+                         u')')) return QString();
     return produto.codigo;
 }
 
@@ -604,20 +616,20 @@ bool ImportaContagem(const QString& empresa) {
         if (l.ativo() && !l.vazio()) {
             const double desejado = R(l, "saldodesejado") + double(q);
             const double diferenca = desejado - double(saldo);
-            ExecutaSqlLocal(QStringLiteral("update ") + lista + QStringLiteral(" set saldodesejado=") + FloatSql(desejado) +
-                            QStringLiteral(",saldodiferenca=") + FloatSql(diferenca) + QStringLiteral(",valor=") +
-                            FloatSql(p.precoVenda * diferenca) + QStringLiteral(" where recno=") + Aspas(T(l, "recno")));
+            if (!ExecutaSqlLocal(QStringLiteral("update ") + lista + QStringLiteral(" set saldodesejado=") + FloatSql(desejado) +
+                                 QStringLiteral(",saldodiferenca=") + FloatSql(diferenca) + QStringLiteral(",valor=") +
+                                 FloatSql(p.precoVenda * diferenca) + QStringLiteral(" where recno=") + Aspas(T(l, "recno")))) return false;
             continue;
         }
         const double diferenca = double(q - saldo);
-        ExecutaSqlLocal(QStringLiteral("insert into ") + lista +
-                        QStringLiteral(" (empresa,codigo,descricao,codigofornecedor,saldoatual,saldodesejado,saldodiferenca,"
-                                       "unidade,valor)   VALUES (") +
-                        QStringList{Aspas(empresa), Aspas(porFabrica ? p.codigo : codigo), Aspas(p.descricao),
-                                    Aspas(p.codigoFornecedor), Aspas(FloatSql(p.saldo)), Aspas(QString::number(q)),
-                                    Aspas(FloatSql(diferenca)), Aspas(p.unidade), Aspas(FloatSql(p.precoVenda * diferenca))}
-                            .join(u',') +
-                        u')');
+        if (!ExecutaSqlLocal(QStringLiteral("insert into ") + lista +
+                             QStringLiteral(" (empresa,codigo,descricao,codigofornecedor,saldoatual,saldodesejado,saldodiferenca,"
+                                            "unidade,valor)   VALUES (") +
+                             QStringList{Aspas(empresa), Aspas(porFabrica ? p.codigo : codigo), Aspas(p.descricao),
+                                         Aspas(p.codigoFornecedor), Aspas(FloatSql(p.saldo)), Aspas(QString::number(q)),
+                                         Aspas(FloatSql(diferenca)), Aspas(p.unidade), Aspas(FloatSql(p.precoVenda * diferenca))}
+                                 .join(u',') +
+                             u')')) return false;
     }
     return true;
 }

@@ -22,12 +22,12 @@ Conexao& rede() { return FormProceda->ZelvarRede; }
 bool abre(Consulta& q, Conexao& c, const QString& sql) { return AbreSql(q, c, sql) && q.ativo() && !q.vazio(); }
 
 // The scratch relation lives in the workstation's scratch database.
-void GaranteDetx() {
-    ExecutaSqlTmpLocal(QStringLiteral(
-        "create table if not exists detx (recno int not null auto_increment primary key, codigo varchar(20), "
-        "CodigoFornecedor varchar(30), descricao varchar(200), unidade varchar(10), desconto double(16,4), "
-        "vldesconto double(16,4), acrescimo double(16,4), qtde double(16,4), classificacaofiscal varchar(20), "
-        "precovenda double(16,4))"));
+bool GaranteDetx() {
+    return ExecutaSqlTmpLocal(QStringLiteral(
+               "create table if not exists detx (recno int not null auto_increment primary key, codigo varchar(20), "
+               "CodigoFornecedor varchar(30), descricao varchar(200), unidade varchar(10), desconto double(16,4), "
+               "vldesconto double(16,4), acrescimo double(16,4), qtde double(16,4), classificacaofiscal varchar(20), "
+               "precovenda double(16,4))"));
 }
 
 QString DataSqlDe(const Consulta& c, const char16_t* campo) {
@@ -42,27 +42,27 @@ QString DataSqlDe(const Consulta& c, const char16_t* campo) {
 bool CriaRelacaoDevolucaoConsignacao(const QString& empresa, const QString& numero, double acrescimo, double desconto,
                                      double icmsSt, double* devolvido, double* total) {
     if (numero.trimmed().isEmpty()) return false;
-    GaranteDetx();
-    ExecutaSqlTmpLocal(QStringLiteral("delete from detx"));
+    if (!GaranteDetx()) return false;
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detx"))) return false;
     Consulta cab(&rede());
     if (!abre(cab, rede(), QStringLiteral("select recno from venda where empresa=") + Aspas(empresa) +
                                QStringLiteral(" and numero=") + Aspas(numero)))
         return false;
     const QString recno = T(cab, u"recno");
-    ExecutaSql(QStringLiteral("update vendadet set reducaobase=0 where empresa=") + Aspas(empresa) +
-               QStringLiteral(" and numero=") + Aspas(numero));
+    if (!ExecutaSql(QStringLiteral("update vendadet set reducaobase=0 where empresa=") + Aspas(empresa) +
+                    QStringLiteral(" and numero=") + Aspas(numero))) return false;
     Consulta linhas(&rede());
     if (abre(linhas, rede(), QStringLiteral("select * from vendadet where empresa=") + Aspas(empresa) +
                                  QStringLiteral(" and numero=") + Aspas(numero) + QStringLiteral(" order by recno")))
         for (linhas.primeiro(); !linhas.eof(); linhas.proximo())
-            ExecutaSqlTmpLocal(
-                QStringLiteral("insert into detx (codigo,CodigoFornecedor,descricao,unidade,desconto,vldesconto,acrescimo,"
-                               "qtde,classificacaofiscal,precovenda) values (") +
-                Aspas(T(linhas, u"codigo")) + u',' + Aspas(T(linhas, u"codigofornecedor")) + u',' +
-                Aspas(T(linhas, u"descricao")) + u',' + Aspas(T(linhas, u"unidade")) + u',' + FloatSql(N(linhas, u"desconto")) +
-                u',' + FloatSql(N(linhas, u"vldesconto")) + u',' + FloatSql(N(linhas, u"acrescimo")) + u',' +
-                FloatSql(N(linhas, u"qtde")) + u',' + Aspas(T(linhas, u"recno")) + u',' + FloatSql(N(linhas, u"precovenda")) +
-                u')');
+            if (!ExecutaSqlTmpLocal(
+                     QStringLiteral("insert into detx (codigo,CodigoFornecedor,descricao,unidade,desconto,vldesconto,acrescimo,"
+                                    "qtde,classificacaofiscal,precovenda) values (") +
+                     Aspas(T(linhas, u"codigo")) + u',' + Aspas(T(linhas, u"codigofornecedor")) + u',' +
+                     Aspas(T(linhas, u"descricao")) + u',' + Aspas(T(linhas, u"unidade")) + u',' + FloatSql(N(linhas, u"desconto")) +
+                     u',' + FloatSql(N(linhas, u"vldesconto")) + u',' + FloatSql(N(linhas, u"acrescimo")) + u',' +
+                     FloatSql(N(linhas, u"qtde")) + u',' + Aspas(T(linhas, u"recno")) + u',' + FloatSql(N(linhas, u"precovenda")) +
+                     u')')) return false;
 
     double valorDevolvido = 0;
     QString lista;
@@ -84,24 +84,24 @@ bool CriaRelacaoDevolucaoConsignacao(const QString& empresa, const QString& nume
                                       QStringLiteral(" order by recno limit 1")))
                     continue;
                 valorDevolvido += N(l, u"total");
-                ExecutaSqlTmpLocal(QStringLiteral("update detx set qtde=qtde-") + FloatSql(N(l, u"qtde")) +
-                                   QStringLiteral(" where recno=") + Aspas(T(x, u"recno")));
+                if (!ExecutaSqlTmpLocal(QStringLiteral("update detx set qtde=qtde-") + FloatSql(N(l, u"qtde")) +
+                                        QStringLiteral(" where recno=") + Aspas(T(x, u"recno")))) return false;
             }
         }
     Consulta restante(&tmp);
     if (abre(restante, tmp, QStringLiteral("select qtde,classificacaofiscal from detx")))
         for (restante.primeiro(); !restante.eof(); restante.proximo())
-            ExecutaSql(QStringLiteral("update vendadet set reducaobase=") + Aspas(FloatSql(N(restante, u"qtde"))) +
-                       QStringLiteral(" where recno=") + Aspas(T(restante, u"classificacaofiscal")));
-    ExecutaSql(QStringLiteral("update venda set IcmsFrete=0 where recno=") + Aspas(recno));
-    ExecutaSql(QStringLiteral("update venda set IcmsFrete=") + FloatSql(valorDevolvido) + QStringLiteral(",destinatario=") +
-               Aspas(lista) + QStringLiteral(" where recno=") + Aspas(recno));
+            if (!ExecutaSql(QStringLiteral("update vendadet set reducaobase=") + Aspas(FloatSql(N(restante, u"qtde"))) +
+                            QStringLiteral(" where recno=") + Aspas(T(restante, u"classificacaofiscal")))) return false;
+    if (!ExecutaSql(QStringLiteral("update venda set IcmsFrete=0 where recno=") + Aspas(recno))) return false;
+    if (!ExecutaSql(QStringLiteral("update venda set IcmsFrete=") + FloatSql(valorDevolvido) + QStringLiteral(",destinatario=") +
+                    Aspas(lista) + QStringLiteral(" where recno=") + Aspas(recno))) return false;
     const double consignado = TextoParaFloat(ValorSqlNumerico(
         QStringLiteral("select sum(total) from vendadet where Numero=") + Aspas(numero) + QStringLiteral(" and empresa=") +
         Aspas(empresa)).replace(u'.', u','));
     const double novo = consignado - valorDevolvido + acrescimo - desconto + icmsSt;
-    ExecutaSql(QStringLiteral("update venda set total=") + Aspas(FloatSql(novo)) + QStringLiteral(" where recno=") +
-               Aspas(recno));
+    if (!ExecutaSql(QStringLiteral("update venda set total=") + Aspas(FloatSql(novo)) + QStringLiteral(" where recno=") +
+                    Aspas(recno))) return false;
     if (devolvido) *devolvido = valorDevolvido;
     if (total) *total = novo;
     return true;

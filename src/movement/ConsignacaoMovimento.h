@@ -13,7 +13,8 @@ class Consulta;
 // return list (`destinatario`, "[number]" each) and total (consigned lines −
 // returned + `acrescimo` − `desconto` + `icmsSt`).  The header total is
 // answered in `total` and the returned value in `devolvido`; false (nothing
-// written) when the number is empty or unknown.
+// written) when the number is empty or unknown, and false when a statement
+// was refused (shown by its executor; the next recomputation redoes it whole).
 bool CriaRelacaoDevolucaoConsignacao(const QString& empresa, const QString& numero, double acrescimo, double desconto,
                                      double icmsSt, double* devolvido = nullptr, double* total = nullptr);
 

@@ -170,10 +170,10 @@ bool CustoImpostos::AtualizarPreco(double precoTeste) {
         return false;
     }
     const double custo = precoCompra + Calcula().totalImposto;
-    ExecutaSql(QStringLiteral("update estoque set precovenda=") + FloatSql(precoTeste) + QStringLiteral(" where recno=") +
-               Aspas(recnoProduto));
-    ExecutaSql(QStringLiteral("update estoque set precocusto=") + FloatSql(custo) + QStringLiteral(" where recno=") +
-               Aspas(recnoProduto));
+    if (!ExecutaSql(QStringLiteral("update estoque set precovenda=") + FloatSql(precoTeste) + QStringLiteral(" where recno=") +
+                    Aspas(recnoProduto))) return false;  // shown by the executor;
+    if (!ExecutaSql(QStringLiteral("update estoque set precocusto=") + FloatSql(custo) + QStringLiteral(" where recno=") +
+                    Aspas(recnoProduto))) return false;  // shown by the executor;
     Estoque.atualiza();
     precoVenda = precoVendaAtual = precoTeste;
     Mensagem(UsuarioLogado + QStringLiteral(" preço atualizado com sucesso."), QStringLiteral("Sucesso !!!"),

@@ -106,10 +106,18 @@ double RecalcularCustoMedio(const QString& empresa, const QString& codigo, Consu
                           QStringLiteral(" union all ") + blocoSaidas(QStringLiteral("dethst"), QStringLiteral("movihst"), filtro, "1,5") +
                           QStringLiteral(" union all ") + blocoSaidas(QStringLiteral("osdet"), QStringLiteral("os"), filtro, "0") +
                           QStringLiteral(" union all ") + blocoSaidas(QStringLiteral("osdethst"), QStringLiteral("oshst"), filtro, "0");
-    ExecutaSql(QStringLiteral("create temporary table ") + nome +
-                   QStringLiteral(" select u.tipomov, u.data, sum(u.c1) c1, sum(u.q1) q1, sum(u.c1)*sum(u.q1) total from (") +
-                   uniao + QStringLiteral(") u group by u.data, u.tipomov order by u.data"),
-               nullptr, false);
+    // The average in force, answered when this one cannot be worked out or kept.
+    const auto vigente = [&] {
+        return TextoParaFloat(ValorSql(QStringLiteral("select customedio from estoque where codigo=") + Aspas(codigo) +
+                                       QStringLiteral(" and empresa=") + Aspas(empresa)));
+    };
+    // Without the history the average would come out zero and be stored over
+    // the real one: the failure is logged by the executor and nothing changes.
+    if (!ExecutaSql(QStringLiteral("create temporary table ") + nome +
+                        QStringLiteral(" select u.tipomov, u.data, sum(u.c1) c1, sum(u.q1) q1, sum(u.c1)*sum(u.q1) total from (") +
+                        uniao + QStringLiteral(") u group by u.data, u.tipomov order by u.data"),
+                    nullptr, false))
+        return vigente();
 
     struct Linha { QString tipo; QDate data; double c1, q1, total; };
     std::vector<Linha> historia;
@@ -181,10 +189,13 @@ double RecalcularCustoMedio(const QString& empresa, const QString& codigo, Consu
         media = numerador == 0 ? 0 : (A + QR == 0 ? numerador : numerador / (A + QR));
     }
 
-    ExecutaSql(QStringLiteral("update estoque set customedio=") + Aspas(FloatSql(media)) + QStringLiteral(" where codigo=") +
-               Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa));
-    ExecutaSql(QStringLiteral("drop temporary table if exists ") + nome, nullptr, false);
-    return media;
+    const bool gravada = ExecutaSql(QStringLiteral("update estoque set customedio=") + Aspas(FloatSql(media)) +
+                                    QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and empresa=") +
+                                    Aspas(empresa));
+    // A temporary table ends with the connection's session anyway.
+    (void)ExecutaSql(QStringLiteral("drop temporary table if exists ") + nome, nullptr, false);
+    // Shown by the executor when refused; the average in force is still the stored one.
+    return gravada ? media : vigente();
 }
 
 bool AtualizarCustoKit(const QString& empresaBaixa, const QString& codigo, const QString& custo) {

@@ -63,8 +63,11 @@ DetalheItem::DetalheItem() : VendaDet(&rede()), Venda(&rede()), TribPisCofins(&r
                 l.cancela();
                 AbortaSilenciosamente();
             }
-            ExecutaSql(QStringLiteral("update ") + tabelaLinhas + QStringLiteral(" set useraltbasereg='S' where recno=") +
-                       Aspas(recnoLinha));
+            if (!ExecutaSql(QStringLiteral("update ") + tabelaLinhas + QStringLiteral(" set useraltbasereg='S' where recno=") +
+                            Aspas(recnoLinha))) {
+                l.cancela();
+                AbortaSilenciosamente();  // shown by the executor: the edit is given up
+            }
             // The row's own write that follows must not put the old mark back.
             if (l.temCampo(u"useraltbasereg")) l.campo(u"useraltbasereg").define(QStringLiteral("S"));
         }
@@ -96,8 +99,11 @@ DetalheItem::DetalheItem() : VendaDet(&rede()), Venda(&rede()), TribPisCofins(&r
                 v.cancela();
                 AbortaSilenciosamente();
             }
-            ExecutaSql(QStringLiteral("update ") + tabelaCabecalho + QStringLiteral(" set useraltbasereg='S' where recno=") +
-                       Aspas(recnoCabecalho));
+            if (!ExecutaSql(QStringLiteral("update ") + tabelaCabecalho + QStringLiteral(" set useraltbasereg='S' where recno=") +
+                            Aspas(recnoCabecalho))) {
+                v.cancela();
+                AbortaSilenciosamente();  // shown by the executor: the edit is given up
+            }
             if (v.temCampo(u"useraltbasereg")) v.campo(u"useraltbasereg").define(QStringLiteral("S"));
         }
         gravou_ = !GravaPorConta(v, [&] {

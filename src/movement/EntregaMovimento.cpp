@@ -230,7 +230,7 @@ bool PreparaNotaMontagem(const QString& empresa, const QString& numero, const QS
         Recusa(QStringLiteral(", necessário definir a data da montagem !!!"), nullptr);
         return false;
     }
-    ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"));
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"))) return false;  // shown by the executor;
     Consulta linhas(&Rede());
     if (!AbreSql(linhas, Rede(),
                  QStringLiteral(" select codigo,qtde,detalhada,total,vldesconto,precovenda from vendadet inner join etmontagem "

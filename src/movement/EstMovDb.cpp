@@ -690,8 +690,10 @@ void TEstoqueArq::VendaGravado(const QString& modo) {
     if (tela.Status) tela.Status(QStringLiteral("Gravado"));
     const QString vendedor = gravado.campo(u"Vendedor").comoTexto();
     if (PrimeiraMaiuscula(vendedor) != VendedorAnterior && TipoEm(tipo, QStringLiteral("016")))
-        ExecutaSql(QStringLiteral("update caixa set vendedor=") + Aspas(vendedor) + QStringLiteral(" where Empresa=") +
-                   Aspas(empresa) + QStringLiteral(" and Documento like ") + Aspas(numero + u'%'));
+        // Shown and logged by the executor; the other links of the saved movement do not
+        // depend on this one and still follow it.
+        (void)ExecutaSql(QStringLiteral("update caixa set vendedor=") + Aspas(vendedor) + QStringLiteral(" where Empresa=") +
+                         Aspas(empresa) + QStringLiteral(" and Documento like ") + Aspas(numero + u'%'));
     if (modo == QLatin1String("alterar") && (nf != NotaAnterior || cliente != ClienteAnterior || empresa != EmpresaAnterior)) {
         Consulta financeiro(&rede);
         const QString sql = RecPag.sql().isEmpty() ? SqlFinanceiroAnterior : RecPag.sql();
@@ -703,22 +705,28 @@ void TEstoqueArq::VendaGravado(const QString& modo) {
                 const QString sufixo = f >= 0 ? documento.mid(f, 4) : QString();
                 const QString alvo = QStringLiteral(" where recno=") + Aspas(financeiro.campo(u"recno").comoTexto());
                 if (!nf.isEmpty() && ConfigAtiva(QStringLiteral("movnotafiscalalterafinanceiro")))
-                    ExecutaSql(QStringLiteral("update recpag set documento=") + Aspas(numero + sufixo) +
-                               QStringLiteral(",nf=") + Aspas(nf + sufixo) + QStringLiteral(",DataHoraAtualizado=") +
-                               Aspas(agora) + alvo);
+                    // Shown and logged by the executor; the other links of the saved movement do not
+                    // depend on this one and still follow it.
+                    (void)ExecutaSql(QStringLiteral("update recpag set documento=") + Aspas(numero + sufixo) +
+                                     QStringLiteral(",nf=") + Aspas(nf + sufixo) + QStringLiteral(",DataHoraAtualizado=") +
+                                     Aspas(agora) + alvo);
                 if (financeiro.campo(u"cliente").comoTexto() != cliente) {
                     RegistraLog(QStringLiteral("Alteração Cliente"), QStringLiteral("Alteração de Empresa [") +
                                                                          ClienteAnterior + QStringLiteral("] para [") + cliente +
                                                                          QStringLiteral("] em ") + numero);
-                    ExecutaSql(QStringLiteral("update recpag set cliente=") + Aspas(cliente) + QStringLiteral(",operador=") +
-                               Aspas(UsuarioLogado) + QStringLiteral(",DataHoraAtualizado=") + Aspas(agora) + alvo);
+                    // Shown and logged by the executor; the other links of the saved movement do not
+                    // depend on this one and still follow it.
+                    (void)ExecutaSql(QStringLiteral("update recpag set cliente=") + Aspas(cliente) + QStringLiteral(",operador=") +
+                                     Aspas(UsuarioLogado) + QStringLiteral(",DataHoraAtualizado=") + Aspas(agora) + alvo);
                 }
                 if (empresa != EmpresaAnterior && financeiro.campo(u"empresa").comoTexto() != empresa) {
                     RegistraLog(QStringLiteral("Alteração Empresa"), QStringLiteral("Alteração de Empresa [") +
                                                                          EmpresaAnterior + QStringLiteral("] para [") + empresa +
                                                                          QStringLiteral("] em ") + numero);
-                    ExecutaSql(QStringLiteral("update recpag set empresa=") + Aspas(empresa) + QStringLiteral(",operador=") +
-                               Aspas(UsuarioLogado) + QStringLiteral(",DataHoraAtualizado=") + Aspas(agora) + alvo);
+                    // Shown and logged by the executor; the other links of the saved movement do not
+                    // depend on this one and still follow it.
+                    (void)ExecutaSql(QStringLiteral("update recpag set empresa=") + Aspas(empresa) + QStringLiteral(",operador=") +
+                                     Aspas(UsuarioLogado) + QStringLiteral(",DataHoraAtualizado=") + Aspas(agora) + alvo);
                 }
             }
         }
@@ -729,9 +737,11 @@ void TEstoqueArq::VendaGravado(const QString& modo) {
     VendedorAnterior.clear();
     VendedorAtual.clear();
     Debitos();
-    ExecutaSql(QStringLiteral("update ") + tipo_.TabelaDetalhe + QStringLiteral(" set Data=") +
-               Aspas(gravado.campo(u"data").comoTextoSql()) + QStringLiteral(" where Numero=") + Aspas(numero) +
-               QStringLiteral(" and  Empresa=") + Aspas(empresa));
+    // Shown and logged by the executor; the other links of the saved movement do not
+    // depend on this one and still follow it.
+    (void)ExecutaSql(QStringLiteral("update ") + tipo_.TabelaDetalhe + QStringLiteral(" set Data=") +
+                     Aspas(gravado.campo(u"data").comoTextoSql()) + QStringLiteral(" where Numero=") + Aspas(numero) +
+                     QStringLiteral(" and  Empresa=") + Aspas(empresa));
     if (!tipo_.FiltroMovimento.isEmpty() && !tipo_.FiltroMovimento.contains(recno)) {
         tipo_.FiltroMovimento += QStringLiteral(" or ") + tipo_.TabelaMovimento + QStringLiteral(".Recno=") + Aspas(recno);
         if (tela.MontaMovimento) tela.MontaMovimento(QString());

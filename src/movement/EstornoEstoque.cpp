@@ -57,8 +57,8 @@ int EstornarEstoqueMovimento(const QString& tabela0, const QString& numero, cons
                                    "codigofornecedor,empresabaixa"),
                     QStringList{QStringLiteral("empresa"), QStringLiteral("numero")}, QStringList{empresa, numero}))
         return 1;
-    ExecutaSql(QStringLiteral("delete from grademovimento where numero=") + Aspas(numero) +
-               QStringLiteral(" and empresa=") + Aspas(empresa));
+    if (!ExecutaSql(QStringLiteral("delete from grademovimento where numero=") + Aspas(numero) +
+                    QStringLiteral(" and empresa=") + Aspas(empresa))) return 0;
     for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
         QString empresaBaixa = linhas.campo(u"empresabaixa").comoTexto();
         if (empresaBaixa.isEmpty()) empresaBaixa = linhas.campo(u"empresa").comoTexto();
@@ -104,7 +104,7 @@ void TransferirSeriais(const QString& empresa, const QString&, const QString& se
             const QString entrada = entradaCompra(codigoBarra);
             if (!entrada.isEmpty())
                 VoltaSerie(empresa, codigoBarra, vendidos.campo(u"codigo").comoTexto(), entrada, false);
-            ExecutaSql(QStringLiteral("delete from serievn where recno=") + Aspas(vendidos.campo(u"recno").comoTexto()));
+            if (!ExecutaSql(QStringLiteral("delete from serievn where recno=") + Aspas(vendidos.campo(u"recno").comoTexto()))) return;
         }
         return;
     }
@@ -115,7 +115,7 @@ void TransferirSeriais(const QString& empresa, const QString&, const QString& se
         return;
     const QString entrada = entradaCompra(serie);
     if (!entrada.isEmpty()) VoltaSerie(empresa, serie, vendido.campo(u"codigo").comoTexto(), entrada, false);
-    ExecutaSql(QStringLiteral("delete from serievn where recno=") + Aspas(vendido.campo(u"recno").comoTexto()));
+    if (!ExecutaSql(QStringLiteral("delete from serievn where recno=") + Aspas(vendido.campo(u"recno").comoTexto()))) return;
 }
 
 void ExcluirDevolucao(const QString& numeroDevolucao, const QString& empresa, const QString& numeroVenda) {
@@ -134,13 +134,12 @@ void ExcluirDevolucao(const QString& numeroDevolucao, const QString& empresa, co
         if (!recnoProduto.isEmpty())
             SomaSaldo(recnoProduto, -linhas.campo(u"qtde").comoReal(), true,
                       QStringLiteral(" and  TipoProduto<>'Serviço'"));
-        ExecutaSql(QStringLiteral("delete from vendadet where recno=") + Aspas(linhas.campo(u"recno").comoTexto()));
+        if (!ExecutaSql(QStringLiteral("delete from vendadet where recno=") + Aspas(linhas.campo(u"recno").comoTexto()))) return;
     }
-    if (!empresa.isEmpty())
-        ExecutaSql(QStringLiteral("delete from venda where Empresa=") + Aspas(empresa) + QStringLiteral(" and Numero=") +
-                   Aspas(numeroDevolucao));
-    else
-        ExecutaSql(QStringLiteral("delete from venda where Numero=") + Aspas(numeroDevolucao));
+    if (!ExecutaSql(empresa.isEmpty() ? QStringLiteral("delete from venda where Numero=") + Aspas(numeroDevolucao)
+                                      : QStringLiteral("delete from venda where Empresa=") + Aspas(empresa) +
+                                            QStringLiteral(" and Numero=") + Aspas(numeroDevolucao)))
+        return;
     RegistraLog(QStringLiteral("Exclusão Devolução"),
                 QStringLiteral("Exclusão ") + numeroDevolucao +
                     (empresa.isEmpty() ? QString() : QStringLiteral(" Empresa:") + empresa) +
@@ -242,13 +241,13 @@ void EstornarItemCancelado(const QString& tabela, const QString& recno) {
                                              QStringLiteral(" and codigobarra=") + Aspas(codigoBarra) +
                                              QStringLiteral(" order by recno desc limit 0,1"));
             if (!entrada.isEmpty())
-                ExecutaSql(QStringLiteral("insert into serie (empresa, numero, codigo, codigobarra)  value(") +
-                           Aspas(empresa) + u',' + Aspas(entrada) + u',' + Aspas(codigo) + u',' + Aspas(codigoBarra) +
-                           u')');
+                if (!ExecutaSql(QStringLiteral("insert into serie (empresa, numero, codigo, codigobarra)  value(") +
+                                Aspas(empresa) + u',' + Aspas(entrada) + u',' + Aspas(codigo) + u',' + Aspas(codigoBarra) +
+                                u')')) return;
         }
     }
-    ExecutaSql(QStringLiteral("delete from serievn where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
-               Aspas(numero) + QStringLiteral(" and codigo=") + Aspas(codigo));
+    if (!ExecutaSql(QStringLiteral("delete from serievn where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
+                    Aspas(numero) + QStringLiteral(" and codigo=") + Aspas(codigo))) return;
     Consulta produto(&rede);
     if (AbreTabela(produto, rede, QStringLiteral("estoque"), QStringLiteral("saldo,recno,tipoproduto"),
                    QStringList{QStringLiteral("Codigo"), QStringLiteral("Empresa")}, QStringList{codigo, empresa}) &&
@@ -256,7 +255,7 @@ void EstornarItemCancelado(const QString& tabela, const QString& recno) {
         // The returned quantity is cut to the balance's decimals as before,
         // but added on the server, so a sale made meanwhile is not lost.
         const double qtde = linha.campo(u"qtde").comoReal();
-        ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=truncate(saldo+") + FloatSql(qtde) +
-                                u',' + FormProceda->Decimais + QStringLiteral(") where recno=") + Aspas(produto.campo(u"recno").comoTexto()));
+        if (!ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=truncate(saldo+") + FloatSql(qtde) +
+                                     u',' + FormProceda->Decimais + QStringLiteral(") where recno=") + Aspas(produto.campo(u"recno").comoTexto()))) return;
     }
 }

@@ -11,7 +11,7 @@ inline QString DocumentoItensCancelados;
 
 // Mode -1 returns every exit line of the movement to stock and takes customer
 // returns off it (with the related-unit factor), dropping its grid rows; the
-// lines stay.  Other modes change nothing.  Always 1.
+// lines stay.  Other modes change nothing.  1, or 0 when a statement failed.
 int EstornarEstoqueMovimento(const QString& tabela, const QString& numero, const QString& empresa, int modo);
 // Moves sold serial numbers back into stock: every serial the movement sold
 // (table and number given), else the one serial given.

@@ -184,11 +184,11 @@ bool AlternaMarcaRecibo(const QString& recno) {
     const bool marcada = ExisteLinha(QStringLiteral("select marca from ") + TabelaMarca + QStringLiteral(" where marca=") +
                                          Aspas(recno),
                                      &FormProceda->Tmp) == Existencia::Sim;
-    if (marcada)
-        ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno));
-    else
-        ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) VALUES (") +
-                           Aspas(recno) + u')');
+    // A refused statement is shown by the executor and the mark stays as it was.
+    if (!ExecutaSqlTmpLocal(marcada ? QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno)
+                                    : QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) VALUES (") +
+                                          Aspas(recno) + u')'))
+        return marcada;
     return !marcada;
 }
 

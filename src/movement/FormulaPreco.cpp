@@ -109,10 +109,14 @@ bool CalcularPrecoMovimento(const QString& tabelaDetalhe, const QString& empresa
             const ExpressoesPreco e = SeparaFormulaPreco(PreencheFormulaPreco(formula, valores));
             const double venda = AvaliaFormulaPreco(e.venda);
             const double revenda = AvaliaFormulaPreco(e.revenda);
-            if (N(p, u"PrecoVendaAntigo") == 0 || std::abs(venda - N(p, u"precovenda")) > 0.004)
-                ExecutaSql(QStringLiteral("update estoque set precovendaantigo=precovenda ") + onde);
-            if (venda > 0) ExecutaSql(QStringLiteral("update estoque set precovenda=") + Aspas(PrecoSql(venda)) + onde);
-            if (revenda > 0) ExecutaSql(QStringLiteral("update estoque set precorevenda=") + Aspas(PrecoSql(revenda)) + onde);
+            // A refused statement is shown by the executor and ends the pass.
+            if ((N(p, u"PrecoVendaAntigo") == 0 || std::abs(venda - N(p, u"precovenda")) > 0.004) &&
+                !ExecutaSql(QStringLiteral("update estoque set precovendaantigo=precovenda ") + onde))
+                return false;
+            if (venda > 0 && !ExecutaSql(QStringLiteral("update estoque set precovenda=") + Aspas(PrecoSql(venda)) + onde))
+                return false;
+            if (revenda > 0 && !ExecutaSql(QStringLiteral("update estoque set precorevenda=") + Aspas(PrecoSql(revenda)) + onde))
+                return false;
         }
         const std::pair<const QString*, std::pair<const char*, const char*>> promocoes[] = {
             {&promocao, {"X=", "precopromocao"}}, {&promocaoRevenda, {"Z=", "precopromocaorevenda"}}};
@@ -122,9 +126,9 @@ bool CalcularPrecoMovimento(const QString& tabelaDetalhe, const QString& empresa
             const QString marca = QString::fromLatin1(par.first);
             const QString expressao = cheia.contains(marca) ? DepoisDe(cheia, marca, 500) : cheia.trimmed();
             const double valor = AvaliaFormulaPreco(expressao);
-            if (valor > 0)
-                ExecutaSql(QStringLiteral("update estoque set ") + QString::fromLatin1(par.second) + u'=' +
-                           Aspas(PrecoSql(valor)) + onde);
+            if (valor > 0 && !ExecutaSql(QStringLiteral("update estoque set ") + QString::fromLatin1(par.second) + u'=' +
+                                         Aspas(PrecoSql(valor)) + onde))
+                return false;
         }
     }
     return true;

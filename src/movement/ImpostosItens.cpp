@@ -352,14 +352,14 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                 soma.valorSt += N(linhas, u"ValorIcmsST");
             } else if (simples && (l.base > 0 || l.baseSt > 0)) {
                 if (!guardados(linhas, nullptr))
-                    ExecutaSql(QStringLiteral("update ") + tabela +
-                               QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null where recno=") +
-                               Aspas(recno));
+                    if (!ExecutaSql(QStringLiteral("update ") + tabela +
+                                    QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null where recno=") +
+                                    Aspas(recno))) return;
             } else if (!guardados(linhas, &l)) {
-                ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ValorBCIcms=") + FloatSql(l.base) +
-                           QStringLiteral(",ValorIcms=") + FloatSql(l.valor) + QStringLiteral(",ValorBCIcmsST=") +
-                           FloatSql(l.baseSt) + QStringLiteral(",ValorIcmsST=") + FloatSql(l.valorSt) +
-                           QStringLiteral(" where recno=") + Aspas(recno));
+                if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ValorBCIcms=") + FloatSql(l.base) +
+                                QStringLiteral(",ValorIcms=") + FloatSql(l.valor) + QStringLiteral(",ValorBCIcmsST=") +
+                                FloatSql(l.baseSt) + QStringLiteral(",ValorIcmsST=") + FloatSql(l.valorSt) +
+                                QStringLiteral(" where recno=") + Aspas(recno))) return;
             }
             TotalIpi += IPI;
         }
@@ -394,15 +394,15 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         TotalIcmsSt = aproxima(soma.valorSt);
         const ValoresIcms totais{TotalBaseIcms, TotalIcms, TotalBaseIcmsSt, TotalIcmsSt};
         if (simples) {
-            if (!cabecalhosGuardados(nullptr)) ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde);
+            if (!cabecalhosGuardados(nullptr) && !ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return;
         } else if (!cabecalhosGuardados(&totais)) {
-            ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set ValorBCIcms=") +
-                       FloatSql(TotalBaseIcms) + QStringLiteral(",ValorIcms=") + FloatSql(TotalIcms) +
-                       QStringLiteral(",ValorBCIcmsST=") + FloatSql(TotalBaseIcmsSt) + QStringLiteral(",ValorIcmsST=") +
-                       FloatSql(TotalIcmsSt) + onde);
+            if (!ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set ValorBCIcms=") +
+                            FloatSql(TotalBaseIcms) + QStringLiteral(",ValorIcms=") + FloatSql(TotalIcms) +
+                            QStringLiteral(",ValorBCIcmsST=") + FloatSql(TotalBaseIcmsSt) + QStringLiteral(",ValorIcmsST=") +
+                            FloatSql(TotalIcmsSt) + onde)) return;
         }
     } else if (!cabecalhosGuardados(nullptr)) {
-        ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde);
+        if (!ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return;
     }
 }
 
@@ -510,16 +510,16 @@ void difalDaLinha(const QString& linhas, const QString& cabecalho, const QString
         const double vFundo = Arredonda2(bc * fundo / 100);
         const double vDestino = Absoluto(Arredonda2(bc * (icmsVenda - interestadual) / 100 * partilha / 100));
         const double vOrigem = Absoluto(Arredonda2(bc * (icmsVenda - interestadual) / 100 * (100 - partilha) / 100));
-        ExecutaSql(QStringLiteral("update ") + linhas + QStringLiteral(" set vbcufdest=") + q(bc) +
-                   QStringLiteral(",picmsinterpart=") + q(partilha) + QStringLiteral(",picmsufdest=") + q(icmsVenda) +
-                   QStringLiteral(",picmsinter=") + q(interestadual) + QStringLiteral(",pfcpufdest=") + q(fundo) +
-                   QStringLiteral(",vfcpufdest=") + q(vFundo) + QStringLiteral(",vicmsufdest=") + q(vDestino) +
-                   QStringLiteral(",vicmsufremet=") + q(vOrigem) + QStringLiteral(" where recno=") + Aspas(recno));
+        if (!ExecutaSql(QStringLiteral("update ") + linhas + QStringLiteral(" set vbcufdest=") + q(bc) +
+                        QStringLiteral(",picmsinterpart=") + q(partilha) + QStringLiteral(",picmsufdest=") + q(icmsVenda) +
+                        QStringLiteral(",picmsinter=") + q(interestadual) + QStringLiteral(",pfcpufdest=") + q(fundo) +
+                        QStringLiteral(",vfcpufdest=") + q(vFundo) + QStringLiteral(",vicmsufdest=") + q(vDestino) +
+                        QStringLiteral(",vicmsufremet=") + q(vOrigem) + QStringLiteral(" where recno=") + Aspas(recno))) return;
     } else {
-        ExecutaSql(QStringLiteral("update ") + linhas + QStringLiteral(" set vbcufdest='0',picmsinterpart=") + q(partilha) +
-                   QStringLiteral(",picmsufdest='0',picmsinter=") + q(interestadual) +
-                   QStringLiteral(",pfcpufdest='0',vfcpufdest='0',vicmsufdest='0',vicmsufremet='0' where recno=") +
-                   Aspas(recno));
+        if (!ExecutaSql(QStringLiteral("update ") + linhas + QStringLiteral(" set vbcufdest='0',picmsinterpart=") + q(partilha) +
+                        QStringLiteral(",picmsufdest='0',picmsinter=") + q(interestadual) +
+                        QStringLiteral(",pfcpufdest='0',vfcpufdest='0',vicmsufdest='0',vicmsufremet='0' where recno=") +
+                        Aspas(recno))) return;
     }
     const QString marcaCabecalho = Maiusculo(campos::T(c, u"zv_d_marca"));
     if (marcaCabecalho == QLatin1String("N") || marcaCabecalho.isEmpty()) {
@@ -529,9 +529,9 @@ void difalDaLinha(const QString& linhas, const QString& cabecalho, const QString
         const auto soma = [&](const char* coluna) {
             return q(SomaCampo(linhas, QLatin1String(coluna), onde, QStringLiteral("rede")));
         };
-        ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set vfcpufdest=") + soma("vfcpufdest") +
-                   QStringLiteral(",vicmsufdest=") + soma("vicmsufdest") + QStringLiteral(",vicmsufremet=") +
-                   soma("vicmsufremet") + QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
+        if (!ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set vfcpufdest=") + soma("vfcpufdest") +
+                        QStringLiteral(",vicmsufdest=") + soma("vicmsufdest") + QStringLiteral(",vicmsufremet=") +
+                        soma("vicmsufremet") + QStringLiteral(" where recno=") + Aspas(recnoCabecalho))) return;
     }
 }
 
@@ -745,16 +745,16 @@ void AtualizarTributacaoItens(const QString& empresa, const QString& numero) {
         const QString recno = Aspas(campos::T(linhas, u"recno"));
         // Compared as numbers: the stored text carries the column's decimals.
         if (std::fabs(N(linhas, u"icms") - R) > 1e-9)
-            ExecutaSql(QStringLiteral("update vendadet set icms=") + FloatSql(R) + QStringLiteral(" where recno=") + recno);
+            if (!ExecutaSql(QStringLiteral("update vendadet set icms=") + FloatSql(R) + QStringLiteral(" where recno=") + recno)) return;
         if (campos::T(linhas, u"sittrib").isEmpty())
-            ExecutaSql(QStringLiteral("update vendadet set sittrib=") + Aspas(codigo) + QStringLiteral(" where recno=") + recno);
+            if (!ExecutaSql(QStringLiteral("update vendadet set sittrib=") + Aspas(codigo) + QStringLiteral(" where recno=") + recno)) return;
         if (campos::T(linhas, u"natureza").isEmpty())
-            ExecutaSql(QStringLiteral("update vendadet set natureza=") + Aspas(natureza) + QStringLiteral(" where recno=") + recno);
+            if (!ExecutaSql(QStringLiteral("update vendadet set natureza=") + Aspas(natureza) + QStringLiteral(" where recno=") + recno)) return;
         if (campos::T(linhas, u"ClassificacaoFiscal").isEmpty())
-            ExecutaSql(QStringLiteral("update vendadet set ClassificacaoFiscal=") + Aspas(ncm) +
-                       QStringLiteral(" where recno=") + recno);
+            if (!ExecutaSql(QStringLiteral("update vendadet set ClassificacaoFiscal=") + Aspas(ncm) +
+                            QStringLiteral(" where recno=") + recno)) return;
         if (std::fabs(N(linhas, u"ReducaoBase") - RB) > 1e-9)
-            ExecutaSql(QStringLiteral("update vendadet set reducaobase=") + FloatSql(RB) + QStringLiteral(" where recno=") + recno);
+            if (!ExecutaSql(QStringLiteral("update vendadet set reducaobase=") + FloatSql(RB) + QStringLiteral(" where recno=") + recno)) return;
     }
 }
 
@@ -801,7 +801,7 @@ void contribuicao(const ColunasContribuicao& c, const QString& tabela, const QSt
         return;
     const QString onde = QStringLiteral(" where recno=") + Aspas(recno);
     const QString cst = QLatin1String(c.cst) + u'=' + Aspas(classe);
-    ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + cst + onde);
+    if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + cst + onde)) return;
     Consulta l(&rede());
     const bool linha = abre(l, QStringLiteral("select qtde,total,precovenda,vlacrescimo,vldesconto from ") + tabela + onde);
     const auto partes = [&](const char* tipo, const char* aliq, const char* base, const char* perc, const char* val,
@@ -809,27 +809,28 @@ void contribuicao(const ColunasContribuicao& c, const QString& tabela, const QSt
         if (!linha) return;
         if (valorUnidade > 0) {
             const double v = Arredonda2(N(l, u"qtde") * valorUnidade);
-            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
-                       QStringLiteral("='Em Valor',") + cst + u',' + QLatin1String(aliq) + u'=' + FloatSql(valorUnidade) +
-                       u',' + QLatin1String(base) + QStringLiteral("=0,") + QLatin1String(perc) + QStringLiteral("=0,") +
-                       QLatin1String(val) + u'=' + FloatSql(v) + onde);
+            if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
+                            QStringLiteral("='Em Valor',") + cst + u',' + QLatin1String(aliq) + u'=' + FloatSql(valorUnidade) +
+                            u',' + QLatin1String(base) + QStringLiteral("=0,") + QLatin1String(perc) + QStringLiteral("=0,") +
+                            QLatin1String(val) + u'=' + FloatSql(v) + onde)) return;
         } else if (aliquota > 0) {
             const double v = Arredonda2((N(l, u"precovenda") + N(l, u"vlacrescimo") - N(l, u"vldesconto")) *
                                         aliquota / 100 * N(l, u"qtde"));
-            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
-                       QStringLiteral("='Percentual',") + cst + u',' + QLatin1String(perc) + u'=' + FloatSql(aliquota) +
-                       u',' + QLatin1String(base) + u'=' + FloatSql(N(l, u"total")) + u',' + QLatin1String(aliq) +
-                       QStringLiteral("=0,") + QLatin1String(val) + u'=' + FloatSql(v) + onde);
+            if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
+                            QStringLiteral("='Percentual',") + cst + u',' + QLatin1String(perc) + u'=' + FloatSql(aliquota) +
+                            u',' + QLatin1String(base) + u'=' + FloatSql(N(l, u"total")) + u',' + QLatin1String(aliq) +
+                            QStringLiteral("=0,") + QLatin1String(val) + u'=' + FloatSql(v) + onde)) return;
         }
     };
-    if (Maiusculo(campos::T(r, u"isento")) == QLatin1String("S"))
-        ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(c.tipo) +
-                   QStringLiteral("='Isento',") + cst + u',' + QLatin1String(c.aliquotaProduto) + QStringLiteral("=0,") +
-                   QLatin1String(c.base) + QStringLiteral("=0,") + QLatin1String(c.percentual) + QStringLiteral("=0,") +
-                   QLatin1String(c.valor) + QStringLiteral("=0 ") + onde);
-    else
+    if (Maiusculo(campos::T(r, u"isento")) == QLatin1String("S")) {
+        if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(c.tipo) +
+                        QStringLiteral("='Isento',") + cst + u',' + QLatin1String(c.aliquotaProduto) + QStringLiteral("=0,") +
+                        QLatin1String(c.base) + QStringLiteral("=0,") + QLatin1String(c.percentual) + QStringLiteral("=0,") +
+                        QLatin1String(c.valor) + QStringLiteral("=0 ") + onde)) return;
+    } else {
         partes(c.tipo, c.aliquotaProduto, c.base, c.percentual, c.valor, N(r, QString::fromLatin1(c.classeValor)),
                N(r, QString::fromLatin1(c.classeAliquota)));
+    }
     partes(c.tipoSt, c.aliquotaProdutoSt, c.baseSt, c.percentualSt, c.valorSt, N(r, QString::fromLatin1(c.classeValorSt)),
            N(r, QString::fromLatin1(c.classeAliquotaSt)));
 }
@@ -879,8 +880,8 @@ void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobresc
         const QString tipoTributo = campos::T(l, u"tipotributo");
         const Campo daLinha = l.campoSeExiste(u"zv_tipolinha");
         if (!daLinha.valido() || daLinha.isNull() || daLinha.comoTextoSql() != tipoTributo)
-            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tipotributo=") + Aspas(tipoTributo) +
-                       QStringLiteral(" where recno=") + Aspas(recno));
+            if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tipotributo=") + Aspas(tipoTributo) +
+                            QStringLiteral(" where recno=") + Aspas(recno))) return;
     }
     if (difal) difalDaLinha(linhasDifal, cabecalhoDifal, recno, l);
     else CalcularDifalItem(tabela, recno);

@@ -219,8 +219,8 @@ QString SincronizaNotaMovimento(const QString& empresa, const QString& numero, c
     const qint64 n = digitos.isEmpty() ? 0 : digitos.toLongLong(&ok);
     if (!ok) return QString();
     const QString tabela = numero.startsWith(QLatin1String("OS")) ? QStringLiteral("os") : QStringLiteral("venda");
-    ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set nf=") + Aspas(ZerosEsquerda(n, 6)) +
-               QStringLiteral(" where recno=") + Aspas(recno));
+    if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set nf=") + Aspas(ZerosEsquerda(n, 6)) +
+                    QStringLiteral(" where recno=") + Aspas(recno))) return QString();  // shown by the executor;
     return ZerosEsquerda(n, 8);
 }
 

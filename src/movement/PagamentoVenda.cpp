@@ -505,8 +505,8 @@ void PagamentoVenda::depoisGravar(Consulta& q) {
         dias = 2;
     if (!dias) return;
     const QString recno = q.campo(u"recno").comoTexto();
-    ExecutaSqlTmpLocal(QStringLiteral("update pagartmp set datavencimento=") +
-                       DataSql(DataParaTexto(vencimento.addDays(dias))) + QStringLiteral(" where recno=") + Aspas(recno));
+    if (!ExecutaSqlTmpLocal(QStringLiteral("update pagartmp set datavencimento=") +
+                            DataSql(DataParaTexto(vencimento.addDays(dias))) + QStringLiteral(" where recno=") + Aspas(recno))) return;
     q.atualiza();
     q.localiza(QStringLiteral("recno"), recno);
 }
@@ -635,8 +635,8 @@ void PagamentoVenda::PagamentoPreDatado() {
             const double diario = juros / DiasDoMes(venc);
             const double fator = double(hoje.daysTo(venc)) * diario / 100.0 + 1.0;
             const Dinheiro novo = Dinheiro::deDouble(PagarTmp.campo(u"valorprevisto").comoReal() * fator);
-            ExecutaSqlTmpLocal(QStringLiteral("update pagartmp set valorprevisto=") + novo.textoSql() +
-                               QStringLiteral(" where recno=") + Aspas(PagarTmp.campo(u"recno").comoTexto()));
+            if (!ExecutaSqlTmpLocal(QStringLiteral("update pagartmp set valorprevisto=") + novo.textoSql() +
+                                    QStringLiteral(" where recno=") + Aspas(PagarTmp.campo(u"recno").comoTexto()))) break;  // shown by the executor; the grid below shows the rows as stored;
         }
         PagarTmp.atualiza();
         PagarTmp.primeiro();
@@ -658,8 +658,9 @@ void PagamentoVenda::PagamentoCartaoPre() {
         adiciona({campos.CCFantasia, venc, valor, pago ? std::optional<QDate>(venc) : std::nullopt, forma, doc,
                   campos.CbConta, numeroDoc, historico});
         if (bruto != valor) {
-            ExecutaSqlTmpLocal(QStringLiteral("update pagartmp set ValorOriginal=") + bruto.textoSql() +
-                               QStringLiteral(" where recno=") + Aspas(PagarTmp.campo(u"recno").comoTexto()));
+            // Shown and logged by the executor; the row then keeps the value after the fee.
+            (void)ExecutaSqlTmpLocal(QStringLiteral("update pagartmp set ValorOriginal=") + bruto.textoSql() +
+                                     QStringLiteral(" where recno=") + Aspas(PagarTmp.campo(u"recno").comoTexto()));
         }
     };
     if (entrada > Dinheiro()) {

@@ -763,7 +763,8 @@ void ExcluirMovimentoVinculado(const QString& tabelaCabecalho, const QString& re
                     Aspas(T(c, u"numero"))))
         for (l.primeiro(); !l.eof(); l.proximo())
             EstornarItemMovimento(tabelaCabecalho + QStringLiteral("det"), T(l, u"recno"), QStringLiteral("matprima"));
-    ExecutaSql(QStringLiteral("delete from ") + tabelaCabecalho + QStringLiteral(" where recno=") + Aspas(T(c, u"recno")));
+    // Shown by the executor, or counted by the watch of the unit this runs in.
+    (void)ExecutaSql(QStringLiteral("delete from ") + tabelaCabecalho + QStringLiteral(" where recno=") + Aspas(T(c, u"recno")));
 }
 
 void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
@@ -960,8 +961,10 @@ void VendaDetAfterDelete(TEstoqueArq& arq, Consulta& linha) {
     } else {
         total = L + N(venda, u"Importacao") + N(venda, u"AcrescimoTotal") + N(venda, u"Frete") - N(venda, u"DescontoTotal");
     }
-    ExecutaSql(QStringLiteral("update ") + k.TabelaMovimento + QStringLiteral(" set total=") + FloatSql(total) +
-               QStringLiteral(" where recno=") + Aspas(T(venda, u"recno")));
+    // Shown by the executor (or counted by the watch of the unit this runs in); the
+    // screen is refreshed below all the same, showing the stored total.
+    (void)ExecutaSql(QStringLiteral("update ") + k.TabelaMovimento + QStringLiteral(" set total=") + FloatSql(total) +
+                     QStringLiteral(" where recno=") + Aspas(T(venda, u"recno")));
     if (k.TextoTipo == QLatin1String("Reserva")) RecalculaReservas();
     if (arq.tela.MontaDetalhe) arq.tela.MontaDetalhe(k.OrdemDetalhe);
 }

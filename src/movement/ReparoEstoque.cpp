@@ -29,6 +29,8 @@ public:
     ~Passo() { c_.desconecta(); }
     bool conectado() const { return conectado_; }
     int falhas() const { return falhas_; }
+    // A failure of another connection's statement, already logged by its executor.
+    void anotaFalha() { ++falhas_; }
     Conexao& conexao() { return c_; }
 
     // A table this installation does not have holds nothing to mend: that
@@ -355,7 +357,7 @@ int ContagemFuvela(const QString& tabela, const AvisoContagem& aviso) {
     Passo p(QStringLiteral("Contagem Fuvela"), aviso);
     if (!p.conectado() || !p.temLinha(QStringLiteral("moviment"))) return p.falhas();
     p.avisa(QStringLiteral("Contagem Fuvela"));
-    ExecutaSqlLocal(QStringLiteral("delete from movtanque"), false);
+    if (!ExecutaSqlLocal(QStringLiteral("delete from movtanque"), false)) p.anotaFalha();
     p.executa(QStringLiteral("update tanque set ocupacao=0"));
     p.avisa(QStringLiteral("Atualizando tanques"));
     p.executa(QStringLiteral("delete from movdet where numero='' or numero is null"));

@@ -51,15 +51,15 @@ void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const Q
         const QString ajuste = AjusteSaldo(sinal == QLatin1String("+"), TextoParaFloat(quantidade)) +
                                QStringLiteral(",atualizadodatahora=now() where recno=");
         if (!recno.trimmed().isEmpty()) {
-            ExecutaSql(QStringLiteral("update estoque set ") + ajuste + Aspas(recno));
+            if (!ExecutaSql(QStringLiteral("update estoque set ") + ajuste + Aspas(recno))) return;
         } else {
             Consulta produto(&FormProceda->ZelvarRede);
             if (AbreTabela(produto, FormProceda->ZelvarRede, QStringLiteral("estoque"),
                            QStringLiteral("recno,tipoproduto"), QStringList{campoChave, QStringLiteral("Empresa")},
                            QStringList{valorChave, empresa}) &&
                 produto.campo(u"tipoproduto").comoTexto() != Servico)
-                ExecutaSql(QStringLiteral("update estoque set ") + ajuste + Aspas(produto.campo(u"recno").comoTexto()),
-                           nullptr, false);
+                if (!ExecutaSql(QStringLiteral("update estoque set ") + ajuste + Aspas(produto.campo(u"recno").comoTexto()),
+                                nullptr, false)) return;
         }
     }
     if (tipo == QLatin1String("H")) RecalculaReservas();
@@ -84,8 +84,8 @@ bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, con
     // Relative, so that two workstations moving the same lot both count; not
     // journalled, as the lot balance never was.
     if (operacao == QLatin1String("+") || operacao == QLatin1String("-"))
-        ExecutaSqlSemReplicacao(QStringLiteral("update validade set Saldo=Saldo") + operacao + FloatSql(quantidade) +
-                                QStringLiteral(" where recno=") + Aspas(recno));
+        if (!ExecutaSqlSemReplicacao(QStringLiteral("update validade set Saldo=Saldo") + operacao + FloatSql(quantidade) +
+                                     QStringLiteral(" where recno=") + Aspas(recno))) return false;
     return true;
 }
 
@@ -101,7 +101,8 @@ double SaldoEstoque(const QString& codigo, const QString& empresa, bool pergunta
     if (achado && Maiusculo(produto.campo(u"tipoproduto").comoTexto()) == Maiusculo(Servico)) {
         MostraMensagem(UsuarioLogado + QStringLiteral(", Tipo de Produto [Serviço] o saldo é sempre zero."),
                        {.titulo = QStringLiteral("Atençao"), .tipo = TipoMensagem::Erro, .corTexto = CorAmarela});
-        ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=0") + onde);
+        // Shown and logged by the executor; a service's balance reads as zero anyway.
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=0") + onde);
         return 0;
     }
     if (pergunta && Mensagem(UsuarioLogado + QStringLiteral(", deseja que reconte o código [") + codigo +
@@ -116,22 +117,26 @@ double SaldoEstoque(const QString& codigo, const QString& empresa, bool pergunta
         return TextoParaFloat(antes);
     }
     const QString rascunho = NomeTabelaTmp();
-    ExecutaSqlSemReplicacao(QStringLiteral("drop table if exists ") + rascunho, &privada, false);
-    ExecutaSqlSemReplicacao(QStringLiteral("update estoque set reservado=0") + onde);
-    ExecutaSqlSemReplicacao(QStringLiteral("create table ") + rascunho +
-                                QStringLiteral(" select recno,saldo,saldotmp,saldohistorico,reservadotmp,codigo,empresa,"
-                                               "reservado,empresabaixa,unidade from estoque where codigo=") +
-                                Aspas(codigo) + QStringLiteral(" and  Empresa=") + Aspas(empresa),
-                            &privada);
+    // A scratch table that may not exist.
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop table if exists ") + rascunho, &privada, false);
+    if (!ExecutaSqlSemReplicacao(QStringLiteral("update estoque set reservado=0") + onde)) return TextoParaFloat(antes);
+    if (!ExecutaSqlSemReplicacao(QStringLiteral("create table ") + rascunho +
+                                     QStringLiteral(" select recno,saldo,saldotmp,saldohistorico,reservadotmp,codigo,empresa,"
+                                                    "reservado,empresabaixa,unidade from estoque where codigo=") +
+                                     Aspas(codigo) + QStringLiteral(" and  Empresa=") + Aspas(empresa),
+                                 &privada)) return TextoParaFloat(antes);
     ContarSaldoEstoque(rascunho, QStringLiteral("9999-12-30"), aviso, codigo,
                        QStringLiteral("(Empresa=") + Aspas(empresa) + QStringLiteral(" or EmpresaBaixa=") + Aspas(empresa) +
                            u')',
                        QString());
     const double s = SomaCampo(rascunho, QStringLiteral("saldo"), QString(), QStringLiteral("temporary"), &privada);
     const double r = SomaCampo(rascunho, QStringLiteral("reservado"), QString(), QStringLiteral("temporary"), &privada);
-    ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=") + FloatSql(s) + QStringLiteral(", reservado=") +
-                            FloatSql(r) + onde);
-    ExecutaSqlSemReplicacao(QStringLiteral("drop table if exists ") + rascunho, &privada, false);
+    const bool gravado = ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=") + FloatSql(s) +
+                                                 QStringLiteral(", reservado=") + FloatSql(r) + onde);
+    // A scratch copy left behind is private to this machine and replaced by the next count.
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop table if exists ") + rascunho, &privada, false);
+    // The executor showed the failure; the stored balance is still the old one.
+    if (!gravado) return TextoParaFloat(antes);
 
     const QString depois = ValorSql(QStringLiteral("select saldo from estoque") + onde);
     RegistraLog(antes != depois ? QStringLiteral("contagem de produto") : QStringLiteral("contagem correta"),

@@ -60,17 +60,22 @@ const QString CriaTabela = QStringLiteral(
 
 // Loads the rows into a side table and swaps it in when every statement went.
 void Recarrega(const QList<LinhaIbpt>& linhas) {
-    ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_carga"), false, false);
+    // A leftover of an earlier load that may not exist.
+    (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_carga"), false, false);
     if (!ExecutaSqlLocal(CriaTabela.arg(QStringLiteral("ibptax_carga")), true, false)) return;
     for (const QString& sql : ComandosCargaIbpt(linhas, QStringLiteral("ibptax_carga")))
         if (!ExecutaSqlLocal(sql, true, false)) {
-            ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_carga"), false, false);
+            // Clean-up of the side table; the table in use was not touched.
+            (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_carga"), false, false);
             return;
         }
-    ExecutaSqlLocal(QStringLiteral("CREATE TABLE IF NOT EXISTS ibptax LIKE ibptax_carga"), true, false);
-    ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_antiga"), false, false);
+    if (!ExecutaSqlLocal(QStringLiteral("CREATE TABLE IF NOT EXISTS ibptax LIKE ibptax_carga"), true, false)) return;
+    // A leftover of an earlier load that may not exist.
+    (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_antiga"), false, false);
+    // The old table is only dropped once the new one took its name; a copy
+    // left behind is replaced by the next load.
     if (ExecutaSqlLocal(QStringLiteral("RENAME TABLE ibptax TO ibptax_antiga, ibptax_carga TO ibptax"), true, false))
-        ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_antiga"), false, false);
+        (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_antiga"), false, false);
 }
 
 }  // namespace

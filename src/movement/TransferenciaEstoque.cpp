@@ -74,7 +74,8 @@ bool CapturaTransferencia(const QString& origem, const QString& destino, const F
         QStringLiteral("delete from transfere where sugestao<=0 or minimodestino is null"),
         QStringLiteral("update transfere set transfere='N' where disponivelorigem<0 or sugestao<=0"),
     };
-    for (const QString& s : passos) ExecutaSql(s, &rede());
+    for (const QString& s : passos)
+        if (!ExecutaSql(s, &rede())) return false;  // shown by the executor
     return true;
 }
 
@@ -130,14 +131,14 @@ ResultadoTransferenciaEstoque EfetivaTransferencia(const QString& origem, const 
             const QString data = DataSql(DataParaTexto(DataHoje));
             const auto cabecalho = [&](const QString& empresa, const QString& numero, const QString& placa, const char* tipo,
                                        const QString& observacao) {
-                ExecutaSql(QStringLiteral("insert into venda (Data,Cliente,Vendedor,Empresa,Operador,Numero,Placa,Tipo,Observacao) "
-                                          "values (") +
-                               QStringList{data, Aspas(QStringLiteral("AJUSTE DE ESTOQUE")), Aspas(QStringLiteral("Zelvar")),
-                                           Aspas(empresa), Aspas(UsuarioLogado), Aspas(numero), Aspas(placa),
-                                           Aspas(QLatin1String(tipo)), Aspas(observacao)}
-                                   .join(u',') +
-                               u')',
-                           &rede());
+                if (!ExecutaSql(QStringLiteral("insert into venda (Data,Cliente,Vendedor,Empresa,Operador,Numero,Placa,Tipo,Observacao) "
+                                               "values (") +
+                                    QStringList{data, Aspas(QStringLiteral("AJUSTE DE ESTOQUE")), Aspas(QStringLiteral("Zelvar")),
+                                                Aspas(empresa), Aspas(UsuarioLogado), Aspas(numero), Aspas(placa),
+                                                Aspas(QLatin1String(tipo)), Aspas(observacao)}
+                                        .join(u',') +
+                                    u')',
+                                &rede())) falhou = true;
             };
             cabecalho(destino, r.entrada, r.saida, "4", QStringLiteral("Transferido de [") + r.saida + QStringLiteral("] em ") + quando);
             cabecalho(origem, r.saida, r.entrada, "5", QStringLiteral("Transferido Para [") + r.entrada + QStringLiteral("] em ") + quando);
@@ -174,13 +175,14 @@ ResultadoTransferenciaEstoque EfetivaTransferencia(const QString& origem, const 
                 total += Dinheiro::deDouble(valor);
             }
             for (const auto& [empresa, numero] : {std::pair{origem, r.saida}, std::pair{destino, r.entrada}})
-                ExecutaSql(QStringLiteral("update venda set total='") + total.textoSql() + QStringLiteral("' where empresa=") +
-                               Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero),
-                           &rede());
+                if (!ExecutaSql(QStringLiteral("update venda set total='") + total.textoSql() + QStringLiteral("' where empresa=") +
+                                    Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero),
+                                &rede()))
+                    falhou = true;
         }
         // The list goes with the documents: the temporary table is this
         // connection's, inside the same unit, and journals nothing.
-        if (!falhou) ExecutaSqlSemReplicacao(QStringLiteral("delete from transfere"), &rede());
+        if (!falhou && !ExecutaSqlSemReplicacao(QStringLiteral("delete from transfere"), &rede())) falhou = true;
         if (vigia.falhas() > 0) falhou = true;
         if (falhou) {
             falha = !vigia.erro().isEmpty() ? vigia.erro() + QStringLiteral(" [") + vigia.comando() + u']'

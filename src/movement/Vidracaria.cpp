@@ -206,7 +206,9 @@ bool TransferirVidro(const MovimentoVidro& m) {
                      QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha);
             return false;
         }
-        ExecutaSqlTmpLocal(QStringLiteral("delete from vidro"));
+        // The cuts are committed; a scratch list left behind was shown by the executor
+        // and is cleared on the next "Limpar".
+        (void)ExecutaSqlTmpLocal(QStringLiteral("delete from vidro"));
         return true;
     }
 

@@ -67,11 +67,11 @@ QString EnviaAnexo(const TabelasAtividade& tabelas, const QString& recnoAtividad
         return QString();
     }
     const QString agora = DataHoraSql(DataHoraAtual.isEmpty() ? DataHoraParaTexto(AgoraDatas()) : DataHoraAtual);
-    ExecutaSql(QStringLiteral("insert into ") + tabelas.anexo +
-               QStringLiteral(" (atendente,id_atendimento,arquivocaminho,arquivotipo,arquivoatualizado) values (") +
-               CitaTextoSql(UsuarioLogado) + u',' + CitaTextoSql(recnoAtividade) + u',' +
-               CitaTextoSql(JuntaCaminho({PastaPrograma(), QStringLiteral("parlex"), QStringLiteral("anexo")})) + u',' +
-               CitaTextoSql(nome) + u',' + agora + u')');
+    if (!ExecutaSql(QStringLiteral("insert into ") + tabelas.anexo +
+                    QStringLiteral(" (atendente,id_atendimento,arquivocaminho,arquivotipo,arquivoatualizado) values (") +
+                    CitaTextoSql(UsuarioLogado) + u',' + CitaTextoSql(recnoAtividade) + u',' +
+                    CitaTextoSql(JuntaCaminho({PastaPrograma(), QStringLiteral("parlex"), QStringLiteral("anexo")})) + u',' +
+                    CitaTextoSql(nome) + u',' + agora + u')')) return QString();  // shown by the executor: the file went, but is not listed;
     return nome;
 }
 

@@ -76,10 +76,10 @@ ResultadoGravacao GravaAtividade(const Consulta& r, const TabelasAtividade& tabe
     if (!TemLinha(QStringLiteral("select recno from ") + tabelas.andamento + QStringLiteral(" where Numero=") +
                   CitaTextoSql(numero))) {
         const QString agora = DataHoraSql(Agora());
-        ExecutaSql(QStringLiteral("insert into ") + tabelas.andamento +
-                   QStringLiteral(" (Atendente,Inicio,Lido,Fim,Andamento,Numero) VALUES (") +
-                   CitaTextoSql(Texto(r, "atendente")) + u',' + agora + u',' + agora + u',' + agora + u',' +
-                   CitaTextoSql(QStringLiteral("<- Criação -> \r")) + u',' + CitaTextoSql(numero) + u')');
+        if (!ExecutaSql(QStringLiteral("insert into ") + tabelas.andamento +
+                        QStringLiteral(" (Atendente,Inicio,Lido,Fim,Andamento,Numero) VALUES (") +
+                        CitaTextoSql(Texto(r, "atendente")) + u',' + agora + u',' + agora + u',' + agora + u',' +
+                        CitaTextoSql(QStringLiteral("<- Criação -> \r")) + u',' + CitaTextoSql(numero) + u')')) return ResultadoGravacao::Falhou;  // shown by the executor;
     }
     return ResultadoGravacao::Gravada;
 }
@@ -113,9 +113,12 @@ bool ArquivarAtendimento(const QString& numero) {
     Consulta q(&Rede());
     if (!AbreSql(q, Rede(), QStringLiteral("select * from atendcli where numero=") + n) || q.vazio()) return false;
     const QString agora = DataHoraSql(Agora());
-    if (Vazio(q, "fim")) ExecutaSql(QStringLiteral("update atendcli set fim=") + agora + QStringLiteral(" where numero=") + n);
-    if (Vazio(q, "retornocliente"))
-        ExecutaSql(QStringLiteral("update atendcli set RetornoCliente=") + agora + QStringLiteral(" where numero=") + n);
+    // Shown by the executor; the activity is then not archived.
+    if (Vazio(q, "fim") && !ExecutaSql(QStringLiteral("update atendcli set fim=") + agora + QStringLiteral(" where numero=") + n))
+        return false;
+    if (Vazio(q, "retornocliente") &&
+        !ExecutaSql(QStringLiteral("update atendcli set RetornoCliente=") + agora + QStringLiteral(" where numero=") + n))
+        return false;
     if (!AbreSql(q, Rede(), QStringLiteral("select * from atendcli where numero=") + n) || q.vazio()) return false;
     return GravaAtividade(q) == ResultadoGravacao::Arquivada;
 }

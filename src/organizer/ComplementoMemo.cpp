@@ -17,8 +17,9 @@ bool ComplementaMemo(const QString& tabela, const QString& coluna, const QString
         Consulta q(&rede);
         AbreSql(q, rede, QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela + onde);
         // concat() with a null gives null: the column is made empty first.
-        if (q.ativo() && !q.vazio() && q.campo(0).comoTextoSql().isEmpty())
-            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna + u'=' + Aspas(QString()) + onde);
+        if (q.ativo() && !q.vazio() && q.campo(0).comoTextoSql().isEmpty() &&
+            !ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna + u'=' + Aspas(QString()) + onde))
+            return false;  // shown by the executor
     }
     const QString agora = DataHoraAtual.isEmpty() ? DataHoraParaTexto(AgoraDatas()) : DataHoraAtual;
     const QString nota = QStringLiteral("[ ") + agora + QStringLiteral(" - ") + UsuarioLogado + QStringLiteral(" ] ") + texto +

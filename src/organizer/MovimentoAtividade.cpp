@@ -430,11 +430,18 @@ bool ConcluiPeloPainel(const QString& numero, const QString& recno, const QStrin
     Transacao t(Rede());
     if (!t.iniciada()) return false;
     VigiaFalhasSql vigia;
-    for (const QString& s : FechaLinha(recno, true)) ExecutaSql(s);
+    // Inside the unit a refused statement is noted by the watch, which tells
+    // the caller why; the guard rolls the unit back.
+    const auto falhou = [&] {
+        if (erro) *erro = vigia.erro();
+        return false;
+    };
+    for (const QString& s : FechaLinha(recno, true))
+        if (!ExecutaSql(s)) return falhou();
     QString sets = QStringLiteral("solucao=") + Q(solucao.trimmed());
     if (concluiAtividade) sets += QStringLiteral(",fim=if(fim is null,") + AgoraSql() + QStringLiteral(",fim)");
     if (retornaCliente) sets += QStringLiteral(",retornocliente=") + AgoraSql();
-    ExecutaSql(QStringLiteral("update atendcli set ") + sets + QStringLiteral(" where numero=") + Q(numero));
+    if (!ExecutaSql(QStringLiteral("update atendcli set ") + sets + QStringLiteral(" where numero=") + Q(numero))) return falhou();
     ResultadoGravacao r = Salva(numero);
     if (r == ResultadoGravacao::Gravada &&
         !ValorSql(QStringLiteral("select retornocliente from atendcli where numero=") + Q(numero)).isEmpty())

@@ -15,9 +15,10 @@ std::vector<RetratoUsuario> MontaRetratos(Conexao& conexao) {
     for (q.primeiro(); !q.eof(); q.proximo(), ++indice) {
         r.push_back({PrimeiraMaiuscula(q.campo(3).comoTextoSql()), q.campo(1).comoBytes(),
                      q.campo(2).comoTextoSql() == u"M", indice});
-        ExecutaSql(QStringLiteral("update usuario set IdFoto22=") + Aspas(QString::number(indice)) +
-                       QStringLiteral(" where recno=") + Aspas(q.campo(0).comoTextoSql()),
-                   &conexao);
+        // Shown and logged by the executor; the number only orders the pictures of the panel.
+        (void)ExecutaSql(QStringLiteral("update usuario set IdFoto22=") + Aspas(QString::number(indice)) +
+                             QStringLiteral(" where recno=") + Aspas(q.campo(0).comoTextoSql()),
+                         &conexao);
     }
     return r;
 }
@@ -28,9 +29,10 @@ PassoPresenca MontaPresenca(Conexao& conexao, const QString& usuario, const QDat
     // so a stamp 61 s old is stale and one 60 s old is not.
     QDateTime limite = ultimoServidor.addMSecs(-ValidadePresencaMs);
     if (const int ms = limite.time().msec()) limite = limite.addMSecs(1000 - ms);
-    ExecutaSqlSemReplicacao(QStringLiteral("update usuario set dataatividade=null where dataatividade<") +
-                                Aspas(limite.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                            &conexao, false);
+    // Logged by the executor; the next pass of the panel clears the stale marks again.
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("update usuario set dataatividade=null where dataatividade<") +
+                                      Aspas(limite.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                                  &conexao, false);
     Consulta q(&conexao);
     q.setSql(QStringLiteral("select usuario,dataatividade,sexo,IdFoto22 from usuario where usuario<>") + Aspas(usuario) +
              QStringLiteral(" order by dataatividade desc,usuario"));

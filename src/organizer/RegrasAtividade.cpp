@@ -115,7 +115,7 @@ bool AceitaTextoFim(const ContextoRegra& c, const QString& texto, const QString&
         return false;
     }
     // Cleared on the open list: the activity is open again.
-    ExecutaSql(QStringLiteral("update atendcli set fim='' where recno=") + CitaTextoSql(recno));
+    if (!ExecutaSql(QStringLiteral("update atendcli set fim='' where recno=") + CitaTextoSql(recno))) return false;  // shown by the executor;
     return true;
 }
 

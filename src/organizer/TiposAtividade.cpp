@@ -65,7 +65,7 @@ int FiguraTipoAtividade(const QString& tipoAtividade, const QString& linkDoc, co
 
 int MontaTreeTiposAtividade() {
     if (!FormProceda) return 0;
-    ExecutaSqlTmpLocal(QStringLiteral("delete from tree"));
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from tree"))) return 0;  // shown by the executor;
     Consulta q(&FormProceda->ZelvarRede);
     if (!AbreSql(q, FormProceda->ZelvarRede,
                  QStringLiteral("select recno,setor,nomeatividade,tipoatividade,linknuvemdoc,linknuvempdf from icatividade "
@@ -77,14 +77,14 @@ int MontaTreeTiposAtividade() {
         const QString setor = q.campo(1).comoTextoSql().trimmed();
         const QString figura = QString::number(FiguraTipoAtividade(q.campo(3).comoTextoSql(), q.campo(4).comoTextoSql(),
                                                                    q.campo(5).comoTextoSql()));
-        ExecutaSqlSemReplicacao(
-            QStringLiteral("insert into tree (id_cfblob,principal,imagempri,secundario,imagemsec,imagemter,imagem,"
-                           "terciario,quaternario,cliente) VALUES (") +
-                CitaTextoSql(recno) + u',' + CitaTextoSql(setor.isEmpty() ? QStringLiteral("Vazio") : setor) +
-                QStringLiteral(",'3',") + CitaTextoSql(q.campo(2).comoTextoSql() + QStringLiteral(" [") + recno + u']') +
-                u',' + CitaTextoSql(figura) + u',' + CitaTextoSql(figura) + u',' + CitaTextoSql(figura) +
-                QStringLiteral(",'','','')"),
-            &FormProceda->Tmp, true);
+        if (!ExecutaSqlSemReplicacao(
+                 QStringLiteral("insert into tree (id_cfblob,principal,imagempri,secundario,imagemsec,imagemter,imagem,"
+                                "terciario,quaternario,cliente) VALUES (") +
+                     CitaTextoSql(recno) + u',' + CitaTextoSql(setor.isEmpty() ? QStringLiteral("Vazio") : setor) +
+                     QStringLiteral(",'3',") + CitaTextoSql(q.campo(2).comoTextoSql() + QStringLiteral(" [") + recno + u']') +
+                     u',' + CitaTextoSql(figura) + u',' + CitaTextoSql(figura) + u',' + CitaTextoSql(figura) +
+                     QStringLiteral(",'','','')"),
+                 &FormProceda->Tmp, true)) return n;  // shown by the executor;
     }
     return n;
 }

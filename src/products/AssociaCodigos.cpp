@@ -49,12 +49,12 @@ void AssociacaoCodigos::prepara(const QList<ItemNotaFornecedor>& itens, const QS
                         condicaoItem(item)) == Existencia::Sim)
             continue;
         const QString descricao = RemoveCaracteresEspeciais(item.xProd.left(80).trimmed());
-        ExecutaSql(QStringLiteral("insert into codorigfornec (empresa, codigobarra, descricaofornec, fornecedor ,cst, cfopfornec, "
-                                  "ncm, cfop)  VALUES (") +
-                   QStringList{Aspas(empresa), Aspas(item.cProd), Aspas(descricao), Aspas(cnpj), Aspas(CstItem(item)),
-                               Aspas(item.cfop), Aspas(item.ncm), Aspas(item.cfop)}
-                       .join(u',') +
-                   u')');
+        if (!ExecutaSql(QStringLiteral("insert into codorigfornec (empresa, codigobarra, descricaofornec, fornecedor ,cst, cfopfornec, "
+                                       "ncm, cfop)  VALUES (") +
+                        QStringList{Aspas(empresa), Aspas(item.cProd), Aspas(descricao), Aspas(cnpj), Aspas(CstItem(item)),
+                                    Aspas(item.cfop), Aspas(item.ncm), Aspas(item.cfop)}
+                            .join(u',') +
+                        u')')) return;
     }
 }
 
@@ -63,11 +63,13 @@ void AssociacaoCodigos::DefineProduto(const QString& recno, const QString& codig
     QString sql = QStringLiteral("update codorigfornec set codigo=") + Aspas(codigo) + QStringLiteral(", unidade=") + Aspas(unidade);
     if (!qtdeRelacionada.trimmed().isEmpty())
         sql += QStringLiteral(", qtderelacionada=") + FloatSql(TextoParaFloat(qtdeRelacionada));
-    ExecutaSql(sql + QStringLiteral(" where recno=") + Aspas(recno));
+    // Shown and logged by the executor; the list the screen shows next still holds the row as stored.
+    (void)ExecutaSql(sql + QStringLiteral(" where recno=") + Aspas(recno));
 }
 
 void AssociacaoCodigos::DefineNatureza(const QString& recno, const QString& cfop) {
-    ExecutaSql(QStringLiteral("update codorigfornec set cfop=") + Aspas(cfop) + QStringLiteral(" where recno=") + Aspas(recno));
+    // Shown and logged by the executor; the list the screen shows next still holds the row as stored.
+    (void)ExecutaSql(QStringLiteral("update codorigfornec set cfop=") + Aspas(cfop) + QStringLiteral(" where recno=") + Aspas(recno));
 }
 
 bool AssociacaoCodigos::atividadeOk() const {
@@ -114,11 +116,13 @@ bool AssociacaoCodigos::ConcluiCadastro(const QString& recnoLinha, const QString
                            QStringLiteral(" and empresa=") + Aspas(empresa));
     if (!p.ativo() || p.vazio()) return false;
     if (p.campo(u"precovenda").comoReal() != 0) {
-        ExecutaSql(QStringLiteral("update codorigfornec set codigo=") + Aspas(codigo) + QStringLiteral(" where recno=") +
-                   Aspas(recnoLinha));
+        // Shown and logged by the executor; the list the screen shows next still holds the row as stored.
+        (void)ExecutaSql(QStringLiteral("update codorigfornec set codigo=") + Aspas(codigo) + QStringLiteral(" where recno=") +
+                         Aspas(recnoLinha));
         return true;
     }
-    ExecutaSql(QStringLiteral("delete from estoque where recno=") + Aspas(p.campo(u"recno").comoTexto()));
+    // Shown and logged by the executor; the list the screen shows next still holds the row as stored.
+    (void)ExecutaSql(QStringLiteral("delete from estoque where recno=") + Aspas(p.campo(u"recno").comoTexto()));
     return false;
 }
 

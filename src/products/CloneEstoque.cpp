@@ -200,16 +200,19 @@ bool ExecutaClone(const QString& sqlLista, const QString& recnoFoco, const Pedid
                         o.ativo() && !o.vazio()) {
                         const auto texto = [&](QStringView c) { return Aspas(o.campo(c).comoTexto()); };
                         const auto numero = [&](QStringView c) { return FloatSql(o.campo(c).comoReal()); };
-                        ExecutaSql(QStringLiteral("update estoque set subgrupo=") + texto(u"subgrupo") + QStringLiteral(",grupo=") +
-                                       texto(u"grupo") + QStringLiteral(",Unidade=") + texto(u"unidade") +
-                                       QStringLiteral(",Fornecedor=") + texto(u"fornecedor") + QStringLiteral(",PrecoCompra=") +
-                                       numero(u"precocompra") + QStringLiteral(",Peso=") + numero(u"peso") +
-                                       QStringLiteral(",PrecoVenda=") + numero(u"precovenda") + QStringLiteral(",PrecoPromocao=") +
-                                       numero(u"precopromocao") + QStringLiteral(",PrecoRevenda=") + numero(u"precorevenda") +
-                                       QStringLiteral(",PrecoPromocaoRevenda=") + numero(u"precopromocaorevenda") +
-                                       QStringLiteral(",Atualizado=") + hoje + QStringLiteral(" where recno=") +
-                                       Aspas(lista.campo(u"recno").comoTexto()),
-                                   &rede());
+                        if (!ExecutaSql(QStringLiteral("update estoque set subgrupo=") + texto(u"subgrupo") + QStringLiteral(",grupo=") +
+                                            texto(u"grupo") + QStringLiteral(",Unidade=") + texto(u"unidade") +
+                                            QStringLiteral(",Fornecedor=") + texto(u"fornecedor") + QStringLiteral(",PrecoCompra=") +
+                                            numero(u"precocompra") + QStringLiteral(",Peso=") + numero(u"peso") +
+                                            QStringLiteral(",PrecoVenda=") + numero(u"precovenda") + QStringLiteral(",PrecoPromocao=") +
+                                            numero(u"precopromocao") + QStringLiteral(",PrecoRevenda=") + numero(u"precorevenda") +
+                                            QStringLiteral(",PrecoPromocaoRevenda=") + numero(u"precopromocaorevenda") +
+                                            QStringLiteral(",Atualizado=") + hoje + QStringLiteral(" where recno=") +
+                                            Aspas(lista.campo(u"recno").comoTexto()),
+                                        &rede())) {
+                            ok = false;  // the watch holds the reason told below
+                            break;
+                        }
                     }
                     if (progresso) progresso(++posicao, total);
                 }

@@ -43,13 +43,17 @@ bool RecontaProdutoEmFoco(const QString& codigo, const QString& empresa, const s
         return false;
     }
     SaldoEstoque(codigo, empresa, true, true, aviso);
-    ExecutaSqlSemReplicacao(QStringLiteral("update estoque inner join saldoreserva on estoque.codigo=saldoreserva.codigo and "
-                                           "estoque.empresa=saldoreserva.empresa set estoque.reservado=saldoreserva.qtde"),
-                            &FormProceda->ZelvarRede, false, true);
+    // Logged by the executor; the reserved quantities are recounted again at the next recount.
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("update estoque inner join saldoreserva on estoque.codigo=saldoreserva.codigo and "
+                                                 "estoque.empresa=saldoreserva.empresa set estoque.reservado=saldoreserva.qtde"),
+                                  &FormProceda->ZelvarRede, false, true);
     return true;
 }
 
-void LimpaTrabalhoEtiqueta() { ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"), false, true); }
+void LimpaTrabalhoEtiqueta() {
+    // Logged by the executor; a missing table has no jobs to clear.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"), false, true);
+}
 
 const std::vector<RotuloImposto>& RotulosImpostoCadastro() {
     static const std::vector<RotuloImposto> v{

@@ -256,7 +256,10 @@ void TEstoqueArquivos::EstoqueBeforeDelete() {
                     QStringLiteral(" limit 0,1")) != Existencia::Nao)
         recusa(QStringLiteral(", registro usado em referência de produto impossivel excluir ?"), QString(), QString(),
                QString(), ErroTipo);
-    ExecutaSql(QStringLiteral("delete from estoque where recno=") + Aspas(recno), nullptr, false);
+    // The executor only logs this one: the user is told here and the product stays.
+    if (!ExecutaSql(QStringLiteral("delete from estoque where recno=") + Aspas(recno), nullptr, false))
+        recusa(QStringLiteral(", o produto não foi excluído: o banco recusou a exclusão !!!"), QString(), QString(), QString(),
+               ErroTipo);
 }
 
 void TEstoqueArquivos::EstoqueAfterDelete() {

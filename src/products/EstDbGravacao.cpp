@@ -221,14 +221,18 @@ QString TEstoqueArquivos::Gravar() {
     const QString codigoAntigo = CodigoAntigo.trimmed();
     if (FormProceda->ZelvarLocal.conecta() && ExisteTabelaBanco(FormProceda->ZelvarLocal, ajuste)) {
         if (!codigoAntigo.isEmpty() && codigoAntigo != CodigoNovo)
-            ExecutaSqlLocal(QStringLiteral("update ") + ajuste + QStringLiteral(" set Codigo=") + Aspas(CodigoNovo) +
-                                QStringLiteral(" where Codigo=") + Aspas(codigoAntigo) + EmEmpresa(EmpresaGravada),
-                            false);
+            // Logged by the executor; the workstation's adjustment list only names the product,
+            // and a line left under the old code or unit is refused as not found when posted.
+            (void)ExecutaSqlLocal(QStringLiteral("update ") + ajuste + QStringLiteral(" set Codigo=") + Aspas(CodigoNovo) +
+                                      QStringLiteral(" where Codigo=") + Aspas(codigoAntigo) + EmEmpresa(EmpresaGravada),
+                                  false);
         if (!UnidadeAntiga.trimmed().isEmpty() && UnidadeAntiga.trimmed() != unidadeNova)
-            ExecutaSqlLocal(QStringLiteral("update ") + ajuste + QStringLiteral(" set unidade=") + Aspas(unidadeNova) +
-                                QStringLiteral(" where unidade=") + Aspas(UnidadeAntiga.trimmed()) +
-                                QStringLiteral(" and  codigo=") + Aspas(CodigoNovo) + EmEmpresa(EmpresaGravada),
-                            false);
+            // Logged by the executor; the workstation's adjustment list only names the product,
+            // and a line left under the old code or unit is refused as not found when posted.
+            (void)ExecutaSqlLocal(QStringLiteral("update ") + ajuste + QStringLiteral(" set unidade=") + Aspas(unidadeNova) +
+                                      QStringLiteral(" where unidade=") + Aspas(UnidadeAntiga.trimmed()) +
+                                      QStringLiteral(" and  codigo=") + Aspas(CodigoNovo) + EmEmpresa(EmpresaGravada),
+                                  false);
     }
 
     if (novo) ++TotalProdutos;

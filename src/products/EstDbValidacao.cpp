@@ -37,7 +37,8 @@ void TEstoqueArquivos::validaAntesGravar() {
                 define(u"cest", achado);
         } else if (!ValorSql(QStringLiteral("select cest from tabcest where ncm like '%.%' limit 1")).isEmpty()) {
             // NCMs written with points never match a typed NCM: cleaned once.
-            ExecutaSqlSemReplicacao(QStringLiteral("update tabcest set ncm=replace(ncm,'.','')"), nullptr, false);
+            // Logged by the executor; a cleaning that did not happen is tried again next time.
+            (void)ExecutaSqlSemReplicacao(QStringLiteral("update tabcest set ncm=replace(ncm,'.','')"), nullptr, false);
         }
     }
 

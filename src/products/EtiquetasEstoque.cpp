@@ -26,8 +26,8 @@ QString tiposBaixa() { return ValorPadrao(ConfigGlobal.TiposBaixaEstoque, TiposB
 
 QString GerarEtiquetas(const QString& sqlLista, const QString& colunas, const OpcoesEtiqueta& o,
                        const std::function<void(int, int)>& progresso) {
-    ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"), false, true);
-    ExecutaSqlTmpLocal(QStringLiteral("delete from codbarra"), false, true);
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"), false, true)) return QString();
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from codbarra"), false, true)) return QString();
 
     const bool documentos = o.compras || o.entradasInternas;
     if (documentos) {
@@ -36,7 +36,7 @@ QString GerarEtiquetas(const QString& sqlLista, const QString& colunas, const Op
                                                            : QStringLiteral("(Tipo=4)");
         if (diaPreenchido(o.inicio)) condicao += QStringLiteral(" and Data>=") + DataSql(o.inicio);
         if (diaPreenchido(o.fim)) condicao += QStringLiteral(" and Data<=") + DataSql(o.fim);
-        ExecutaSql(QStringLiteral("update estoque set codbarra=0"));
+        if (!ExecutaSql(QStringLiteral("update estoque set codbarra=0"))) return QString();
         Consulta docs(&rede());
         AbreSql(docs, rede(), QStringLiteral("select recno,Numero,Empresa from venda where ") + condicao);
         const int total = docs.ativo() ? docs.totalRegistros() : 0;
@@ -52,9 +52,9 @@ QString GerarEtiquetas(const QString& sqlLista, const QString& colunas, const Op
                         // The count of the last line read wins, and a fractional quantity counts as none.
                         const double q = linhas.campo(u"qtde").comoReal();
                         const qint64 etiquetas = q == std::floor(q) ? qint64(q) : 0;
-                        ExecutaSql(QStringLiteral("update estoque set codbarra=") + Aspas(QString::number(etiquetas)) +
-                                   QStringLiteral(" where codigo=") + texto(linhas, u"codigo") + QStringLiteral(" and Empresa=") +
-                                   texto(linhas, u"empresa"));
+                        if (!ExecutaSql(QStringLiteral("update estoque set codbarra=") + Aspas(QString::number(etiquetas)) +
+                                        QStringLiteral(" where codigo=") + texto(linhas, u"codigo") + QStringLiteral(" and Empresa=") +
+                                        texto(linhas, u"empresa"))) return QString();
                     }
                 if (progresso) progresso(++n, total);
             }
@@ -67,7 +67,7 @@ QString GerarEtiquetas(const QString& sqlLista, const QString& colunas, const Op
         if (lista.ativo())
             for (lista.primeiro(); !lista.eof(); lista.proximo()) recnos << Aspas(lista.campo(u"recno").comoTexto());
         if (!recnos.isEmpty())
-            ExecutaSql(QStringLiteral("update estoque set codbarra=1 where recno in (") + recnos.join(u',') + u')');
+            if (!ExecutaSql(QStringLiteral("update estoque set codbarra=1 where recno in (") + recnos.join(u',') + u')')) return QString();
     }
 
     QString sql = QStringLiteral("select ") + colunas + QStringLiteral(" from estoque where CodBarra>0");
@@ -80,7 +80,7 @@ QString GerarEtiquetas(const QString& sqlLista, const QString& colunas, const Op
     }
     Consulta produtos(&rede());
     AbreSql(produtos, rede(), sql);
-    ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"), false, true);
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"), false, true)) return QString();
     const int total = produtos.ativo() ? produtos.totalRegistros() : 0;
     if (progresso) progresso(0, total);
     const QString fantasia = Aspas(FormProceda->NomeEmpresa);
@@ -98,17 +98,17 @@ QString GerarEtiquetas(const QString& sqlLista, const QString& colunas, const Op
                                                 : p.campo(u"descricaoetiqueta").comoTexto());
             const QString recno = p.campo(u"recno").comoTexto();
             if (!o.porGrade) {
-                ExecutaSqlTmpLocal(
-                    QStringLiteral("insert into detalhe (empresa,codigo,codigofornecedor,descricao,local,fantasia,PrecoPromocao,"
-                                   "PrecoRevenda,PrecoPromocaoRevenda,extra1,extra2,extra3,grupo,precovenda,qtde) VALUES (") +
-                        QStringList{texto(p, u"empresa"), codigo, texto(p, u"codigofornecedor"), descricao,
-                                    texto(p, u"localizacao"), fantasia, numero(p, u"precopromocao"), numero(p, u"precorevenda"),
-                                    numero(p, u"precopromocaorevenda"), texto(p, u"estoqueextra1"), texto(p, u"estoqueextra2"),
-                                    texto(p, u"estoqueextra3"), texto(p, u"grupo"), numero(p, u"precovenda"),
-                                    numero(p, u"codbarra")}
-                            .join(u',') +
-                        u')',
-                    true, true);
+                if (!ExecutaSqlTmpLocal(
+                         QStringLiteral("insert into detalhe (empresa,codigo,codigofornecedor,descricao,local,fantasia,PrecoPromocao,"
+                                        "PrecoRevenda,PrecoPromocaoRevenda,extra1,extra2,extra3,grupo,precovenda,qtde) VALUES (") +
+                             QStringList{texto(p, u"empresa"), codigo, texto(p, u"codigofornecedor"), descricao,
+                                         texto(p, u"localizacao"), fantasia, numero(p, u"precopromocao"), numero(p, u"precorevenda"),
+                                         numero(p, u"precopromocaorevenda"), texto(p, u"estoqueextra1"), texto(p, u"estoqueextra2"),
+                                         texto(p, u"estoqueextra3"), texto(p, u"grupo"), numero(p, u"precovenda"),
+                                         numero(p, u"codbarra")}
+                                 .join(u',') +
+                             u')',
+                         true, true)) return QString();
             } else {
                 QString variantes;
                 if (!documentos) {
@@ -147,22 +147,22 @@ QString GerarEtiquetas(const QString& sqlLista, const QString& colunas, const Op
                         const QString fornecedor = g.campo(u"codigofornecedor").comoTexto().trimmed().isEmpty()
                                                        ? texto(p, u"codigofornecedor")
                                                        : texto(g, u"codigofornecedor");
-                        ExecutaSqlTmpLocal(
-                            QStringLiteral("insert into detalhe (empresa,codigo,codigofornecedor,descricao,local,fantasia,extra1,"
-                                           "extra2,extra3,grupo,PrecoPromocao,PrecoRevenda,PrecoPromocaoRevenda,gradedesc1,"
-                                           "gradedesc2,precovenda,qtde) VALUES (") +
-                                QStringList{texto(p, u"empresa"), codigo, fornecedor, descricao, texto(p, u"localizacao"),
-                                            fantasia, texto(p, u"estoqueextra1"), texto(p, u"estoqueextra2"),
-                                            texto(p, u"estoqueextra3"), texto(p, u"grupo"), numero(p, u"precopromocao"),
-                                            numero(p, u"precorevenda"), numero(p, u"precopromocaorevenda"), texto(g, u"DescGrade1"),
-                                            texto(g, u"DescGrade2"), numero(p, u"precovenda"), qtde}
-                                    .join(u',') +
-                                u')',
-                            true, true);
+                        if (!ExecutaSqlTmpLocal(
+                                 QStringLiteral("insert into detalhe (empresa,codigo,codigofornecedor,descricao,local,fantasia,extra1,"
+                                                "extra2,extra3,grupo,PrecoPromocao,PrecoRevenda,PrecoPromocaoRevenda,gradedesc1,"
+                                                "gradedesc2,precovenda,qtde) VALUES (") +
+                                     QStringList{texto(p, u"empresa"), codigo, fornecedor, descricao, texto(p, u"localizacao"),
+                                                 fantasia, texto(p, u"estoqueextra1"), texto(p, u"estoqueextra2"),
+                                                 texto(p, u"estoqueextra3"), texto(p, u"grupo"), numero(p, u"precopromocao"),
+                                                 numero(p, u"precorevenda"), numero(p, u"precopromocaorevenda"), texto(g, u"DescGrade1"),
+                                                 texto(g, u"DescGrade2"), numero(p, u"precovenda"), qtde}
+                                         .join(u',') +
+                                     u')',
+                                 true, true)) return QString();
                     }
             }
             if (o.zerar && p.campo(u"codbarra").comoReal() > 0)
-                ExecutaSql(QStringLiteral("update estoque set codbarra=0 where recno=") + Aspas(recno));
+                if (!ExecutaSql(QStringLiteral("update estoque set codbarra=0 where recno=") + Aspas(recno))) return QString();
             if (progresso) progresso(++n, total);
         }
     if (progresso) progresso(0, total);

@@ -22,6 +22,7 @@ struct OpcoesEtiqueta {
 // Builds the job from the register's list statement (`sqlLista`, of which
 // the text after "where" keeps the filter, order and limit) and its column
 // list; answers the list statement the register shows afterwards (the
-// products with labels).  `progresso`(position, maximum).
+// products with labels).  `progresso`(position, maximum).  Empty when a
+// statement failed (logged; the job is not to be printed).
 QString GerarEtiquetas(const QString& sqlLista, const QString& colunas, const OpcoesEtiqueta& opcoes,
                        const std::function<void(int, int)>& progresso = {});

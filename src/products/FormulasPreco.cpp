@@ -219,8 +219,8 @@ ResultadoFormula TestaFormulaMarcada(const QString& formula, const QString& marc
 
 void GravarFormulas(const QString& venda, const QString& promocao, const QString& promocaoRevenda) {
     const QString v = NormalizaFormula(venda), p = NormalizaFormula(promocao), pr = NormalizaFormula(promocaoRevenda);
-    ExecutaSql(QStringLiteral("update configgeral set FormulaCalculo=") + Aspas(v) + QStringLiteral(",FormulaCalculoPro=") +
-               Aspas(p) + QStringLiteral(",FormulaCalculoProRev=") + Aspas(pr));
+    if (!ExecutaSql(QStringLiteral("update configgeral set FormulaCalculo=") + Aspas(v) + QStringLiteral(",FormulaCalculoPro=") +
+                    Aspas(p) + QStringLiteral(",FormulaCalculoProRev=") + Aspas(pr))) return;  // shown by the executor; the formulas in force stay;
     ConfigGlobal.FormulaCalculo = v;
     ConfigGlobal.FormulaCalculoPro = p;
     ConfigGlobal.FormulaCalculoProRev = pr;
@@ -233,9 +233,11 @@ bool AplicarFormulaPersonalizada(const QString& recno, double venda, double reve
         {"precovenda", venda}, {"precorevenda", revenda}, {"precopromocao", promocao}, {"precopromocaorevenda", promocaoRevenda}};
     for (const auto& [coluna, valor] : colunas) {
         if (valor <= 0) continue;
+        // Shown by the executor; the prices not reached keep their values.
+        if (!ExecutaSql(QStringLiteral("update estoque set ") + QLatin1String(coluna) + u'=' +
+                        FloatSql(ArredondaCasas(decimais(), valor)) + QStringLiteral(" where recno=") + Aspas(recno)))
+            return algum;
         algum = true;
-        ExecutaSql(QStringLiteral("update estoque set ") + QLatin1String(coluna) + u'=' +
-                   FloatSql(ArredondaCasas(decimais(), valor)) + QStringLiteral(" where recno=") + Aspas(recno));
     }
     return algum;
 }

@@ -209,7 +209,8 @@ int GravaFolhaEtiquetas(const QList<LinhaFolha>& folha) {
 }
 
 int GeraEtiquetas(const OpcoesGeracaoEtiqueta& opcoes, bool codigoFabrica) {
-    if (codigoFabrica) ExecutaSqlTmpLocal(QStringLiteral("update detalhe set codigo=codigofornecedor"));
+    if (codigoFabrica && !ExecutaSqlTmpLocal(QStringLiteral("update detalhe set codigo=codigofornecedor")))
+        return 0;  // shown by the executor: no sheet with the wrong codes
     return GravaFolhaEtiquetas(MontaFolhaEtiquetas(LeListaEtiquetas(), opcoes));
 }
 

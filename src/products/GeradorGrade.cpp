@@ -73,7 +73,7 @@ bool CriarGradeAuto(Consulta& produtos, bool painelVisivel, const QStringList& v
     Transacao unidade(rede());
     if (manual && FormProceda) FormProceda->MostrarAvisoProcesso(QStringLiteral("Apagando grade dos itens filtrados..."));
     for (produtos.primeiro(); !produtos.eof(); produtos.proximo())
-        ExecutaSql(QStringLiteral("delete from grade where id_estoque=") + produtos.campo(u"recno").comoTexto(), &rede(), false);
+        if (!ExecutaSql(QStringLiteral("delete from grade where id_estoque=") + produtos.campo(u"recno").comoTexto(), &rede(), false)) break;  // the watch below gives the unit up and tells why;
     if (manual && FormProceda) FormProceda->MostrarAvisoProcesso(QString());
     int posicao = 0;
     for (produtos.primeiro(); !produtos.eof(); produtos.proximo()) {
@@ -91,9 +91,9 @@ bool CriarGradeAuto(Consulta& produtos, bool painelVisivel, const QStringList& v
                 barras.clear();
                 if (!semCodigo.contains(codigo)) semCodigo << codigo;
             }
-            ExecutaSql(QStringLiteral("insert into grade (id_estoque,codigofornecedor,id_gradedesc1,id_gradedesc2) value(") +
-                           Aspas(recno) + u',' + Aspas(barras) + u',' + Aspas(r1) + u',' + Aspas(r2) + u')',
-                       &rede(), false);
+            if (!ExecutaSql(QStringLiteral("insert into grade (id_estoque,codigofornecedor,id_gradedesc1,id_gradedesc2) value(") +
+                                Aspas(recno) + u',' + Aspas(barras) + u',' + Aspas(r1) + u',' + Aspas(r2) + u')',
+                            &rede(), false)) break;  // the watch below gives the unit up and tells why;
         }
         if (manual && progresso) progresso(++posicao, produtos.totalRegistros());
     }

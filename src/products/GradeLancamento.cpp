@@ -224,7 +224,8 @@ bool LancamentoGrade::efetiva() {
             if (!empresa_.trimmed().isEmpty()) condicao += QStringLiteral(" and empresa=") + Aspas(empresa_);
             const QString apaga = QStringLiteral("delete from ") + destino + condicao;
             if (origem_ == u"ajuste") executa(apaga);
-            else ExecutaSql(apaga, &rede(), true);
+            // Inside the unit: the watch counts a refusal and the unit is given up below.
+            else (void)ExecutaSql(apaga, &rede(), true);
         }
         const QString insere = QStringLiteral("insert into ") + destino +
                                QStringLiteral(" (id_vendadet,id_grade,tipo,qtde,codigo,empresa,numero,maquina) select "
@@ -232,7 +233,8 @@ bool LancamentoGrade::efetiva() {
                                Aspas(codigo_) + u',' + Aspas(empresa_) + u',' + Aspas(numero_) + u',' + Aspas(NumeroMaquina) +
                                QStringLiteral(" from ") + tabela_;
         if (origem_ == u"ajuste") executa(insere);
-        else ExecutaSql(insere, &rede(), true);
+        // As above: counted by the watch.
+        else (void)ExecutaSql(insere, &rede(), true);
         ok = vigia.falhas() == 0;
         if (ok) ok = t.confirma();
         else t.desfaz();
@@ -261,6 +263,7 @@ QString LancamentoGrade::fecha(bool esc) {
 
 void LancamentoGrade::descartaTrabalho() {
     if (!aberta_ || tabela_.isEmpty() || !FormProceda) return;
-    ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + tabela_, &rede(), false, true);
+    // Clean-up: a temporary table ends with the session anyway.
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + tabela_, &rede(), false, true);
     aberta_ = false;
 }

@@ -74,9 +74,12 @@ bool CriarKitTmp(const QString& empresa) {
     }
     for (const QString& c : ordem) {
         const KitListado& k = kits[c];
-        ExecutaSqlTmpLocal(QStringLiteral("insert into kittmp (KitCodigo,Descricao,Valor) values (") + Aspas(k.codigo) + u',' +
-                               Aspas(k.descricao) + u',' + FloatSql(k.valor) + u')',
-                           true, true);
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into kittmp (KitCodigo,Descricao,Valor) values (") + Aspas(k.codigo) + u',' +
+                                    Aspas(k.descricao) + u',' + FloatSql(k.valor) + u')',
+                                true, true)) {
+            if (FormProceda) FormProceda->MostrarAvisoProcesso(QString());
+            return false;  // shown by the executor
+        }
     }
     if (FormProceda) FormProceda->MostrarAvisoProcesso(QString());
     return true;
@@ -166,10 +169,10 @@ bool LancarProdutosKit(const QString& empresa, const QString& numero, const QStr
                                        QStringLiteral(" and empresa=") + Aspas(empresa) + QStringLiteral(" and codigo=") +
                                        Aspas(c.codigo));
         if (existente.ativo() && !existente.vazio()) {
-            ExecutaSql(QStringLiteral("update ") + detalhe + QStringLiteral(" set qtde=qtde+") + FloatSql(c.qtde) +
-                           QStringLiteral(", total=total+") + FloatSql(total) + QStringLiteral(" where recno=") +
-                           Aspas(T(existente, u"recno")),
-                       &rede());
+            if (!ExecutaSql(QStringLiteral("update ") + detalhe + QStringLiteral(" set qtde=qtde+") + FloatSql(c.qtde) +
+                                QStringLiteral(", total=total+") + FloatSql(total) + QStringLiteral(" where recno=") +
+                                Aspas(T(existente, u"recno")),
+                            &rede())) break;  // the watch below gives the unit up and tells why
             // The added quantity moves the stock as a new line would.
             if (movimentaEstoque == u"S")
                 AtualizarSaldoEstoque(QString(), empresa, QStringLiteral("codigo"), c.codigo, texto(c.qtde), tipo, QString());
@@ -216,9 +219,9 @@ bool LancarProdutosKit(const QString& empresa, const QString& numero, const QStr
                 return recusa();
             }
         }
-        ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=total+") + FloatSql(total) +
-                       QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa),
-                   &rede());
+        if (!ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=total+") + FloatSql(total) +
+                            QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa),
+                        &rede())) break;  // the watch below gives the unit up and tells why
     }
     if (vigia.falhas() > 0) {
         unidade.desfaz();

@@ -15,7 +15,8 @@ QString SqlListaEtiquetas() {
 }
 
 void RemoveLinhasSemDescricao() {
-    ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe where descricao='' or descricao is null"));
+    // Shown and logged by the executor; a line without a description prints blank.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe where descricao='' or descricao is null"));
 }
 
 bool QuantidadeEtiquetaAceita(double qtde) { return std::round(qtde) >= 1; }
@@ -59,7 +60,8 @@ int ExpandeSeriaisEtiquetas() {
                 expandida = true;
             }
         }
-        if (expandida) ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe where recno=") + Aspas(t(u"recno")));
+        // Shown by the executor; the line then stays beside its expansion, as the user was told.
+        if (expandida) (void)ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe where recno=") + Aspas(t(u"recno")));
     }
     return escritas;
 }

@@ -135,7 +135,7 @@ QString PrecoEmTexto(double valor, int casas) {
 
 QList<SaldoOutraEmpresa> SaldosOutrasEmpresas(const QString& codigo, const QString& empresa, bool estoqueNegativo) {
     QList<SaldoOutraEmpresa> lista;
-    ExecutaSqlTmpLocal(QStringLiteral("delete from fimdia"));
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from fimdia"))) return lista;
     Consulta q(&FormProceda->ZelvarRede);
     const QString sql = QStringLiteral("select saldo,empresa from estoque where Codigo=") + Aspas(codigo) +
                         (estoqueNegativo ? QString() : QStringLiteral(" and Saldo>0 ")) + QStringLiteral(" and Empresa<>") +
@@ -144,8 +144,8 @@ QList<SaldoOutraEmpresa> SaldosOutrasEmpresas(const QString& codigo, const QStri
     for (q.primeiro(); !q.eof(); q.proximo()) {
         const SaldoOutraEmpresa s{q.campo(u"empresa").comoTexto(), q.campo(u"saldo").comoReal()};
         lista << s;
-        ExecutaSqlTmpLocal(QStringLiteral("insert into fimdia (empresa,total) VALUES (") + Aspas(s.empresa) + u',' +
-                           FloatSql(s.saldo) + u')');
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into fimdia (empresa,total) VALUES (") + Aspas(s.empresa) + u',' +
+                                FloatSql(s.saldo) + u')')) return lista;
     }
     return lista;
 }
@@ -178,5 +178,6 @@ void ConfirmaEscolhaProduto(const QString& codigo, const QString& referencia) {
                             q.campo(u"codigo").comoTexto() + QStringLiteral(" (") + q.campo(u"empresa").comoTexto() +
                             QStringLiteral(", registro ") + q.campo(u"id_estoque").comoTexto() + QStringLiteral(")"));
     }
-    ExecutaSql(QStringLiteral("delete from estoquereferencia where CodigoBarra=") + Aspas(referencia));
+    // Shown and logged by the executor; a reference left behind is only offered again.
+    (void)ExecutaSql(QStringLiteral("delete from estoquereferencia where CodigoBarra=") + Aspas(referencia));
 }

@@ -676,7 +676,8 @@ QString CondicoesListagemGrade(const QString& sqlEstoque, const QStringList& col
 int PreparaListagemGrade(const QString& tabela, const QString& sqlEstoque, Conexao& rede,
                          const std::function<QString(const QString& idGrade)>& saldo,
                          const std::function<void(int)>& aCada) {
-    ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ") + tabela, false, true);
+    // A table of an earlier listing that may not exist.
+    (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ") + tabela, false, true);
     if (!ExecutaSqlLocal(QStringLiteral("CREATE TABLE ") + tabela +
                          QStringLiteral("(empresa varchar(15),codigo varchar(11),descricao varchar(80),descricao1 varchar(30),"
                                         "descricao2 varchar(30),id_gradedesc1 int(11),id_gradedesc2 int(11),id_grade int(11),"
@@ -704,9 +705,9 @@ int PreparaListagemGrade(const QString& tabela, const QString& sqlEstoque, Conex
         for (const char16_t* c : {u"empresa", u"codigo", u"descricao", u"descricao1", u"descricao2"})
             valores << Aspas(variantes.campo(QStringView(c)).comoTexto());
         valores << Aspas(id) << FloatSql(TextoParaFloat(quantidade));
-        ExecutaSqlLocal(QStringLiteral("INSERT INTO ") + tabela +
-                        QStringLiteral(" (empresa, codigo, descricao, descricao1, descricao2, id_grade, saldo)  VALUES (") +
-                        valores.join(u',') + u')');
+        if (!ExecutaSqlLocal(QStringLiteral("INSERT INTO ") + tabela +
+                             QStringLiteral(" (empresa, codigo, descricao, descricao1, descricao2, id_grade, saldo)  VALUES (") +
+                             valores.join(u',') + u')')) return 0;  // shown by the executor: nothing to list;
         if (aCada) aCada(lidos);
     }
     return lidos;

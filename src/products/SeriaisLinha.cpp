@@ -66,9 +66,10 @@ void SeriaisLinha::carrega() {
 void SeriaisLinha::marcaLinha() {
     if (linha_.recnoLinha.isEmpty()) return;
     const QString detalhe = linha_.tabelaDetalhe == u"osdet" ? QStringLiteral("osdet") : QStringLiteral("vendadet");
-    ExecutaSql(QStringLiteral("update ") + detalhe + QStringLiteral(" set converte=") +
-               Aspas(resta() > 0 ? QStringLiteral("R") : QStringLiteral("G")) + QStringLiteral(" where recno=") +
-               Aspas(linha_.recnoLinha));
+    // Shown by the executor, or counted by the watch of the unit this runs in.
+    (void)ExecutaSql(QStringLiteral("update ") + detalhe + QStringLiteral(" set converte=") +
+                     Aspas(resta() > 0 ? QStringLiteral("R") : QStringLiteral("G")) + QStringLiteral(" where recno=") +
+                     Aspas(linha_.recnoLinha));
 }
 
 bool SeriaisLinha::grava(const QString& serialLido) {

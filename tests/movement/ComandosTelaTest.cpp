@@ -11,6 +11,8 @@
 #include "platform/db/Consulta.h"
 #include "schema/EsquemaUsuarios.h"
 
+#include <functional>
+
 namespace {
 
 class ComandosTelaTeste : public AmbienteMovimento {
@@ -94,6 +96,41 @@ TEST_F(ComandosTelaTeste, TheConsignmentRelationSubtractsItsReturnsAndTheDispatc
               QStringLiteral("E|VC-00000001/24"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet where numero='%1' and tipo='E'").arg(novo)), QStringLiteral("1"));
     EXPECT_EQ(RecusaExpedicao(novo, true), QStringLiteral(" este evento já foi enviado para a expedição !!!"));
+}
+
+// The server refusing a write (a trigger stands for any refusal): the user is
+// shown why and the command no longer answers true as if it had stored.
+TEST_F(ComandosTelaTeste, ARefusedWriteIsShownAndNotAnsweredAsDone) {
+    sql(QStringLiteral("insert into venda (empresa,numero,tipo,cliente,total,data) values "
+                       "('LOJA','VC-00000001/24','A','JOSE',100,curdate())"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,codigo,descricao,qtde,precovenda,total) values "
+                       "('LOJA','VC-00000001/24','1','P 1',10,10,100), ('LOJA','CP-1','1','P 1',1,10,10)"));
+    sql(QStringLiteral("insert into estoque (empresa,codigo,descricao,precocusto,precovenda) values ('LOJA','1','P 1',10,12)"));
+    ConfigGlobal.FormulaCalculo = QStringLiteral("V=C*1.5;R=C*1.3");
+    for (const char* tabela : {"venda", "estoque"})
+        sql(QStringLiteral("create trigger recusa_%1 before update on %1 for each row "
+                           "signal sqlstate '45000' set message_text='recusado pelo servidor'")
+                .arg(QLatin1String(tabela)));
+    struct Caso {
+        const char* nome;
+        std::function<bool()> faz;
+        const char* guardado;
+        double valorGuardado;
+    };
+    const Caso casos[] = {
+        {"prices from the formula",
+         [] { return CalcularPrecoMovimento(QStringLiteral("vendadet"), QStringLiteral("LOJA"), QStringLiteral("CP-1")); },
+         "select precovenda from estoque where codigo='1'", 12},
+        {"consignment relation",
+         [] { return CriaRelacaoDevolucaoConsignacao(QStringLiteral("LOJA"), QStringLiteral("VC-00000001/24"), 0, 0, 0); },
+         "select total from venda where numero='VC-00000001/24'", 100},
+    };
+    for (const Caso& c : casos) {
+        apresentador_.limpa();
+        EXPECT_FALSE(c.faz()) << c.nome;
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("recusado pelo servidor"))) << c.nome;
+        EXPECT_EQ(valor(QString::fromLatin1(c.guardado)).toDouble(), c.valorGuardado) << c.nome;
+    }
 }
 
 TEST_F(ComandosTelaTeste, EachColumnsF3OpensItsOwnList) {

@@ -52,6 +52,17 @@ TEST_F(CustoMedioTeste, PurchasesAndSalesAcrossLiveAndArchivedRowsGiveTheWeighte
                                                 " and table_name like 'tmp%'")).isEmpty());
 }
 
+// The history cannot be read (a column the server no longer has): the
+// average in force is answered and kept, never replaced by the zero of an
+// empty history.
+TEST_F(CustoMedioTeste, AnUnreadableHistoryKeepsTheStoredAverage) {
+    movimento(QStringLiteral("CP-1"), QStringLiteral("2"), QStringLiteral("2024-01-10"), 10, 5);
+    ASSERT_DOUBLE_EQ(RecalcularCustoMedio(QStringLiteral("LOJA"), QStringLiteral("P1"), nullptr, nullptr, false), 5);
+    sql(QStringLiteral("alter table dethst drop column vlipi"));
+    EXPECT_DOUBLE_EQ(RecalcularCustoMedio(QStringLiteral("LOJA"), QStringLiteral("P1"), nullptr, nullptr, false), 5);
+    EXPECT_DOUBLE_EQ(customedio(), 5);
+}
+
 TEST_F(CustoMedioTeste, OtherKindsAndOtherProductsDoNotCount) {
     movimento(QStringLiteral("CP-1"), QStringLiteral("2"), QStringLiteral("2024-01-10"), 10, 5);
     movimento(QStringLiteral("OR-1"), QStringLiteral("3"), QStringLiteral("2024-01-11"), 10, 50);

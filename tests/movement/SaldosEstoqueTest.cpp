@@ -3,6 +3,8 @@
 #include "AmbienteMovimento.h"
 #include "movement/SaldosEstoque.h"
 
+#include <functional>
+
 namespace {
 
 class SaldosEstoqueTeste : public AmbienteMovimento {};
@@ -84,6 +86,41 @@ TEST_F(SaldosEstoqueTeste, LotBalancesMoveRelativelyAndRefuseSilentlyWithoutLots
     EXPECT_FALSE(AtualizarSaldoValidade(QStringLiteral("+"), QStringLiteral("LOJA"), QStringLiteral("P1"),
                                         QStringLiteral("L9"), QString(), QString(), 2));
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi encontrado o registro de validade para [LOJA,P1,L9] !!!")));
+}
+
+// The server refusing a write (a trigger stands for any refusal): the user is
+// shown why, and the routine reports nothing done nor tells a balance it did
+// not store.
+TEST_F(SaldosEstoqueTeste, ARefusedWriteIsShownAndNeverReportedAsDone) {
+    sql(QStringLiteral("create table validade (recno int not null auto_increment primary key, Empresa varchar(15),"
+                       " Codigo varchar(11), Lote varchar(20), Saldo double, Validade date)"));
+    sql(QStringLiteral("insert into validade (Empresa, Codigo, Lote, Saldo) values ('LOJA','P1','L1',5)"));
+    produto(QStringLiteral("P1"), 10);
+    for (const char* tabela : {"validade", "estoque"})
+        sql(QStringLiteral("create trigger recusa_%1 before update on %1 for each row "
+                           "signal sqlstate '45000' set message_text='recusado pelo servidor'")
+                .arg(QLatin1String(tabela)));
+    struct Caso {
+        const char* nome;
+        std::function<bool()> feito;
+    };
+    const Caso casos[] = {
+        {"lot balance",
+         [] {
+             return AtualizarSaldoValidade(QStringLiteral("-"), QStringLiteral("LOJA"), QStringLiteral("P1"),
+                                           QStringLiteral("L1"), QString(), QString(), 2);
+         }},
+        // Nothing moved P1, so a recount that stored would answer 0.
+        {"recount", [] { return SaldoEstoque(QStringLiteral("P1"), QStringLiteral("LOJA"), false, true) != 10; }},
+    };
+    for (const Caso& c : casos) {
+        apresentador_.limpa();
+        EXPECT_FALSE(c.feito()) << c.nome;
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("recusado pelo servidor"))) << c.nome;
+        EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("a contagem do produto"))) << c.nome;
+    }
+    EXPECT_EQ(valor(QStringLiteral("select Saldo from validade")), QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 10);
 }
 
 }  // namespace

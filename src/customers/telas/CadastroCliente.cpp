@@ -1128,7 +1128,8 @@ void TCadastroCliente::aplicaDireitos() {
 void TCadastroCliente::EditarCliente(const QString& fantasiaCliente, const QString& empresaCliente, const QString& cpfNovo,
                                      const QString& modo, QWidget* controleFoco) {
     // A customer without a name is never kept.
-    ExecutaSql(QStringLiteral("delete from cliente where Fantasia='' or fantasia is null or fantasia='0'"), nullptr, false);
+    // House-keeping: a failure is logged by the executor and the next opening tries again.
+    (void)ExecutaSql(QStringLiteral("delete from cliente where Fantasia='' or fantasia is null or fantasia='0'"), nullptr, false);
     limpaAnteriores();
     aplicaDireitos();
     preencheEmpresas();
@@ -1593,7 +1594,7 @@ void TCadastroCliente::ExcluirClick() {
                                 QStringLiteral("\nProprietário: Id [") + texto("id_cliente") + QStringLiteral("] ") +
                                 texto("fantasia");
         if (!LiberacaoSupervisor(QStringLiteral("Exclusão de Animal"), QStringLiteral("petanimalexcluir"), detalhe)) return;
-        ExecutaSql(QStringLiteral("delete from petanimal where recno=") + Aspas(PetAnimal.campo(u"recno").comoTexto()));
+        if (!ExecutaSql(QStringLiteral("delete from petanimal where recno=") + Aspas(PetAnimal.campo(u"recno").comoTexto()))) return;  // shown by the executor; the animal stays;
         PetAnimal.atualiza();
         return;
     }
@@ -1629,7 +1630,8 @@ void TCadastroCliente::RefreshClick() {
 void TCadastroCliente::SaidaClick() { close(); }
 
 void TCadastroCliente::closeEvent(QCloseEvent* evento) {
-    ExecutaSql(QStringLiteral("delete from cliente where Fantasia='' or fantasia is null or fantasia='0'"), nullptr, false);
+    // House-keeping: a failure is logged by the executor and the next opening tries again.
+    (void)ExecutaSql(QStringLiteral("delete from cliente where Fantasia='' or fantasia is null or fantasia='0'"), nullptr, false);
     scrollLigado_ = false;
     for (Consulta* c : {&Contat, &PetAnimal, &Cliente}) {
         if (c->ativo() && c->estado() != EstadoConsulta::Navegacao) c->cancela();

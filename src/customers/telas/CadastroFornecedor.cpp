@@ -816,8 +816,9 @@ void TCadastroFornecedor::ExcluirClick() {
         return;
     if (&t != &Fornec) {
         // Contacts and evaluations go directly.
-        ExecutaSql(QStringLiteral("delete from ") + t.tabela() + QStringLiteral(" where recno=") +
-                   Aspas(t.campo(u"recno").comoTexto()));
+        // Shown and logged by the executor; the list reopened below shows what is stored.
+        (void)ExecutaSql(QStringLiteral("delete from ") + t.tabela() + QStringLiteral(" where recno=") +
+                         Aspas(t.campo(u"recno").comoTexto()));
         t.atualiza();
         return;
     }

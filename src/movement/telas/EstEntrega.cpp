@@ -531,8 +531,11 @@ void TEstoqueEntrega::BtIncluirClick() {
             DbgMontagem->setFocus();
             return;
         }
-        ExecutaSql(QStringLiteral("insert into etmontagem (id_vendadet,id_usuario,id_entrega) values (") + Aspas(linha) +
-                   u',' + Aspas(usuario) + u',' + Aspas(Tx(*entrega_, u"recno")) + u')');
+        if (!ExecutaSql(QStringLiteral("insert into etmontagem (id_vendadet,id_usuario,id_entrega) values (") + Aspas(linha) +
+                        u',' + Aspas(usuario) + u',' + Aspas(Tx(*entrega_, u"recno")) + u')')) {
+            DbgMontagem->setFocus();
+            return;  // shown by the executor
+        }
         abreDependentes();
         DbgMontagem->setFocus();
         break;
@@ -622,7 +625,7 @@ void TEstoqueEntrega::BtExcluirClick() {
         return;
     }
     if (Mensagem(UsuarioLogado + pergunta, QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM") return;
-    ExecutaSql(sql);
+    if (!ExecutaSql(sql)) return;  // shown by the executor;
     if (atual_ == Tabela::Entrega) SigaFiltroClick();
     else if (atual_ == Tabela::Montagem) abreDependentes();
     else abreOcorrencias();

@@ -1778,7 +1778,7 @@ void TEstoqueSaida::PesquisaDevolucaoConsignacao() {
     if (l->vazio()) l->anexa();
     RelacaoConsignacao(Texto(v, u"empresa"), placa);
     if (placa.trimmed().isEmpty()) return;
-    ExecutaSqlTmpLocal(QStringLiteral("delete from detx where qtde=0"));
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detx where qtde=0"))) return;
     PesquisaColunaLinha p;
     p.argumentos.tabela = QStringLiteral("detx");
     p.argumentos.conexao = QStringLiteral("tmp");
@@ -1820,8 +1820,8 @@ void TEstoqueSaida::AtualizaMargens() {
         if (custo <= 0) continue;
         const double margem = TruncaCasas(casas, (campos::N(p, u"precovenda") - custo) * 100 / custo);
         const double margemRevenda = TruncaCasas(casas, (campos::N(p, u"precorevenda") - custo) * 100 / custo);
-        ExecutaSql(QStringLiteral("update estoque set margemlucro=") + FloatSql(margem) + QStringLiteral(",margemlucrorevenda=") +
-                   FloatSql(margemRevenda) + QStringLiteral(" where recno=") + Aspas(Texto(p, u"recno")));
+        if (!ExecutaSql(QStringLiteral("update estoque set margemlucro=") + FloatSql(margem) + QStringLiteral(",margemlucrorevenda=") +
+                        FloatSql(margemRevenda) + QStringLiteral(" where recno=") + Aspas(Texto(p, u"recno")))) break;  // shown by the executor; the margins not reached stay as they were;
     }
     l.primeiro();
 }
@@ -2164,7 +2164,9 @@ void TEstoqueSaida::BtConverterClick() {
         if (AbreExistencia(prospecto, FormProceda->ZelvarRede,
                            QStringLiteral("select * from clipot where fantasia=") + Aspas(cliente)) == Existencia::Sim) {
             if (ValidaCliente(prospecto))
-                ExecutaSql(QStringLiteral("delete from clipot where fantasia=") + Aspas(cliente));
+                // Shown and logged by the executor; the customer was made, and a prospect left
+                // behind is only a duplicate in the prospects' list.
+                (void)ExecutaSql(QStringLiteral("delete from clipot where fantasia=") + Aspas(cliente));
         } else {
             Mensagem(UsuarioLogado + QStringLiteral(" O cliente [") + cliente +
                          QStringLiteral("] não existe no cadastro de Clientes Potencial será necessário você criar "

@@ -422,8 +422,11 @@ void TEstoqueAjuste::terminaPendente() { TerminaPendente(Ajuste); }
 void TEstoqueAjuste::ExcluirClick() {
     if (!Ajuste.ativo() || Ajuste.vazio()) return;
     if (Questiona(UsuarioLogado + QStringLiteral(", deseja Excluir este Registro ?"))) {
-        ExecutaSql(QStringLiteral("delete from ") + TabelaGradeAjuste() + QStringLiteral(" where id_vendadet=") +
-                   Aspas(Ajuste.campo(u"codigo").comoTexto().trimmed()));
+        if (!ExecutaSql(QStringLiteral("delete from ") + TabelaGradeAjuste() + QStringLiteral(" where id_vendadet=") +
+                        Aspas(Ajuste.campo(u"codigo").comoTexto().trimmed()))) {
+            DbgAjuste->focaGrade();
+            return;  // shown by the executor; the line stays with its distribution
+        }
         ApagaRegistro(Ajuste);
     }
     DbgAjuste->focaGrade();
@@ -431,8 +434,9 @@ void TEstoqueAjuste::ExcluirClick() {
 
 void TEstoqueAjuste::LimparClick() {
     if (!Questiona(UsuarioLogado + QStringLiteral(", deseja excluir todos os registros desse ajuste ?"))) return;
-    ExecutaSql(QStringLiteral("delete from ") + TabelaGradeAjuste());
-    ExecutaSqlLocal(QStringLiteral("delete from ") + TabelaListaAjuste());
+    if (!ExecutaSql(QStringLiteral("delete from ") + TabelaGradeAjuste())) return;
+    // Shown and logged by the executor; the list reopened below shows what is left.
+    (void)ExecutaSqlLocal(QStringLiteral("delete from ") + TabelaListaAjuste());
     abreLista();
 }
 
@@ -576,11 +580,11 @@ void TEstoqueAjuste::BtConfigClick() {
 
 void TEstoqueAjuste::ImConfigSalvarClick() {
     if (ValorSql(QStringLiteral("select count(*) from configgeral")) == u"0")
-        ExecutaSql(QStringLiteral("insert into configgeral (ajustecodigoposicao) values ('1')"));
-    ExecutaSql(QStringLiteral("update configgeral set ajustecodigoposicao=") + Aspas(CfgCodigoPosicao->text().trimmed()) +
-               QStringLiteral(",ajustecodigocomprimento=") + Aspas(CfgCodigoComprimento->text().trimmed()) +
-               QStringLiteral(",ajusteqtdeposicao=") + Aspas(CfgQtdePosicao->text().trimmed()) +
-               QStringLiteral(",ajusteqtdecomprimento=") + Aspas(CfgQtdeComprimento->text().trimmed()));
+        if (!ExecutaSql(QStringLiteral("insert into configgeral (ajustecodigoposicao) values ('1')"))) return;
+    if (!ExecutaSql(QStringLiteral("update configgeral set ajustecodigoposicao=") + Aspas(CfgCodigoPosicao->text().trimmed()) +
+                    QStringLiteral(",ajustecodigocomprimento=") + Aspas(CfgCodigoComprimento->text().trimmed()) +
+                    QStringLiteral(",ajusteqtdeposicao=") + Aspas(CfgQtdePosicao->text().trimmed()) +
+                    QStringLiteral(",ajusteqtdecomprimento=") + Aspas(CfgQtdeComprimento->text().trimmed()))) return;
     PnConfig->hide();
 }
 

@@ -291,7 +291,8 @@ void TEstoqueSaida::formularioInstalacao(const QString& nome) {
 
 void TEstoqueSaida::listagemProdutos(const QString& modelo) {
     const QString t = NomeTabelaTmp();
-    ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE ") + t, false);
+    // A scratch table that may not exist.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE ") + t, false);
     if (!ExecutaSqlTmpLocal(QStringLiteral("CREATE TABLE ") + t +
                             QStringLiteral("(empresa varchar(15),numero varchar(20),data date,cliente varchar(60),codigo varchar(20),"
                                            "descricao varchar(80),observacao blob,qtde double (16,4),INDEX NewIndex (numero,empresa))")))
@@ -307,11 +308,14 @@ void TEstoqueSaida::listagemProdutos(const QString& modelo) {
         const Campo data = movimentos.campoSeExiste(u"data");
         const QString dataSql = data.valido() ? DataHoraSql(data.comoTexto()) : QStringLiteral("''");
         for (linhas.primeiro(); linhas.ativo() && !linhas.eof(); linhas.proximo())
-            ExecutaSqlTmpLocal(QStringLiteral("insert into ") + t +
-                               QStringLiteral("(empresa,numero,cliente,data,codigo,descricao,observacao,qtde) VALUES (") + Aspas(e) +
-                               u',' + Aspas(n) + u',' + Aspas(Txt(movimentos, u"cliente")) + u',' + dataSql + u',' +
-                               Aspas(Txt(linhas, u"codigo")) + u',' + Aspas(Txt(linhas, u"descricao")) + u',' +
-                               Aspas(Txt(movimentos, u"observacao")) + u',' + Aspas(FloatSql(Real(linhas, u"qtde"))) + u')');
+            if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + t +
+                                    QStringLiteral("(empresa,numero,cliente,data,codigo,descricao,observacao,qtde) VALUES (") + Aspas(e) +
+                                    u',' + Aspas(n) + u',' + Aspas(Txt(movimentos, u"cliente")) + u',' + dataSql + u',' +
+                                    Aspas(Txt(linhas, u"codigo")) + u',' + Aspas(Txt(linhas, u"descricao")) + u',' +
+                                    Aspas(Txt(movimentos, u"observacao")) + u',' + Aspas(FloatSql(Real(linhas, u"qtde"))) + u')')) {
+                (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE ") + t, false);  // clean-up, as at the end
+                return;  // shown by the executor: a listing with lines missing is not printed
+            }
     }
     AtivaDbFrp(QStringLiteral("1"));
     TDbFrp* m = DbFrp();
@@ -335,7 +339,8 @@ void TEstoqueSaida::listagemProdutos(const QString& modelo) {
                           CbTipoListagem, QString(), QString(), 0);
     AtivaDbFrp(QStringLiteral("0"));
     // The scratch table is the workstation's; it does not outlive the listing.
-    ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE ") + t, false);
+    // Clean-up: a table left behind is this workstation's scratch.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE ") + t, false);
 }
 
 void TEstoqueSaida::contratoInterno(const QString& modelo) {
@@ -343,8 +348,10 @@ void TEstoqueSaida::contratoInterno(const QString& modelo) {
     const QString e = Txt(v, u"Empresa"), n = Txt(v, u"Numero"), c = Txt(v, u"cliente");
     showMinimized();
     AtivaDbFrp(QStringLiteral("1"));
-    ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra=") + Aspas(CbTipo->currentText()),
-                    false);
+    // The remembered printer is a preference of this workstation (a failure is logged);
+    // the contract prints with the choice on the screen.
+    (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra=") + Aspas(CbTipo->currentText()),
+                          false);
     const QString valor = BuscaValor(QStringLiteral("clicont"), &Rede(), QStringLiteral("cliente"), c, QStringLiteral("VALOR"));
     const double mensal = std::round(TextoParaFloat(valor) * 10000.0) / 10000.0;
     std::vector<ConsultaModelo> q = {
@@ -504,7 +511,8 @@ bool TEstoqueSaida::imprimeNotaA5(bool letter) {
             auto* l = new TNotaSimplesA5Letter;
             nota.reset(l);
             // The letter lists its lines from the workstation's scratch copy.
-            ExecutaSqlTmpLocal(QStringLiteral("delete from vendadet"), false);
+            // Fails only when the scratch table is missing, and it is declared again just below.
+            (void)ExecutaSqlTmpLocal(QStringLiteral("delete from vendadet"), false);
             l->ImpTmp.setConexao(&FormProceda->Tmp);
             if (!AbreSql(l->ImpTmp, FormProceda->Tmp, QStringLiteral("select * from vendadet order by recno"), false) ||
                 !l->ImpTmp.ativo()) {
@@ -999,7 +1007,9 @@ void TEstoqueSaida::FaturaCompleta() {
 
 void TEstoqueSaida::BtEtiquetaClick() {
     Espera espera;
-    ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"), false);
+    // Fails only when the scratch table is missing: then every insert below fails
+    // and is shown.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"), false);
     Consulta& linhas = Dados->VendaDet;
     {
         Congela congela{&linhas};
@@ -1029,16 +1039,16 @@ void TEstoqueSaida::BtEtiquetaClick() {
                                                                                          : Txt(g, u"codfornecgrade");
                     const QString descricao = Txt(g, u"DescricaoEtiqueta").trimmed().isEmpty() ? Txt(linhas, u"descricao")
                                                                                               : Txt(g, u"DescricaoEtiqueta");
-                    ExecutaSqlTmpLocal(
-                        QStringLiteral("insert into detalhe (codigo,codigofornecedor,descricao,local,fantasia,extra1,extra2,extra3,grupo,"
-                                       "gradedesc1,gradedesc2,precovenda,qtde) values (") +
-                        QStringList{Aspas(codigo), Aspas(fornec), Aspas(descricao), Aspas(Txt(g, u"Localizacao")),
-                                    Aspas(FormProceda->NomeEmpresa), Aspas(Txt(g, u"EstoqueExtra1")), Aspas(Txt(g, u"EstoqueExtra2")),
-                                    Aspas(Txt(g, u"EstoqueExtra3")), Aspas(Txt(g, u"GRUPO")), Aspas(Txt(g, u"DescGrade1")),
-                                    Aspas(Txt(g, u"DescGrade2")), Aspas(FloatSql(Real(g, u"PrecoVenda"))),
-                                    Aspas(FloatSql(Real(g, u"saldo")))}
-                            .join(u',') +
-                        u')');
+                    if (!ExecutaSqlTmpLocal(
+                             QStringLiteral("insert into detalhe (codigo,codigofornecedor,descricao,local,fantasia,extra1,extra2,extra3,grupo,"
+                                            "gradedesc1,gradedesc2,precovenda,qtde) values (") +
+                             QStringList{Aspas(codigo), Aspas(fornec), Aspas(descricao), Aspas(Txt(g, u"Localizacao")),
+                                         Aspas(FormProceda->NomeEmpresa), Aspas(Txt(g, u"EstoqueExtra1")), Aspas(Txt(g, u"EstoqueExtra2")),
+                                         Aspas(Txt(g, u"EstoqueExtra3")), Aspas(Txt(g, u"GRUPO")), Aspas(Txt(g, u"DescGrade1")),
+                                         Aspas(Txt(g, u"DescGrade2")), Aspas(FloatSql(Real(g, u"PrecoVenda"))),
+                                         Aspas(FloatSql(Real(g, u"saldo")))}
+                                 .join(u',') +
+                             u')')) return;
                 }
                 continue;
             }
@@ -1048,15 +1058,15 @@ void TEstoqueSaida::BtEtiquetaClick() {
                         Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa));
             // A line whose product is gone makes no label.
             if (!p.ativo() || p.vazio()) continue;
-            ExecutaSqlTmpLocal(QStringLiteral("insert into detalhe (numero,codigo,empresa,codigofornecedor,descricao,precovenda,extra1,"
-                                              "extra2,extra3,qtde) values (") +
-                               QStringList{Aspas(Txt(linhas, u"numero")), Aspas(codigo), Aspas(empresa),
-                                           Aspas(Txt(linhas, u"codigofornecedor")), Aspas(Txt(linhas, u"descricao")),
-                                           Aspas(FloatSql(Real(p, u"precovenda"))), Aspas(Txt(p, u"estoqueextra1")),
-                                           Aspas(Txt(p, u"estoqueextra2")), Aspas(Txt(p, u"estoqueextra3")),
-                                           Aspas(FloatSql(Real(linhas, u"QTDE")))}
-                                   .join(u',') +
-                               u')');
+            if (!ExecutaSqlTmpLocal(QStringLiteral("insert into detalhe (numero,codigo,empresa,codigofornecedor,descricao,precovenda,extra1,"
+                                                   "extra2,extra3,qtde) values (") +
+                                    QStringList{Aspas(Txt(linhas, u"numero")), Aspas(codigo), Aspas(empresa),
+                                                Aspas(Txt(linhas, u"codigofornecedor")), Aspas(Txt(linhas, u"descricao")),
+                                                Aspas(FloatSql(Real(p, u"precovenda"))), Aspas(Txt(p, u"estoqueextra1")),
+                                                Aspas(Txt(p, u"estoqueextra2")), Aspas(Txt(p, u"estoqueextra3")),
+                                                Aspas(FloatSql(Real(linhas, u"QTDE")))}
+                                        .join(u',') +
+                                    u')')) return;
         }
     }
     // The label job list is the label module's.

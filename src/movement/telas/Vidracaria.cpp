@@ -222,7 +222,8 @@ void TVidracaria::LimparClick() {
     if (Mensagem(movimento_.usuario + QStringLiteral(", deseja apagar todos os registros ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
-    ExecutaSqlTmpLocal(QStringLiteral("delete from vidro"));
+    // Shown and logged by the executor; the list reopened below shows what is stored.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("delete from vidro"));
     reabre();
 }
 

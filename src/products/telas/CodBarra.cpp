@@ -471,7 +471,8 @@ void TCodigoBarra::BtEtiquetaLimparClick() {
     if (Mensagem(UsuarioLogado + QStringLiteral(", deseja realmente apagar todos os registros de geração de etiquetas ?"),
                  QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
         return;
-    ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"));
+    // Shown and logged by the executor; the list reopened below shows what is stored.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"));
     abreLista(QStringLiteral("select * from detalhe order by numero"));
     CorTituloGrade(DbgEtiqueta, 16512, 0xFFFFFF, 0);
 }

@@ -110,8 +110,9 @@ TFormAssociaCod::TFormAssociaCod(QWidget* pai) : QDialog(pai) {
         }
         const QString coluna = QString::fromUtf16(c.campo);
         const QString valor = it->column() == ColQtdeRelacionada ? FloatSql(TextoParaFloat(it->text())) : Aspas(it->text());
-        ExecutaSql(QStringLiteral("update codorigfornec set ") + coluna + u'=' + valor + QStringLiteral(" where recno=") +
-                   Aspas(recno));
+        // Shown and logged by the executor; the grid reloaded below shows the stored value.
+        (void)ExecutaSql(QStringLiteral("update codorigfornec set ") + coluna + u'=' + valor + QStringLiteral(" where recno=") +
+                         Aspas(recno));
         Atualiza();
     });
 }
@@ -212,8 +213,9 @@ void TFormAssociaCod::EscolheNatureza(int linha) {
     const QString cfop = PesquisaF3(QStringLiteral("Natureza"), QStringLiteral("rede"), QStringLiteral("Codigo"),
                                     QStringLiteral("Descricao"), QString(), QStringLiteral("Natureza da Operação"), 25, 75, 0, 500);
     if (!cfop.trimmed().isEmpty() && !recno.isEmpty())
-        ExecutaSql(QStringLiteral("update codorigfornec set cfop=") + Aspas(cfop.trimmed()) + QStringLiteral(" where recno=") +
-                   Aspas(recno));
+        // Shown and logged by the executor; the grid reloaded below shows the stored value.
+        (void)ExecutaSql(QStringLiteral("update codorigfornec set cfop=") + Aspas(cfop.trimmed()) + QStringLiteral(" where recno=") +
+                         Aspas(recno));
     Atualiza();
     Grade->setCurrentCell(linha, ColNatureza + 1);
 }

@@ -226,6 +226,13 @@ void PainelCodigoBarra::SigaCodigoBarraClick() {
         });
         QApplication::restoreOverrideCursor();
     }
+    if (lista.isEmpty()) {
+        arq.Estoque.retomaManipulador(QStringLiteral("codigo"), Consulta::SlotCampo::Validar);
+        Mensagem(UsuarioLogado + QStringLiteral(", as etiquetas não foram geradas: o banco recusou uma gravação "
+                                                "(veja o registro de atividades)."),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return;
+    }
     arq.tela.SqlLista = lista;
     AbreSql(arq.Estoque, FormProceda->ZelvarRede, lista);
     arq.Estoque.retomaManipulador(QStringLiteral("codigo"), Consulta::SlotCampo::Validar);
@@ -658,8 +665,8 @@ void montaFoto(TEstoqueCadastro* t) {
                      QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
             return;
         const QString recno = texto(t, u"recno");
-        ExecutaSql(QStringLiteral("update estoque set localfotoproduto='' where codigo=") + Aspas(texto(t, u"codigo")) +
-                   QStringLiteral(" and empresa=") + Aspas(texto(t, u"empresa")));
+        if (!ExecutaSql(QStringLiteral("update estoque set localfotoproduto='' where codigo=") + Aspas(texto(t, u"codigo")) +
+                        QStringLiteral(" and empresa=") + Aspas(texto(t, u"empresa")))) return;  // shown by the executor; the picture stays;
         relista(t, recno);
     });
 

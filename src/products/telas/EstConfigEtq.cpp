@@ -109,7 +109,7 @@ TEstoqueConfigEtiqueta::TEstoqueConfigEtiqueta(QWidget* pai) : QDialog(pai), Con
     // The test sheet: the job list emptied, the job form opened on it.
     connect(GeraCodigoTeste, &QPushButton::clicked, this, [this] {
         grava();
-        ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"));
+        if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"))) return;  // shown by the executor: no test sheet over old jobs;
         const QString classe = QStringLiteral("TCodigoBarra");
         // Out of sight while the test form is open, back where it was after.
         const int topo = y();

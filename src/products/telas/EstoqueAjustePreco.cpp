@@ -302,7 +302,8 @@ void TEstoqueAjustePreco::ExcluirClick() {
 
 void TEstoqueAjustePreco::LimparClick() {
     if (Questiona(UsuarioLogado + QStringLiteral(", deseja excluir todos os registros desse ajuste ?"))) {
-        ExecutaSqlLocal(QStringLiteral("delete from ") + TabelaListaAjustePreco());
+        // Shown and logged by the executor; the list reopened below shows what is stored.
+        (void)ExecutaSqlLocal(QStringLiteral("delete from ") + TabelaListaAjustePreco());
         abreLista(QStringLiteral(" order by Codigo"));
     }
     DbgEspecial->focaGrade();

@@ -367,7 +367,7 @@ void TGeralValidade::ExcluirClick() {
     if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
-    ExecutaSql(QStringLiteral("delete from validade where recno=") + Aspas(recno_));
+    if (!ExecutaSql(QStringLiteral("delete from validade where recno=") + Aspas(recno_))) return;  // shown by the executor; the lot stays;
     recno_.clear();
     abre(QStringLiteral("select * from validade ") + condicao_ + QStringLiteral(" order by Codigo"));
 }

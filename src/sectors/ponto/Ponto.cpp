@@ -204,7 +204,8 @@ std::optional<int> SaidaPrevistaFaltando(const DiaPonto& d) {
 }
 
 void DescartaSaldoPonto(Conexao& c) {
-    ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + TabelaSaldoPonto, &c, false, false);
+    // Clean-up of a table that may not exist; a temporary table ends with the session anyway.
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + TabelaSaldoPonto, &c, false, false);
 }
 
 SaldoPonto CalculaSaldoPonto(Conexao& c, const QString& usuario, const QDate& inicio, const QDate& fim,

@@ -801,8 +801,9 @@ void TTabelaAgenda::ExcluirClick() {
                   (dia < 2 ? QStringLiteral(") para a data de (") : QStringLiteral(") para a Data de (")) + TextoCampo(q, "Data") +
                   QStringLiteral(") ?")))
         return;
-    ExecutaSql(QStringLiteral("delete from ") + TabelasDiaSemana[dia] + QStringLiteral(" where Recno=") + QString::number(recnoAtual(dia)),
-               &Rede());
+    // Shown and logged by the executor; the list reopened below shows what is stored.
+    (void)ExecutaSql(QStringLiteral("delete from ") + TabelasDiaSemana[dia] + QStringLiteral(" where Recno=") + QString::number(recnoAtual(dia)),
+                     &Rede());
     reabreDia(dia);
 }
 

@@ -486,9 +486,10 @@ void TTabelaDentista::ExcluirSlotClick() {
     if (Mensagem(Usuario() + QStringLiteral(", Deseja Excluir este Registro ?"), QStringLiteral("Responda-me"), QStringLiteral("?")) !=
         u"SIM")
         return;
-    ExecutaSql(QStringLiteral("delete from ") + TabelasDiaSemana[PgDias->currentIndex()] + QStringLiteral(" where recno=") +
-                   Dia.campo(u"recno").comoTextoSql(),
-               &Rede());
+    // Shown and logged by the executor; the list reopened below shows what is stored.
+    (void)ExecutaSql(QStringLiteral("delete from ") + TabelasDiaSemana[PgDias->currentIndex()] + QStringLiteral(" where recno=") +
+                         Dia.campo(u"recno").comoTextoSql(),
+                     &Rede());
     MostraDia();
 }
 

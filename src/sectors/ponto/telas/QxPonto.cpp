@@ -699,9 +699,10 @@ void TPontoEletronico::PreviewClick(bool imprimir) {
     LbAjustesPercentual->setText(s.percentual);
     QApplication::restoreOverrideCursor();
     if (imprimir && s.ok) {
-        ExecutaSqlSemReplicacao(QStringLiteral("update ") + TabelaSaldoPonto +
-                                    QStringLiteral(" set impdescartado='00:00' where impdescartado is null"),
-                                &Rede(), false);
+        // Logged by the executor; the mark only tells the printed sheet to show a zero.
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("update ") + TabelaSaldoPonto +
+                                          QStringLiteral(" set impdescartado='00:00' where impdescartado is null"),
+                                      &Rede(), false);
         AbreSql(ImpPonto, Rede(), QStringLiteral("select * from ") + TabelaSaldoPonto + QStringLiteral(" order by data"));
         auto* g = new TGenerico01;
         g->TituloPrincipal().texto = QStringLiteral("Horas Trabalhadas de ") + nome + QStringLiteral(" Mês/Ano=") + DataPonto->text();
