@@ -88,6 +88,7 @@ bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool
 // counts as done ("Executa update") but is not journalled.  With `rastro`
 // every statement is logged.  With a dataset, it is refreshed afterwards and
 // put on the row whose `campoLocaliza` equals `valorLocaliza`.
+[[nodiscard]]
 bool ExecutaSql(const QString& sql, Conexao* conexao = nullptr, bool mostra = true,
                 bool registraTudo = false, bool rastro = false, Consulta* atualizar = nullptr,
                 const QString& campoLocaliza = QString(), const QString& valorLocaliza = QString());
@@ -115,12 +116,16 @@ private:
     int falhas_ = 0;
     QString comando_, erro_;
 };
+[[nodiscard]]
 bool ExecutaSqlSemReplicacao(const QString& sql, Conexao* conexao = nullptr, bool mostra = true,
                              bool registra = true);
 // On FormProceda->ZelvarLocal / ->Tmp, connected first when needed.
+[[nodiscard]]
 bool ExecutaSqlLocal(const QString& sql, bool mostra = true, bool registra = true);
+[[nodiscard]]
 bool ExecutaSqlTmpLocal(const QString& sql, bool mostra = true, bool registra = true);
 // On FormProceda->ZelvarCaptura; failures logged unless the text holds "drop".
+[[nodiscard]]
 bool ExecutaSqlCaptura(const QString& sql);
 
 // ---- single values ------------------------------------------------------------------
@@ -156,6 +161,7 @@ bool AplicaDataHoraServidor(const QString& texto);
 // Runs a statement that answers one row (an insert ... returning) and gives
 // that row's columns as text.  A failure is shown (or noted by the unit's
 // watch, as ExecutaSqlSemReplicacao does) and never logged.
+[[nodiscard]]
 bool ExecutaSqlRetornando(const QString& sql, QStringList& valores, Conexao* conexao = nullptr, bool mostra = true);
 
 // ---- look-ups and openers -----------------------------------------------------------

@@ -22,6 +22,14 @@ Conexao& Tmp() {
 
 QString Valor(double v) { return FormataValorMascara(v, QStringLiteral("#,##0.00")); }
 
+// A statement of the scratch table failed (logged by the executor): the
+// statement is not shown with lines or balances missing.
+ResultadoExtrato FalhaExtrato(ResultadoExtrato& r) {
+    Mensagem(UsuarioLogado + QStringLiteral(", o extrato não pôde ser gerado por inteiro."), QStringLiteral("Atenção"));
+    r.gerado = false;
+    return r;
+}
+
 }  // namespace
 
 QString TituloExtrato(ParametrosExtrato::Tipo tipo) {
@@ -115,7 +123,7 @@ ResultadoExtrato GerarExtrato(const ParametrosExtrato& p) {
             const QDate data = real > 0 ? q.campo(u"DataPagamento").comoData() : q.campo(u"DataVencimento").comoData();
             const QString historico = q.campo(u"historico").comoTexto() + QStringLiteral(" [Forma=") +
                                       q.campo(u"formapagamento").comoTexto() + u']';
-            ExecutaSqlTmpLocal(
+            if (!ExecutaSqlTmpLocal(
                 QStringLiteral("insert into extrat (DATA,empresa,custoprincipal,custosecundario,historico,numerodocumento,"
                                "conciliado,ENTRADA,SAIDA,valor) values (") +
                     DataSql(DataParaTexto(data)) + u',' + Aspas(q.campo(u"empresa").comoTexto()) + u',' +
@@ -123,7 +131,8 @@ ResultadoExtrato GerarExtrato(const ParametrosExtrato& p) {
                     u',' + Aspas(historico.left(70)) + u',' + Aspas(q.campo(u"numerodocumento").comoTexto()) + u',' +
                     Aspas(q.campo(u"conciliado").comoTexto()) + u',' + entrada + u',' + saida + u',' +
                     FloatSql(valor) + u')',
-                false, true);
+                false, true))
+                return FalhaExtrato(r);
         }
     }
 
@@ -139,9 +148,10 @@ ResultadoExtrato GerarExtrato(const ParametrosExtrato& p) {
             r.totalEntrada += entrada;
             r.totalSaida += saida;
             ++r.linhas;
-            ExecutaSqlTmpLocal(QStringLiteral("update extrat set SALDO=") + FloatSql(saldo) +
-                                   QStringLiteral(" where recno=") + Aspas(e.campo(u"recno").comoTexto()),
-                               false, true);
+            if (!ExecutaSqlTmpLocal(QStringLiteral("update extrat set SALDO=") + FloatSql(saldo) +
+                                        QStringLiteral(" where recno=") + Aspas(e.campo(u"recno").comoTexto()),
+                                    false, true))
+                return FalhaExtrato(r);
         }
     }
     r.saldoFinal = saldo;
