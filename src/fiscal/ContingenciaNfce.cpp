@@ -377,7 +377,9 @@ bool EnvioContingenciaNfce::EnviaLinha(ModoContingencia modo, const QString& rec
     RegistraLog(QStringLiteral("NFC"), QStringLiteral("nota em contingência do movimento ") + numero +
                                            QStringLiteral(" recusada (") + erro + QStringLiteral("), arquivada com a chave ") +
                                            lida.chave + QStringLiteral(" e montada novamente"));
-    ExecutaSql(QStringLiteral("delete from danfe where recno=") + Aspas(recnoDanfe));
+    // Shown by the executor; the refused note is not built again while its
+    // record is still there, or the movement would hold two.
+    if (!ExecutaSql(QStringLiteral("delete from danfe where recno=") + Aspas(recnoDanfe))) return false;
     const QByteArray nova = Reemite(empresa, cliente, numero, xml);
     const NotaLida novaLida = LeNotaXml(nova);
     RegistraLog(QStringLiteral("NFC"), QStringLiteral("movimento ") + numero + QStringLiteral(" chave anterior ") + lida.chave +

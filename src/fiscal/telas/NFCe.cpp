@@ -136,8 +136,10 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
                         : QStringLiteral("Nota Fiscal Eletrônica - NF-e"));
     setAttribute(Qt::WA_DeleteOnClose);
     // 1. this workstation's invoice-data row
+    // Logged when it fails; the screen then works without the row's saved
+    // transport figures, and the next opening inserts it again.
     if (FormProceda && TabelaLocalVazia(TabelaDadosNf, QStringLiteral("local")))
-        ExecutaSqlLocal(QStringLiteral("insert into ") + TabelaDadosNf + QStringLiteral(" (transqtde) values ('0')"), false);
+        (void)ExecutaSqlLocal(QStringLiteral("insert into ") + TabelaDadosNf + QStringLiteral(" (transqtde) values ('0')"), false);
     // 2. the unexpected errors of the program while the screen lives
     tratadorErro_ = InstalaTratadorErro([](const QString& classe, const QString& texto) {
         RegistraLog(QStringLiteral("NFCe-ERRO"), classe + QStringLiteral(" - ") + texto);
@@ -730,8 +732,10 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
     nota_.formaEmissao = nota_.config.formaEmissao;
     // "Não preencher qtde em transporte": every showing empties the quantity, so the issue asks for it.
+    // Logged when it fails; the quantity shown is then the last one, which the
+    // user sees and may clear.
     if (!nota_.nfce() && nota_.config.naoPreencherQtdeTransportadora && FormProceda)
-        ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=null"), false);
+        (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=null"), false);
     nota_.ambiente = nota_.config.ambiente;
     cbFormaEmissao->setCurrentIndex(nota_.formaEmissao);
     cbAmbiente->setCurrentIndex(nota_.ambiente);
