@@ -3,10 +3,12 @@
 #include "core/Progresso.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
 #include "schema/EsquemaConfiguracao.h"
 #include "schema/EsquemaMaquina.h"
 
@@ -373,12 +375,17 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
                             g ? QString::number(g->recno) : QStringLiteral("NULL"));
     }
 
-    if (!apagar.isEmpty())
-        ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where id_vendedor=") + id +
+    // The stale rows, the new ones and their links stand or fall together: a
+    // failure (logged by the executor) rolls back, and the rights stay as
+    // they were until the next sign-in compares them again.
+    Transacao t(rede);
+    bool ok = t.iniciada();
+    if (ok && !apagar.isEmpty())
+        ok = ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where id_vendedor=") + id +
                                     QStringLiteral(" and recno in (") + ListaRecnos(apagar) + QLatin1Char(')'),
                                 &rede, false, true);
-    if (!valores.isEmpty())
-        ExecutaSqlSemReplicacao(
+    if (ok && !valores.isEmpty())
+        ok = ExecutaSqlSemReplicacao(
             QStringLiteral("insert into ") + tabela +
                 QStringLiteral(" (recno,id_vendedor,nome,status,principal,secundario,terciario,quaternario,mobile,"
                                "data,testado,id_cfblob) values ") +
@@ -387,10 +394,14 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
                                "terciario=values(terciario),quaternario=values(quaternario),mobile=values(mobile),"
                                "data=values(data),testado='S',id_cfblob=values(id_cfblob)"),
             &rede, false, true);
-    if (novos)
-        ExecutaSqlSemReplicacao(QStringLiteral("update ") + tabela + QStringLiteral(" set id_cfblob=recno where id_vendedor=") +
-                                    id + QStringLiteral(" and (id_cfblob is null or id_cfblob<>recno)"),
-                                &rede, false, true);
+    if (ok && novos)
+        ok = ExecutaSqlSemReplicacao(QStringLiteral("update ") + tabela +
+                                         QStringLiteral(" set id_cfblob=recno where id_vendedor=") + id +
+                                         QStringLiteral(" and (id_cfblob is null or id_cfblob<>recno)"),
+                                     &rede, false, true);
+    if (ok && !t.confirma())
+        RegistraLog(QStringLiteral("Direitos"), QStringLiteral("direitos do usuário ") + idVendedor +
+                                                   QStringLiteral(" não gravados: ") + rede.erro().mensagem);
 }
 
 void TransfereDireitoAntigo(const QString& idVendedor) {
@@ -410,7 +421,9 @@ void TransfereDireitoAntigo(const QString& idVendedor) {
         valores << ValoresNovoDireito(idVendedor, l, status, QString());
     }
     InsereDireitos(valores, true);
-    ExecutaSqlSemReplicacao(
+    // Logged by the executor when it fails; the rows without a link are
+    // found by the same condition at the next transfer.
+    (void)ExecutaSqlSemReplicacao(
         QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null or id_cfblob=''"),
         &FormProceda->ZelvarRede, false, true);
 }
