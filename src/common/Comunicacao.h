@@ -33,7 +33,7 @@ QString ArquivoCaRede();
 // address and envelope sender are the user's signature (AssinaturaEmail).
 // The server's certificate is verified against the system's store and
 // ArquivoCaRede().
-bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString& destino, const QString& copia,
+[[nodiscard]] bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString& destino, const QString& copia,
                 const QString& assunto, const QString& conta, const QString& senha, const QString& servidor,
                 const QString& porta, const QString& protocoloSsl, const QString& referencia1,
                 const QString& referencia2, const QStringList& anexos);

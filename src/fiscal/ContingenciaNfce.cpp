@@ -295,9 +295,10 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
             if (remontar) {
                 AtualizarTributacaoItens(l.empresa, l.numero);
                 const QByteArray xml = Reemite(l.empresa, l.cliente, l.numero, QByteArray());
-                EnviaLinha(modo, QString(), xml, l.empresa, l.maquina, l.cliente, l.numero, true, e, false);
+                // A note that failed is kept in the error list, shown at the end.
+                (void)EnviaLinha(modo, QString(), xml, l.empresa, l.maquina, l.cliente, l.numero, true, e, false);
             } else {
-                EnviaLinha(modo, l.recnoDanfe, l.xml, l.empresa, l.maquina, l.cliente, l.numero, sincrono, e, passada > 0);
+                (void)EnviaLinha(modo, l.recnoDanfe, l.xml, l.empresa, l.maquina, l.cliente, l.numero, sincrono, e, passada > 0);
             }
             if (progresso) progresso(i + 1, int(linhas.size()));
         }

@@ -723,7 +723,8 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
                            QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento));
     // correction letter
     if (tela.nota == NotaNfce::CartaCorrecao) {
-        EnviarCartaCorrecaoNfce(tela);
+        // The letter's answer is shown by the routine, sent or not.
+        (void)EnviarCartaCorrecaoNfce(tela);
         throw FimAcao{};
     }
     // a number already on the movement

@@ -193,19 +193,22 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
             // The letter's text is the letter page's.
             if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
                 nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
-            fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
+            // The issue tells the user how it ended; the screen is refreshed either way.
+            (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
         }
         atualizaTela();
     });
     if (!nfce)
         acoes.insert(QStringLiteral("btnVisualizarNfe"), [this] {
-            fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Previa);
+            // The preview tells the user itself when it could not be built.
+            (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Previa);
             atualizaTela();
         });
     acoes.insert(QStringLiteral("btnCancNF"), [this] { btnCancNFClick(); });
     if (!nfce)
         nota_.acoesEscolha.insert(QStringLiteral("Ajuste/Complementar"), [this](const QString&) {
-            fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Complementar);
+            // The issue tells the user how it ended; the screen is refreshed either way.
+            (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Complementar);
             atualizaTela();
         });
     nota_.ganchos.progresso = [this](int atual, int total) {
@@ -692,7 +695,9 @@ void TNotaFiscalEletronicaConsumidor::CancelamentoSigaClick() {
     }
     PnCancelamento->hide();
     PnTipo->setText(QStringLiteral("Cancelar"));
-    fiscal::CancelarNfce(nota_, manter, apagar, motivo);
+    // The cancellation tells the user itself; the answer and the list are
+    // shown below whatever it ended in.
+    (void)fiscal::CancelarNfce(nota_, manter, apagar, motivo);
     MostrarRespostaXml(nota_.r.MemoResp);
     atualizaTela();
 }
