@@ -189,6 +189,7 @@ void RecalculaReservas() {
                        "estoque.reservadotmp=0,estoque.reservado=coalesce(s.qtde,0)"),
         &privada, false, true);
     // The temporary table ends with the connection or is dropped by the next run.
-    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false, false);
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false,
+                                  false);
     if (!naUnidade) propria.desconecta();
 }

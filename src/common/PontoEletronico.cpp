@@ -66,13 +66,16 @@ void MontaArquivoPonto(const QString& usuario, const QString& mostrarAviso, cons
             // Without a weekly schedule there is nothing to expect, on
             // working days as on Sundays.
             if (!comEscala)
-                (void)ExecutaSql(QStringLiteral("insert into ponto (usuario,data) VALUES (") + Aspas(usuario) + u',' + data + u')', &rede, false);
+                (void)ExecutaSql(
+                    QStringLiteral("insert into ponto (usuario,data) VALUES (") + Aspas(usuario) + u',' + data + u')',
+                    &rede, false);
             else
-                (void)ExecutaSql(QStringLiteral("insert into ponto (usuario,data,entradaprevistaturnoum,saidaprevistaturnoum,"
-                                          "entradaprevistaturnodois,saidaprevistaturnodois) VALUES (") +
-                               Aspas(usuario) + u',' + data + u',' + Aspas(previstas[0]) + u',' + Aspas(previstas[1]) + u',' +
-                               Aspas(previstas[2]) + u',' + Aspas(previstas[3]) + u')',
-                           &rede, false);
+                (void)ExecutaSql(
+                    QStringLiteral("insert into ponto (usuario,data,entradaprevistaturnoum,saidaprevistaturnoum,"
+                                   "entradaprevistaturnodois,saidaprevistaturnodois) VALUES (") +
+                        Aspas(usuario) + u',' + data + u',' + Aspas(previstas[0]) + u',' + Aspas(previstas[1]) + u',' +
+                        Aspas(previstas[2]) + u',' + Aspas(previstas[3]) + u')',
+                    &rede, false);
             continue;
         }
         if (!comEscala) continue;
@@ -83,9 +86,10 @@ void MontaArquivoPonto(const QString& usuario, const QString& mostrarAviso, cons
         // Only the expected times are written: the punches of the row stay.
         // Logged when it fails; the next build finds the row still without them.
         (void)ExecutaSql(QStringLiteral("update ponto set entradaprevistaturnoum=") + Aspas(previstas[0]) +
-                       QStringLiteral(",saidaprevistaturnoum=") + Aspas(previstas[1]) + QStringLiteral(",entradaprevistaturnodois=") +
-                       Aspas(previstas[2]) + QStringLiteral(",saidaprevistaturnodois=") + Aspas(previstas[3]) +
-                       QStringLiteral(" where recno=") + Aspas(Txt(linha, u"recno")),
-                   &rede, false);
+                             QStringLiteral(",saidaprevistaturnoum=") + Aspas(previstas[1]) +
+                             QStringLiteral(",entradaprevistaturnodois=") + Aspas(previstas[2]) +
+                             QStringLiteral(",saidaprevistaturnodois=") + Aspas(previstas[3]) +
+                             QStringLiteral(" where recno=") + Aspas(Txt(linha, u"recno")),
+                         &rede, false);
     }
 }

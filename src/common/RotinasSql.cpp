@@ -110,8 +110,8 @@ QString ListaCamposTabela(const QString& tabelaDestino, const QString& tabelaOri
 namespace {
 
 // Fills the appended target record from the source's current row.
-bool CopiaLinha(Consulta& origem, Consulta& alvo, const QString& coluna1, const QString& valor1,
-                const QString& coluna2, const QString& valor2) {
+bool CopiaLinha(Consulta& origem, Consulta& alvo, const QString& coluna1, const QString& valor1, const QString& coluna2,
+                const QString& valor2) {
     static const QString excluidas = QStringLiteral("recno,idc_perfil");
     alvo.anexa();
     for (const DefinicaoCampo& d : alvo.definicoes()) {
@@ -182,10 +182,12 @@ bool ClonaRegistro(Consulta& origem, Conexao& conexao, const QString& tabela, co
                 const qint64 id = UltimoValorCampo(QStringLiteral("cliente"), QStringLiteral("rede"),
                                                    QStringLiteral("id_cliente"), QString(), &conexao) + 1;
                 ok = ExecutaSql(QStringLiteral("update cliente set id_cliente=") + QString::number(id) +
-                               QStringLiteral(",fantasia=") + Aspas(QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA")) +
-                               QStringLiteral(",clientedesde=") + DataSql(Hoje()) + QStringLiteral(" where recno=") +
-                               Aspas(recno),
-                           &conexao, false) && ok;
+                                    QStringLiteral(",fantasia=") +
+                                    Aspas(QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA")) +
+                                    QStringLiteral(",clientedesde=") + DataSql(Hoje()) +
+                                    QStringLiteral(" where recno=") + Aspas(recno),
+                                &conexao, false) &&
+                     ok;
                 continue;
             }
             if (nome == QLatin1String("recno") || nome == QLatin1String("logomarca")) continue;

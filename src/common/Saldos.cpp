@@ -42,10 +42,11 @@ bool CriaTabelaTrabalho(Conexao& c, const QString& nome, const QString& origem, 
     // A temporary table of this private connection: the drop only clears the
     // previous pass's, and the create below tells when it could not.
     (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + nome, &c, false, false);
-    return ExecutaSqlSemReplicacao(QStringLiteral("create temporary table ") + nome +
-                                QStringLiteral(" engine=InnoDB select clienteconta, SUM(valorreal) as valorreal from ") +
-                                origem + u' ' + condicao + QStringLiteral(" group by clienteconta"),
-                            &c, false, true);
+    return ExecutaSqlSemReplicacao(
+        QStringLiteral("create temporary table ") + nome +
+            QStringLiteral(" engine=InnoDB select clienteconta, SUM(valorreal) as valorreal from ") + origem + u' ' +
+            condicao + QStringLiteral(" group by clienteconta"),
+        &c, false, true);
 }
 
 // Every (account, amount) of the work table.
@@ -89,19 +90,21 @@ double SaldoHistoricoConta(const QString& conta, const QString& conciliado) {
     const QString filtro = conta.isEmpty() ? QString() : QStringLiteral(" and clienteconta=") + Aspas(conta);
     const QString nome = NomeTabelaTmp();
 
-    ok &= CriaTabelaTrabalho(*privada, nome, QStringLiteral("hstconta "),
-                       (sim ? QStringLiteral(" where tipo=4 and conciliado='SIM' and TipoLancamento<>'DISTRIBUIDO'")
-                            : QStringLiteral(" where tipo=4 and TipoLancamento<>'DISTRIBUIDO'")) +
-                           filtro);
+    ok &=
+        CriaTabelaTrabalho(*privada, nome, QStringLiteral("hstconta "),
+                           (sim ? QStringLiteral(" where tipo=4 and conciliado='SIM' and TipoLancamento<>'DISTRIBUIDO'")
+                                : QStringLiteral(" where tipo=4 and TipoLancamento<>'DISTRIBUIDO'")) +
+                               filtro);
     for (const auto& [c, v] : Somas(*privada, nome)) {
-        ok &= ExecutaSqlTmpLocal(QStringLiteral("insert into saldo (clienteconta,limite,lastro,entrada,saida,saidaconciliada,"
-                                          "saidanaoconciliada,saldo,SaldoRealComLimite,SaldoRealComLastro,"
-                                          "SaldoFuturoComLastro,SaldoFuturoComLimite,recebervencido,pagarvencido,"
-                                          "SaldoRealizado,saldonaoconciliado,entradaconciliada,entradanaoconciliada) "
-                                          "values (") +
-                               Aspas(c) + QStringLiteral(",'0','0','0','0','0','0','0','0','0','0','0','0','0','0','0',") +
-                               Valor(v) + u',' + Valor(v) + u')',
-                           false, true);
+        ok &= ExecutaSqlTmpLocal(
+            QStringLiteral("insert into saldo (clienteconta,limite,lastro,entrada,saida,saidaconciliada,"
+                           "saidanaoconciliada,saldo,SaldoRealComLimite,SaldoRealComLastro,"
+                           "SaldoFuturoComLastro,SaldoFuturoComLimite,recebervencido,pagarvencido,"
+                           "SaldoRealizado,saldonaoconciliado,entradaconciliada,entradanaoconciliada) "
+                           "values (") +
+                Aspas(c) + QStringLiteral(",'0','0','0','0','0','0','0','0','0','0','0','0','0','0','0',") + Valor(v) +
+                u',' + Valor(v) + u')',
+            false, true);
     }
 
     ok &= CriaTabelaTrabalho(
@@ -112,24 +115,25 @@ double SaldoHistoricoConta(const QString& conta, const QString& conciliado) {
     for (const auto& [c, v] : Somas(*privada, nome)) {
         if (SaldoTemConta(c)) {
             ok &= ExecutaSqlTmpLocal(QStringLiteral("update saldo set saidaconciliada=") + Valor(v) +
-                                   QStringLiteral(" where clienteconta=") + Aspas(c),
-                               true, true);
+                                         QStringLiteral(" where clienteconta=") + Aspas(c),
+                                     true, true);
             ok &= ExecutaSqlTmpLocal(QStringLiteral("update saldo set saidanaoconciliada=") + Valor(v) +
-                                   QStringLiteral(" where clienteconta=") + Aspas(c),
-                               true, true);
+                                         QStringLiteral(" where clienteconta=") + Aspas(c),
+                                     true, true);
         } else {
             ok &= ExecutaSqlTmpLocal(
                 QStringLiteral("insert into saldo (clienteconta,limite,lastro,entrada,saida,saldo,SaldoRealComLimite,"
                                "entradaconciliada,entradanaoconciliada,SaldoRealComLastro,SaldoFuturoComLastro,"
                                "SaldoFuturoComLimite,SaldoRealizado,saldonaoconciliado,saidaconciliada,"
                                "saidanaoconciliada) values (") +
-                    Aspas(c) + QStringLiteral(",'0','0','0','0','0','0','0','0','0','0','0','0','0',") + Valor(v) + u',' +
-                    Valor(v) + u')',
+                    Aspas(c) + QStringLiteral(",'0','0','0','0','0','0','0','0','0','0','0','0','0',") + Valor(v) +
+                    u',' + Valor(v) + u')',
                 true, true);
         }
     }
     // The connection is closed next, and its temporary table goes with it.
-    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + nome, privada.ptr(), false, false);
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + nome, privada.ptr(), false,
+                                  false);
     privada->desconecta();
     ok &= ExecutaSqlTmpLocal(
         QStringLiteral("update saldo set saidaconciliada=-1*saidaconciliada,saidanaoconciliada=-1*saidanaoconciliada"),
@@ -156,43 +160,49 @@ double SaldoAnteriorConta(const QString& conta, const QString& data, const QStri
     const QString nome = NomeTabelaTmp();
 
     ok &= CriaTabelaTrabalho(*privada, nome, QStringLiteral("recpag "),
-                       base + QStringLiteral(" and tipo=4 and TipoLancamento<>'DISTRIBUIDO'") + filtro);
+                             base + QStringLiteral(" and tipo=4 and TipoLancamento<>'DISTRIBUIDO'") + filtro);
     for (const auto& [c, v] : Somas(*privada, nome)) {
         // A negative sum (a refund larger than the takings) is written as it is.
         if (SaldoTemConta(c))
-            ok &= ExecutaSqlTmpLocal(QStringLiteral("update saldo set entradaconciliada=coalesce(entradaconciliada,0)+") +
-                                   Valor(v) + QStringLiteral(",entradanaoconciliada=coalesce(entradanaoconciliada,0)+") +
-                                   Valor(v) + QStringLiteral(" where clienteconta=") + Aspas(c),
-                               true, true);
+            ok &= ExecutaSqlTmpLocal(
+                QStringLiteral("update saldo set entradaconciliada=coalesce(entradaconciliada,0)+") + Valor(v) +
+                    QStringLiteral(",entradanaoconciliada=coalesce(entradanaoconciliada,0)+") + Valor(v) +
+                    QStringLiteral(" where clienteconta=") + Aspas(c),
+                true, true);
         else
-            ok &= ExecutaSqlTmpLocal(QStringLiteral("insert into saldo (clienteconta,entradaconciliada,entradanaoconciliada) "
-                                              "VALUES (") +
-                                   Aspas(c) + u',' + Valor(v) + u',' + Valor(v) + u')',
-                               true, true);
+            ok &= ExecutaSqlTmpLocal(
+                QStringLiteral("insert into saldo (clienteconta,entradaconciliada,entradanaoconciliada) "
+                               "VALUES (") +
+                    Aspas(c) + u',' + Valor(v) + u',' + Valor(v) + u')',
+                true, true);
     }
 
-    ok &= CriaTabelaTrabalho(*privada, nome, QStringLiteral("recpag "),
-                       base + QStringLiteral(" and (tipo=3 or tipo=6) and TipoLancamento<>'DISTRIBUIDO'") + filtro);
+    ok &=
+        CriaTabelaTrabalho(*privada, nome, QStringLiteral("recpag "),
+                           base + QStringLiteral(" and (tipo=3 or tipo=6) and TipoLancamento<>'DISTRIBUIDO'") + filtro);
     for (const auto& [c, v] : Somas(*privada, nome)) {
         if (SaldoTemConta(c)) {
             ok &= ExecutaSqlTmpLocal(QStringLiteral("update saldo set saidaconciliada=coalesce(saidaconciliada,0)+") +
-                                   Valor(-v) + QStringLiteral(",saidanaoconciliada=coalesce(saidanaoconciliada,0)+") +
-                                   Valor(-v) + QStringLiteral(" where clienteconta=") + Aspas(c),
-                               true, true);
+                                         Valor(-v) +
+                                         QStringLiteral(",saidanaoconciliada=coalesce(saidanaoconciliada,0)+") +
+                                         Valor(-v) + QStringLiteral(" where clienteconta=") + Aspas(c),
+                                     true, true);
         } else {
-            ok &= ExecutaSqlTmpLocal(QStringLiteral("insert into saldo (clienteconta,saidaconciliada,saidanaoconciliada) "
-                                              "VALUES (") +
-                                   Aspas(c) + u',' + Valor(-v) + u',' + Valor(-v) + u')',
-                               true, true);
+            ok &=
+                ExecutaSqlTmpLocal(QStringLiteral("insert into saldo (clienteconta,saidaconciliada,saidanaoconciliada) "
+                                                  "VALUES (") +
+                                       Aspas(c) + u',' + Valor(-v) + u',' + Valor(-v) + u')',
+                                   true, true);
         }
     }
     p.MostrarAvisoProcesso(QString());
     // The connection is closed next, and its temporary table goes with it.
-    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + nome, privada.ptr(), false, false);
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + nome, privada.ptr(), false,
+                                  false);
     privada->desconecta();
     for (const char* coluna : {"entradaconciliada", "saidaconciliada", "saidanaoconciliada", "entradanaoconciliada"})
-        ok &= ExecutaSqlTmpLocal(QStringLiteral("update saldo set %1=0 where %1 is null").arg(QLatin1String(coluna)), false,
-                           true);
+        ok &= ExecutaSqlTmpLocal(QStringLiteral("update saldo set %1=0 where %1 is null").arg(QLatin1String(coluna)),
+                                 false, true);
 
     if (!conta.isEmpty()) {
         Conexao& tmp = p.Tmp;
@@ -205,8 +215,8 @@ double SaldoAnteriorConta(const QString& conta, const QString& data, const QStri
         return q.campo(e).comoReal() + q.campo(s).comoReal();
     }
     ok &= ExecutaSqlTmpLocal(sim ? QStringLiteral("update saldo set saldo=entradaconciliada+saidaconciliada")
-                           : QStringLiteral("update saldo set saldo=entradanaoconciliada+saidanaoconciliada"),
-                       false, true);
+                                 : QStringLiteral("update saldo set saldo=entradanaoconciliada+saidanaoconciliada"),
+                             false, true);
     if (!ok) AvisaSaldoIncompleto();
     return SomaCampo(QStringLiteral("saldo"), QStringLiteral("saldo"), QString(), QStringLiteral("tmp"));
 }

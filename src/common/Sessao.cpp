@@ -75,10 +75,11 @@ void ExecutaTarefasProgramadas(bool mostraAvisos) {
                 // Shown by the executor; the activity only names a responsible,
                 // whose absence the banner below reports, and the next start
                 // tries again.
-                (void)ExecutaSqlSemReplicacao(QStringLiteral("insert into icatividade (NomeAtividade,visivel,programada) VALUES (") +
-                                            Aspas(QStringLiteral("Descartar Reserva")) + u',' + Aspas(QStringLiteral("S")) +
-                                            u',' + Aspas(QStringLiteral("S")) + u')',
-                                        &rede);
+                (void)ExecutaSqlSemReplicacao(
+                    QStringLiteral("insert into icatividade (NomeAtividade,visivel,programada) VALUES (") +
+                        Aspas(QStringLiteral("Descartar Reserva")) + u',' + Aspas(QStringLiteral("S")) + u',' +
+                        Aspas(QStringLiteral("S")) + u')',
+                    &rede);
             }
         }
         if (responsavel.isEmpty())

@@ -176,9 +176,9 @@ void RegistraLog(const QString& operacao0, const QString& detalhe0, const QStrin
                 // The row is in the new table; one left in the old one only
                 // repeats a clock reading the next turn of the month ignores.
                 if (ExecutaSqlSemReplicacao(insercao(tabelaNova, DataHoraSql(DataHoraAtual)), &rede, true, false))
-                    (void)ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where Recno=") +
-                                                Aspas(linha[0]),
-                                            &rede, false, false);
+                    (void)ExecutaSqlSemReplicacao(
+                        QStringLiteral("delete from ") + tabela + QStringLiteral(" where Recno=") + Aspas(linha[0]),
+                        &rede, false, false);
             }
             FormProceda->QueryAs.fecha();
             return;
@@ -260,12 +260,12 @@ void RegistraMensagemSistema(const QString& area, const QString& empresa, const 
     // Logged by the executor when it fails; the finding is still there at the
     // next check, which records it again.
     (void)ExecutaSql(QStringLiteral("INSERT INTO sysint (datahora, indentidademaquina, empresa, SysTipMsg, id_erro, "
-                              "detalheerro, descricaotela, id_registro) value(") +
-                   DataHoraSql(DataHoraAtual) + u',' + Aspas(IpMicro + u'(' + NumeroMaquina + u')') + u',' +
-                   Aspas(empresa) + u',' + Aspas(nomeTipo) + u',' + Aspas(numeroErro) + u',' +
-                   Aspas(detalhe + fim + descricao + fim + solucao) + u',' + Aspas(area) + u',' + Aspas(registro) +
-                   u')',
-               &rede, false);
+                                    "detalheerro, descricaotela, id_registro) value(") +
+                         DataHoraSql(DataHoraAtual) + u',' + Aspas(IpMicro + u'(' + NumeroMaquina + u')') + u',' +
+                         Aspas(empresa) + u',' + Aspas(nomeTipo) + u',' + Aspas(numeroErro) + u',' +
+                         Aspas(detalhe + fim + descricao + fim + solucao) + u',' + Aspas(area) + u',' +
+                         Aspas(registro) + u')',
+                     &rede, false);
 }
 
 namespace {

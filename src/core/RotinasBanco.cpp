@@ -222,8 +222,8 @@ bool RegistroSorteiosBanco::jaSorteado(qint64 numero) {
 void RegistroSorteiosBanco::registra(qint64 numero, qint64 segundos) {
     // Shown by the executor; the number drawn stands, it may only come up
     // again within its window.
-    (void)ExecutaSql(QStringLiteral("insert into randomico (numero,segundos) VALUES (") + Aspas(QString::number(numero)) +
-               u',' + Aspas(QString::number(segundos)) + u')');
+    (void)ExecutaSql(QStringLiteral("insert into randomico (numero,segundos) VALUES (") +
+                     Aspas(QString::number(numero)) + u',' + Aspas(QString::number(segundos)) + u')');
 }
 
 qint64 NumeroAleatorio(qint64 limite, int minutos) {

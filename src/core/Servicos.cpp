@@ -74,9 +74,9 @@ void EncerraSessao() {
     // The session ends; a heartbeat left behind is shown by the executor and
     // overwritten at the user's next sign-in.
     if (FormProceda)
-        (void)ExecutaSqlSemReplicacao(QStringLiteral("update usuario set dataatividade=null where usuario=") +
-                                    Aspas(UsuarioLogado),
-                                &FormProceda->ZelvarRede);
+        (void)ExecutaSqlSemReplicacao(
+            QStringLiteral("update usuario set dataatividade=null where usuario=") + Aspas(UsuarioLogado),
+            &FormProceda->ZelvarRede);
 }
 
 void RecomendaBackupExterno() {

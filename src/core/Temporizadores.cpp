@@ -197,8 +197,8 @@ void TmRelogioTimer() {
         // A heartbeat: shown by the executor when it fails, written again at
         // the next tick.
         (void)ExecutaSqlSemReplicacao(QStringLiteral("update usuario set dataatividade=") + DataHoraSql(DataHoraAtual) +
-                                    QStringLiteral(" where usuario=") + Aspas(UsuarioLogado),
-                                &rede);
+                                          QStringLiteral(" where usuario=") + Aspas(UsuarioLogado),
+                                      &rede);
         Consulta q(&rede);
         const bool bloqueado =
             AbreSql(q, rede,
@@ -232,9 +232,9 @@ void BloqueioAtualizacaoTimer() {
     // The program ends next; a session mark left behind is cleared at the
     // user's next sign-in (logged by the executor).
     if (FormProceda)
-        (void)ExecutaSql(QStringLiteral("update usuario set data=null,dataatividade=null where usuario=") +
-                       Aspas(UsuarioLogado),
-                   &FormProceda->ZelvarRede, false);
+        (void)ExecutaSql(
+            QStringLiteral("update usuario set data=null,dataatividade=null where usuario=") + Aspas(UsuarioLogado),
+            &FormProceda->ZelvarRede, false);
     EncerraProcesso(0);
 }
 

@@ -267,13 +267,14 @@ bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia) {
         }
         // Shown by the executor: a boleto missing from the set is not printed
         // as if the set were whole.
-        if (!ExecutaSql(QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
-                                  "Documento,Cliente,ClienteConta,Complemento) values(") +
-                       DataSql(rec.campo(u"DataDocumento").comoTexto()) + u',' + Aspas(numero) + u',' + DataSql(rec.campo(u"DataVencimento").comoTexto()) + u',' +
-                       Aspas(t("nf")) + u',' + FloatSql(rec.campo(u"ValorPrevisto").comoReal()) + u',' +
-                       Aspas(t("Documento")) + u',' + Aspas(cliente) + u',' + Aspas(conta) + u',' + Aspas(bloco) +
-                       u')',
-                   &tmp))
+        if (!ExecutaSql(
+                QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
+                               "Documento,Cliente,ClienteConta,Complemento) values(") +
+                    DataSql(rec.campo(u"DataDocumento").comoTexto()) + u',' + Aspas(numero) + u',' +
+                    DataSql(rec.campo(u"DataVencimento").comoTexto()) + u',' + Aspas(t("nf")) + u',' +
+                    FloatSql(rec.campo(u"ValorPrevisto").comoReal()) + u',' + Aspas(t("Documento")) + u',' +
+                    Aspas(cliente) + u',' + Aspas(conta) + u',' + Aspas(bloco) + u')',
+                &tmp))
             return false;
     }
     return true;
@@ -388,8 +389,9 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     // The accounts of the work set; the first one's settings serve every boleto.
     // The drop only clears the last run's table; the create tells when it is still there.
     (void)ExecutaSql(QStringLiteral("drop table if exists bltmp"), &tmp);
-    if (!ExecutaSql(QStringLiteral("create table bltmp engine=myisam select clienteconta from boleto group by clienteconta"),
-                    &tmp))
+    if (!ExecutaSql(
+            QStringLiteral("create table bltmp engine=myisam select clienteconta from boleto group by clienteconta"),
+            &tmp))
         return false;
     Consulta bl(&tmp);
     AbreSql(bl, tmp, QStringLiteral("select clienteconta from bltmp order by clienteconta"), true);
@@ -422,8 +424,8 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
         const QString n = Numera(rede, l.recnoRecebivel, clienteConta);
         if (n.isEmpty()) return false;
         // The number is taken; a boleto printed without it would not match the bank's file.
-        if (!ExecutaSql(QStringLiteral("update boleto set NumeroDocumento=") + Aspas(n) + QStringLiteral(" where Recno=") +
-                            QString::number(l.recnoBoleto),
+        if (!ExecutaSql(QStringLiteral("update boleto set NumeroDocumento=") + Aspas(n) +
+                            QStringLiteral(" where Recno=") + QString::number(l.recnoBoleto),
                         &tmp))
             return false;
     }
@@ -725,13 +727,14 @@ bool PreparaBoletos(const QString& sqlLista) {
             }
         }
         const QString bloco = BlocoSacado(LeCliente(rede, t("cliente")));
-        if (!ExecutaSql(QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
-                                  "Documento,Cliente,ClienteConta,Complemento) values(") +
-                       DataSql(lista.campo(u"DATADOCUMENTO").comoTexto()) + u',' + Aspas(numero) + u',' +
-                       DataSql(lista.campo(u"DATAVENCIMENTO").comoTexto()) + u',' + Aspas(t("NF")) + u',' +
-                       FloatSql(lista.campo(u"VALORPREVISTO").comoReal()) + u',' + Aspas(t("documento")) + u',' +
-                       Aspas(t("cliente")) + u',' + Aspas(t("clienteconta")) + u',' + Aspas(bloco) + u')',
-                   &tmp)) {
+        if (!ExecutaSql(
+                QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
+                               "Documento,Cliente,ClienteConta,Complemento) values(") +
+                    DataSql(lista.campo(u"DATADOCUMENTO").comoTexto()) + u',' + Aspas(numero) + u',' +
+                    DataSql(lista.campo(u"DATAVENCIMENTO").comoTexto()) + u',' + Aspas(t("NF")) + u',' +
+                    FloatSql(lista.campo(u"VALORPREVISTO").comoReal()) + u',' + Aspas(t("documento")) + u',' +
+                    Aspas(t("cliente")) + u',' + Aspas(t("clienteconta")) + u',' + Aspas(bloco) + u')',
+                &tmp)) {
             // Shown by the executor; the set is not handed on without this boleto.
             JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
             return false;

@@ -450,7 +450,8 @@ TCobrancaArquivos::Marcacao TCobrancaArquivos::MarcaAtual() {
     const QString recno = TextoCampo(RecPag, u"recno");
     if (Marcado(recno)) {
         // Shown by the executor; the entry is then still marked.
-        if (!ExecutaSql(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno), &tmp()))
+        if (!ExecutaSql(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno),
+                        &tmp()))
             return Marcacao::Recusado;
         if (Marcas().isEmpty()) ClienteSelecionado.clear();
         return Marcacao::Desmarcado;
@@ -464,8 +465,9 @@ TCobrancaArquivos::Marcacao TCobrancaArquivos::MarcaAtual() {
     }
     if (ClienteSelecionado.isEmpty()) ClienteSelecionado = cliente;
     // Shown by the executor; the entry is then not marked.
-    if (!ExecutaSql(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) VALUES (") + Aspas(recno) + u')',
-                    &tmp()))
+    if (!ExecutaSql(
+            QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) VALUES (") + Aspas(recno) + u')',
+            &tmp()))
         return Marcacao::Recusado;
     return Marcacao::Marcado;
 }

@@ -1331,7 +1331,8 @@ bool TCprArquivos::AlternaMarca() {
     const QString recno = RecPag.campo(u"Recno").comoTextoSql();
     if (EstaMarcado(recno)) {
         // Each failure is shown by the executor; the entry then stays marked.
-        if (!ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno)))
+        if (!ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") +
+                                Aspas(recno)))
             return false;
         // The mark it held before ("D" of a declined difference) comes back.
         if (!ExecutaSql(QStringLiteral("update recpag set anexado=") + Aspas(anexadoAntes_.value(recno)) +
@@ -1377,9 +1378,10 @@ void TCprArquivos::RecPagLotecontaChange(const QString& lote) {
     // A failure is shown by the executor; the list is reread either way, so
     // it shows the lots as they stand.
     if (!recnos.isEmpty())
-        (void)ExecutaSql(QStringLiteral("update recpag set loteconta=") + Aspas(lote) + QStringLiteral(",datahoraatualizado=") +
-                   DataHoraSql(DataHoraAtual) + QStringLiteral(",operador=") + Aspas(UsuarioLogado) +
-                   QStringLiteral(" where recno in (") + recnos.join(u',') + u')');
+        (void)ExecutaSql(QStringLiteral("update recpag set loteconta=") + Aspas(lote) +
+                         QStringLiteral(",datahoraatualizado=") + DataHoraSql(DataHoraAtual) +
+                         QStringLiteral(",operador=") + Aspas(UsuarioLogado) + QStringLiteral(" where recno in (") +
+                         recnos.join(u',') + u')');
     Estado.SemLote = false;
     RecPag.atualiza();
 }

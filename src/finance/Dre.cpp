@@ -44,8 +44,8 @@ bool IncluirMesAno(const QString& mesAno, const QString& tipo, const QString& se
         // name, so such names meet the clean one on one line.
         const QString centro = TiraCaracteresSql(q.campo(u"custoprincipal").comoTexto());
         if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaTempDre +
-                                    QStringLiteral(" (MesAno,tipo,CustoPrincipal,Valor)   VALUES (") + Aspas(mesAno) + u',' +
-                                    Aspas(tipo.left(1)) + u',' + Aspas(centro) + u',' +
+                                    QStringLiteral(" (MesAno,tipo,CustoPrincipal,Valor)   VALUES (") + Aspas(mesAno) +
+                                    u',' + Aspas(tipo.left(1)) + u',' + Aspas(centro) + u',' +
                                     FloatSql(q.campo(u"valor").comoReal()) + u')',
                                 true, true))
             return false;
@@ -91,8 +91,11 @@ void CalculaDre(const QString& inicio, const QString& fim, const QString& condic
                                   QStringLiteral("Datavencimento<=") + Dia(ano, mes, l) + QStringLiteral(") and ");
             if (!IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita)) return;
             if (!IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita)) return;
-            if (!IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa)) return;
-            if (!IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"), condicaoDespesa)) return;
+            if (!IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa))
+                return;
+            if (!IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"),
+                               condicaoDespesa))
+                return;
         } else {
             const QString m = Aspas(QString::number(mes)), a = Aspas(QString::number(ano));
             const QString vence = QStringLiteral("(month(datavencimento)=") + m + QStringLiteral(" and ") +
@@ -101,8 +104,11 @@ void CalculaDre(const QString& inicio, const QString& fim, const QString& condic
                                  QStringLiteral("Year(Datapagamento)=") + a + QStringLiteral(") and ");
             if (!IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita)) return;
             if (!IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita)) return;
-            if (!IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"), condicaoDespesa)) return;
-            if (!IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa)) return;
+            if (!IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"),
+                               condicaoDespesa))
+                return;
+            if (!IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa))
+                return;
         }
         if (++mes > 12) {
             mes = 1;
@@ -177,8 +183,9 @@ void PreparaGraficoDre(const LinhaDre& linha) {
     // A table that is not there is what the drop wants; the create below
     // tells the user when the name is still taken.
     (void)ExecutaSqlTmpLocal(QStringLiteral("drop table if exists rdegraf"), false, true);
-    if (!ExecutaSqlTmpLocal(QStringLiteral("create table rdegraf (recno varchar(5), total double(16,2),media double(16,2))"),
-                            true, true))
+    if (!ExecutaSqlTmpLocal(
+            QStringLiteral("create table rdegraf (recno varchar(5), total double(16,2),media double(16,2))"), true,
+            true))
         return;
     double soma = 0;
     const int k = int(linha.valores.size());
@@ -234,14 +241,16 @@ QString PreparaImpressaoDre(const GradeDre& grade) {
     if (!ExecutaSqlTmpLocal(QStringLiteral("create table ") + nome +
                                 QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno) )"),
                             true, true) ||
-        !ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" add indice varchar(30)"), true, true))
+        !ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" add indice varchar(30)"), true,
+                            true))
         return {};
     for (int i = 1; i <= 12; ++i)
-        if (!ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" ADD ref") + QString::number(i) +
-                                    QStringLiteral(" varchar(30)"),
+        if (!ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" ADD ref") +
+                                    QString::number(i) + QStringLiteral(" varchar(30)"),
                                 true, true))
             return {};
-    if (!ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" ADD total varchar(30)"), true, true))
+    if (!ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" ADD total varchar(30)"), true,
+                            true))
         return {};
 
     QStringList colunas{QStringLiteral("indice")};

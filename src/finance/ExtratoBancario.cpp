@@ -124,14 +124,16 @@ ResultadoExtrato GerarExtrato(const ParametrosExtrato& p) {
             const QString historico = q.campo(u"historico").comoTexto() + QStringLiteral(" [Forma=") +
                                       q.campo(u"formapagamento").comoTexto() + u']';
             if (!ExecutaSqlTmpLocal(
-                QStringLiteral("insert into extrat (DATA,empresa,custoprincipal,custosecundario,historico,numerodocumento,"
-                               "conciliado,ENTRADA,SAIDA,valor) values (") +
-                    DataSql(DataParaTexto(data)) + u',' + Aspas(q.campo(u"empresa").comoTexto()) + u',' +
-                    Aspas(q.campo(u"custoprincipal").comoTexto()) + u',' + Aspas(q.campo(u"custosecundario").comoTexto()) +
-                    u',' + Aspas(historico.left(70)) + u',' + Aspas(q.campo(u"numerodocumento").comoTexto()) + u',' +
-                    Aspas(q.campo(u"conciliado").comoTexto()) + u',' + entrada + u',' + saida + u',' +
-                    FloatSql(valor) + u')',
-                false, true))
+                    QStringLiteral(
+                        "insert into extrat (DATA,empresa,custoprincipal,custosecundario,historico,numerodocumento,"
+                        "conciliado,ENTRADA,SAIDA,valor) values (") +
+                        DataSql(DataParaTexto(data)) + u',' + Aspas(q.campo(u"empresa").comoTexto()) + u',' +
+                        Aspas(q.campo(u"custoprincipal").comoTexto()) + u',' +
+                        Aspas(q.campo(u"custosecundario").comoTexto()) + u',' + Aspas(historico.left(70)) + u',' +
+                        Aspas(q.campo(u"numerodocumento").comoTexto()) + u',' +
+                        Aspas(q.campo(u"conciliado").comoTexto()) + u',' + entrada + u',' + saida + u',' +
+                        FloatSql(valor) + u')',
+                    false, true))
                 return FalhaExtrato(r);
         }
     }

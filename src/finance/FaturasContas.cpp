@@ -64,11 +64,12 @@ Fatura PreparaFaturaCompleta() {
         f.tabela.clear();
         return f;
     };
-    if (!ExecutaSqlTmpLocal(QStringLiteral("create table ") + f.tabela +
-                           QStringLiteral("(empresa varchar(15),nf varchar(10),documento varchar(20),datavencimento date,"
-                                          "valorprevisto double(14,4),valorextenso varchar(200),recno int(11) NOT NULL "
-                                          "auto_increment,primary key (recno),INDEX NewIndex (empresa))"),
-                       true, true))
+    if (!ExecutaSqlTmpLocal(
+            QStringLiteral("create table ") + f.tabela +
+                QStringLiteral("(empresa varchar(15),nf varchar(10),documento varchar(20),datavencimento date,"
+                               "valorprevisto double(14,4),valorextenso varchar(200),recno int(11) NOT NULL "
+                               "auto_increment,primary key (recno),INDEX NewIndex (empresa))"),
+            true, true))
         return desiste();
     Consulta q(&Rede());
     if (AbreSql(q, Rede(), QStringLiteral("select empresa, nf, valorprevisto, documento, datavencimento from recpag where "
@@ -79,14 +80,15 @@ Fatura PreparaFaturaCompleta() {
             const double valor = q.campo(u"valorprevisto").comoReal();
             const QDate vence = q.campo(u"datavencimento").comoData();
             if (f.linhas == 0) f.empresa = q.campo(u"empresa").comoTexto();
-            if (!ExecutaSqlTmpLocal(QStringLiteral("INSERT INTO ") + f.tabela +
-                                   QStringLiteral("(empresa, nf, documento, datavencimento, valorprevisto, valorextenso) "
-                                                  " VALUES (") +
-                                   Aspas(q.campo(u"empresa").comoTexto()) + u',' + Aspas(q.campo(u"nf").comoTexto()) + u',' +
-                                   Aspas(q.campo(u"documento").comoTexto()) + u',' +
-                                   DataSql(vence.isValid() ? DataParaTexto(vence) : QString()) + u',' +
-                                   Aspas(FloatSql(valor)) + u',' + Aspas(ValorPorExtenso(valor)) + u')',
-                               true, true))
+            if (!ExecutaSqlTmpLocal(
+                    QStringLiteral("INSERT INTO ") + f.tabela +
+                        QStringLiteral("(empresa, nf, documento, datavencimento, valorprevisto, valorextenso) "
+                                       " VALUES (") +
+                        Aspas(q.campo(u"empresa").comoTexto()) + u',' + Aspas(q.campo(u"nf").comoTexto()) + u',' +
+                        Aspas(q.campo(u"documento").comoTexto()) + u',' +
+                        DataSql(vence.isValid() ? DataParaTexto(vence) : QString()) + u',' + Aspas(FloatSql(valor)) +
+                        u',' + Aspas(ValorPorExtenso(valor)) + u')',
+                    true, true))
                 return desiste();
             ++f.linhas;
         }

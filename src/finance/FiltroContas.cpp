@@ -288,7 +288,8 @@ void Translacao(const QString& tipoAtual) {
     // Each step stands alone (a type brought to its settled or open code);
     // one that failed is logged by the executor and told once at the end.
     bool ok = true;
-    if (tipoAtual == u"1") ok = ExecutaSql(QStringLiteral("update recpag set anexado='' where anexado='Z'"), nullptr, false);
+    if (tipoAtual == u"1")
+        ok = ExecutaSql(QStringLiteral("update recpag set anexado='' where anexado='Z'"), nullptr, false);
     static const char* const Passos[][2] = {
         {"Aguarde 2/9", "update recpag Set Tipo=3 where (DataPagamento is not null or valorreal>0) and (Tipo='1' or Tipo='A')"},
         {"Aguarde 3/11", "update recpag Set Tipo=1 where (DataPagamento is null or valorreal=0 or valorreal is null) and (Tipo='3' or Tipo='C')"},

@@ -80,19 +80,21 @@ int MontaDuplicata(Consulta& lista) {
         const QDate emissao = lista.campo(u"DataDocumento").comoData();
         const QDate vencimento = lista.campo(u"DataVencimento").comoData();
         if (!ExecutaSqlLocal(
-            QStringLiteral("insert into ") + TabelaImpDup +
-                QStringLiteral(" (EMISSAO,cliente,endereco,bairro,cep,municipio,uf,inscricaoestadual,fonefax,cpfcgc,"
-                               "VALORFATURA,VALORDUPLICATA,duplicata,VENCIMENTOFATURA,extenso,fatura,numeronota) values (") +
-                DataSql(emissao.isValid() ? DataParaTexto(emissao) : QString()) + u',' +
-                Aspas(c.value(QStringLiteral("nome"))) + u',' +
-                Aspas(cadastrado ? c.value(QStringLiteral("endereco")) + u',' + c.value(QStringLiteral("numero")) : QString()) +
-                u',' + Aspas(c.value(QStringLiteral("bairro"))) + u',' + Aspas(c.value(QStringLiteral("cep"))) + u',' +
-                Aspas(c.value(QStringLiteral("cidade"))) + u',' + Aspas(c.value(QStringLiteral("uf"))) + u',' +
-                Aspas(c.value(QStringLiteral("inscricaoestadual"))) + u',' + Aspas(fone) + u',' + Aspas(cpfcgc) + u',' +
-                FloatSql(valor) + u',' + FloatSql(valor) + u',' + Aspas(documento) + u',' +
-                DataSql(vencimento.isValid() ? DataParaTexto(vencimento) : QString()) + u',' + Aspas(extenso) + u',' +
-                Aspas(FaturaDoDocumento(documento)) + QStringLiteral(",'')"),
-            true, true)) {
+                QStringLiteral("insert into ") + TabelaImpDup +
+                    QStringLiteral(
+                        " (EMISSAO,cliente,endereco,bairro,cep,municipio,uf,inscricaoestadual,fonefax,cpfcgc,"
+                        "VALORFATURA,VALORDUPLICATA,duplicata,VENCIMENTOFATURA,extenso,fatura,numeronota) values (") +
+                    DataSql(emissao.isValid() ? DataParaTexto(emissao) : QString()) + u',' +
+                    Aspas(c.value(QStringLiteral("nome"))) + u',' +
+                    Aspas(cadastrado ? c.value(QStringLiteral("endereco")) + u',' + c.value(QStringLiteral("numero"))
+                                     : QString()) +
+                    u',' + Aspas(c.value(QStringLiteral("bairro"))) + u',' + Aspas(c.value(QStringLiteral("cep"))) +
+                    u',' + Aspas(c.value(QStringLiteral("cidade"))) + u',' + Aspas(c.value(QStringLiteral("uf"))) +
+                    u',' + Aspas(c.value(QStringLiteral("inscricaoestadual"))) + u',' + Aspas(fone) + u',' +
+                    Aspas(cpfcgc) + u',' + FloatSql(valor) + u',' + FloatSql(valor) + u',' + Aspas(documento) + u',' +
+                    DataSql(vencimento.isValid() ? DataParaTexto(vencimento) : QString()) + u',' + Aspas(extenso) +
+                    u',' + Aspas(FaturaDoDocumento(documento)) + QStringLiteral(",'')"),
+                true, true)) {
             // Shown by the executor; a fatura missing a duplicate must not print.
             lista.primeiro();
             return -1;
@@ -145,25 +147,25 @@ TabelasTotais TotalPorContraparte(const QString& sqlLista, const QString& tabela
         colunasValores += QStringLiteral(", cliente%1 double(16,4)").arg(u);
     }
     grava(QStringLiteral("create table ") + t.nomes +
-                           QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno), empresa varchar(60)") +
-                           colunasNomes + u')');
+          QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno), empresa varchar(60)") +
+          colunasNomes + u')');
     grava(QStringLiteral("INSERT INTO ") + t.nomes + QStringLiteral(" (empresa) VALUES (") +
-                           Aspas(q.eof() ? QString() : q.campo(u"empresa").comoTexto()) + u')');
+          Aspas(q.eof() ? QString() : q.campo(u"empresa").comoTexto()) + u')');
     QStringList contrapartes;
     for (; !q.eof(); q.proximo()) contrapartes << q.campo(u"cliente").comoTexto();
     for (int u = 0; u < contrapartes.size(); ++u)
-        grava(QStringLiteral("update ") + t.nomes + QStringLiteral(" set cliente") + QString::number(u + 1) +
-                               u'=' + Aspas(contrapartes[u]));
+        grava(QStringLiteral("update ") + t.nomes + QStringLiteral(" set cliente") + QString::number(u + 1) + u'=' +
+              Aspas(contrapartes[u]));
     grava(QStringLiteral("create table ") + t.valores +
-                           QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno), datavencimento date") +
-                           colunasValores + u')');
+          QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno), datavencimento date") +
+          colunasValores + u')');
     Consulta m(&Rede());
     if (AbreSql(m, Rede(), QStringLiteral("select datavencimento from ") + tabela + w +
                                QStringLiteral(" group by year(datavencimento), month(datavencimento) order by datavencimento")) &&
         m.ativo())
         for (m.primeiro(); !m.eof(); m.proximo())
             grava(QStringLiteral("INSERT INTO ") + t.valores + QStringLiteral(" (datavencimento) VALUES (") +
-                                   Aspas(m.campo(0).comoTextoSql()) + u')');
+                  Aspas(m.campo(0).comoTextoSql()) + u')');
     const QString e = w.trimmed().isEmpty() ? QStringLiteral(" where ") : w + QStringLiteral(" and ");
     for (int u = 0; u < contrapartes.size(); ++u) {
         Consulta v(&Rede());
@@ -175,9 +177,8 @@ TabelasTotais TotalPorContraparte(const QString& sqlLista, const QString& tabela
         for (v.primeiro(); !v.eof(); v.proximo()) {
             const QString data = Aspas(v.campo(u"datavencimento").comoTextoSql());
             grava(QStringLiteral("update ") + t.valores + QStringLiteral(" set cliente") + QString::number(u + 1) +
-                                   u'=' + FloatSql(v.campo(u"valor").comoReal()) +
-                                   QStringLiteral(" where year(datavencimento)=year(") + data + QStringLiteral(") and") +
-                                   QStringLiteral(" month(datavencimento)=month(") + data + u')');
+                  u'=' + FloatSql(v.campo(u"valor").comoReal()) + QStringLiteral(" where year(datavencimento)=year(") +
+                  data + QStringLiteral(") and") + QStringLiteral(" month(datavencimento)=month(") + data + u')');
         }
     }
     t.feito = ok;
@@ -209,13 +210,14 @@ CopiaCheque MontaLinhasCopiaCheque(Consulta& lista, const QSet<QString>& marcas,
         c.numero = Texto(q, "NumeroDocumento");
         c.favorecido = Texto(q, "Cliente");
         c.conta = Texto(q, "ClienteConta");
-        ok = ok && ExecutaSqlTmpLocal(QStringLiteral("insert into recpagtp (VALORPREVISTO,historico,cliente,documento,custoprincipal,"
-                                          "custosecundario,nf,numerodocumento,clienteconta) values (") +
-                               FloatSql(ultimo) + u',' + Aspas(Texto(q, "Historico")) + u',' + Aspas(c.favorecido) + u',' +
-                               Aspas(Texto(q, "Documento")) + u',' + Aspas(Texto(q, "CustoPrincipal")) + u',' +
-                               Aspas(Texto(q, "CustoSecundario")) + u',' + Aspas(Texto(q, "nf")) + u',' + Aspas(c.numero) +
-                               u',' + Aspas(c.conta) + u')',
-                           true, true);
+        ok = ok && ExecutaSqlTmpLocal(
+                       QStringLiteral("insert into recpagtp (VALORPREVISTO,historico,cliente,documento,custoprincipal,"
+                                      "custosecundario,nf,numerodocumento,clienteconta) values (") +
+                           FloatSql(ultimo) + u',' + Aspas(Texto(q, "Historico")) + u',' + Aspas(c.favorecido) + u',' +
+                           Aspas(Texto(q, "Documento")) + u',' + Aspas(Texto(q, "CustoPrincipal")) + u',' +
+                           Aspas(Texto(q, "CustoSecundario")) + u',' + Aspas(Texto(q, "nf")) + u',' + Aspas(c.numero) +
+                           u',' + Aspas(c.conta) + u')',
+                       true, true);
     };
     int n = 0;
     Consulta l(&Rede());

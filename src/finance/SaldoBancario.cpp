@@ -119,19 +119,19 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
                                     s.ativo() && !s.vazio();
                 if (existe)
                     grava(QStringLiteral("update saldo set limite=") + Aspas(FloatSql(k.limite)) +
-                                           QStringLiteral(",lastro=") + Aspas(FloatSql(k.lastro)) +
-                                           QStringLiteral(" where clienteconta=") + Aspas(nome),
-                                       false, true);
+                              QStringLiteral(",lastro=") + Aspas(FloatSql(k.lastro)) +
+                              QStringLiteral(" where clienteconta=") + Aspas(nome),
+                          false, true);
                 else
-                    grava(
-                        QStringLiteral("insert into saldo (clienteconta,empresa,limite,lastro,entrada,saida,"
-                                       "saidaconciliada,entradaconciliada,saidanaoconciliada,entradanaoconciliada,saldo,"
-                                       "SaldoRealComLimite,SaldoRealComLastro,recebervencido,pagarvencido,"
-                                       "SaldoFuturoComLastro,SaldoFuturoComLimite,SaldoRealizado,saldonaoconciliado) "
-                                       "VALUES (") +
-                            Aspas(nome) + u',' + Aspas(k.empresa) + u',' + Aspas(FloatSql(k.limite)) + u',' +
-                            Aspas(FloatSql(k.lastro)) + QStringLiteral(",'0.00'").repeated(15) + u')',
-                        false, true);
+                    grava(QStringLiteral(
+                              "insert into saldo (clienteconta,empresa,limite,lastro,entrada,saida,"
+                              "saidaconciliada,entradaconciliada,saidanaoconciliada,entradanaoconciliada,saldo,"
+                              "SaldoRealComLimite,SaldoRealComLastro,recebervencido,pagarvencido,"
+                              "SaldoFuturoComLastro,SaldoFuturoComLimite,SaldoRealizado,saldonaoconciliado) "
+                              "VALUES (") +
+                              Aspas(nome) + u',' + Aspas(k.empresa) + u',' + Aspas(FloatSql(k.limite)) + u',' +
+                              Aspas(FloatSql(k.lastro)) + QStringLiteral(",'0.00'").repeated(15) + u')',
+                          false, true);
             }
         }
     }
@@ -153,10 +153,9 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
             for (q.primeiro(); !q.eof(); q.proximo()) {
                 const double v = q.campo(u"valor").comoReal();
                 if (s.soPositiva && !(v > 0)) continue;
-                grava(QStringLiteral("update saldo set ") +
-                                       QString::fromLatin1(s.atualiza).arg(FloatSql(v)) +
-                                       QStringLiteral(" where clienteconta=") + Aspas(q.campo(0).comoTexto()),
-                                   false, true);
+                grava(QStringLiteral("update saldo set ") + QString::fromLatin1(s.atualiza).arg(FloatSql(v)) +
+                          QStringLiteral(" where clienteconta=") + Aspas(q.campo(0).comoTexto()),
+                      false, true);
             }
         }
         avanca();
@@ -190,16 +189,15 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
                     limite = k->limite;
                     lastro = k->lastro;
                 }
-                grava(
-                    QStringLiteral("update saldo set saldo=") + Aspas(FloatSql(saldo)) +
-                        QStringLiteral(",saldorealizado=") + Aspas(FloatSql(realizado)) +
-                        QStringLiteral(",saldonaoconciliado=") + Aspas(FloatSql(futuro)) +
-                        QStringLiteral(",saldorealcomlimite=") + Aspas(FloatSql(saldo + limite)) +
-                        QStringLiteral(",saldofuturocomlimite=") + Aspas(FloatSql(futuro + limite)) +
-                        QStringLiteral(",saldorealcomlastro=") + Aspas(FloatSql(saldo + lastro)) +
-                        QStringLiteral(",saldofuturocomlastro=") + Aspas(FloatSql(futuro + lastro)) +
-                        QStringLiteral(" where recno=") + Aspas(recno),
-                    false, true);
+                grava(QStringLiteral("update saldo set saldo=") + Aspas(FloatSql(saldo)) +
+                          QStringLiteral(",saldorealizado=") + Aspas(FloatSql(realizado)) +
+                          QStringLiteral(",saldonaoconciliado=") + Aspas(FloatSql(futuro)) +
+                          QStringLiteral(",saldorealcomlimite=") + Aspas(FloatSql(saldo + limite)) +
+                          QStringLiteral(",saldofuturocomlimite=") + Aspas(FloatSql(futuro + limite)) +
+                          QStringLiteral(",saldorealcomlastro=") + Aspas(FloatSql(saldo + lastro)) +
+                          QStringLiteral(",saldofuturocomlastro=") + Aspas(FloatSql(futuro + lastro)) +
+                          QStringLiteral(" where recno=") + Aspas(recno),
+                      false, true);
             }
         }
     }
@@ -209,8 +207,8 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
     grava(QStringLiteral("delete from saldo where clienteconta='XXX-XXX-XXX-XXX'"), false, true);
     if (!p.contaZerada)
         grava(QStringLiteral("delete from saldo where saldofuturocomlimite=0 or saldofuturocomlimite is null "
-                                          "or clienteconta=' ' or clienteconta is null"),
-                           false, true);
+                             "or clienteconta=' ' or clienteconta is null"),
+              false, true);
 
     // The total row sorts after every account and is there even over none.
     QStringList colunas, somas;
@@ -221,8 +219,8 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
         somas << QStringLiteral("coalesce(sum(%1),0)").arg(QLatin1String(c));
     }
     grava(QStringLiteral("insert into saldo (clienteconta,") + colunas.join(u',') + QStringLiteral(") select ") +
-                           Aspas(ContaTotalSaldo) + u',' + somas.join(u',') + QStringLiteral(" from saldo"),
-                       false, true);
+              Aspas(ContaTotalSaldo) + u',' + somas.join(u',') + QStringLiteral(" from saldo"),
+          false, true);
     if (falhou)
         Mensagem(UsuarioLogado + QStringLiteral(", o saldo não pôde ser calculado por inteiro; os valores mostrados "
                                                 "podem estar incompletos."),

@@ -298,7 +298,8 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
                 // A note that failed is kept in the error list, shown at the end.
                 (void)EnviaLinha(modo, QString(), xml, l.empresa, l.maquina, l.cliente, l.numero, true, e, false);
             } else {
-                (void)EnviaLinha(modo, l.recnoDanfe, l.xml, l.empresa, l.maquina, l.cliente, l.numero, sincrono, e, passada > 0);
+                (void)EnviaLinha(modo, l.recnoDanfe, l.xml, l.empresa, l.maquina, l.cliente, l.numero, sincrono, e,
+                                 passada > 0);
             }
             if (progresso) progresso(i + 1, int(linhas.size()));
         }

@@ -567,7 +567,7 @@ QString ObservacaoNota(const TelaNfce& tela, double primeiraAliquota) {
     // Shown by the executor; the note carries the text either way, and the
     // next emission adds it to the header again.
     (void)ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set observacao=") + Aspas(texto) +
-               QStringLiteral(" where recno=") + Aspas(tela.recno));
+                     QStringLiteral(" where recno=") + Aspas(tela.recno));
     return texto;
 }
 

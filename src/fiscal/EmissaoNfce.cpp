@@ -751,15 +751,15 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
             // Shown by the executor; the note is not sent for a movement that
             // does not record its model and series.
             if (T(c, u"modelo").isEmpty() && !previa &&
-                !ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set modelo='65' where recno=") + Aspas(tela.recno)))
+                !ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set modelo='65' where recno=") +
+                            Aspas(tela.recno)))
                 throw FimAcao{};
             if (T(c, u"serie").isEmpty()) {
                 const QString serie = ValorSql(QStringLiteral("select serienotafiscal from empresa where descricao=") +
                                                Aspas(T(c, u"empresa")))
                                           .trimmed();
-                if (!serie.isEmpty() &&
-                    !ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set serie=") + Aspas(serie) +
-                                QStringLiteral(" where recno=") + Aspas(tela.recno)))
+                if (!serie.isEmpty() && !ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set serie=") +
+                                                    Aspas(serie) + QStringLiteral(" where recno=") + Aspas(tela.recno)))
                     throw FimAcao{};
             }
         }

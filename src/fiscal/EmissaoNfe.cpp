@@ -1080,8 +1080,8 @@ void EnviaNormal(TelaNfce& tela, Emissao55& e) {
         // Shown by the executor; only a label of the referencing movement,
         // the note itself is recorded above.
         (void)ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set placa=") +
-                   Aspas(QStringLiteral("Nota Referênciada ") + tela.registro.notafiscal.right(6)) +
-                   QStringLiteral(" where recno=") + Aspas(tela.recno));
+                         Aspas(QStringLiteral("Nota Referênciada ") + tela.registro.notafiscal.right(6)) +
+                         QStringLiteral(" where recno=") + Aspas(tela.recno));
     }
     if (normal && classificada) AnexosEmail(tela);
     if (classificada) Imprime(tela, false);
@@ -1171,8 +1171,8 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
                 if (tela.registro.autorizacao.toLower() == u"autorizado") {
                     // Shown by the executor; the note is authorised and recorded
                     // as such, and the next attempt marks the movement again.
-                    (void)ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set tiponota='E' where recno=") +
-                               Aspas(tela.recno));
+                    (void)ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) +
+                                     QStringLiteral(" set tiponota='E' where recno=") + Aspas(tela.recno));
                     Reimprime(tela);
                     return true;
                 }
@@ -1183,7 +1183,7 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
     // Shown by the executor; the note is not sent for a movement that does
     // not record its model.
     if (!previa && !ExecutaSql(QStringLiteral("update ") + cab +
-                                   QStringLiteral(" set modelo='55',tipoemissaonota='P' where recno=") + Aspas(tela.recno)))
+                               QStringLiteral(" set modelo='55',tipoemissaonota='P' where recno=") + Aspas(tela.recno)))
         throw FimAcao{};
     ConfiguraSchemas(TelaFiscal::Nfe);
     if (!previa) {

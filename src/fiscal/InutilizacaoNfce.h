@@ -32,7 +32,8 @@ CampoInutilizacao VerificaInutilizacao(const PedidoInutilizacao& p);
 // (`foco` names the field) or when the authority could not be asked.
 // `tela`: whose settings and certificate sign and send it.
 [[nodiscard]] bool InutilizarNumeracao(const QString& empresa, const QString& cnpjEmitente, const PedidoInutilizacao& p,
-                         QByteArray& resposta, CampoInutilizacao* foco = nullptr, TelaFiscal tela = TelaFiscal::Nfce);
+                                       QByteArray& resposta, CampoInutilizacao* foco = nullptr,
+                                       TelaFiscal tela = TelaFiscal::Nfce);
 
 // Adds the typed CNPJ or CPF (punctuation dropped) to the list; false after
 // the refusal's message.  The same number may be added twice.

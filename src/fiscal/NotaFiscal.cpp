@@ -210,7 +210,7 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
                 // Shown by the executor; the header is reread and this repair
                 // is tried again whenever the note is opened.
                 (void)ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set nf=") + Aspas(seis) +
-                           QStringLiteral(" where recno=") + Aspas(Campo(v, u"recno")));
+                                 QStringLiteral(" where recno=") + Aspas(Campo(v, u"recno")));
                 v.atualiza();
             }
         }
@@ -317,7 +317,7 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
                 // by the executor when it fails; the note takes the CPF above
                 // either way.
                 (void)ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set destinatario=") +
-                           Aspas(SoNumeros(cpf)) + chaveMov);
+                                 Aspas(SoNumeros(cpf)) + chaveMov);
             }
         }
     }
@@ -563,8 +563,8 @@ void NotaFiscal::ReconciliaNumeros() {
                 r.EdtNumeroNF = n.nNF <= 999999 ? ZerosEsquerda(n.nNF, 6) : QString::number(n.nNF);
                 // Shown by the executor; the screen shows the XML's number and
                 // the movement is mended again the next time the note is read.
-                (void)ExecutaSql(QStringLiteral("update ") + r.EdtArquivo + QStringLiteral(" set nf=") + Aspas(r.EdtNumeroNF) +
-                           QStringLiteral(" where recno=") + Aspas(r.EdtRecno));
+                (void)ExecutaSql(QStringLiteral("update ") + r.EdtArquivo + QStringLiteral(" set nf=") +
+                                 Aspas(r.EdtNumeroNF) + QStringLiteral(" where recno=") + Aspas(r.EdtRecno));
             }
         }
     }
@@ -835,9 +835,9 @@ void NotaFiscal::DanfeCalcFields(Consulta& d) {
             // A failure is shown by the executor and nothing is logged as marked.
             if (ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tiponota='E' where recno=") +
                            Aspas(Campo(v, u"recno"))))
-                RegistraLog(QStringLiteral("Danfe tiponota"),
-                        QStringLiteral("movimento ") + numero + QStringLiteral(" marcado com nota eletrônica (") +
-                            Campo(v, u"tiponota") + QStringLiteral(" -> E)"));
+                RegistraLog(QStringLiteral("Danfe tiponota"), QStringLiteral("movimento ") + numero +
+                                                                  QStringLiteral(" marcado com nota eletrônica (") +
+                                                                  Campo(v, u"tiponota") + QStringLiteral(" -> E)"));
         }
         return;
     }

@@ -134,7 +134,7 @@ ResultadoCargaNfse CarregaMovimentoNfse(const QString& ordem, const QString& tom
         // Shown by the executor; the note goes without the logo either way,
         // and the setting is found missing again next time.
         (void)ExecutaSql(QStringLiteral("update empresa set nfseNomePrestadorLogo=") + Aspas(QString()) +
-                   QStringLiteral(" where descricao=") + Aspas(empresa));
+                         QStringLiteral(" where descricao=") + Aspas(empresa));
     }
 
     const bool fornecedor = TomadorFornecedorNfse(numero);
@@ -193,9 +193,9 @@ ResultadoCargaNfse CarregaMovimentoNfse(const QString& ordem, const QString& tom
     // screen shows and the user may still correct; a failure is logged.
     if (!TabelaDadosNf.isEmpty())
         (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=") +
-                            FloatSql(quantidade) + QStringLiteral(",transpesobruto=") + FloatSql(peso) +
-                            QStringLiteral(",TransPesoLiquido=") + FloatSql(peso),
-                        false);
+                                  FloatSql(quantidade) + QStringLiteral(",transpesobruto=") + FloatSql(peso) +
+                                  QStringLiteral(",TransPesoLiquido=") + FloatSql(peso),
+                              false);
     f[QStringLiteral("EdtOrdem")] = ordem;
 
     Consulta h(&Rede());
@@ -508,9 +508,10 @@ bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString&
                        QStringLiteral(" where recno=") + Aspas(recno),
                    &Rede(), false) &&
         ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(numeroNfse) + QStringLiteral(" where empresa=") +
-                   Aspas(empresa) + QStringLiteral(" and ") + QStringLiteral("documentoauxiliar=") + Aspas(movimento) +
-                   QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") + Aspas(QString()),
-               &Rede(), false);
+                       Aspas(empresa) + QStringLiteral(" and ") + QStringLiteral("documentoauxiliar=") +
+                       Aspas(movimento) + QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") +
+                       Aspas(QString()),
+                   &Rede(), false);
     if (!gravou || vigia.falhas() > 0) {
         t.desfaz();
         Mensagem(vigia.erro(), QStringLiteral("Atenção"), QStringLiteral("OK"));
@@ -536,16 +537,17 @@ bool GravaNotaNacionalNfse(const QString& tabela, const QString& recno, const QS
             VigiaFalhasSql vigia;
             const bool gravou =
                 ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set protocolo=") + Aspas(chave) +
-                           QStringLiteral(",emissao=if(emissao is null or emissao='',") +
-                           Aspas(agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(",emissao)") +
-                           QStringLiteral(",tiponota=") + Aspas(QStringLiteral("E")) + QStringLiteral(",nf=") +
-                           Aspas(numeroNfse) + QStringLiteral(" where recno=") + Aspas(recno),
-                       &Rede(), false) &&
-                ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(numeroNfse) + QStringLiteral(" where empresa=") +
-                           Aspas(empresa) + QStringLiteral(" and documentoauxiliar=") + Aspas(movimento) +
-                           QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") +
-                           Aspas(QString()),
-                       &Rede(), false);
+                               QStringLiteral(",emissao=if(emissao is null or emissao='',") +
+                               Aspas(agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                               QStringLiteral(",emissao)") + QStringLiteral(",tiponota=") + Aspas(QStringLiteral("E")) +
+                               QStringLiteral(",nf=") + Aspas(numeroNfse) + QStringLiteral(" where recno=") +
+                               Aspas(recno),
+                           &Rede(), false) &&
+                ExecutaSql(
+                    QStringLiteral("update recpag set nf=") + Aspas(numeroNfse) + QStringLiteral(" where empresa=") +
+                        Aspas(empresa) + QStringLiteral(" and documentoauxiliar=") + Aspas(movimento) +
+                        QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") + Aspas(QString()),
+                    &Rede(), false);
             if (!gravou || vigia.falhas() > 0) {
                 falha = vigia.erro();
                 t.desfaz();

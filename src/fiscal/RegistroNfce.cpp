@@ -239,7 +239,7 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
             // Shown by the executor; the consultation goes on with the key
             // read from the XML, which the next one reads again.
             (void)ExecutaSql(QStringLiteral("update danfe set danfe=") + Aspas(chave + QStringLiteral("-nfe")) +
-                       QStringLiteral(" where recno=") + Aspas(r.recno));
+                             QStringLiteral(" where recno=") + Aspas(r.recno));
         }
     }
     ApagaTodosXml(PastaTrabalhoNfce());
@@ -264,9 +264,10 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
     if (status != u"0") {
         // Both writes are shown by the executor when they fail; the user can
         // repeat the consultation, which writes the same answer again.
-        (void)ExecutaSql(QStringLiteral("update ") + (tela.arquivo == u"os" ? QStringLiteral("os") : QStringLiteral("venda")) +
-                   QStringLiteral(" set emissao=now(), tiponota='E' where recno=") + Aspas(tela.recno) +
-                   QStringLiteral(" and (emissao is null or emissao='')"));
+        (void)ExecutaSql(QStringLiteral("update ") +
+                         (tela.arquivo == u"os" ? QStringLiteral("os") : QStringLiteral("venda")) +
+                         QStringLiteral(" set emissao=now(), tiponota='E' where recno=") + Aspas(tela.recno) +
+                         QStringLiteral(" and (emissao is null or emissao='')"));
         QByteArray xml = r.xmlx;
         if (!xml.contains("<protNFe") && !ret.xmlProtocolo.isEmpty() && xml.contains("<NFe")) {
             const qsizetype ini = xml.indexOf("<NFe");
@@ -276,8 +277,9 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
         QDir().mkpath(JuntaCaminho(PastaPrograma(), PastaNfeBackup()));
         QFile f(JuntaCaminho(PastaPrograma(), PastaNfeBackup(), chave + QStringLiteral("-nfe.xml")));
         if (f.open(QIODevice::WriteOnly)) f.write(xml);
-        (void)ExecutaSql(QStringLiteral("update danfe set xmlx=") + Aspas(QString::fromUtf8(xml)) + QStringLiteral(", autorizacao=") +
-                   Aspas(status) + QStringLiteral(" where recno=") + Aspas(r.recno));
+        (void)ExecutaSql(QStringLiteral("update danfe set xmlx=") + Aspas(QString::fromUtf8(xml)) +
+                         QStringLiteral(", autorizacao=") + Aspas(status) + QStringLiteral(" where recno=") +
+                         Aspas(r.recno));
     }
     tela.registro = LeRegistroPorRecno(r.recno);
 }

@@ -238,7 +238,7 @@ ResultadoBackup ExecutaBackup(const QList<ItemBackup>& itens, const QString& pas
     // The copy is made; a stamp not written (shown by the executor) only
     // brings the backup reminder back sooner.
     (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimobackup=") +
-                    DataHoraSql(DataHoraAtual));
+                          DataHoraSql(DataHoraAtual));
     UltimoBackup = DataHoraAtual;
     return r;
 }

@@ -490,7 +490,8 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
                 // The refused seller must not stay stored for the till.  Shown
                 // by the executor when it fails; the field is emptied below and
                 // the save writes it so.
-                (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set caixavendedor=''"));
+                (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl +
+                                      QStringLiteral(" set caixavendedor=''"));
                 maq.campo(u"caixavendedor").define(QString());
                 Mensagem(recusa, QStringLiteral("Atenção"));
                 return res;
@@ -572,7 +573,7 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
             // Shown by the executor when it fails; the editor's save writes
             // them again with the rest of the row.
             (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ") + nome +
-                            QStringLiteral("=") + Aspas(maq.campo(nome).comoTexto()));
+                                  QStringLiteral("=") + Aspas(maq.campo(nome).comoTexto()));
         }
         const Campo mesa = maq.campo(u"mesapadrao");
         const QString textoMesa = mesa.comoTexto().trimmed();

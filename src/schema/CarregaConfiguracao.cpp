@@ -151,7 +151,8 @@ void SetConfiguracaoGlobal() {
         c.metodoaproximacao = QStringLiteral("T");
         // The program runs with "T" either way; logged when it fails, and the
         // next load writes it again.
-        (void)ExecutaSqlSemReplicacao(QStringLiteral("update configgeral set metodoaproximacao='T'"), &rede, false, true);
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("update configgeral set metodoaproximacao='T'"), &rede, false,
+                                      true);
     }
     p.ListPontoSerial.clear();
     for (const QString& l : V(g, "PontoSerial").split(QRegularExpression(QStringLiteral("\r?\n"))))

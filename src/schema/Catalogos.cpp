@@ -381,9 +381,10 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
     Transacao t(rede);
     bool ok = t.iniciada();
     if (ok && !apagar.isEmpty())
-        ok = ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where id_vendedor=") + id +
-                                    QStringLiteral(" and recno in (") + ListaRecnos(apagar) + QLatin1Char(')'),
-                                &rede, false, true);
+        ok =
+            ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where id_vendedor=") +
+                                        id + QStringLiteral(" and recno in (") + ListaRecnos(apagar) + QLatin1Char(')'),
+                                    &rede, false, true);
     if (ok && !valores.isEmpty())
         ok = ExecutaSqlSemReplicacao(
             QStringLiteral("insert into ") + tabela +
@@ -401,7 +402,7 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
                                      &rede, false, true);
     if (ok && !t.confirma())
         RegistraLog(QStringLiteral("Direitos"), QStringLiteral("direitos do usuário ") + idVendedor +
-                                                   QStringLiteral(" não gravados: ") + rede.erro().mensagem);
+                                                    QStringLiteral(" não gravados: ") + rede.erro().mensagem);
 }
 
 void TransfereDireitoAntigo(const QString& idVendedor) {

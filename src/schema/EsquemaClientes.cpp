@@ -272,8 +272,8 @@ void ReduzCelularesADigitos(const QString& tabela, const QString& coluna) {
         // by recno: two rows sharing an id must not take each other's number.
         // Shown by the executor when it fails; the row keeps its old text and
         // the next upgrade finds it again.
-        (void)ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna + QLatin1Char('=') + CitaTextoSql(digitos)
-                   + QStringLiteral(" where recno=") + CitaTextoSql(l.value(0)));
+        (void)ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna + QLatin1Char('=') +
+                         CitaTextoSql(digitos) + QStringLiteral(" where recno=") + CitaTextoSql(l.value(0)));
     }
 }
 

@@ -169,8 +169,8 @@ ResultadoEscolhaMaquina RegistraNumeroMaquina(const QString& letra, const QStrin
         // Logged by the executor when it fails; the same condition finds the
         // rows without a machine at the next choice.
         (void)ExecutaSql(QStringLiteral("update ") + tabelas[i] + QStringLiteral(" set maquina=") + Aspas(numero) +
-                       QStringLiteral(" where maquina is null or maquina=") + Aspas(QString()),
-                   &rede, false);
+                             QStringLiteral(" where maquina is null or maquina=") + Aspas(QString()),
+                         &rede, false);
     }
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     FormProceda->MostrarAvisoProcesso(QString());

@@ -142,9 +142,9 @@ void CargaServidorClick(TFrameMenu& frame, TImageGen*) {
     // The load is done; a date not written (shown by the executor) only
     // shows an older last load.
     if (carregou)
-        (void)ExecutaSqlSemReplicacao(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimacarga=") +
-                                    DataHoraSql(DataHoraAtual),
-                                nullptr, true, true);
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("update ") + TabelaConfigGrl +
+                                          QStringLiteral(" set ultimacarga=") + DataHoraSql(DataHoraAtual),
+                                      nullptr, true, true);
 }
 
 void BotaoUsuarioClick(TFrameMenu& frame, int i) {

@@ -365,8 +365,9 @@ void TFrameSenhaEntrada::EditarSenha() {
     if (haviaUsuario && FormProceda) {
         // A heartbeat left behind (logged by the executor) is overwritten at
         // the user's next sign-in.
-        (void)ExecutaSqlSemReplicacao(QStringLiteral("update usuario set dataatividade=null where usuario=") + Aspas(UsuarioLogado),
-                                &FormProceda->ZelvarRede, false);
+        (void)ExecutaSqlSemReplicacao(
+            QStringLiteral("update usuario set dataatividade=null where usuario=") + Aspas(UsuarioLogado),
+            &FormProceda->ZelvarRede, false);
         QFile::remove(ArquivoMarcaModulo(NomeModulo));
     }
 
@@ -391,8 +392,8 @@ void TFrameSenhaEntrada::EditarSenha() {
             // A flag other screens read to skip an empty logo; logged when it
             // fails and written again at the next sign-in.
             (void)ExecutaSqlSemReplicacao(QStringLiteral("update configgeral set logodefinida=") +
-                                        Aspas(logo.isNull() ? QStringLiteral("N") : QStringLiteral("S")),
-                                    &rede, false);
+                                              Aspas(logo.isNull() ? QStringLiteral("N") : QStringLiteral("S")),
+                                          &rede, false);
         }
         q.fecha();
         if (Variaveis) {
@@ -562,7 +563,8 @@ void TFrameSenhaEntrada::EntradaSenhaSiga() {
         q.fecha();
         // Shown by the executor when it fails; the same query finds the row
         // at the next sign-in, and a dismissed user's sign-in is refused anyway.
-        for (const QString& r : recnos) (void)ExecutaSql(QStringLiteral("delete from usuario where recno=") + Aspas(r), &rede);
+        for (const QString& r : recnos)
+            (void)ExecutaSql(QStringLiteral("delete from usuario where recno=") + Aspas(r), &rede);
     }
 
     Banner(QStringLiteral("Fazendo Carga de Usuários Ativos"));
@@ -630,11 +632,11 @@ void TFrameSenhaEntrada::IniciaSessao(bool) {
                 // The load is done; a date not written (shown by the executor)
                 // only shows an older last load.
                 if (CargaServidor(ConfigGlobal.TabelasCargaServidor))
-                    (void)ExecutaSqlSemReplicacao(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimacarga=") +
-                                                DataHoraSql(DataHoraAtual.isEmpty()
-                                                                ? DataHoraParaTexto(QDateTime::currentDateTime())
+                    (void)ExecutaSqlSemReplicacao(
+                        QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimacarga=") +
+                            DataHoraSql(DataHoraAtual.isEmpty() ? DataHoraParaTexto(QDateTime::currentDateTime())
                                                                 : DataHoraAtual),
-                                            &FormProceda->ZelvarLocal);
+                        &FormProceda->ZelvarLocal);
             } else {
                 Mensagem(UsuarioLogado + QStringLiteral(", não foi possível estabelecer conexão com o IP [") + endereco +
                              QStringLiteral("] verifique !!!"),

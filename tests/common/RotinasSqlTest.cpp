@@ -167,8 +167,9 @@ TEST_F(ClonaTeste, CurrentRecordWithNewNumberAndKind) {
 // A copy the server refuses is a failed clone: a cancellation copies a
 // service order and then deletes it, and must not delete what was not copied.
 TEST_F(ClonaTeste, RefusedCopyIsAFailureNotASuccess) {
-    banco().executa(QStringLiteral("create trigger venda_recusa before insert on venda for each row"
-                                   " if new.Tipo='C' then signal sqlstate '45000' set message_text='recusada'; end if"));
+    banco().executa(
+        QStringLiteral("create trigger venda_recusa before insert on venda for each row"
+                       " if new.Tipo='C' then signal sqlstate '45000' set message_text='recusada'; end if"));
     Consulta origem(&rede());
     ASSERT_TRUE(AbreSql(origem, rede(), QStringLiteral("select * from venda order by recno")));
     const struct {

@@ -293,9 +293,12 @@ TEST_F(VisoesBancarias, RefusedScratchWriteIsToldNotShownAsComplete) {
         apresentador_.limpa();
         banco().executa(QStringLiteral("create trigger recusa_rascunho ") + QLatin1String(c.gatilho) +
                         QStringLiteral(" for each row signal sqlstate '45000' set message_text='recusada'"));
-        if (c.extrato) EXPECT_FALSE(GerarExtrato(Extrato(ParametrosExtrato::Tipo::Conciliado, "BANCO")).gerado);
-        else saldo({});
-        EXPECT_TRUE(apresentador_.algumContem(QString::fromUtf8(c.aviso))) << apresentador_.textos().join(u'|').toStdString();
+        if (c.extrato)
+            EXPECT_FALSE(GerarExtrato(Extrato(ParametrosExtrato::Tipo::Conciliado, "BANCO")).gerado);
+        else
+            saldo({});
+        EXPECT_TRUE(apresentador_.algumContem(QString::fromUtf8(c.aviso)))
+            << apresentador_.textos().join(u'|').toStdString();
         banco().executa(QStringLiteral("drop trigger recusa_rascunho"));
     }
     // Nothing refused: the same views are whole and nothing is told.

@@ -322,8 +322,9 @@ void TFormTransporte::btnExcluirReboqueClick() {
     if (!TemLinhas(c)) return;
     // Only the link row goes: the vehicle stays in the register.  Shown by
     // the executor when it fails; the list is reread and shows it still there.
-    (void)ExecutaSql(QStringLiteral("delete from relacaoreboque where recno=") + Aspas(Texto(c, QStringLiteral("recnoreboque"))),
-               Lista.conexao(), true);
+    (void)ExecutaSql(
+        QStringLiteral("delete from relacaoreboque where recno=") + Aspas(Texto(c, QStringLiteral("recnoreboque"))),
+        Lista.conexao(), true);
     releFilha(ListaTransporte::Reboque);
 }
 

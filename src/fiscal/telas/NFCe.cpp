@@ -139,7 +139,8 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     // Logged when it fails; the screen then works without the row's saved
     // transport figures, and the next opening inserts it again.
     if (FormProceda && TabelaLocalVazia(TabelaDadosNf, QStringLiteral("local")))
-        (void)ExecutaSqlLocal(QStringLiteral("insert into ") + TabelaDadosNf + QStringLiteral(" (transqtde) values ('0')"), false);
+        (void)ExecutaSqlLocal(
+            QStringLiteral("insert into ") + TabelaDadosNf + QStringLiteral(" (transqtde) values ('0')"), false);
     // 2. the unexpected errors of the program while the screen lives
     tratadorErro_ = InstalaTratadorErro([](const QString& classe, const QString& texto) {
         RegistraLog(QStringLiteral("NFCe-ERRO"), classe + QStringLiteral(" - ") + texto);

@@ -148,8 +148,9 @@ void MontaContingencia(TNotaFiscalEletronicaConsumidor& tela) {
                                                                       : fiscal::ModoContingencia::Periodo;
         tela.executa([&] {
             // The run tells the user itself: the unsent notes are listed at its end.
-            (void)envio->Executa(modo, empresa->currentText(), QDate::fromString(data->text(), QStringLiteral("dd/MM/yyyy")),
-                           sincrono->isChecked(), tela.nota().ambiente);
+            (void)envio->Executa(modo, empresa->currentText(),
+                                 QDate::fromString(data->text(), QStringLiteral("dd/MM/yyyy")), sincrono->isChecked(),
+                                 tela.nota().ambiente);
         });
         tela.atualizaTela();
     });

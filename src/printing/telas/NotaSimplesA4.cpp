@@ -472,8 +472,8 @@ void PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const
         // The print's own copy of the lines: a failure only leaves the
         // returned lines on the page with no quantity, so it is logged.
         if (!ExecutaSqlTmpLocal(QStringLiteral("delete from vendadet where qtde=0 or qtde is null"), false, false))
-            RegistraLog(QStringLiteral("Impressão"), QStringLiteral("linhas devolvidas não retiradas da nota: ") +
-                                                         FormProceda->Tmp.erro().mensagem);
+            RegistraLog(QStringLiteral("Impressão"),
+                        QStringLiteral("linhas devolvidas não retiradas da nota: ") + FormProceda->Tmp.erro().mensagem);
         imp.atualiza();
     }
     imp.primeiro();

@@ -192,7 +192,8 @@ TCadastroVendedor::TCadastroVendedor(QWidget* pai)
     setAttribute(Qt::WA_DeleteOnClose);
     // Time-clock passwords never read as null.  Shown by the executor when it
     // fails; the next opening of the register tries again.
-    (void)ExecutaSql(QStringLiteral("update vendedor set senha='' where senha is null"), &FormProceda->ZelvarRede, true);
+    (void)ExecutaSql(QStringLiteral("update vendedor set senha='' where senha is null"), &FormProceda->ZelvarRede,
+                     true);
     CondicaoLista = CondicaoVendedoresAtivos;
     Vendedor.setTabela(QStringLiteral("vendedor"));
     VendedorAtividade.setTabela(QStringLiteral("vendedoratividade"));

@@ -1002,7 +1002,7 @@ void TTabelasAdmin::BtDesbloqueioClick() {
     // Shown by the executor when it fails; the grid is reread and shows the
     // user still blocked.
     (void)ExecutaSql(QStringLiteral("update usuario set bloqueio=") + Aspas(QStringLiteral(" ")) +
-               QStringLiteral(" where recno=") + Aspas(recno));
+                     QStringLiteral(" where recno=") + Aspas(recno));
     consulta_->atualiza();
     consulta_->localiza(QStringLiteral("recno"), recno);
 }

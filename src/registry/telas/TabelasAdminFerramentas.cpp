@@ -58,7 +58,7 @@ void TTabelasAdmin::BtBloqueioClick() {
     // Shown by the executor when it fails; the grid is reread and shows the
     // user not blocked.
     (void)ExecutaSql(QStringLiteral("update usuario set bloqueio=") + Aspas(QStringLiteral("S")) +
-               QStringLiteral(" where recno=") + Aspas(recno));
+                     QStringLiteral(" where recno=") + Aspas(recno));
     consulta_->atualiza();
     consulta_->localiza(QStringLiteral("recno"), recno);
 }

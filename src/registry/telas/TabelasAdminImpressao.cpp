@@ -211,10 +211,11 @@ void TTabelasAdmin::ImprimirClick() {
                                                                                    : LinhasDoisPorLinha(registros);
         // Shown by the executor; a listing missing rows is not printed.
         for (const auto& l : linhas)
-            if (!ExecutaSqlTmpLocal(QStringLiteral("insert into imptab (custosecundario1,custosecundario2,custosecundario3,"
-                                                   "custosecundario4) values (") +
-                                    CitaTextoSql(l[0]) + u',' + CitaTextoSql(l[1]) + u',' + CitaTextoSql(l[2]) + u',' +
-                                    CitaTextoSql(l[3]) + u')')) {
+            if (!ExecutaSqlTmpLocal(
+                    QStringLiteral("insert into imptab (custosecundario1,custosecundario2,custosecundario3,"
+                                   "custosecundario4) values (") +
+                    CitaTextoSql(l[0]) + u',' + CitaTextoSql(l[1]) + u',' + CitaTextoSql(l[2]) + u',' +
+                    CitaTextoSql(l[3]) + u')')) {
                 consulta_->habilitaControles();
                 return;
             }

@@ -461,8 +461,9 @@ TEST_F(OrganizadorTela, PaymentPageChargesInInstalmentsOnceAndListsTheSettledRec
                         const ArgumentosPagamento a = ArgumentosPagamento::deLista(p.argumentos);
                         pedidos << a;
                         EXPECT_TRUE(ExecutaSql(
-                            QStringLiteral("insert into recpag (documento,cliente,empresa,valorprevisto,datavencimento) "
-                                           "values ('%1-1','%2','%3',1500.5,'2024-05-10')")
+                            QStringLiteral(
+                                "insert into recpag (documento,cliente,empresa,valorprevisto,datavencimento) "
+                                "values ('%1-1','%2','%3',1500.5,'2024-05-10')")
                                 .arg(a.numero, a.parceiro, a.empresa)));
                         delete w;
                     });
