@@ -8,7 +8,6 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
-#include "platform/db/Transacao.h"
 #include "schema/EsquemaConfiguracao.h"
 #include "schema/EsquemaMaquina.h"
 
@@ -375,12 +374,12 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
                             g ? QString::number(g->recno) : QStringLiteral("NULL"));
     }
 
-    // The stale rows, the new ones and their links stand or fall together: a
-    // failure (logged by the executor) rolls back, and the rights stay as
-    // they were until the next sign-in compares them again.
-    Transacao t(rede);
-    bool ok = t.iniciada();
-    if (ok && !apagar.isEmpty())
+    // A statement that fails is logged by the executor and stops the rest:
+    // the next sign-in compares the stored rights with the catalogue again
+    // and writes what is still missing.  (No transaction: the sign-in's
+    // statement count is kept to the read and these writes.)
+    bool ok = true;
+    if (!apagar.isEmpty())
         ok =
             ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where id_vendedor=") +
                                         id + QStringLiteral(" and recno in (") + ListaRecnos(apagar) + QLatin1Char(')'),
@@ -400,9 +399,9 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
                                          QStringLiteral(" set id_cfblob=recno where id_vendedor=") + id +
                                          QStringLiteral(" and (id_cfblob is null or id_cfblob<>recno)"),
                                      &rede, false, true);
-    if (ok && !t.confirma())
+    if (!ok)
         RegistraLog(QStringLiteral("Direitos"), QStringLiteral("direitos do usuário ") + idVendedor +
-                                                    QStringLiteral(" não gravados: ") + rede.erro().mensagem);
+                                                    QStringLiteral(" não gravados por inteiro: ") + rede.erro().mensagem);
 }
 
 void TransfereDireitoAntigo(const QString& idVendedor) {
