@@ -33,10 +33,10 @@ QString ArquivoCaRede();
 // address and envelope sender are the user's signature (AssinaturaEmail).
 // The server's certificate is verified against the system's store and
 // ArquivoCaRede().
-bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString& destino, const QString& copia,
-                const QString& assunto, const QString& conta, const QString& senha, const QString& servidor,
-                const QString& porta, const QString& protocoloSsl, const QString& referencia1,
-                const QString& referencia2, const QStringList& anexos);
+[[nodiscard]] bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString& destino,
+                              const QString& copia, const QString& assunto, const QString& conta, const QString& senha,
+                              const QString& servidor, const QString& porta, const QString& protocoloSsl,
+                              const QString& referencia1, const QString& referencia2, const QStringList& anexos);
 
 // What a failed send leaves behind, on the caller's thread once the sender
 // has reported: the log "Email erro" with the status, and an organizer

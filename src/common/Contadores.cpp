@@ -286,8 +286,10 @@ QString ProximoNumero(const QString& empresa, const QString& tipo, const QString
 
     const QString yy = DoisDigitosAno(c);
     const QString anoAtual = PrimeiroTexto(c, QStringLiteral("select anoatual from contador"));
+    // Only a record of the year in use: the numbers take their year from the
+    // server's date, and the next number writes it again (logged when it fails).
     if (!yy.isEmpty() && anoAtual != yy)
-        ExecutaSqlSemReplicacao(QStringLiteral("update contador set anoatual=") + Aspas(yy), &c, false, true);
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("update contador set anoatual=") + Aspas(yy), &c, false, true);
 
     const bool porEmpresa = NumeracaoMultiEmpresa && !empresa.isEmpty();
     for (int passagem = 0; passagem < LimitePassagensContador; ++passagem) {

@@ -123,7 +123,9 @@ void IntegridadeFinanceiro() {
         RegistraLog(QStringLiteral("Integridade Financeiro"),
                     q.campo(QStringLiteral("empresa")).comoTexto() + u' ' + q.campo(QStringLiteral("numero")).comoTexto());
         q.fecha();
-        ExecutaSql(QString::fromLatin1(o.atualizacao), &rede, true);
+        // Shown and logged by the executor; each repair stands alone and the
+        // check finds the same rows again at the next start.
+        (void)ExecutaSql(QString::fromLatin1(o.atualizacao), &rede, true);
     }
 }
 
@@ -159,7 +161,8 @@ void RecalculaReservas() {
             return;
         }
     }
-    ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false, true);
+    // Only a leftover of an earlier run on this connection; the create below tells.
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false, true);
     // Grouped by document too, so that each document's own dates decide
     // whether its lines count.
     if (!ExecutaSqlSemReplicacao(
@@ -176,12 +179,17 @@ void RecalculaReservas() {
         return;
     if (!ExecutaSqlSemReplicacao(QStringLiteral("delete from saldoreserva where converte<>'1'"), &privada, true, true))
         return;
-    // One statement: the old figures stay visible until the new ones replace them.
-    ExecutaSqlSemReplicacao(
+    // One statement: the old figures stay visible until the new ones replace
+    // them.  A failure is logged by the executor and, inside a unit, counted
+    // by the unit's watch so that its owner gives the unit up; outside one the
+    // old figures stay until the next rebuild.
+    (void)ExecutaSqlSemReplicacao(
         QStringLiteral("update estoque left join (select codigo,empresa,SUM(qtde) as qtde from saldoreserva group by "
                        "codigo,empresa) s on estoque.codigo=s.codigo and estoque.empresa=s.empresa set "
                        "estoque.reservadotmp=0,estoque.reservado=coalesce(s.qtde,0)"),
         &privada, false, true);
-    ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false, false);
+    // The temporary table ends with the connection or is dropped by the next run.
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false,
+                                  false);
     if (!naUnidade) propria.desconecta();
 }

@@ -60,17 +60,22 @@ void MontaArquivoPonto(const QString& usuario, const QString& mostrarAviso, cons
                     Aspas(usuario) + QStringLiteral(" and data=") + Aspas(dia.toString(QStringLiteral("yyyy-MM-dd"))));
         if (!linha.ativo()) continue;
         const QString data = Aspas(dia.toString(QStringLiteral("yyyy-MM-dd")));
+        // A row that could not be written is logged by the executor; every
+        // build of the file fills the days still missing, so it comes next time.
         if (linha.vazio()) {
             // Without a weekly schedule there is nothing to expect, on
             // working days as on Sundays.
             if (!comEscala)
-                ExecutaSql(QStringLiteral("insert into ponto (usuario,data) VALUES (") + Aspas(usuario) + u',' + data + u')', &rede, false);
+                (void)ExecutaSql(
+                    QStringLiteral("insert into ponto (usuario,data) VALUES (") + Aspas(usuario) + u',' + data + u')',
+                    &rede, false);
             else
-                ExecutaSql(QStringLiteral("insert into ponto (usuario,data,entradaprevistaturnoum,saidaprevistaturnoum,"
-                                          "entradaprevistaturnodois,saidaprevistaturnodois) VALUES (") +
-                               Aspas(usuario) + u',' + data + u',' + Aspas(previstas[0]) + u',' + Aspas(previstas[1]) + u',' +
-                               Aspas(previstas[2]) + u',' + Aspas(previstas[3]) + u')',
-                           &rede, false);
+                (void)ExecutaSql(
+                    QStringLiteral("insert into ponto (usuario,data,entradaprevistaturnoum,saidaprevistaturnoum,"
+                                   "entradaprevistaturnodois,saidaprevistaturnodois) VALUES (") +
+                        Aspas(usuario) + u',' + data + u',' + Aspas(previstas[0]) + u',' + Aspas(previstas[1]) + u',' +
+                        Aspas(previstas[2]) + u',' + Aspas(previstas[3]) + u')',
+                    &rede, false);
             continue;
         }
         if (!comEscala) continue;
@@ -79,10 +84,12 @@ void MontaArquivoPonto(const QString& usuario, const QString& mostrarAviso, cons
             if (!Txt(linha, QString::fromLatin1(c)).trimmed().isEmpty()) semPrevistas = false;
         if (!semPrevistas) continue;
         // Only the expected times are written: the punches of the row stay.
-        ExecutaSql(QStringLiteral("update ponto set entradaprevistaturnoum=") + Aspas(previstas[0]) +
-                       QStringLiteral(",saidaprevistaturnoum=") + Aspas(previstas[1]) + QStringLiteral(",entradaprevistaturnodois=") +
-                       Aspas(previstas[2]) + QStringLiteral(",saidaprevistaturnodois=") + Aspas(previstas[3]) +
-                       QStringLiteral(" where recno=") + Aspas(Txt(linha, u"recno")),
-                   &rede, false);
+        // Logged when it fails; the next build finds the row still without them.
+        (void)ExecutaSql(QStringLiteral("update ponto set entradaprevistaturnoum=") + Aspas(previstas[0]) +
+                             QStringLiteral(",saidaprevistaturnoum=") + Aspas(previstas[1]) +
+                             QStringLiteral(",entradaprevistaturnodois=") + Aspas(previstas[2]) +
+                             QStringLiteral(",saidaprevistaturnodois=") + Aspas(previstas[3]) +
+                             QStringLiteral(" where recno=") + Aspas(Txt(linha, u"recno")),
+                         &rede, false);
     }
 }

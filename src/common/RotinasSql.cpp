@@ -110,8 +110,8 @@ QString ListaCamposTabela(const QString& tabelaDestino, const QString& tabelaOri
 namespace {
 
 // Fills the appended target record from the source's current row.
-void CopiaLinha(Consulta& origem, Consulta& alvo, const QString& coluna1, const QString& valor1,
-                const QString& coluna2, const QString& valor2) {
+bool CopiaLinha(Consulta& origem, Consulta& alvo, const QString& coluna1, const QString& valor1, const QString& coluna2,
+                const QString& valor2) {
     static const QString excluidas = QStringLiteral("recno,idc_perfil");
     alvo.anexa();
     for (const DefinicaoCampo& d : alvo.definicoes()) {
@@ -128,7 +128,7 @@ void CopiaLinha(Consulta& origem, Consulta& alvo, const QString& coluna1, const 
             // a value the column does not take is left out
         }
     }
-    alvo.grava();
+    return alvo.grava();
 }
 
 QString LiteralClone(const DefinicaoCampo& d, const QString& texto) {
@@ -152,16 +152,21 @@ bool ClonaRegistro(Consulta& origem, Conexao& conexao, const QString& tabela, co
     if (!alvo.ativo()) return true;
     alvo.setTabela(tabela);
 
+    // A copy that was not written fails the clone: a caller inside a unit
+    // (a cancellation that copies and then deletes) must not go on without it.
+    bool ok = true;
     if (modo.isEmpty()) {
-        for (origem.primeiro(); !origem.eof(); origem.proximo()) CopiaLinha(origem, alvo, coluna1, valor1, coluna2, valor2);
+        for (origem.primeiro(); ok && !origem.eof(); origem.proximo())
+            ok = CopiaLinha(origem, alvo, coluna1, valor1, coluna2, valor2);
     } else if (modo == QLatin1String("1") && atualiza != QLatin1String("update")) {
-        CopiaLinha(origem, alvo, coluna1, valor1, coluna2, valor2);
-        RecnoClonado = QString::number(conexao.ultimoIdInserido());
+        ok = CopiaLinha(origem, alvo, coluna1, valor1, coluna2, valor2);
+        if (ok) RecnoClonado = QString::number(conexao.ultimoIdInserido());
     } else if (modo == QLatin1String("1")) {
         if (!conexao.executa(QStringLiteral("insert into ") + tabela + QStringLiteral(" () values ()"))) {
-            ExecutaSql(QStringLiteral("insert into ") + tabela + QStringLiteral(" () values ()"), &conexao);
+            // Once more through the executor, which shows and logs the failure.
+            ok = ExecutaSql(QStringLiteral("insert into ") + tabela + QStringLiteral(" () values ()"), &conexao);
             alvo.fecha();
-            return true;
+            return ok;
         }
         // The row just inserted, by this session's insert id: another
         // workstation's insert in between cannot take its place.
@@ -176,11 +181,13 @@ bool ClonaRegistro(Consulta& origem, Conexao& conexao, const QString& tabela, co
                 clienteFeito = true;
                 const qint64 id = UltimoValorCampo(QStringLiteral("cliente"), QStringLiteral("rede"),
                                                    QStringLiteral("id_cliente"), QString(), &conexao) + 1;
-                ExecutaSql(QStringLiteral("update cliente set id_cliente=") + QString::number(id) +
-                               QStringLiteral(",fantasia=") + Aspas(QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA")) +
-                               QStringLiteral(",clientedesde=") + DataSql(Hoje()) + QStringLiteral(" where recno=") +
-                               Aspas(recno),
-                           &conexao, false);
+                ok = ExecutaSql(QStringLiteral("update cliente set id_cliente=") + QString::number(id) +
+                                    QStringLiteral(",fantasia=") +
+                                    Aspas(QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA")) +
+                                    QStringLiteral(",clientedesde=") + DataSql(Hoje()) +
+                                    QStringLiteral(" where recno=") + Aspas(recno),
+                                &conexao, false) &&
+                     ok;
                 continue;
             }
             if (nome == QLatin1String("recno") || nome == QLatin1String("logomarca")) continue;
@@ -189,13 +196,14 @@ bool ClonaRegistro(Consulta& origem, Conexao& conexao, const QString& tabela, co
             if (!fonte.valido()) continue;
             const QString texto = fonte.comoTexto();
             if (texto.isEmpty()) continue;
-            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + d.nome + u'=' +
-                           LiteralClone(d, texto) + QStringLiteral(" where recno=") + recno,
-                       &conexao, true);
+            ok = ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + d.nome + u'=' +
+                                LiteralClone(d, texto) + QStringLiteral(" where recno=") + recno,
+                            &conexao, true) &&
+                 ok;
         }
     }
     alvo.fecha();
-    return true;
+    return ok;
 }
 
 void FechaLibera(Consulta* dados, Consulta* segundo, Consulta* terceiro) {
@@ -215,7 +223,9 @@ void FechaLibera(Consulta* dados, Consulta* segundo, Consulta* terceiro) {
 QString NomeTabelaTmp() {
     const qint64 sorteio = QRandomGenerator::global()->bounded(9999999);
     const QString nome = QStringLiteral("tmp") + IdUsuarioLogado + u'g' + ZerosEsquerda(sorteio, 7);
-    ExecutaSql(QStringLiteral("drop table if exists ") + nome, &Proceda().ZelvarRede);
+    // A random name: the drop only clears an old table of the same draw, and
+    // the caller's create tells when the name is still taken.
+    (void)ExecutaSql(QStringLiteral("drop table if exists ") + nome, &Proceda().ZelvarRede);
     return nome;
 }
 

@@ -39,7 +39,8 @@ QString ListaCamposTabela(const QString& tabelaDestino, const QString& tabelaOri
 // source into the table; coluna1/coluna2 receive valor1/valor2 instead of the
 // source's value.  Modo "1" leaves the new recno in RecnoClonado.  With
 // `atualiza` "update" an empty record is inserted and then filled column by
-// column (the customer desk's clone).  Always true.
+// column (the customer desk's clone).  False when a row or a column could
+// not be written (the dataset or the executor reported it).
 bool ClonaRegistro(Consulta& origem, Conexao& conexao, const QString& tabela, const QString& coluna1,
                    const QString& valor1, const QString& coluna2, const QString& valor2, const QString& modo,
                    const QString& atualiza = QString());

@@ -72,10 +72,14 @@ void ExecutaTarefasProgramadas(bool mostraAvisos) {
             if (q.ativo() && !q.vazio()) {
                 responsavel = q.campo(u"responsavel").comoTexto().trimmed();
             } else {
-                ExecutaSqlSemReplicacao(QStringLiteral("insert into icatividade (NomeAtividade,visivel,programada) VALUES (") +
-                                            Aspas(QStringLiteral("Descartar Reserva")) + u',' + Aspas(QStringLiteral("S")) +
-                                            u',' + Aspas(QStringLiteral("S")) + u')',
-                                        &rede);
+                // Shown by the executor; the activity only names a responsible,
+                // whose absence the banner below reports, and the next start
+                // tries again.
+                (void)ExecutaSqlSemReplicacao(
+                    QStringLiteral("insert into icatividade (NomeAtividade,visivel,programada) VALUES (") +
+                        Aspas(QStringLiteral("Descartar Reserva")) + u',' + Aspas(QStringLiteral("S")) + u',' +
+                        Aspas(QStringLiteral("S")) + u')',
+                    &rede);
             }
         }
         if (responsavel.isEmpty())

@@ -263,9 +263,11 @@ void Executa(const Regra& regra, const QString& empresa, Consulta& catalogo, Con
     AbreSql(linhas, rede, defeito);
     if (!linhas.ativo()) return;
     if (linhas.vazio()) {
-        ExecutaSql(QStringLiteral("update sysint set datahorasolucao =") + Agora() + QStringLiteral(" where (") + numeros.join(QStringLiteral(" or ")) +
-                       QStringLiteral(") and descricaotela=") + area + QStringLiteral(" and datahorasolucao is null") + filtroAchados,
-                   &rede, false);
+        // Logged when it fails; the findings then stay open and the next check closes them.
+        (void)ExecutaSql(QStringLiteral("update sysint set datahorasolucao =") + Agora() + QStringLiteral(" where (") +
+                             numeros.join(QStringLiteral(" or ")) + QStringLiteral(") and descricaotela=") + area +
+                             QStringLiteral(" and datahorasolucao is null") + filtroAchados,
+                         &rede, false);
         return;
     }
     JanelaProgresso(QString(), QStringLiteral("andamento"), regra.v.andamento, 0, std::max(2, linhas.totalRegistros()));
@@ -282,10 +284,12 @@ void Executa(const Regra& regra, const QString& empresa, Consulta& catalogo, Con
         if (!abertos.ativo()) continue;
         for (abertos.primeiro(); !abertos.eof() && !abertos.vazio(); abertos.proximo()) {
             if (!regra.resolvido(n, Txt(abertos, u"id_registro"))) continue;
-            ExecutaSql(QStringLiteral("update sysint set datahorasolucao=") + Agora() + QStringLiteral(" where id_erro=") + QString::number(n) +
-                           QStringLiteral(" and descricaotela=") + area + QStringLiteral(" and datahorasolucao is null and recno=") +
-                           Aspas(Txt(abertos, u"recno")),
-                       &rede, false);
+            // Logged when it fails; the finding then stays open and the next check closes it.
+            (void)ExecutaSql(
+                QStringLiteral("update sysint set datahorasolucao=") + Agora() + QStringLiteral(" where id_erro=") +
+                    QString::number(n) + QStringLiteral(" and descricaotela=") + area +
+                    QStringLiteral(" and datahorasolucao is null and recno=") + Aspas(Txt(abertos, u"recno")),
+                &rede, false);
         }
     }
 }

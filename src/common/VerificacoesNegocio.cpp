@@ -232,6 +232,9 @@ void RecuperaMesas() {
     const Campo placa = vendas.campo(u"placa");
     const Campo observacao = vendas.campo(u"observacao");
     Consulta aux;
+    // A table whose state could not be put back (logged by the executor)
+    // would show free with a sale open on it: the user is told which.
+    QStringList naoRecuperadas;
     for (vendas.primeiro(); !vendas.eof(); vendas.proximo()) {
         const QString n = numero.comoTexto();
         AbreSql(aux, Rede(), QStringLiteral("select recno from vendadet where numero=") + Aspas(n) +
@@ -253,16 +256,21 @@ void RecuperaMesas() {
         AbreSql(aux, Rede(), QStringLiteral("select recno from mesas") + condicao + QStringLiteral(" limit 0,1"));
         const bool existe = aux.ativo() && !aux.vazio();
         aux.fecha();
-        if (existe)
-            ExecutaSqlSemReplicacao(QStringLiteral("update mesas set situacao=") + Aspas(situacao) +
-                                        QStringLiteral(",numerovenda=") + Aspas(n) + condicao,
-                                    &Rede(), false, true);
-        else
-            ExecutaSqlSemReplicacao(QStringLiteral("insert into mesas (mesa,situacao,numerovenda,empresa,fumante)   VALUES (") +
-                                        Aspas(mesa) + u',' + Aspas(situacao) + u',' + Aspas(n) + u',' +
-                                        Aspas(empresa) + QStringLiteral(",'N')"),
-                                    &Rede(), false, true);
+        const bool gravou =
+            existe ? ExecutaSqlSemReplicacao(QStringLiteral("update mesas set situacao=") + Aspas(situacao) +
+                                                 QStringLiteral(",numerovenda=") + Aspas(n) + condicao,
+                                             &Rede(), false, true)
+                   : ExecutaSqlSemReplicacao(
+                         QStringLiteral("insert into mesas (mesa,situacao,numerovenda,empresa,fumante)   VALUES (") +
+                             Aspas(mesa) + u',' + Aspas(situacao) + u',' + Aspas(n) + u',' + Aspas(empresa) +
+                             QStringLiteral(",'N')"),
+                         &Rede(), false, true);
+        if (!gravou) naoRecuperadas << mesa;
     }
+    if (!naoRecuperadas.isEmpty())
+        Mensagem(UsuarioLogado + QStringLiteral(", a situação das mesas ") + naoRecuperadas.join(QStringLiteral(", ")) +
+                     QStringLiteral(" não pôde ser recuperada; confira-as antes de usá-las."),
+                 QStringLiteral("Atenção"));
     aux.fecha();
     vendas.fecha();
 }

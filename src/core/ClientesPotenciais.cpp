@@ -252,12 +252,16 @@ bool AvisoExiste(const QString& aplicativo, const QString& recno, const QString&
 
 void InsereAviso(const QString& situacao, const QString& assunto, const QString& atividade, const QString& responsavel,
                  const QString& aplicativo, const QString& recno, const QString& documento, const QString& agora) {
-    ExecutaSqlLocal(QStringLiteral("insert into %1 (situacao,clienteassunto,atividade,responsavel,usuario,aplicativorelacionado,"
-                                   "recnorelacionado,Documento,datahoraaviso,datahoracriacao) values (%2,%3,%4,%5,%6,%7,%8,%9,%10,%10)")
-                        .arg(TabelaOndrelAlerta, Sql(situacao), Sql(assunto), Sql(atividade), Sql(responsavel), Sql(UsuarioLogado),
-                             Sql(aplicativo), Sql(recno), Sql(documento))
-                        .arg(agora),
-                    false);
+    // Logged by the executor when it fails; with no notice row the next
+    // round finds the notice missing and writes it again.
+    (void)ExecutaSqlLocal(
+        QStringLiteral(
+            "insert into %1 (situacao,clienteassunto,atividade,responsavel,usuario,aplicativorelacionado,"
+            "recnorelacionado,Documento,datahoraaviso,datahoracriacao) values (%2,%3,%4,%5,%6,%7,%8,%9,%10,%10)")
+            .arg(TabelaOndrelAlerta, Sql(situacao), Sql(assunto), Sql(atividade), Sql(responsavel), Sql(UsuarioLogado),
+                 Sql(aplicativo), Sql(recno), Sql(documento))
+            .arg(agora),
+        false);
 }
 
 QList<QStringList> Linhas(const QString& sql) {

@@ -178,21 +178,25 @@ void RegistraLog(const QString& operacao0, const QString& detalhe0, const QStrin
                 const QString tabelaNova = tabelaDoMes(DataHoje);
                 TabelaLog = tabelaNova;
                 GaranteTabelaLog(rede, tabelaNova);
+                // The row is in the new table; one left in the old one only
+                // repeats a clock reading the next turn of the month ignores.
                 if (ExecutaSqlSemReplicacao(insercao(tabelaNova, DataHoraSql(DataHoraAtual)), &rede, true, false))
-                    ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where Recno=") +
-                                                Aspas(linha[0]),
-                                            &rede, false, false);
+                    (void)ExecutaSqlSemReplicacao(
+                        QStringLiteral("delete from ") + tabela + QStringLiteral(" where Recno=") + Aspas(linha[0]),
+                        &rede, false, false);
             }
             FormProceda->QueryAs.fecha();
             return;
         }
         const QString sql = insercao(tabela, DataHoraSql(DataHoraAtual));
+        // The activity log cannot log its own failure: an ordinary row's is
+        // shown (mostra), an error row's would only fail the same way again.
         if (linhaErro) {
-            ExecutaSqlSemReplicacao(sql, &rede, false, false);
+            (void)ExecutaSqlSemReplicacao(sql, &rede, false, false);
             if (ReplicacaoAtiva == QLatin1String("1"))
                 RegistraSincronia(QStringLiteral("sql"), tabela, QString(), sql, QString());
         } else {
-            ExecutaSqlSemReplicacao(sql, &rede, true, false);
+            (void)ExecutaSqlSemReplicacao(sql, &rede, true, false);
         }
         FormProceda->QueryAs.fecha();
     } catch (const AbortoSilencioso&) {
@@ -258,13 +262,15 @@ void RegistraMensagemSistema(const QString& area, const QString& empresa, const 
                                         QStringLiteral("Descricao"));
     DataServidor();
     const QString fim = QStringLiteral("\r\n");
-    ExecutaSql(QStringLiteral("INSERT INTO sysint (datahora, indentidademaquina, empresa, SysTipMsg, id_erro, "
-                              "detalheerro, descricaotela, id_registro) value(") +
-                   DataHoraSql(DataHoraAtual) + u',' + Aspas(IpMicro + u'(' + NumeroMaquina + u')') + u',' +
-                   Aspas(empresa) + u',' + Aspas(nomeTipo) + u',' + Aspas(numeroErro) + u',' +
-                   Aspas(detalhe + fim + descricao + fim + solucao) + u',' + Aspas(area) + u',' + Aspas(registro) +
-                   u')',
-               &rede, false);
+    // Logged by the executor when it fails; the finding is still there at the
+    // next check, which records it again.
+    (void)ExecutaSql(QStringLiteral("INSERT INTO sysint (datahora, indentidademaquina, empresa, SysTipMsg, id_erro, "
+                                    "detalheerro, descricaotela, id_registro) value(") +
+                         DataHoraSql(DataHoraAtual) + u',' + Aspas(IpMicro + u'(' + NumeroMaquina + u')') + u',' +
+                         Aspas(empresa) + u',' + Aspas(nomeTipo) + u',' + Aspas(numeroErro) + u',' +
+                         Aspas(detalhe + fim + descricao + fim + solucao) + u',' + Aspas(area) + u',' +
+                         Aspas(registro) + u')',
+                     &rede, false);
 }
 
 namespace {

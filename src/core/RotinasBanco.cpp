@@ -207,7 +207,8 @@ qint64 RegistroSorteiosBanco::agoraEmSegundos() {
 }
 
 void RegistroSorteiosBanco::esqueceAte(qint64 segundos) {
-    ExecutaSql(QStringLiteral("delete from randomico where segundos<=") + Aspas(QString::number(segundos)));
+    // Only forgets draws past their window; the next draw forgets them again.
+    (void)ExecutaSql(QStringLiteral("delete from randomico where segundos<=") + Aspas(QString::number(segundos)));
 }
 
 bool RegistroSorteiosBanco::jaSorteado(qint64 numero) {
@@ -219,8 +220,10 @@ bool RegistroSorteiosBanco::jaSorteado(qint64 numero) {
 }
 
 void RegistroSorteiosBanco::registra(qint64 numero, qint64 segundos) {
-    ExecutaSql(QStringLiteral("insert into randomico (numero,segundos) VALUES (") + Aspas(QString::number(numero)) +
-               u',' + Aspas(QString::number(segundos)) + u')');
+    // Shown by the executor; the number drawn stands, it may only come up
+    // again within its window.
+    (void)ExecutaSql(QStringLiteral("insert into randomico (numero,segundos) VALUES (") +
+                     Aspas(QString::number(numero)) + u',' + Aspas(QString::number(segundos)) + u')');
 }
 
 qint64 NumeroAleatorio(qint64 limite, int minutos) {

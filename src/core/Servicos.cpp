@@ -71,10 +71,12 @@ void EncerraSessao() {
         RecomendaBackupExterno();
     }
     if (Variaveis) Variaveis->TmRelogio.setEnabled(false);
+    // The session ends; a heartbeat left behind is shown by the executor and
+    // overwritten at the user's next sign-in.
     if (FormProceda)
-        ExecutaSqlSemReplicacao(QStringLiteral("update usuario set dataatividade=null where usuario=") +
-                                    Aspas(UsuarioLogado),
-                                &FormProceda->ZelvarRede);
+        (void)ExecutaSqlSemReplicacao(
+            QStringLiteral("update usuario set dataatividade=null where usuario=") + Aspas(UsuarioLogado),
+            &FormProceda->ZelvarRede);
 }
 
 void RecomendaBackupExterno() {

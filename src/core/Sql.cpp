@@ -84,15 +84,17 @@ bool ErroTabelaAusente(const ErroBanco& e) {
 void MandaReparo(Conexao& c, const QString& tabela) {
     if (!NomeTabelaValido(tabela)) return;
     const QString reparo = QStringLiteral("repair Table ") + tabela;
+    // A repair that fails is logged by the executor; the statement that
+    // found the table crashed runs again next and reports if it still is.
     switch (PapelDe(c)) {
     case Papel::Rede:
-        ExecutaSql(reparo, &c, false);
+        (void)ExecutaSql(reparo, &c, false);
         break;
     case Papel::Local:
-        ExecutaSqlLocal(reparo, false, true);
+        (void)ExecutaSqlLocal(reparo, false, true);
         break;
     case Papel::Tmp:
-        ExecutaSqlTmpLocal(reparo, false, true);
+        (void)ExecutaSqlTmpLocal(reparo, false, true);
         break;
     default:
         break;
@@ -535,7 +537,9 @@ bool AbreSqlRepetindo(Consulta& consulta, Conexao& conexao, const QString& sql, 
             }
             if (falhas == 5) avisoFinal(erro);
             consulta.fecha();
-            ExecutaSqlSemReplicacao(QStringLiteral("flush hosts"), &conexao, false, true);
+            // Only lifts a server's block on this host; the retry below is
+            // what reports whether the query runs.
+            (void)ExecutaSqlSemReplicacao(QStringLiteral("flush hosts"), &conexao, false, true);
         }
         consulta.fecha();
         consulta.setSql(sql);
@@ -1118,16 +1122,27 @@ void LimpaTabelaTmp(const QString& tabela0, const QString& tipo) {
     const QString tabela = tabela0.toLower();
     TFormProceda& p = Proceda();
     if (!NomeTabelaValido(tabela)) return;
+    // Rows left in a work table end up in the next report built on it: the
+    // failure is logged by the executor and told to the user, unless a unit
+    // is open on the shared connection (no message inside a transaction).
+    const auto avisa = [&p, &tabela] {
+        if (p.ZelvarRede.profundidadeTransacao() > 0) return;
+        Mensagem(UsuarioLogado + QStringLiteral(", a tabela de trabalho ") + tabela +
+                     QStringLiteral(" não pôde ser limpa; o relatório pode trazer linhas anteriores."),
+                 QStringLiteral("Atenção"));
+    };
     if (tipo.toLower() == QLatin1String("tmp")) {
-        if (TabelaExiste(p.Tmp, QStringLiteral("select * from ") + tabela))
-            ExecutaSqlTmpLocal(QStringLiteral("delete from ") + tabela, false, true);
-        else
+        if (TabelaExiste(p.Tmp, QStringLiteral("select * from ") + tabela)) {
+            if (!ExecutaSqlTmpLocal(QStringLiteral("delete from ") + tabela, false, true)) avisa();
+        } else {
             Reestrutura(QStringLiteral("tmp\\") + tabela);
+        }
     } else {
-        if (TabelaExiste(p.ZelvarLocal, QStringLiteral("select * from ") + tabela))
-            ExecutaSqlLocal(QStringLiteral("delete from ") + tabela, false, true);
-        else
+        if (TabelaExiste(p.ZelvarLocal, QStringLiteral("select * from ") + tabela)) {
+            if (!ExecutaSqlLocal(QStringLiteral("delete from ") + tabela, false, true)) avisa();
+        } else {
             Reestrutura(QStringLiteral("loc\\") + tabela);
+        }
     }
 }
 

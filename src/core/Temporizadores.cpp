@@ -189,13 +189,16 @@ bool RedeEmTransacao() { return FormProceda && FormProceda->ZelvarRede.profundid
 void TmRelogioTimer() {
     if (!FormProceda || RedeEmTransacao()) return;
     Conexao& rede = FormProceda->ZelvarRede;
-    ExecutaSqlSemReplicacao(QStringLiteral("flush hosts"), &rede, false);
+    // Only lifts a server's block on this host; the statements below report.
+    (void)ExecutaSqlSemReplicacao(QStringLiteral("flush hosts"), &rede, false);
     const QDateTime agora = AgoraServidor();
 
     if (!DataHoraAtual.trimmed().isEmpty() && !UsuarioLogado.trimmed().isEmpty()) {
-        ExecutaSqlSemReplicacao(QStringLiteral("update usuario set dataatividade=") + DataHoraSql(DataHoraAtual) +
-                                    QStringLiteral(" where usuario=") + Aspas(UsuarioLogado),
-                                &rede);
+        // A heartbeat: shown by the executor when it fails, written again at
+        // the next tick.
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("update usuario set dataatividade=") + DataHoraSql(DataHoraAtual) +
+                                          QStringLiteral(" where usuario=") + Aspas(UsuarioLogado),
+                                      &rede);
         Consulta q(&rede);
         const bool bloqueado =
             AbreSql(q, rede,
@@ -226,10 +229,12 @@ void BloqueioAtualizacaoTimer() {
     // The stop waits for the unit in progress to end (the timer stays armed).
     if (RedeEmTransacao()) return;
     QFile::remove(ArquivoMarcaModulo(NomeModulo));
+    // The program ends next; a session mark left behind is cleared at the
+    // user's next sign-in (logged by the executor).
     if (FormProceda)
-        ExecutaSql(QStringLiteral("update usuario set data=null,dataatividade=null where usuario=") +
-                       Aspas(UsuarioLogado),
-                   &FormProceda->ZelvarRede, false);
+        (void)ExecutaSql(
+            QStringLiteral("update usuario set data=null,dataatividade=null where usuario=") + Aspas(UsuarioLogado),
+            &FormProceda->ZelvarRede, false);
     EncerraProcesso(0);
 }
 

@@ -265,13 +265,17 @@ bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia) {
             numero = Numera(rede, rec.campo(u"recno").comoInteiro(), conta);
             if (numero.isEmpty()) return false;
         }
-        ExecutaSql(QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
-                                  "Documento,Cliente,ClienteConta,Complemento) values(") +
-                       DataSql(rec.campo(u"DataDocumento").comoTexto()) + u',' + Aspas(numero) + u',' + DataSql(rec.campo(u"DataVencimento").comoTexto()) + u',' +
-                       Aspas(t("nf")) + u',' + FloatSql(rec.campo(u"ValorPrevisto").comoReal()) + u',' +
-                       Aspas(t("Documento")) + u',' + Aspas(cliente) + u',' + Aspas(conta) + u',' + Aspas(bloco) +
-                       u')',
-                   &tmp);
+        // Shown by the executor: a boleto missing from the set is not printed
+        // as if the set were whole.
+        if (!ExecutaSql(
+                QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
+                               "Documento,Cliente,ClienteConta,Complemento) values(") +
+                    DataSql(rec.campo(u"DataDocumento").comoTexto()) + u',' + Aspas(numero) + u',' +
+                    DataSql(rec.campo(u"DataVencimento").comoTexto()) + u',' + Aspas(t("nf")) + u',' +
+                    FloatSql(rec.campo(u"ValorPrevisto").comoReal()) + u',' + Aspas(t("Documento")) + u',' +
+                    Aspas(cliente) + u',' + Aspas(conta) + u',' + Aspas(bloco) + u')',
+                &tmp))
+            return false;
     }
     return true;
 }
@@ -383,9 +387,12 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     }
 
     // The accounts of the work set; the first one's settings serve every boleto.
-    ExecutaSql(QStringLiteral("drop table if exists bltmp"), &tmp);
-    ExecutaSql(QStringLiteral("create table bltmp engine=myisam select clienteconta from boleto group by clienteconta"),
-               &tmp);
+    // The drop only clears the last run's table; the create tells when it is still there.
+    (void)ExecutaSql(QStringLiteral("drop table if exists bltmp"), &tmp);
+    if (!ExecutaSql(
+            QStringLiteral("create table bltmp engine=myisam select clienteconta from boleto group by clienteconta"),
+            &tmp))
+        return false;
     Consulta bl(&tmp);
     AbreSql(bl, tmp, QStringLiteral("select clienteconta from bltmp order by clienteconta"), true);
     const QString clienteConta = bl.ativo() && !bl.vazio() ? bl.campo(0).comoTextoSql() : QString();
@@ -416,9 +423,11 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     for (const Linha& l : semNumero) {
         const QString n = Numera(rede, l.recnoRecebivel, clienteConta);
         if (n.isEmpty()) return false;
-        ExecutaSql(QStringLiteral("update boleto set NumeroDocumento=") + Aspas(n) + QStringLiteral(" where Recno=") +
-                       QString::number(l.recnoBoleto),
-                   &tmp);
+        // The number is taken; a boleto printed without it would not match the bank's file.
+        if (!ExecutaSql(QStringLiteral("update boleto set NumeroDocumento=") + Aspas(n) +
+                            QStringLiteral(" where Recno=") + QString::number(l.recnoBoleto),
+                        &tmp))
+            return false;
     }
     if (!semNumero.isEmpty()) AbreSql(linhas, tmp, QStringLiteral("select * from boleto order by Recno"), true);
 
@@ -718,13 +727,18 @@ bool PreparaBoletos(const QString& sqlLista) {
             }
         }
         const QString bloco = BlocoSacado(LeCliente(rede, t("cliente")));
-        ExecutaSql(QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
-                                  "Documento,Cliente,ClienteConta,Complemento) values(") +
-                       DataSql(lista.campo(u"DATADOCUMENTO").comoTexto()) + u',' + Aspas(numero) + u',' +
-                       DataSql(lista.campo(u"DATAVENCIMENTO").comoTexto()) + u',' + Aspas(t("NF")) + u',' +
-                       FloatSql(lista.campo(u"VALORPREVISTO").comoReal()) + u',' + Aspas(t("documento")) + u',' +
-                       Aspas(t("cliente")) + u',' + Aspas(t("clienteconta")) + u',' + Aspas(bloco) + u')',
-                   &tmp);
+        if (!ExecutaSql(
+                QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
+                               "Documento,Cliente,ClienteConta,Complemento) values(") +
+                    DataSql(lista.campo(u"DATADOCUMENTO").comoTexto()) + u',' + Aspas(numero) + u',' +
+                    DataSql(lista.campo(u"DATAVENCIMENTO").comoTexto()) + u',' + Aspas(t("NF")) + u',' +
+                    FloatSql(lista.campo(u"VALORPREVISTO").comoReal()) + u',' + Aspas(t("documento")) + u',' +
+                    Aspas(t("cliente")) + u',' + Aspas(t("clienteconta")) + u',' + Aspas(bloco) + u')',
+                &tmp)) {
+            // Shown by the executor; the set is not handed on without this boleto.
+            JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+            return false;
+        }
     }
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     return true;

@@ -77,7 +77,13 @@ ContagemCheque ContaCheque(const QList<LinhaCheque>& linhas) {
     const bool nenhuma = marcas.isEmpty();
     for (const LinhaCheque& l : linhas) {
         if (nenhuma) {
-            ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) values (") + Aspas(l.recno) + u')');
+            // The settlement pays the marked entries: one counted here but not
+            // marked would be in the total and not settled.
+            if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) values (") +
+                                    Aspas(l.recno) + u')')) {
+                c.falhou = true;
+                return c;
+            }
         } else if (!marcas.contains(l.recno)) {
             continue;
         }

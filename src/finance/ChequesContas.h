@@ -36,6 +36,7 @@ struct ContagemCheque {
     Dinheiro total;  // a sum of amounts: in the money type, never in doubles
     QString documentos;      // " DOC1 DOC2"
     bool distribuicao = false;
+    bool falhou = false;  // a mark could not be written (the executor showed why)
 };
 // Counts the list's entries that are marked; with no mark at all every entry
 // of the list is marked and counted.  `linhas`: recno, amount fields and kind

@@ -439,7 +439,9 @@ QStringList TCobrancaArquivos::Marcas() const {
 bool TCobrancaArquivos::Marcado(const QString& recno) const { return Marcas().contains(recno); }
 
 void TCobrancaArquivos::LimpaMarcas() {
-    ExecutaSql(QStringLiteral("delete from ") + TabelaMarca, &tmp(), false);
+    // Marks left behind would pick the next settlement's entries: the user is told.
+    if (!ExecutaSql(QStringLiteral("delete from ") + TabelaMarca, &tmp(), false))
+        Mensagem(UsuarioLogado + QStringLiteral(", as marcas não puderam ser apagadas."), QStringLiteral("Atenção"));
     ClienteSelecionado.clear();
 }
 
@@ -447,7 +449,10 @@ TCobrancaArquivos::Marcacao TCobrancaArquivos::MarcaAtual() {
     if (!RecPag.ativo() || RecPag.vazio()) return Marcacao::Recusado;
     const QString recno = TextoCampo(RecPag, u"recno");
     if (Marcado(recno)) {
-        ExecutaSql(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno), &tmp());
+        // Shown by the executor; the entry is then still marked.
+        if (!ExecutaSql(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno),
+                        &tmp()))
+            return Marcacao::Recusado;
         if (Marcas().isEmpty()) ClienteSelecionado.clear();
         return Marcacao::Desmarcado;
     }
@@ -459,7 +464,11 @@ TCobrancaArquivos::Marcacao TCobrancaArquivos::MarcaAtual() {
         return Marcacao::Recusado;
     }
     if (ClienteSelecionado.isEmpty()) ClienteSelecionado = cliente;
-    ExecutaSql(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) VALUES (") + Aspas(recno) + u')', &tmp());
+    // Shown by the executor; the entry is then not marked.
+    if (!ExecutaSql(
+            QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) VALUES (") + Aspas(recno) + u')',
+            &tmp()))
+        return Marcacao::Recusado;
     return Marcacao::Marcado;
 }
 

@@ -24,7 +24,8 @@ QString Data(const QVariant& v) {
 }  // namespace
 
 int MontaListagemSintetica(const TCobrancaArquivos& m) {
-    ExecutaSql(QStringLiteral("delete from recpagtp"), &tmp());
+    // Shown by the executor; no rows are added to the last listing's.
+    if (!ExecutaSql(QStringLiteral("delete from recpagtp"), &tmp())) return 0;
     const Consulta& q = m.RecPag;
     if (!q.ativo()) return 0;
     const QStringList marcas = m.Marcas();
@@ -62,8 +63,9 @@ int MontaListagemSintetica(const TCobrancaArquivos& m) {
 }
 
 Dinheiro MontaLinhasCarta(const TCobrancaArquivos& m) {
-    ExecutaSql(QStringLiteral("delete from parcela"), &tmp());
     Dinheiro total;
+    // Shown by the executor; no lines are added to the last letter's.
+    if (!ExecutaSql(QStringLiteral("delete from parcela"), &tmp())) return total;
     const Consulta& q = m.RecPag;
     if (!q.ativo()) return total;
     const auto col = [&](const char* nome) { return q.indiceCampo(QString::fromLatin1(nome)); };
@@ -211,7 +213,8 @@ CredorCobranca LeCredorCobranca(const QString& empresa) {
 // ---- debit notice and receipt -----------------------------------------------------------------
 
 int MontaAvisoDebito(const TCobrancaArquivos& m) {
-    ExecutaSql(QStringLiteral("delete from recpagtp"), &tmp());
+    // Shown by the executor; no rows are added to the last notice's.
+    if (!ExecutaSql(QStringLiteral("delete from recpagtp"), &tmp())) return 0;
     const Consulta& q = m.RecPag;
     if (!q.ativo() || q.vazio()) return 0;
     const QString atual = q.campo(u"cliente").comoTextoSql();

@@ -74,13 +74,19 @@ QString CompromissoDeposito(const QString& sqlLista, const QString& origem) {
         }
     }
 
-    ExecutaSql(QStringLiteral("DROP TABLE IF EXISTS ") + tabela, &tmp, false);
-    ExecutaSql(QStringLiteral("CREATE TABLE ") + tabela +
-                   QStringLiteral(" (empresa varchar(15), empresarazaosocial varchar(60), empresacnpj varchar(30),"
-                                  " cliente varchar(60), clifantasia varchar(60), clicgc varchar(20), clicpf varchar(20),"
-                                  " Documento varchar(20), DataVencimento date, ValorPrevisto double(16,4),"
-                                  " KEY NewIndex (cliente, empresa))"),
-               &tmp);
+    // The drop only clears the last run's table; the create tells when it is still there.
+    (void)ExecutaSql(QStringLiteral("DROP TABLE IF EXISTS ") + tabela, &tmp, false);
+    if (!ExecutaSql(
+            QStringLiteral("CREATE TABLE ") + tabela +
+                QStringLiteral(" (empresa varchar(15), empresarazaosocial varchar(60), empresacnpj varchar(30),"
+                               " cliente varchar(60), clifantasia varchar(60), clicgc varchar(20), clicpf varchar(20),"
+                               " Documento varchar(20), DataVencimento date, ValorPrevisto double(16,4),"
+                               " KEY NewIndex (cliente, empresa))"),
+            &tmp))
+        return QString();
+    // Every failure below is shown by the executor; a slip missing a line or
+    // its headings is not printed.
+    bool ok = true;
 
     Consulta e(&rede);
     AbreSql(e, rede,
@@ -101,12 +107,14 @@ QString CompromissoDeposito(const QString& sqlLista, const QString& origem) {
             const Dinheiro corrigido =
                 ValorCorrigidoDeposito(valor, e.campo(u"datavencimento").comoData(), e.campo(u"datapagamento").comoData().isValid(),
                                        hoje, ConfigGlobal.MultaAtraso, ConfigGlobal.JurosMora);
-            ExecutaSql(QStringLiteral("insert into ") + tabela +
-                           QStringLiteral("(empresa,cliente,Documento,DataVencimento,ValorPrevisto) VALUES (") +
-                           Aspas(e.campo(u"empresa").comoTextoSql()) + u',' + Aspas(e.campo(u"cliente").comoTextoSql()) +
-                           u',' + Aspas(e.campo(u"documento").comoTextoSql()) + u',' +
-                           DataSql(e.campo(u"datavencimento").comoTexto()) + u',' + Aspas(corrigido.textoSql()) + u')',
-                       &tmp);
+            ok = ok &&
+                 ExecutaSql(
+                     QStringLiteral("insert into ") + tabela +
+                         QStringLiteral("(empresa,cliente,Documento,DataVencimento,ValorPrevisto) VALUES (") +
+                         Aspas(e.campo(u"empresa").comoTextoSql()) + u',' + Aspas(e.campo(u"cliente").comoTextoSql()) +
+                         u',' + Aspas(e.campo(u"documento").comoTextoSql()) + u',' +
+                         DataSql(e.campo(u"datavencimento").comoTexto()) + u',' + Aspas(corrigido.textoSql()) + u')',
+                     &tmp);
         }
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     }
@@ -119,22 +127,26 @@ QString CompromissoDeposito(const QString& sqlLista, const QString& origem) {
             Consulta emp(&rede);
             AbreSql(emp, rede, QStringLiteral("select razaosocial,cnpj from empresa where descricao=") + Aspas(empresa), true);
             if (emp.ativo() && !emp.vazio())
-                ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set empresarazaosocial=") +
-                               Aspas(emp.campo(0).comoTextoSql()) + QStringLiteral(", empresacnpj=") +
-                               Aspas(emp.campo(1).comoTextoSql()) + QStringLiteral(" where empresa=") + Aspas(empresa),
-                           &tmp);
+                ok = ok && ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set empresarazaosocial=") +
+                                          Aspas(emp.campo(0).comoTextoSql()) + QStringLiteral(", empresacnpj=") +
+                                          Aspas(emp.campo(1).comoTextoSql()) + QStringLiteral(" where empresa=") +
+                                          Aspas(empresa),
+                                      &tmp);
             Consulta cli(&rede);
             AbreSql(cli, rede, QStringLiteral("select fantasia,cgc,cpf from cliente where fantasia=") + Aspas(cliente), true);
             if (cli.ativo() && !cli.vazio())
-                ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set clifantasia=") +
-                               Aspas(cli.campo(0).comoTextoSql()) + QStringLiteral(", clicgc=") +
-                               Aspas(cli.campo(1).comoTextoSql()) + QStringLiteral(", clicpf=") +
-                               Aspas(cli.campo(2).comoTextoSql()) + QStringLiteral(" where empresa=") + Aspas(empresa) +
-                               QStringLiteral(" and cliente=") + Aspas(cliente),
-                           &tmp);
+                ok = ok && ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set clifantasia=") +
+                                          Aspas(cli.campo(0).comoTextoSql()) + QStringLiteral(", clicgc=") +
+                                          Aspas(cli.campo(1).comoTextoSql()) + QStringLiteral(", clicpf=") +
+                                          Aspas(cli.campo(2).comoTextoSql()) + QStringLiteral(" where empresa=") +
+                                          Aspas(empresa) + QStringLiteral(" and cliente=") + Aspas(cliente),
+                                      &tmp);
         }
 
-    ExecutaSql(QStringLiteral("delete from ") + TabelaMarca, &tmp, false);
+    if (!ok) return QString();
+    // The marks served their purpose; ones left behind are only shown marked
+    // again, and the next marking clears them.
+    (void)ExecutaSql(QStringLiteral("delete from ") + TabelaMarca, &tmp, false);
     if (TabelaLocalVazia(tabela, QStringLiteral("tmp"), QStringLiteral("Documento"))) {
         MostraMensagem(UsuarioLogado + QStringLiteral(" não existem dados para serem ") + QStringLiteral("impressos !!!"),
                        {.tempoResposta = 2});

@@ -1330,15 +1330,30 @@ bool TCprArquivos::AlternaMarca() {
     if (!RecPag.ativo() || RecPag.vazio()) return false;
     const QString recno = RecPag.campo(u"Recno").comoTextoSql();
     if (EstaMarcado(recno)) {
-        ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") + Aspas(recno));
+        // Each failure is shown by the executor; the entry then stays marked.
+        if (!ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") +
+                                Aspas(recno)))
+            return false;
         // The mark it held before ("D" of a declined difference) comes back.
-        ExecutaSql(QStringLiteral("update recpag set anexado=") + Aspas(anexadoAntes_.take(recno)) + QStringLiteral(" where recno=") +
-                   Aspas(recno));
+        if (!ExecutaSql(QStringLiteral("update recpag set anexado=") + Aspas(anexadoAntes_.value(recno)) +
+                        QStringLiteral(" where recno=") + Aspas(recno)))
+            return false;
+        anexadoAntes_.remove(recno);
     } else {
         const QString anterior = ValorSql(QStringLiteral("select anexado from recpag where recno=") + Aspas(recno));
         anexadoAntes_.insert(recno, anterior == u"Z" ? QString() : anterior);
-        ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) VALUES (") + Aspas(recno) + u')');
-        ExecutaSql(QStringLiteral("update recpag set anexado=") + Aspas(QStringLiteral("Z")) + QStringLiteral(" where recno=") + Aspas(recno));
+        // Each failure is shown by the executor; the entry then stays unmarked.
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) VALUES (") +
+                                Aspas(recno) + u')'))
+            return false;
+        if (!ExecutaSql(QStringLiteral("update recpag set anexado=") + Aspas(QStringLiteral("Z")) +
+                        QStringLiteral(" where recno=") + Aspas(recno))) {
+            // The mark alone would settle an entry the list does not show
+            // marked; when even this delete fails the user saw both failures.
+            (void)ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca + QStringLiteral(" where marca=") +
+                                     Aspas(recno));
+            return false;
+        }
     }
     return true;
 }
@@ -1360,10 +1375,13 @@ void TCprArquivos::RecPagLotecontaChange(const QString& lote) {
         EventosSuspensos pausa(RecPag);
         RecPag.cancela();
     }
+    // A failure is shown by the executor; the list is reread either way, so
+    // it shows the lots as they stand.
     if (!recnos.isEmpty())
-        ExecutaSql(QStringLiteral("update recpag set loteconta=") + Aspas(lote) + QStringLiteral(",datahoraatualizado=") +
-                   DataHoraSql(DataHoraAtual) + QStringLiteral(",operador=") + Aspas(UsuarioLogado) +
-                   QStringLiteral(" where recno in (") + recnos.join(u',') + u')');
+        (void)ExecutaSql(QStringLiteral("update recpag set loteconta=") + Aspas(lote) +
+                         QStringLiteral(",datahoraatualizado=") + DataHoraSql(DataHoraAtual) +
+                         QStringLiteral(",operador=") + Aspas(UsuarioLogado) + QStringLiteral(" where recno in (") +
+                         recnos.join(u',') + u')');
     Estado.SemLote = false;
     RecPag.atualiza();
 }

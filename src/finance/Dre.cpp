@@ -3,6 +3,7 @@
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
@@ -29,23 +30,27 @@ QString Dia(int ano, int mes, int dia) {
 }
 
 // One summing query of a month, kind and side, appended to tempdre<n>.
-void IncluirMesAno(const QString& mesAno, const QString& tipo, const QString& selecao, const QString& condicao,
+// False after the first insert that failed (the executor showed it): the
+// months after it would only repeat the message.
+bool IncluirMesAno(const QString& mesAno, const QString& tipo, const QString& selecao, const QString& condicao,
                    const QString& empresas) {
     Consulta q(&Rede());
     const QString sql = QStringLiteral("select ") + selecao + QStringLiteral(" from recpag where ") + condicao +
                         QStringLiteral(" and ") + empresas +
                         QStringLiteral(" and tipolancamento<>'distribuidor' group by custoprincipal");
-    if (!AbreSql(q, Rede(), sql) || !q.ativo()) return;
+    if (!AbreSql(q, Rede(), sql) || !q.ativo()) return true;
     for (q.primeiro(); !q.eof(); q.proximo()) {
         // The characters that once broke this statement are left out of the
         // name, so such names meet the clean one on one line.
         const QString centro = TiraCaracteresSql(q.campo(u"custoprincipal").comoTexto());
-        ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaTempDre +
-                               QStringLiteral(" (MesAno,tipo,CustoPrincipal,Valor)   VALUES (") + Aspas(mesAno) + u',' +
-                               Aspas(tipo.left(1)) + u',' + Aspas(centro) + u',' +
-                               FloatSql(q.campo(u"valor").comoReal()) + u')',
-                           true, true);
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaTempDre +
+                                    QStringLiteral(" (MesAno,tipo,CustoPrincipal,Valor)   VALUES (") + Aspas(mesAno) +
+                                    u',' + Aspas(tipo.left(1)) + u',' + Aspas(centro) + u',' +
+                                    FloatSql(q.campo(u"valor").comoReal()) + u')',
+                                true, true))
+            return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -64,7 +69,12 @@ void CalculaDre(const QString& inicio, const QString& fim, const QString& condic
         Consulta q(&Tmp());
         AbreSql(q, Tmp(), QStringLiteral("select * from ") + TabelaTempDre + QStringLiteral(" limit 0,0"));
     }
-    ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaTempDre, false, true);
+    // Rows of the last run left in the table would be summed into this one.
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaTempDre, false, true)) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível limpar a tabela de trabalho do DRE."),
+                 QStringLiteral("Atenção"));
+        return;
+    }
     const QDate de = TextoParaData(inicio), ate = TextoParaData(fim);
     int ano = de.year(), mes = de.month();
     const int anoFim = ate.year(), mesFim = ate.month();
@@ -79,20 +89,26 @@ void CalculaDre(const QString& inicio, const QString& fim, const QString& condic
                                  QStringLiteral("Datapagamento<=") + Dia(ano, mes, d) + QStringLiteral(") and ");
             const QString vence = QStringLiteral("(Datavencimento>=") + Dia(ano, mes, d) + QStringLiteral(" and ") +
                                   QStringLiteral("Datavencimento<=") + Dia(ano, mes, l) + QStringLiteral(") and ");
-            IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita);
-            IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita);
-            IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa);
-            IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"), condicaoDespesa);
+            if (!IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita)) return;
+            if (!IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita)) return;
+            if (!IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa))
+                return;
+            if (!IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"),
+                               condicaoDespesa))
+                return;
         } else {
             const QString m = Aspas(QString::number(mes)), a = Aspas(QString::number(ano));
             const QString vence = QStringLiteral("(month(datavencimento)=") + m + QStringLiteral(" and ") +
                                   QStringLiteral("Year(datavencimento)=") + a + QStringLiteral(") and ");
             const QString pago = QStringLiteral("(month(datapagamento)=") + m + QStringLiteral(" and ") +
                                  QStringLiteral("Year(Datapagamento)=") + a + QStringLiteral(") and ");
-            IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita);
-            IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita);
-            IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"), condicaoDespesa);
-            IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa);
+            if (!IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita)) return;
+            if (!IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita)) return;
+            if (!IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"),
+                               condicaoDespesa))
+                return;
+            if (!IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa))
+                return;
         }
         if (++mes > 12) {
             mes = 1;
@@ -164,20 +180,26 @@ GradeDre MontaGrid() {
 }
 
 void PreparaGraficoDre(const LinhaDre& linha) {
-    ExecutaSqlTmpLocal(QStringLiteral("drop table if exists rdegraf"), false, true);
-    ExecutaSqlTmpLocal(QStringLiteral("create table rdegraf (recno varchar(5), total double(16,2),media double(16,2))"),
-                       true, true);
+    // A table that is not there is what the drop wants; the create below
+    // tells the user when the name is still taken.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("drop table if exists rdegraf"), false, true);
+    if (!ExecutaSqlTmpLocal(
+            QStringLiteral("create table rdegraf (recno varchar(5), total double(16,2),media double(16,2))"), true,
+            true))
+        return;
     double soma = 0;
     const int k = int(linha.valores.size());
     for (int c = 0; c < k; ++c) {
         const double v = linha.valores[c].value_or(0);
         soma += v;
-        ExecutaSqlTmpLocal(QStringLiteral("insert into rdegraf (recno, media, total)  VALUES (") +
-                               Aspas(QStringLiteral("%1").arg(c + 1, 3, 10, QLatin1Char('0'))) + QStringLiteral(",0,") +
-                               FloatSql(v) + u')',
-                           true, true);
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into rdegraf (recno, media, total)  VALUES (") +
+                                    Aspas(QStringLiteral("%1").arg(c + 1, 3, 10, QLatin1Char('0'))) +
+                                    QStringLiteral(",0,") + FloatSql(v) + u')',
+                                true, true))
+            return;
     }
-    ExecutaSqlTmpLocal(QStringLiteral("update rdegraf set media=") + FloatSql(k ? soma / k : 0), true, true);
+    // Shown by the executor; the chart then draws without its average line.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("update rdegraf set media=") + FloatSql(k ? soma / k : 0), true, true);
 }
 
 DadosGraficoDre LeGraficoDre() {
@@ -193,7 +215,9 @@ DadosGraficoDre LeGraficoDre() {
     return d;
 }
 
-void DescartaGraficoDre() { ExecutaSqlTmpLocal(QStringLiteral("drop table if exists rdegraf"), false, true); }
+// Clean-up of a scratch table on the private scratch database: one left
+// behind is dropped again by the next chart.
+void DescartaGraficoDre() { (void)ExecutaSqlTmpLocal(QStringLiteral("drop table if exists rdegraf"), false, true); }
 
 QString SubtituloDre(const QString& inicio, const QString& fim, const QStringList& despesa, const QStringList& receita) {
     QString s = QStringLiteral("período de ") + inicio + QStringLiteral(" até ") + fim;
@@ -210,16 +234,24 @@ QString SubtituloDre(const QString& inicio, const QString& fim, const QStringLis
 QString PreparaImpressaoDre(const GradeDre& grade) {
     if (grade.meses.size() > 12) return {};
     const QString nome = NomeTabelaTmp();
-    ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE IF EXISTS ") + nome, false, true);
-    ExecutaSqlTmpLocal(QStringLiteral("create table ") + nome +
-                           QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno) )"),
-                       true, true);
-    ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" add indice varchar(30)"), true, true);
+    // A fresh name: the drop only clears a leftover, the create tells.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE IF EXISTS ") + nome, false, true);
+    // Each failure is shown by the executor; an empty name tells the caller
+    // there is nothing to print.
+    if (!ExecutaSqlTmpLocal(QStringLiteral("create table ") + nome +
+                                QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno) )"),
+                            true, true) ||
+        !ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" add indice varchar(30)"), true,
+                            true))
+        return {};
     for (int i = 1; i <= 12; ++i)
-        ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" ADD ref") + QString::number(i) +
-                               QStringLiteral(" varchar(30)"),
-                           true, true);
-    ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" ADD total varchar(30)"), true, true);
+        if (!ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" ADD ref") +
+                                    QString::number(i) + QStringLiteral(" varchar(30)"),
+                                true, true))
+            return {};
+    if (!ExecutaSqlTmpLocal(QStringLiteral("ALTER TABLE ") + nome + QStringLiteral(" ADD total varchar(30)"), true,
+                            true))
+        return {};
 
     QStringList colunas{QStringLiteral("indice")};
     for (int i = 1; i <= 12; ++i) colunas << QStringLiteral("ref") + QString::number(i);
@@ -232,9 +264,10 @@ QString PreparaImpressaoDre(const GradeDre& grade) {
         titulos << (c <= k ? grade.meses[c - 1] : c == k + 1 ? QStringLiteral("  Total ") : QString());
     QStringList valores{Aspas(QStringLiteral("Ano/Mês"))};
     for (const QString& t : titulos) valores << Aspas(t);
-    ExecutaSqlTmpLocal(QStringLiteral("insert into ") + nome + u' ' + lista + QStringLiteral(" value(") +
-                           valores.join(u',') + QStringLiteral(");"),
-                       true, true);
+    if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + nome + u' ' + lista + QStringLiteral(" value(") +
+                                valores.join(u',') + QStringLiteral(");"),
+                            true, true))
+        return {};
     for (const LinhaDre& l : grade.linhas) {
         QStringList v{Aspas(l.rotulo.trimmed())};
         for (int c = 1; c <= 13; ++c) {
@@ -242,9 +275,10 @@ QString PreparaImpressaoDre(const GradeDre& grade) {
             else if (c == k + 1) v << Aspas(ValorDre(l.total));
             else v << Aspas(QString());
         }
-        ExecutaSqlTmpLocal(QStringLiteral("insert into ") + nome + u' ' + lista + QStringLiteral(" value(") +
-                               v.join(u',') + QStringLiteral(");"),
-                           true, true);
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + nome + u' ' + lista + QStringLiteral(" value(") +
+                                    v.join(u',') + QStringLiteral(");"),
+                                true, true))
+            return {};
     }
     return nome;
 }

@@ -24,6 +24,14 @@ Conexao& Tmp() {
 
 QString Valor(double v) { return FormataValorMascara(v, QStringLiteral("#,##0.00")); }
 
+// A statement of the scratch table failed (logged by the executor): the
+// statement is not shown with lines or balances missing.
+ResultadoExtrato FalhaExtrato(ResultadoExtrato& r) {
+    Mensagem(UsuarioLogado + QStringLiteral(", o extrato não pôde ser gerado por inteiro."), QStringLiteral("Atenção"));
+    r.gerado = false;
+    return r;
+}
+
 }  // namespace
 
 QString TituloExtrato(ParametrosExtrato::Tipo tipo) {
@@ -117,15 +125,18 @@ ResultadoExtrato GerarExtrato(const ParametrosExtrato& p) {
             const QDate data = real > 0 ? q.campo(u"DataPagamento").comoData() : q.campo(u"DataVencimento").comoData();
             const QString historico = q.campo(u"historico").comoTexto() + QStringLiteral(" [Forma=") +
                                       q.campo(u"formapagamento").comoTexto() + u']';
-            ExecutaSqlTmpLocal(
-                QStringLiteral("insert into extrat (DATA,empresa,custoprincipal,custosecundario,historico,numerodocumento,"
-                               "conciliado,ENTRADA,SAIDA,valor) values (") +
-                    DataSql(DataParaTexto(data)) + u',' + Aspas(q.campo(u"empresa").comoTexto()) + u',' +
-                    Aspas(q.campo(u"custoprincipal").comoTexto()) + u',' + Aspas(q.campo(u"custosecundario").comoTexto()) +
-                    u',' + Aspas(historico.left(70)) + u',' + Aspas(q.campo(u"numerodocumento").comoTexto()) + u',' +
-                    Aspas(q.campo(u"conciliado").comoTexto()) + u',' + entrada + u',' + saida + u',' +
-                    FloatSql(valor) + u')',
-                false, true);
+            if (!ExecutaSqlTmpLocal(
+                    QStringLiteral(
+                        "insert into extrat (DATA,empresa,custoprincipal,custosecundario,historico,numerodocumento,"
+                        "conciliado,ENTRADA,SAIDA,valor) values (") +
+                        DataSql(DataParaTexto(data)) + u',' + Aspas(q.campo(u"empresa").comoTexto()) + u',' +
+                        Aspas(q.campo(u"custoprincipal").comoTexto()) + u',' +
+                        Aspas(q.campo(u"custosecundario").comoTexto()) + u',' + Aspas(historico.left(70)) + u',' +
+                        Aspas(q.campo(u"numerodocumento").comoTexto()) + u',' +
+                        Aspas(q.campo(u"conciliado").comoTexto()) + u',' + entrada + u',' + saida + u',' +
+                        FloatSql(valor) + u')',
+                    false, true))
+                return FalhaExtrato(r);
         }
     }
 
@@ -143,9 +154,10 @@ ResultadoExtrato GerarExtrato(const ParametrosExtrato& p) {
             totalEntrada += entrada;
             totalSaida += saida;
             ++r.linhas;
-            ExecutaSqlTmpLocal(QStringLiteral("update extrat set SALDO=") + saldo.textoSql() +
-                                   QStringLiteral(" where recno=") + Aspas(e.campo(u"recno").comoTexto()),
-                               false, true);
+            if (!ExecutaSqlTmpLocal(QStringLiteral("update extrat set SALDO=") + saldo.textoSql() +
+                                        QStringLiteral(" where recno=") + Aspas(e.campo(u"recno").comoTexto()),
+                                    false, true))
+                return FalhaExtrato(r);
         }
     }
     r.saldoFinal = saldo.paraDouble();

@@ -57,11 +57,20 @@ Fatura PreparaFaturaCompleta() {
         chaves << Aspas(recno);
     }
     f.tabela = NomeTabelaTmp();
-    ExecutaSqlTmpLocal(QStringLiteral("create table ") + f.tabela +
-                           QStringLiteral("(empresa varchar(15),nf varchar(10),documento varchar(20),datavencimento date,"
-                                          "valorprevisto double(14,4),valorextenso varchar(200),recno int(11) NOT NULL "
-                                          "auto_increment,primary key (recno),INDEX NewIndex (empresa))"),
-                       true, true);
+    // Each failure is shown by the executor; an empty table name tells the
+    // caller there is nothing to print.
+    const auto desiste = [&f] {
+        DescartaFatura(f);
+        f.tabela.clear();
+        return f;
+    };
+    if (!ExecutaSqlTmpLocal(
+            QStringLiteral("create table ") + f.tabela +
+                QStringLiteral("(empresa varchar(15),nf varchar(10),documento varchar(20),datavencimento date,"
+                               "valorprevisto double(14,4),valorextenso varchar(200),recno int(11) NOT NULL "
+                               "auto_increment,primary key (recno),INDEX NewIndex (empresa))"),
+            true, true))
+        return desiste();
     Consulta q(&Rede());
     if (AbreSql(q, Rede(), QStringLiteral("select empresa, nf, valorprevisto, documento, datavencimento from recpag where "
                                           "recno in (") +
@@ -71,14 +80,16 @@ Fatura PreparaFaturaCompleta() {
             const double valor = q.campo(u"valorprevisto").comoReal();
             const QDate vence = q.campo(u"datavencimento").comoData();
             if (f.linhas == 0) f.empresa = q.campo(u"empresa").comoTexto();
-            ExecutaSqlTmpLocal(QStringLiteral("INSERT INTO ") + f.tabela +
-                                   QStringLiteral("(empresa, nf, documento, datavencimento, valorprevisto, valorextenso) "
-                                                  " VALUES (") +
-                                   Aspas(q.campo(u"empresa").comoTexto()) + u',' + Aspas(q.campo(u"nf").comoTexto()) + u',' +
-                                   Aspas(q.campo(u"documento").comoTexto()) + u',' +
-                                   DataSql(vence.isValid() ? DataParaTexto(vence) : QString()) + u',' +
-                                   Aspas(FloatSql(valor)) + u',' + Aspas(ValorPorExtenso(valor)) + u')',
-                               true, true);
+            if (!ExecutaSqlTmpLocal(
+                    QStringLiteral("INSERT INTO ") + f.tabela +
+                        QStringLiteral("(empresa, nf, documento, datavencimento, valorprevisto, valorextenso) "
+                                       " VALUES (") +
+                        Aspas(q.campo(u"empresa").comoTexto()) + u',' + Aspas(q.campo(u"nf").comoTexto()) + u',' +
+                        Aspas(q.campo(u"documento").comoTexto()) + u',' +
+                        DataSql(vence.isValid() ? DataParaTexto(vence) : QString()) + u',' + Aspas(FloatSql(valor)) +
+                        u',' + Aspas(ValorPorExtenso(valor)) + u')',
+                    true, true))
+                return desiste();
             ++f.linhas;
         }
     }
@@ -86,7 +97,8 @@ Fatura PreparaFaturaCompleta() {
 }
 
 void DescartaFatura(const Fatura& f) {
-    if (!f.tabela.isEmpty()) ExecutaSqlTmpLocal(QStringLiteral("drop table if exists ") + f.tabela, false, true);
+    // Clean-up: a scratch table left behind has a name no other report takes.
+    if (!f.tabela.isEmpty()) (void)ExecutaSqlTmpLocal(QStringLiteral("drop table if exists ") + f.tabela, false, true);
 }
 
 QString OrdemServicoDoLancamento(const QString& recno) {

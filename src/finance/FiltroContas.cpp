@@ -2,6 +2,8 @@
 
 #include "core/Conversoes.h"
 #include "core/Datas.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Progresso.h"
 #include "core/Sql.h"
@@ -283,7 +285,11 @@ ResultadoFiltro MontaFiltro(const ControlesFiltro& c, const ContextoFiltro& ctx)
 
 void Translacao(const QString& tipoAtual) {
     JanelaProgresso(QStringLiteral("Transferindo financeiro"), QStringLiteral("criar"), QStringLiteral("Aguarde 1/11"), 1, 11);
-    if (tipoAtual == u"1") ExecutaSql(QStringLiteral("update recpag set anexado='' where anexado='Z'"), nullptr, false);
+    // Each step stands alone (a type brought to its settled or open code);
+    // one that failed is logged by the executor and told once at the end.
+    bool ok = true;
+    if (tipoAtual == u"1")
+        ok = ExecutaSql(QStringLiteral("update recpag set anexado='' where anexado='Z'"), nullptr, false);
     static const char* const Passos[][2] = {
         {"Aguarde 2/9", "update recpag Set Tipo=3 where (DataPagamento is not null or valorreal>0) and (Tipo='1' or Tipo='A')"},
         {"Aguarde 3/11", "update recpag Set Tipo=1 where (DataPagamento is null or valorreal=0 or valorreal is null) and (Tipo='3' or Tipo='C')"},
@@ -299,8 +305,12 @@ void Translacao(const QString& tipoAtual) {
     // makes the server's strict mode refuse the whole update.
     for (const auto& p : Passos) {
         JanelaProgresso(QStringLiteral("Transferindo financeiro"), QStringLiteral("andamento"), QString::fromUtf8(p[0]), 1, 0);
-        ExecutaSql(QString::fromUtf8(p[1]), nullptr, false);
+        if (!ExecutaSql(QString::fromUtf8(p[1]), nullptr, false)) ok = false;
     }
     JanelaProgresso(QStringLiteral("Transferindo financeiro"), QStringLiteral("andamento"), QStringLiteral("Aguarde 11/11"), 1, 0);
     JanelaProgresso(QStringLiteral("Transferindo financeiro"), QStringLiteral("fechar"), QString(), 0, 0);
+    if (!ok)
+        Mensagem(UsuarioLogado + QStringLiteral(", nem todos os lançamentos puderam ser transferidos; ") +
+                     QStringLiteral("veja o log de atividades."),
+                 QStringLiteral("Atenção"));
 }

@@ -79,20 +79,26 @@ int MontaDuplicata(Consulta& lista) {
             c.value(QStringLiteral("cgc")).trimmed().isEmpty() ? c.value(QStringLiteral("cpf")) : c.value(QStringLiteral("cgc"));
         const QDate emissao = lista.campo(u"DataDocumento").comoData();
         const QDate vencimento = lista.campo(u"DataVencimento").comoData();
-        ExecutaSqlLocal(
-            QStringLiteral("insert into ") + TabelaImpDup +
-                QStringLiteral(" (EMISSAO,cliente,endereco,bairro,cep,municipio,uf,inscricaoestadual,fonefax,cpfcgc,"
-                               "VALORFATURA,VALORDUPLICATA,duplicata,VENCIMENTOFATURA,extenso,fatura,numeronota) values (") +
-                DataSql(emissao.isValid() ? DataParaTexto(emissao) : QString()) + u',' +
-                Aspas(c.value(QStringLiteral("nome"))) + u',' +
-                Aspas(cadastrado ? c.value(QStringLiteral("endereco")) + u',' + c.value(QStringLiteral("numero")) : QString()) +
-                u',' + Aspas(c.value(QStringLiteral("bairro"))) + u',' + Aspas(c.value(QStringLiteral("cep"))) + u',' +
-                Aspas(c.value(QStringLiteral("cidade"))) + u',' + Aspas(c.value(QStringLiteral("uf"))) + u',' +
-                Aspas(c.value(QStringLiteral("inscricaoestadual"))) + u',' + Aspas(fone) + u',' + Aspas(cpfcgc) + u',' +
-                FloatSql(valor) + u',' + FloatSql(valor) + u',' + Aspas(documento) + u',' +
-                DataSql(vencimento.isValid() ? DataParaTexto(vencimento) : QString()) + u',' + Aspas(extenso) + u',' +
-                Aspas(FaturaDoDocumento(documento)) + QStringLiteral(",'')"),
-            true, true);
+        if (!ExecutaSqlLocal(
+                QStringLiteral("insert into ") + TabelaImpDup +
+                    QStringLiteral(
+                        " (EMISSAO,cliente,endereco,bairro,cep,municipio,uf,inscricaoestadual,fonefax,cpfcgc,"
+                        "VALORFATURA,VALORDUPLICATA,duplicata,VENCIMENTOFATURA,extenso,fatura,numeronota) values (") +
+                    DataSql(emissao.isValid() ? DataParaTexto(emissao) : QString()) + u',' +
+                    Aspas(c.value(QStringLiteral("nome"))) + u',' +
+                    Aspas(cadastrado ? c.value(QStringLiteral("endereco")) + u',' + c.value(QStringLiteral("numero"))
+                                     : QString()) +
+                    u',' + Aspas(c.value(QStringLiteral("bairro"))) + u',' + Aspas(c.value(QStringLiteral("cep"))) +
+                    u',' + Aspas(c.value(QStringLiteral("cidade"))) + u',' + Aspas(c.value(QStringLiteral("uf"))) +
+                    u',' + Aspas(c.value(QStringLiteral("inscricaoestadual"))) + u',' + Aspas(fone) + u',' +
+                    Aspas(cpfcgc) + u',' + FloatSql(valor) + u',' + FloatSql(valor) + u',' + Aspas(documento) + u',' +
+                    DataSql(vencimento.isValid() ? DataParaTexto(vencimento) : QString()) + u',' + Aspas(extenso) +
+                    u',' + Aspas(FaturaDoDocumento(documento)) + QStringLiteral(",'')"),
+                true, true)) {
+            // Shown by the executor; a fatura missing a duplicate must not print.
+            lista.primeiro();
+            return -1;
+        }
         ++linhas;
     }
     lista.primeiro();
@@ -123,7 +129,13 @@ TabelasTotais TotalPorContraparte(const QString& sqlLista, const QString& tabela
     }
     t.nomes = NomeTabelaTmp();
     t.valores = NomeTabelaTmp();
-    for (const QString& n : {t.nomes, t.valores}) ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE IF EXISTS ") + n, false, true);
+    // Fresh names: the drops only clear leftovers, the creates below tell.
+    for (const QString& n : {t.nomes, t.valores})
+        (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE IF EXISTS ") + n, false, true);
+    // Every failure below is shown by the executor; the report is then not
+    // printed from half-filled tables (feito stays false).
+    bool ok = true;
+    const auto grava = [&](const QString& sql) { ok = ok && ExecutaSqlTmpLocal(sql, true, true); };
     q.primeiro();
     const QString primeiroTipo = q.eof() ? QString() : q.campo(u"tipo").comoTexto().trimmed();
     const QString coluna = !primeiroTipo.isEmpty() && QStringLiteral("1,2,5").contains(primeiroTipo)
@@ -134,31 +146,26 @@ TabelasTotais TotalPorContraparte(const QString& sqlLista, const QString& tabela
         colunasNomes += QStringLiteral(", cliente%1 varchar(60)").arg(u);
         colunasValores += QStringLiteral(", cliente%1 double(16,4)").arg(u);
     }
-    ExecutaSqlTmpLocal(QStringLiteral("create table ") + t.nomes +
-                           QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno), empresa varchar(60)") +
-                           colunasNomes + u')',
-                       true, true);
-    ExecutaSqlTmpLocal(QStringLiteral("INSERT INTO ") + t.nomes + QStringLiteral(" (empresa) VALUES (") +
-                           Aspas(q.eof() ? QString() : q.campo(u"empresa").comoTexto()) + u')',
-                       true, true);
+    grava(QStringLiteral("create table ") + t.nomes +
+          QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno), empresa varchar(60)") +
+          colunasNomes + u')');
+    grava(QStringLiteral("INSERT INTO ") + t.nomes + QStringLiteral(" (empresa) VALUES (") +
+          Aspas(q.eof() ? QString() : q.campo(u"empresa").comoTexto()) + u')');
     QStringList contrapartes;
     for (; !q.eof(); q.proximo()) contrapartes << q.campo(u"cliente").comoTexto();
     for (int u = 0; u < contrapartes.size(); ++u)
-        ExecutaSqlTmpLocal(QStringLiteral("update ") + t.nomes + QStringLiteral(" set cliente") + QString::number(u + 1) +
-                               u'=' + Aspas(contrapartes[u]),
-                           true, true);
-    ExecutaSqlTmpLocal(QStringLiteral("create table ") + t.valores +
-                           QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno), datavencimento date") +
-                           colunasValores + u')',
-                       true, true);
+        grava(QStringLiteral("update ") + t.nomes + QStringLiteral(" set cliente") + QString::number(u + 1) + u'=' +
+              Aspas(contrapartes[u]));
+    grava(QStringLiteral("create table ") + t.valores +
+          QStringLiteral("(recno int(11) NOT NULL auto_increment,primary key (recno), datavencimento date") +
+          colunasValores + u')');
     Consulta m(&Rede());
     if (AbreSql(m, Rede(), QStringLiteral("select datavencimento from ") + tabela + w +
                                QStringLiteral(" group by year(datavencimento), month(datavencimento) order by datavencimento")) &&
         m.ativo())
         for (m.primeiro(); !m.eof(); m.proximo())
-            ExecutaSqlTmpLocal(QStringLiteral("INSERT INTO ") + t.valores + QStringLiteral(" (datavencimento) VALUES (") +
-                                   Aspas(m.campo(0).comoTextoSql()) + u')',
-                               true, true);
+            grava(QStringLiteral("INSERT INTO ") + t.valores + QStringLiteral(" (datavencimento) VALUES (") +
+                  Aspas(m.campo(0).comoTextoSql()) + u')');
     const QString e = w.trimmed().isEmpty() ? QStringLiteral(" where ") : w + QStringLiteral(" and ");
     for (int u = 0; u < contrapartes.size(); ++u) {
         Consulta v(&Rede());
@@ -169,20 +176,19 @@ TabelasTotais TotalPorContraparte(const QString& sqlLista, const QString& tabela
             continue;
         for (v.primeiro(); !v.eof(); v.proximo()) {
             const QString data = Aspas(v.campo(u"datavencimento").comoTextoSql());
-            ExecutaSqlTmpLocal(QStringLiteral("update ") + t.valores + QStringLiteral(" set cliente") + QString::number(u + 1) +
-                                   u'=' + FloatSql(v.campo(u"valor").comoReal()) +
-                                   QStringLiteral(" where year(datavencimento)=year(") + data + QStringLiteral(") and") +
-                                   QStringLiteral(" month(datavencimento)=month(") + data + u')',
-                               true, true);
+            grava(QStringLiteral("update ") + t.valores + QStringLiteral(" set cliente") + QString::number(u + 1) +
+                  u'=' + FloatSql(v.campo(u"valor").comoReal()) + QStringLiteral(" where year(datavencimento)=year(") +
+                  data + QStringLiteral(") and") + QStringLiteral(" month(datavencimento)=month(") + data + u')');
         }
     }
-    t.feito = true;
+    t.feito = ok;
     return t;
 }
 
 void DescartaTotais(const TabelasTotais& t) {
     for (const QString& n : {t.nomes, t.valores})
-        if (!n.isEmpty()) ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE IF EXISTS ") + n, false, true);
+        // Clean-up: a scratch table left behind has a name no other report takes.
+        if (!n.isEmpty()) (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE IF EXISTS ") + n, false, true);
 }
 
 CopiaCheque MontaLinhasCopiaCheque(Consulta& lista, const QSet<QString>& marcas, const QString& moeda) {
@@ -195,19 +201,23 @@ CopiaCheque MontaLinhasCopiaCheque(Consulta& lista, const QSet<QString>& marcas,
     }
     LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("Tmp"));
     double ultimo = 0;
+    // A line that was not written is shown by the executor; the copy is then
+    // not printed without it.
+    bool ok = true;
     const auto acrescenta = [&](const Consulta& q) {
         const double real = q.campo(u"ValorReal").comoReal();
         ultimo = real > 0 ? real : q.campo(u"ValorPrevisto").comoReal();
         c.numero = Texto(q, "NumeroDocumento");
         c.favorecido = Texto(q, "Cliente");
         c.conta = Texto(q, "ClienteConta");
-        ExecutaSqlTmpLocal(QStringLiteral("insert into recpagtp (VALORPREVISTO,historico,cliente,documento,custoprincipal,"
-                                          "custosecundario,nf,numerodocumento,clienteconta) values (") +
-                               FloatSql(ultimo) + u',' + Aspas(Texto(q, "Historico")) + u',' + Aspas(c.favorecido) + u',' +
-                               Aspas(Texto(q, "Documento")) + u',' + Aspas(Texto(q, "CustoPrincipal")) + u',' +
-                               Aspas(Texto(q, "CustoSecundario")) + u',' + Aspas(Texto(q, "nf")) + u',' + Aspas(c.numero) +
-                               u',' + Aspas(c.conta) + u')',
-                           true, true);
+        ok = ok && ExecutaSqlTmpLocal(
+                       QStringLiteral("insert into recpagtp (VALORPREVISTO,historico,cliente,documento,custoprincipal,"
+                                      "custosecundario,nf,numerodocumento,clienteconta) values (") +
+                           FloatSql(ultimo) + u',' + Aspas(Texto(q, "Historico")) + u',' + Aspas(c.favorecido) + u',' +
+                           Aspas(Texto(q, "Documento")) + u',' + Aspas(Texto(q, "CustoPrincipal")) + u',' +
+                           Aspas(Texto(q, "CustoSecundario")) + u',' + Aspas(Texto(q, "nf")) + u',' + Aspas(c.numero) +
+                           u',' + Aspas(c.conta) + u')',
+                       true, true);
     };
     int n = 0;
     Consulta l(&Rede());
@@ -220,7 +230,7 @@ CopiaCheque MontaLinhasCopiaCheque(Consulta& lista, const QSet<QString>& marcas,
     // Marks all outside the list: the copy is of the entry under the cursor.
     if (n == 0 && lista.ativo() && !lista.vazio()) acrescenta(lista);
     c.valor = moeda + u' ' + FormataValorMascara(ultimo, QStringLiteral("#,##0.00"));
-    c.feita = true;
+    c.feita = ok;
     return c;
 }
 

@@ -17,7 +17,8 @@ namespace ImpressaoContas {
 QString FaturaDoDocumento(const QString& documento);
 
 // Empties the duplicate table and writes one row per row of the list (marks
-// do not count).  Returns the rows written.
+// do not count).  Returns the rows written, or -1 when a row could not be
+// written (the executor showed why).
 int MontaDuplicata(Consulta& lista);
 
 // The list's condition: " where " + the text between its first "where" and

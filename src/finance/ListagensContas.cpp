@@ -126,20 +126,26 @@ int PreencheRecPagTp(Consulta& lista, const QString& tipo, bool apenasSelecionad
     for (lista.primeiro(); !lista.eof(); lista.proximo()) {
         if (apenasSelecionados && !marcas.contains(lista.campo(u"recno").comoTextoSql())) continue;
         const auto [endereco, fone] = Contraparte(tipo, Texto(lista, "Cliente"));
-        ExecutaSqlTmpLocal(
-            QStringLiteral("insert into recpagtp (empresa,cliente,documento,DATADOCUMENTO,DATAVENCIMENTO,VALORPREVISTO,"
-                           "DATAPAGAMENTO,VALORREAL,conciliado,telefone,numerodocumento,formapagamento,nf,endereco,"
-                           "historico,custoprincipal,custosecundario,clienteconta,tipolancamento,tipo) values (") +
-                Aspas(Texto(lista, "Empresa")) + u',' + Aspas(Texto(lista, "Cliente")) + u',' +
-                Aspas(Texto(lista, "Documento")) + u',' + Data(lista, "DataDocumento") + u',' +
-                Data(lista, "DataVencimento") + u',' + Numero(lista, "ValorPrevisto") + u',' +
-                Data(lista, "DataPagamento") + u',' + Numero(lista, "ValorReal") + u',' +
-                Aspas(Texto(lista, "Conciliado")) + u',' + Aspas(fone) + u',' + Aspas(Texto(lista, "NumeroDocumento")) +
-                u',' + Aspas(Texto(lista, "FormaPagamento")) + u',' + Aspas(Texto(lista, "nf")) + u',' + Aspas(endereco) +
-                u',' + Aspas(Texto(lista, "Historico")) + u',' + Aspas(Texto(lista, "CustoPrincipal")) + u',' +
-                Aspas(Texto(lista, "CustoSecundario")) + u',' + Aspas(Texto(lista, "ClienteConta")) + u',' +
-                Aspas(Texto(lista, "TipoLancamento")) + u',' + Aspas(Texto(lista, "Tipo")) + u')',
-            true, true);
+        if (!ExecutaSqlTmpLocal(
+                QStringLiteral(
+                    "insert into recpagtp (empresa,cliente,documento,DATADOCUMENTO,DATAVENCIMENTO,VALORPREVISTO,"
+                    "DATAPAGAMENTO,VALORREAL,conciliado,telefone,numerodocumento,formapagamento,nf,endereco,"
+                    "historico,custoprincipal,custosecundario,clienteconta,tipolancamento,tipo) values (") +
+                    Aspas(Texto(lista, "Empresa")) + u',' + Aspas(Texto(lista, "Cliente")) + u',' +
+                    Aspas(Texto(lista, "Documento")) + u',' + Data(lista, "DataDocumento") + u',' +
+                    Data(lista, "DataVencimento") + u',' + Numero(lista, "ValorPrevisto") + u',' +
+                    Data(lista, "DataPagamento") + u',' + Numero(lista, "ValorReal") + u',' +
+                    Aspas(Texto(lista, "Conciliado")) + u',' + Aspas(fone) + u',' +
+                    Aspas(Texto(lista, "NumeroDocumento")) + u',' + Aspas(Texto(lista, "FormaPagamento")) + u',' +
+                    Aspas(Texto(lista, "nf")) + u',' + Aspas(endereco) + u',' + Aspas(Texto(lista, "Historico")) +
+                    u',' + Aspas(Texto(lista, "CustoPrincipal")) + u',' + Aspas(Texto(lista, "CustoSecundario")) +
+                    u',' + Aspas(Texto(lista, "ClienteConta")) + u',' + Aspas(Texto(lista, "TipoLancamento")) + u',' +
+                    Aspas(Texto(lista, "Tipo")) + u')',
+                true, true)) {
+            // Shown by the executor; a listing missing an entry must not print.
+            lista.primeiro();
+            return -1;
+        }
         ++n;
     }
     lista.primeiro();
@@ -160,9 +166,11 @@ void AtrasoMedioRomaneio(const QDate& hoje) {
                                                   "datavencimento is not null and tipo='4' group by cliente")) &&
             q.ativo() && !q.vazio() && q.campo(u"qtde").comoReal() > 0)
             media = std::abs(q.campo(u"media").comoReal() / q.campo(u"qtde").comoReal());
-        ExecutaSqlTmpLocal(QStringLiteral("update recpagtp set ate7=") + FloatSql(media) + QStringLiteral(" where recno=") +
-                               Aspas(t.campo(u"recno").comoTextoSql()),
-                           true, true);
+        // Shown by the executor; one message is enough for the whole listing.
+        if (!ExecutaSqlTmpLocal(QStringLiteral("update recpagtp set ate7=") + FloatSql(media) +
+                                    QStringLiteral(" where recno=") + Aspas(t.campo(u"recno").comoTextoSql()),
+                                true, true))
+            return;
     }
 }
 

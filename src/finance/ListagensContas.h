@@ -30,7 +30,8 @@ QString SubtituloListagem(const QString& textoFiltro, bool apenasSelecionados);
 
 // Empties `recpagtp` and writes one row per list row (only the marked ones
 // when asked), with the counterpart's address and phone by entry type.
-// Returns the rows written.
+// Returns the rows written, or -1 when a row could not be written (the
+// executor showed why).
 int PreencheRecPagTp(Consulta& lista, const QString& tipo, bool apenasSelecionados, const QSet<QString>& marcas);
 // The route sheet's average delay of each customer over the last 180 days.
 void AtrasoMedioRomaneio(const QDate& hoje);

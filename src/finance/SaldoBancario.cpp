@@ -4,6 +4,7 @@
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
@@ -64,6 +65,13 @@ double Num(const Consulta& q, const char* campo) { return q.campo(QString::fromL
 }  // namespace
 
 void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>& etapa) {
+    // A statement of the scratch table that failed is logged by the
+    // executor; the user is told once, at the end, that the balances shown
+    // are not to be trusted.
+    bool falhou = false;
+    const auto grava = [&](const QString& sql, bool mostra, bool registra) {
+        if (!ExecutaSqlTmpLocal(sql, mostra, registra)) falhou = true;
+    };
     int passo = 0;
     const auto avanca = [&] {
         ++passo;
@@ -110,20 +118,20 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
                                                           Aspas(nome)) &&
                                     s.ativo() && !s.vazio();
                 if (existe)
-                    ExecutaSqlTmpLocal(QStringLiteral("update saldo set limite=") + Aspas(FloatSql(k.limite)) +
-                                           QStringLiteral(",lastro=") + Aspas(FloatSql(k.lastro)) +
-                                           QStringLiteral(" where clienteconta=") + Aspas(nome),
-                                       false, true);
+                    grava(QStringLiteral("update saldo set limite=") + Aspas(FloatSql(k.limite)) +
+                              QStringLiteral(",lastro=") + Aspas(FloatSql(k.lastro)) +
+                              QStringLiteral(" where clienteconta=") + Aspas(nome),
+                          false, true);
                 else
-                    ExecutaSqlTmpLocal(
-                        QStringLiteral("insert into saldo (clienteconta,empresa,limite,lastro,entrada,saida,"
-                                       "saidaconciliada,entradaconciliada,saidanaoconciliada,entradanaoconciliada,saldo,"
-                                       "SaldoRealComLimite,SaldoRealComLastro,recebervencido,pagarvencido,"
-                                       "SaldoFuturoComLastro,SaldoFuturoComLimite,SaldoRealizado,saldonaoconciliado) "
-                                       "VALUES (") +
-                            Aspas(nome) + u',' + Aspas(k.empresa) + u',' + Aspas(FloatSql(k.limite)) + u',' +
-                            Aspas(FloatSql(k.lastro)) + QStringLiteral(",'0.00'").repeated(15) + u')',
-                        false, true);
+                    grava(QStringLiteral(
+                              "insert into saldo (clienteconta,empresa,limite,lastro,entrada,saida,"
+                              "saidaconciliada,entradaconciliada,saidanaoconciliada,entradanaoconciliada,saldo,"
+                              "SaldoRealComLimite,SaldoRealComLastro,recebervencido,pagarvencido,"
+                              "SaldoFuturoComLastro,SaldoFuturoComLimite,SaldoRealizado,saldonaoconciliado) "
+                              "VALUES (") +
+                              Aspas(nome) + u',' + Aspas(k.empresa) + u',' + Aspas(FloatSql(k.limite)) + u',' +
+                              Aspas(FloatSql(k.lastro)) + QStringLiteral(",'0.00'").repeated(15) + u')',
+                          false, true);
             }
         }
     }
@@ -145,10 +153,9 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
             for (q.primeiro(); !q.eof(); q.proximo()) {
                 const double v = q.campo(u"valor").comoReal();
                 if (s.soPositiva && !(v > 0)) continue;
-                ExecutaSqlTmpLocal(QStringLiteral("update saldo set ") +
-                                       QString::fromLatin1(s.atualiza).arg(FloatSql(v)) +
-                                       QStringLiteral(" where clienteconta=") + Aspas(q.campo(0).comoTexto()),
-                                   false, true);
+                grava(QStringLiteral("update saldo set ") + QString::fromLatin1(s.atualiza).arg(FloatSql(v)) +
+                          QStringLiteral(" where clienteconta=") + Aspas(q.campo(0).comoTexto()),
+                      false, true);
             }
         }
         avanca();
@@ -176,33 +183,32 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
                     else if ((k->tipo == u"I" || k->tipo == u"S") && !p.investimento)
                         apaga = true;
                     if (apaga) {
-                        ExecutaSqlTmpLocal(QStringLiteral("delete from saldo where recno=") + Aspas(recno), false, true);
+                        grava(QStringLiteral("delete from saldo where recno=") + Aspas(recno), false, true);
                         continue;
                     }
                     limite = k->limite;
                     lastro = k->lastro;
                 }
-                ExecutaSqlTmpLocal(
-                    QStringLiteral("update saldo set saldo=") + Aspas(FloatSql(saldo)) +
-                        QStringLiteral(",saldorealizado=") + Aspas(FloatSql(realizado)) +
-                        QStringLiteral(",saldonaoconciliado=") + Aspas(FloatSql(futuro)) +
-                        QStringLiteral(",saldorealcomlimite=") + Aspas(FloatSql(saldo + limite)) +
-                        QStringLiteral(",saldofuturocomlimite=") + Aspas(FloatSql(futuro + limite)) +
-                        QStringLiteral(",saldorealcomlastro=") + Aspas(FloatSql(saldo + lastro)) +
-                        QStringLiteral(",saldofuturocomlastro=") + Aspas(FloatSql(futuro + lastro)) +
-                        QStringLiteral(" where recno=") + Aspas(recno),
-                    false, true);
+                grava(QStringLiteral("update saldo set saldo=") + Aspas(FloatSql(saldo)) +
+                          QStringLiteral(",saldorealizado=") + Aspas(FloatSql(realizado)) +
+                          QStringLiteral(",saldonaoconciliado=") + Aspas(FloatSql(futuro)) +
+                          QStringLiteral(",saldorealcomlimite=") + Aspas(FloatSql(saldo + limite)) +
+                          QStringLiteral(",saldofuturocomlimite=") + Aspas(FloatSql(futuro + limite)) +
+                          QStringLiteral(",saldorealcomlastro=") + Aspas(FloatSql(saldo + lastro)) +
+                          QStringLiteral(",saldofuturocomlastro=") + Aspas(FloatSql(futuro + lastro)) +
+                          QStringLiteral(" where recno=") + Aspas(recno),
+                      false, true);
             }
         }
     }
     avanca();
 
     // The placeholder account of entries moved away by a payment distribution.
-    ExecutaSqlTmpLocal(QStringLiteral("delete from saldo where clienteconta='XXX-XXX-XXX-XXX'"), false, true);
+    grava(QStringLiteral("delete from saldo where clienteconta='XXX-XXX-XXX-XXX'"), false, true);
     if (!p.contaZerada)
-        ExecutaSqlTmpLocal(QStringLiteral("delete from saldo where saldofuturocomlimite=0 or saldofuturocomlimite is null "
-                                          "or clienteconta=' ' or clienteconta is null"),
-                           false, true);
+        grava(QStringLiteral("delete from saldo where saldofuturocomlimite=0 or saldofuturocomlimite is null "
+                             "or clienteconta=' ' or clienteconta is null"),
+              false, true);
 
     // The total row sorts after every account and is there even over none.
     QStringList colunas, somas;
@@ -212,8 +218,12 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
         colunas << QString::fromLatin1(c);
         somas << QStringLiteral("coalesce(sum(%1),0)").arg(QLatin1String(c));
     }
-    ExecutaSqlTmpLocal(QStringLiteral("insert into saldo (clienteconta,") + colunas.join(u',') + QStringLiteral(") select ") +
-                           Aspas(ContaTotalSaldo) + u',' + somas.join(u',') + QStringLiteral(" from saldo"),
-                       false, true);
+    grava(QStringLiteral("insert into saldo (clienteconta,") + colunas.join(u',') + QStringLiteral(") select ") +
+              Aspas(ContaTotalSaldo) + u',' + somas.join(u',') + QStringLiteral(" from saldo"),
+          false, true);
+    if (falhou)
+        Mensagem(UsuarioLogado + QStringLiteral(", o saldo não pôde ser calculado por inteiro; os valores mostrados "
+                                                "podem estar incompletos."),
+                 QStringLiteral("Atenção"));
     if (etapa) etapa(0);
 }

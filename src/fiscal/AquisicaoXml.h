@@ -46,6 +46,6 @@ DownloadXmlCompra BaixarXmlPorChave(ComponenteXmlCompra& c, const QString& chave
 
 // Sends the confirmation of the operation for the key and shows the
 // service's first return.  True when the event was registered (135/136).
-bool ManifestarConfirmacaoOperacao(ComponenteXmlCompra& c, const QString& chave);
+[[nodiscard]] bool ManifestarConfirmacaoOperacao(ComponenteXmlCompra& c, const QString& chave);
 
 }  // namespace fiscal

@@ -331,9 +331,11 @@ bool EnviarCartaCorrecaoNfce(TelaNfce& tela) {
     tela.resposta = r.xmlResposta;
     if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
     // Text and answer may hold apostrophes: both are quoted for the server.
-    ExecutaSql(QStringLiteral("insert into danfecc(danfe, correcao, xmlresp, nseqevento) value(") + Aspas(tela.registro.danfe) +
-               u',' + Aspas(tela.cartaCorrecao) + u',' + Aspas(QString::fromUtf8(r.xmlResposta)) + u',' +
-               QString::number(sequencia) + u')');
+    // A failure is shown and logged with the whole statement by the
+    // executor; the letter went either way, and the answer below says so.
+    (void)ExecutaSql(QStringLiteral("insert into danfecc(danfe, correcao, xmlresp, nseqevento) value(") +
+                     Aspas(tela.registro.danfe) + u',' + Aspas(tela.cartaCorrecao) + u',' +
+                     Aspas(QString::fromUtf8(r.xmlResposta)) + u',' + QString::number(sequencia) + u')');
     const int codigo = r.cStatProtocolo;
     Mensagem((r.comunicou ? r.xMotivoProtocolo : r.erro) +
                  (codigo == 578 || codigo == 579 ? QStringLiteral(". Ajuste a data/hora do sistema.") : QString()),

@@ -284,7 +284,9 @@ ResultadoCapturaXml CapturarXmlCompra(const OpcoesCapturaXml& o, const JanelasCa
         minimiza(false);
         // Only this supplier's unlinked rows of this company go: other
         // suppliers' and companies' work in progress stays.
-        ExecutaSql(QStringLiteral("delete from codorigfornec") + filtro);
+        // Shown by the executor; the unlinked rows are then still there and
+        // the next import offers them again.
+        (void)ExecutaSql(QStringLiteral("delete from codorigfornec") + filtro);
         if (soltos != Existencia::Nao) return Silencio();
     }
 

@@ -295,9 +295,11 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
             if (remontar) {
                 AtualizarTributacaoItens(l.empresa, l.numero);
                 const QByteArray xml = Reemite(l.empresa, l.cliente, l.numero, QByteArray());
-                EnviaLinha(modo, QString(), xml, l.empresa, l.maquina, l.cliente, l.numero, true, e, false);
+                // A note that failed is kept in the error list, shown at the end.
+                (void)EnviaLinha(modo, QString(), xml, l.empresa, l.maquina, l.cliente, l.numero, true, e, false);
             } else {
-                EnviaLinha(modo, l.recnoDanfe, l.xml, l.empresa, l.maquina, l.cliente, l.numero, sincrono, e, passada > 0);
+                (void)EnviaLinha(modo, l.recnoDanfe, l.xml, l.empresa, l.maquina, l.cliente, l.numero, sincrono, e,
+                                 passada > 0);
             }
             if (progresso) progresso(i + 1, int(linhas.size()));
         }
@@ -377,7 +379,9 @@ bool EnvioContingenciaNfce::EnviaLinha(ModoContingencia modo, const QString& rec
     RegistraLog(QStringLiteral("NFC"), QStringLiteral("nota em contingência do movimento ") + numero +
                                            QStringLiteral(" recusada (") + erro + QStringLiteral("), arquivada com a chave ") +
                                            lida.chave + QStringLiteral(" e montada novamente"));
-    ExecutaSql(QStringLiteral("delete from danfe where recno=") + Aspas(recnoDanfe));
+    // Shown by the executor; the refused note is not built again while its
+    // record is still there, or the movement would hold two.
+    if (!ExecutaSql(QStringLiteral("delete from danfe where recno=") + Aspas(recnoDanfe))) return false;
     const QByteArray nova = Reemite(empresa, cliente, numero, xml);
     const NotaLida novaLida = LeNotaXml(nova);
     RegistraLog(QStringLiteral("NFC"), QStringLiteral("movimento ") + numero + QStringLiteral(" chave anterior ") + lida.chave +

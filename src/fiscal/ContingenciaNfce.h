@@ -69,17 +69,19 @@ public:
 
     // The panel's run.  `ambiente` is the environment choice (0 production,
     // 1 homologation); `sincrono` the panel's "keep looping" box.
-    bool Executa(ModoContingencia modo, const QString& empresa, const QDate& dia, bool sincrono, int ambiente);
+    [[nodiscard]] bool Executa(ModoContingencia modo, const QString& empresa, const QDate& dia, bool sincrono,
+                               int ambiente);
 
     // Sends the note the screen's list stands on (its movement loaded).
-    bool EnviarNotaContingencia();
+    [[nodiscard]] bool EnviarNotaContingencia();
 
 private:
-    bool EnviaDia(ModoContingencia modo, const QString& empresa, const QDate& dia, bool sincrono, int ambiente);
+    [[nodiscard]] bool EnviaDia(ModoContingencia modo, const QString& empresa, const QDate& dia, bool sincrono,
+                                int ambiente);
     // One note of the run; false and a line in the error list when it failed.
-    bool EnviaLinha(ModoContingencia modo, const QString& recnoDanfe, const QByteArray& xml, const QString& empresa,
-                    const QString& maquina, const QString& cliente, const QString& numero, bool sincrono,
-                    const QString& ambiente, bool consultaAntes);
+    [[nodiscard]] bool EnviaLinha(ModoContingencia modo, const QString& recnoDanfe, const QByteArray& xml,
+                                  const QString& empresa, const QString& maquina, const QString& cliente,
+                                  const QString& numero, bool sincrono, const QString& ambiente, bool consultaAntes);
     // Issues the movement again offline (the screen's issue) and returns its new record's XML.
     QByteArray Reemite(const QString& empresa, const QString& cliente, const QString& numero,
                        const QByteArray& xmlAnterior);

@@ -26,6 +26,6 @@ QString CorpoEmailXml(const QString& documento, const QString& serie, const QStr
                       const QString& cnpj, const QString& link, const QString& chave, const QString& protocolo);
 
 // The button's action; ends with a message.  True when the e-mail went out.
-bool EnviarEmailXmlNfce(NotaFiscal& nota);
+[[nodiscard]] bool EnviarEmailXmlNfce(NotaFiscal& nota);
 
 }  // namespace fiscal

@@ -564,8 +564,10 @@ QString ObservacaoNota(const TelaNfce& tela, double primeiraAliquota) {
                           Dinheiro::deDouble(primeiraAliquota).texto(2) +
                           QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
     const QString texto = obs.trimmed().isEmpty() ? corpo : obs + QStringLiteral("\n\r") + corpo;
-    ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set observacao=") + Aspas(texto) +
-               QStringLiteral(" where recno=") + Aspas(tela.recno));
+    // Shown by the executor; the note carries the text either way, and the
+    // next emission adds it to the header again.
+    (void)ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set observacao=") + Aspas(texto) +
+                     QStringLiteral(" where recno=") + Aspas(tela.recno));
     return texto;
 }
 
@@ -631,17 +633,23 @@ void TrataDenegada(TelaNfce& tela) {
     if (!UsoDenegado(tela.emitido.cStat())) return;
     tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, TipoDanfe(tela));
     if (!tela.registro.existe()) return;
-    ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
-               QStringLiteral(" where recno=") + Aspas(tela.registro.recno));
+    // Shown by the executor; the same mark is written again after the
+    // cancellation below.
+    (void)ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
+                     QStringLiteral(" where recno=") + Aspas(tela.registro.recno));
     tela.registro.autorizacao = QStringLiteral("Denegada");
     tela.manterNota = Sim(UsuarioLogado + QStringLiteral(", Nota Fiscal Denegada será cancelada. Manter a venda para reemitir "
                                                          "Nota Fiscal ?"),
                           QStringLiteral("Responda-me"));
     tela.apagarNota = !tela.manterNota;
     const QString recno = tela.registro.recno;
-    CancelarNotaFiscalNFE(tela, tela.registro.numero, tela.registro.empresa);
-    ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
-               QStringLiteral(" where recno = ") + Aspas(recno));
+    // A denied note is not cancelled at the authority: the routine only gives
+    // the movement up or keeps it, and tells the user itself what went wrong.
+    (void)CancelarNotaFiscalNFE(tela, tela.registro.numero, tela.registro.empresa);
+    // Shown by the executor; the register is reread below, so the screen shows
+    // the mark as it stands.
+    (void)ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
+                     QStringLiteral(" where recno = ") + Aspas(recno));
     tela.registro = LeRegistroPorRecno(recno);
 }
 

@@ -723,7 +723,8 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
                            QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento));
     // correction letter
     if (tela.nota == NotaNfce::CartaCorrecao) {
-        EnviarCartaCorrecaoNfce(tela);
+        // The letter's answer is shown by the routine, sent or not.
+        (void)EnviarCartaCorrecaoNfce(tela);
         throw FimAcao{};
     }
     // a number already on the movement
@@ -747,15 +748,19 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
         AbreSql(c, Rede(), QStringLiteral("select modelo,serie,empresa from ") + cab + QStringLiteral(" where recno=") +
                                Aspas(tela.recno));
         if (c.ativo() && !c.vazio()) {
-            if (T(c, u"modelo").isEmpty() && !previa)
-                ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set modelo='65' where recno=") + Aspas(tela.recno));
+            // Shown by the executor; the note is not sent for a movement that
+            // does not record its model and series.
+            if (T(c, u"modelo").isEmpty() && !previa &&
+                !ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set modelo='65' where recno=") +
+                            Aspas(tela.recno)))
+                throw FimAcao{};
             if (T(c, u"serie").isEmpty()) {
                 const QString serie = ValorSql(QStringLiteral("select serienotafiscal from empresa where descricao=") +
                                                Aspas(T(c, u"empresa")))
                                           .trimmed();
-                if (!serie.isEmpty())
-                    ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set serie=") + Aspas(serie) +
-                               QStringLiteral(" where recno=") + Aspas(tela.recno));
+                if (!serie.isEmpty() && !ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set serie=") +
+                                                    Aspas(serie) + QStringLiteral(" where recno=") + Aspas(tela.recno)))
+                    throw FimAcao{};
             }
         }
     }

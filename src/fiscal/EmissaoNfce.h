@@ -140,7 +140,7 @@ inline ServicosTelaNfce ServicosNfce;
 // Runs the command.  False when it ended on a refusal, a question answered
 // "no" or an error (each already told to the user); true when it ran to
 // the end (issued, kept offline, reprinted, previewed or found authorised).
-bool EmitirNfce(TelaNfce& tela, AcaoNfce acao = AcaoNfce::Emitir);
+[[nodiscard]] bool EmitirNfce(TelaNfce& tela, AcaoNfce acao = AcaoNfce::Emitir);
 
 // ---- pieces of the issue, callable on their own --------------------------------------------
 
@@ -185,12 +185,12 @@ bool LeTabelaIbpt(const QString& arquivo, QList<LinhaIbpt>& tabela);
 double PesoTransporte(const QString& texto);
 
 // The correction letter sent from the NFC-e screen (the NF-e branch).
-bool EnviarCartaCorrecaoNfce(TelaNfce& tela);
+[[nodiscard]] bool EnviarCartaCorrecaoNfce(TelaNfce& tela);
 
 // The cancellation of the note the record stands on: the event (not for a
 // denied note) and then the movement kept under a new number or given up,
 // all of the movement's changes in one transaction.
-bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString& empresa);
+[[nodiscard]] bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString& empresa);
 // The panel's own checks: the keep-or-give-up choice, then a reason that is
 // not blank; what is missing was told to the user.
 enum class FaltaCancelamento { Nada, Escolha, Motivo };
@@ -206,11 +206,11 @@ class NotaFiscal;
 // The issue of the movement loaded on the NFC-e screen's record: the
 // create-and-send command and the preview of the screen call this; the
 // number, mode, answer and list come back onto the screen's object.
-bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao);
+[[nodiscard]] bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao);
 // The screen's record as the issue and the cancellation take it.
 TelaNfce TelaDaNota(const NotaFiscal& nota);
 // The confirmation of the screen's cancellation panel on the movement its
 // record holds: the choice (keep or give the sale up), the reason, the
 // question, the event and the movement; the list then stands on the record.
-bool CancelarNfce(NotaFiscal& nota, bool manter, bool apagar, const QString& motivo);
+[[nodiscard]] bool CancelarNfce(NotaFiscal& nota, bool manter, bool apagar, const QString& motivo);
 }  // namespace fiscal

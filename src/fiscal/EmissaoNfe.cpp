@@ -1077,9 +1077,11 @@ void EnviaNormal(TelaNfce& tela, Emissao55& e) {
     if (!GravaRetorno(tela, e, classificada)) throw FimAcao{};
     if (classificada) SalvaBackup(tela.registro.danfe, tela.emitido.xml);
     if (!normal && tela.registro.existe()) {
-        ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set placa=") +
-                   Aspas(QStringLiteral("Nota Referênciada ") + tela.registro.notafiscal.right(6)) +
-                   QStringLiteral(" where recno=") + Aspas(tela.recno));
+        // Shown by the executor; only a label of the referencing movement,
+        // the note itself is recorded above.
+        (void)ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set placa=") +
+                         Aspas(QStringLiteral("Nota Referênciada ") + tela.registro.notafiscal.right(6)) +
+                         QStringLiteral(" where recno=") + Aspas(tela.recno));
     }
     if (normal && classificada) AnexosEmail(tela);
     if (classificada) Imprime(tela, false);
@@ -1167,8 +1169,10 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
             if (!previa && tela.registro.autorizacao.toLower().contains(u"pendente")) {
                 ConsultarNfce(tela);
                 if (tela.registro.autorizacao.toLower() == u"autorizado") {
-                    ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set tiponota='E' where recno=") +
-                               Aspas(tela.recno));
+                    // Shown by the executor; the note is authorised and recorded
+                    // as such, and the next attempt marks the movement again.
+                    (void)ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) +
+                                     QStringLiteral(" set tiponota='E' where recno=") + Aspas(tela.recno));
                     Reimprime(tela);
                     return true;
                 }
@@ -1176,9 +1180,11 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
         }
     }
     const QString cab = Cabecalho(tela);
-    if (!previa)
-        ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set modelo='55',tipoemissaonota='P' where recno=") +
-                   Aspas(tela.recno));
+    // Shown by the executor; the note is not sent for a movement that does
+    // not record its model.
+    if (!previa && !ExecutaSql(QStringLiteral("update ") + cab +
+                               QStringLiteral(" set modelo='55',tipoemissaonota='P' where recno=") + Aspas(tela.recno)))
+        throw FimAcao{};
     ConfiguraSchemas(TelaFiscal::Nfe);
     if (!previa) {
         const QString modelo =

@@ -30,11 +30,11 @@ namespace fiscal {
 // Runs the command (Emitir: btnCriarEnviar, Previa: btnVisualizarNfe,
 // Complementar: DanfEnviarComplementar).  False when it ended on a
 // refusal, a "no" or a failure (each already told).
-bool EmitirNfe(TelaNfce& tela, AcaoNfce acao = AcaoNfce::Emitir);
+[[nodiscard]] bool EmitirNfe(TelaNfce& tela, AcaoNfce acao = AcaoNfce::Emitir);
 class NotaFiscal;
 // The same from the NF-e screen's object: the number, mode, answer and list
 // come back onto it.
-bool EmitirNfe(NotaFiscal& nota, AcaoNfce acao);
+[[nodiscard]] bool EmitirNfe(NotaFiscal& nota, AcaoNfce acao);
 
 // The boletos of the receivables marked on the workstation, written as a PDF
 // for the note's e-mail; unset (the boletos area absent) the step is logged

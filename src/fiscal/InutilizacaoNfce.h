@@ -31,8 +31,9 @@ CampoInutilizacao VerificaInutilizacao(const PedidoInutilizacao& p);
 // the authority's answer comes back in `resposta`.  False after a refusal
 // (`foco` names the field) or when the authority could not be asked.
 // `tela`: whose settings and certificate sign and send it.
-bool InutilizarNumeracao(const QString& empresa, const QString& cnpjEmitente, const PedidoInutilizacao& p,
-                         QByteArray& resposta, CampoInutilizacao* foco = nullptr, TelaFiscal tela = TelaFiscal::Nfce);
+[[nodiscard]] bool InutilizarNumeracao(const QString& empresa, const QString& cnpjEmitente, const PedidoInutilizacao& p,
+                                       QByteArray& resposta, CampoInutilizacao* foco = nullptr,
+                                       TelaFiscal tela = TelaFiscal::Nfce);
 
 // Adds the typed CNPJ or CPF (punctuation dropped) to the list; false after
 // the refusal's message.  The same number may be added twice.

@@ -207,8 +207,10 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
         if (d.ativo() && !d.vazio()) {
             const QString seis = ZerosEsquerda(TextoParaInteiro(Campo(d, u"notafiscal")), 6);
             if (Campo(v, u"nf") != seis) {
-                ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set nf=") + Aspas(seis) +
-                           QStringLiteral(" where recno=") + Aspas(Campo(v, u"recno")));
+                // Shown by the executor; the header is reread and this repair
+                // is tried again whenever the note is opened.
+                (void)ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set nf=") + Aspas(seis) +
+                                 QStringLiteral(" where recno=") + Aspas(Campo(v, u"recno")));
                 v.atualiza();
             }
         }
@@ -311,9 +313,11 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
                     r.EdtClienteRazaoSocial = Campo(b, u"cliente");
                     r.EdtClienteFantasia = Campo(b, u"cliente");
                 }
-                // The digits as text: a CPF that begins with 0 keeps it.
-                ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set destinatario=") +
-                           Aspas(SoNumeros(cpf)) + chaveMov);
+                // The digits as text: a CPF that begins with 0 keeps it.  Shown
+                // by the executor when it fails; the note takes the CPF above
+                // either way.
+                (void)ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set destinatario=") +
+                                 Aspas(SoNumeros(cpf)) + chaveMov);
             }
         }
     }
@@ -462,8 +466,10 @@ bool NotaFiscal::VerificaNumeracao(bool* semSerie) {
         const QString serie = ValorSql(QStringLiteral("select serienotafiscal from empresa where descricao=") +
                                        Aspas(r.EdtEmpresa)).trimmed();
         if (!serie.isEmpty()) {
-            ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set serie=") + Aspas(serie) +
-                       QStringLiteral(" where recno=") + Aspas(r.EdtRecno));
+            // Shown by the executor; no note for a movement without its series.
+            if (!ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set serie=") + Aspas(serie) +
+                            QStringLiteral(" where recno=") + Aspas(r.EdtRecno)))
+                return false;
         } else {
             MostraMensagem(UsuarioLogado +
                                QStringLiteral(", é necessário definir na configuração de empresa a série da nota para "
@@ -555,8 +561,10 @@ void NotaFiscal::ReconciliaNumeros() {
             r.Edt_cNF = QString::number(n.cNF);
             if (n.nNF != TextoParaInteiro(r.EdtNumeroNF)) {
                 r.EdtNumeroNF = n.nNF <= 999999 ? ZerosEsquerda(n.nNF, 6) : QString::number(n.nNF);
-                ExecutaSql(QStringLiteral("update ") + r.EdtArquivo + QStringLiteral(" set nf=") + Aspas(r.EdtNumeroNF) +
-                           QStringLiteral(" where recno=") + Aspas(r.EdtRecno));
+                // Shown by the executor; the screen shows the XML's number and
+                // the movement is mended again the next time the note is read.
+                (void)ExecutaSql(QStringLiteral("update ") + r.EdtArquivo + QStringLiteral(" set nf=") +
+                                 Aspas(r.EdtNumeroNF) + QStringLiteral(" where recno=") + Aspas(r.EdtRecno));
             }
         }
     }
@@ -824,11 +832,12 @@ void NotaFiscal::DanfeCalcFields(Consulta& d) {
         if (d.temCampo(u"Natureza")) d.campo(u"Natureza").define(Campo(v, u"natureza"));
         if (Campo(v, u"tiponota") != u"E") {
             // Other modules take 'E' as "has an electronic document": kept, and logged.
-            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tiponota='E' where recno=") +
-                       Aspas(Campo(v, u"recno")));
-            RegistraLog(QStringLiteral("Danfe tiponota"),
-                        QStringLiteral("movimento ") + numero + QStringLiteral(" marcado com nota eletrônica (") +
-                            Campo(v, u"tiponota") + QStringLiteral(" -> E)"));
+            // A failure is shown by the executor and nothing is logged as marked.
+            if (ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tiponota='E' where recno=") +
+                           Aspas(Campo(v, u"recno"))))
+                RegistraLog(QStringLiteral("Danfe tiponota"), QStringLiteral("movimento ") + numero +
+                                                                  QStringLiteral(" marcado com nota eletrônica (") +
+                                                                  Campo(v, u"tiponota") + QStringLiteral(" -> E)"));
         }
         return;
     }

@@ -347,7 +347,9 @@ void NotaFiscal::ExcluirDanfe() {
                                  : LiberacaoSupervisor(QStringLiteral("Excluir danfe"),
                                                        QStringLiteral("notaeletronicaexcluirdanfe"), detalhe);
     if (!liberado) return;
-    ExecutaSql(QStringLiteral("delete from danfe where recno=") + Aspas(Texto(Danfe, u"recno")));
+    // Shown by the executor; the list is reread either way and shows the
+    // record still there.
+    (void)ExecutaSql(QStringLiteral("delete from danfe where recno=") + Aspas(Texto(Danfe, u"recno")));
     Danfe.atualiza();
     if (ganchos.listaAtualizada) ganchos.listaAtualizada();
 }

@@ -131,8 +131,10 @@ ResultadoCargaNfse CarregaMovimentoNfse(const QString& ordem, const QString& tom
                                                QStringLiteral(", para evitar ") +
                                                QStringLiteral("problemas o sistema irá deixar em branco!"));
         r.logo.clear();
-        ExecutaSql(QStringLiteral("update empresa set nfseNomePrestadorLogo=") + Aspas(QString()) +
-                   QStringLiteral(" where descricao=") + Aspas(empresa));
+        // Shown by the executor; the note goes without the logo either way,
+        // and the setting is found missing again next time.
+        (void)ExecutaSql(QStringLiteral("update empresa set nfseNomePrestadorLogo=") + Aspas(QString()) +
+                         QStringLiteral(" where descricao=") + Aspas(empresa));
     }
 
     const bool fornecedor = TomadorFornecedorNfse(numero);
@@ -187,11 +189,13 @@ ResultadoCargaNfse CarregaMovimentoNfse(const QString& ordem, const QString& tom
             quantidade += qtde;
         }
     }
+    // The machine's working copy of the note: quantities and weights the
+    // screen shows and the user may still correct; a failure is logged.
     if (!TabelaDadosNf.isEmpty())
-        ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=") +
-                            FloatSql(quantidade) + QStringLiteral(",transpesobruto=") + FloatSql(peso) +
-                            QStringLiteral(",TransPesoLiquido=") + FloatSql(peso),
-                        false);
+        (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=") +
+                                  FloatSql(quantidade) + QStringLiteral(",transpesobruto=") + FloatSql(peso) +
+                                  QStringLiteral(",TransPesoLiquido=") + FloatSql(peso),
+                              false);
     f[QStringLiteral("EdtOrdem")] = ordem;
 
     Consulta h(&Rede());
@@ -407,11 +411,15 @@ QString NumeroRpsNfse(CamposNfse& f) {
     QString rps = f.value(QStringLiteral("EdtNumeroRPS"));
     if (!rps.isEmpty()) return rps;
     rps = ProximoNumero(f.value(QStringLiteral("EdtEmpresa")), QStringLiteral("RPS"), QStringLiteral("os"));
+    // A number the movement does not keep would be taken anew on the next
+    // try and the same service sent under two numbers: without it stored
+    // (the executor showed why) there is no number.
+    if (!rps.isEmpty() &&
+        !ExecutaSql(QStringLiteral("update ") + f.value(QStringLiteral("EdtArquivo")) + QStringLiteral(" set rps=") +
+                    Aspas(rps) + QStringLiteral(",loterecibo=") + Aspas(rps) + QStringLiteral(" where recno=") +
+                    Aspas(f.value(QStringLiteral("EdtRecno")))))
+        rps.clear();
     f[QStringLiteral("EdtNumeroRPS")] = rps;
-    if (!rps.isEmpty())
-        ExecutaSql(QStringLiteral("update ") + f.value(QStringLiteral("EdtArquivo")) + QStringLiteral(" set rps=") +
-                   Aspas(rps) + QStringLiteral(",loterecibo=") + Aspas(rps) + QStringLiteral(" where recno=") +
-                   Aspas(f.value(QStringLiteral("EdtRecno"))));
     return rps;
 }
 
@@ -495,14 +503,16 @@ bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString&
         return false;
     }
     VigiaFalhasSql vigia;
-    ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set nf=") + Aspas(numeroNfse) +
-                   QStringLiteral(" where recno=") + Aspas(recno),
-               &Rede(), false);
-    ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(numeroNfse) + QStringLiteral(" where empresa=") +
-                   Aspas(empresa) + QStringLiteral(" and ") + QStringLiteral("documentoauxiliar=") + Aspas(movimento) +
-                   QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") + Aspas(QString()),
-               &Rede(), false);
-    if (vigia.falhas() > 0) {
+    const bool gravou =
+        ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set nf=") + Aspas(numeroNfse) +
+                       QStringLiteral(" where recno=") + Aspas(recno),
+                   &Rede(), false) &&
+        ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(numeroNfse) + QStringLiteral(" where empresa=") +
+                       Aspas(empresa) + QStringLiteral(" and ") + QStringLiteral("documentoauxiliar=") +
+                       Aspas(movimento) + QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") +
+                       Aspas(QString()),
+                   &Rede(), false);
+    if (!gravou || vigia.falhas() > 0) {
         t.desfaz();
         Mensagem(vigia.erro(), QStringLiteral("Atenção"), QStringLiteral("OK"));
         return false;
@@ -525,18 +535,20 @@ bool GravaNotaNacionalNfse(const QString& tabela, const QString& recno, const QS
             falha = Rede().erro().mensagem;
         } else {
             VigiaFalhasSql vigia;
-            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set protocolo=") + Aspas(chave) +
-                           QStringLiteral(",emissao=if(emissao is null or emissao='',") +
-                           Aspas(agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(",emissao)") +
-                           QStringLiteral(",tiponota=") + Aspas(QStringLiteral("E")) + QStringLiteral(",nf=") +
-                           Aspas(numeroNfse) + QStringLiteral(" where recno=") + Aspas(recno),
-                       &Rede(), false);
-            ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(numeroNfse) + QStringLiteral(" where empresa=") +
-                           Aspas(empresa) + QStringLiteral(" and documentoauxiliar=") + Aspas(movimento) +
-                           QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") +
-                           Aspas(QString()),
-                       &Rede(), false);
-            if (vigia.falhas() > 0) {
+            const bool gravou =
+                ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set protocolo=") + Aspas(chave) +
+                               QStringLiteral(",emissao=if(emissao is null or emissao='',") +
+                               Aspas(agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                               QStringLiteral(",emissao)") + QStringLiteral(",tiponota=") + Aspas(QStringLiteral("E")) +
+                               QStringLiteral(",nf=") + Aspas(numeroNfse) + QStringLiteral(" where recno=") +
+                               Aspas(recno),
+                           &Rede(), false) &&
+                ExecutaSql(
+                    QStringLiteral("update recpag set nf=") + Aspas(numeroNfse) + QStringLiteral(" where empresa=") +
+                        Aspas(empresa) + QStringLiteral(" and documentoauxiliar=") + Aspas(movimento) +
+                        QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") + Aspas(QString()),
+                    &Rede(), false);
+            if (!gravou || vigia.falhas() > 0) {
                 falha = vigia.erro();
                 t.desfaz();
             } else if (!t.confirma()) {

@@ -236,8 +236,10 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
         if (!m.hasMatch()) m = id.match(x);
         if (m.hasMatch()) {
             chave = m.captured(1);
-            ExecutaSql(QStringLiteral("update danfe set danfe=") + Aspas(chave + QStringLiteral("-nfe")) +
-                       QStringLiteral(" where recno=") + Aspas(r.recno));
+            // Shown by the executor; the consultation goes on with the key
+            // read from the XML, which the next one reads again.
+            (void)ExecutaSql(QStringLiteral("update danfe set danfe=") + Aspas(chave + QStringLiteral("-nfe")) +
+                             QStringLiteral(" where recno=") + Aspas(r.recno));
         }
     }
     ApagaTodosXml(PastaTrabalhoNfce());
@@ -260,9 +262,12 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
                                               : (tela.emitido.chave == chave ? tela.emitido.retorno.cStatProtocolo : 0);
     const QString status = TestaXmL(tela.resposta, codigo, mensagens);
     if (status != u"0") {
-        ExecutaSql(QStringLiteral("update ") + (tela.arquivo == u"os" ? QStringLiteral("os") : QStringLiteral("venda")) +
-                   QStringLiteral(" set emissao=now(), tiponota='E' where recno=") + Aspas(tela.recno) +
-                   QStringLiteral(" and (emissao is null or emissao='')"));
+        // Both writes are shown by the executor when they fail; the user can
+        // repeat the consultation, which writes the same answer again.
+        (void)ExecutaSql(QStringLiteral("update ") +
+                         (tela.arquivo == u"os" ? QStringLiteral("os") : QStringLiteral("venda")) +
+                         QStringLiteral(" set emissao=now(), tiponota='E' where recno=") + Aspas(tela.recno) +
+                         QStringLiteral(" and (emissao is null or emissao='')"));
         QByteArray xml = r.xmlx;
         if (!xml.contains("<protNFe") && !ret.xmlProtocolo.isEmpty() && xml.contains("<NFe")) {
             const qsizetype ini = xml.indexOf("<NFe");
@@ -272,8 +277,9 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
         QDir().mkpath(JuntaCaminho(PastaPrograma(), PastaNfeBackup()));
         QFile f(JuntaCaminho(PastaPrograma(), PastaNfeBackup(), chave + QStringLiteral("-nfe.xml")));
         if (f.open(QIODevice::WriteOnly)) f.write(xml);
-        ExecutaSql(QStringLiteral("update danfe set xmlx=") + Aspas(QString::fromUtf8(xml)) + QStringLiteral(", autorizacao=") +
-                   Aspas(status) + QStringLiteral(" where recno=") + Aspas(r.recno));
+        (void)ExecutaSql(QStringLiteral("update danfe set xmlx=") + Aspas(QString::fromUtf8(xml)) +
+                         QStringLiteral(", autorizacao=") + Aspas(status) + QStringLiteral(" where recno=") +
+                         Aspas(r.recno));
     }
     tela.registro = LeRegistroPorRecno(r.recno);
 }

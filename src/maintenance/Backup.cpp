@@ -261,8 +261,10 @@ ResultadoBackup ExecutaBackup(const QList<ItemBackup>& itens, const QString& pas
         return r;
     }
     DataServidor();
-    ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimobackup=") +
-                    DataHoraSql(DataHoraAtual));
+    // The copy is made; a stamp not written (shown by the executor) only
+    // brings the backup reminder back sooner.
+    (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimobackup=") +
+                          DataHoraSql(DataHoraAtual));
     UltimoBackup = DataHoraAtual;
     return r;
 }

@@ -119,10 +119,12 @@ bool AbreLinhaUnica(Consulta& consulta, Conexao& conexao, const QString& tabela,
     // old version or a restore would make workstations disagree.
     const QString recno = consulta.campo(u"recno").comoTexto();
     const QString sql = QStringLiteral("delete from ") + tabela + QStringLiteral(" where recno<>") + Aspas(recno);
+    // Shown by the executor when it fails; the row opened is still the one
+    // every loader reads, and the next opening tries again.
     if (&conexao == &Local())
-        ExecutaSqlLocal(sql);
+        (void)ExecutaSqlLocal(sql);
     else
-        ExecutaSql(sql, &conexao);
+        (void)ExecutaSql(sql, &conexao);
     return true;
 }
 
@@ -202,9 +204,11 @@ void InstalaRegrasContador(Consulta& contador) {
             const qint64 numero = TextoParaInteiro(texto);
             // Every workstation reads the next number from this row: it is
             // written now, not when the editor saves.
-            ExecutaSqlSemReplicacao(QStringLiteral("update contador set ") + coluna + QStringLiteral("=") +
-                                        Aspas(FloatSql(double(numero))),
-                                    &Rede());
+            // A number not stored (shown by the executor) is not shown as if it were.
+            if (!ExecutaSqlSemReplicacao(QStringLiteral("update contador set ") + coluna + QStringLiteral("=") +
+                                             Aspas(FloatSql(double(numero))),
+                                         &Rede()))
+                return;
             campo.define(QString::number(numero));
         });
     }
@@ -483,8 +487,11 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
             if (!recusa.isEmpty()) {
                 res.pagina = NomePaginaConfig(QStringLiteral("Frente de Caixa"));
                 res.campo = QStringLiteral("caixavendedor");
-                // The refused seller must not stay stored for the till.
-                ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set caixavendedor=''"));
+                // The refused seller must not stay stored for the till.  Shown
+                // by the executor when it fails; the field is emptied below and
+                // the save writes it so.
+                (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl +
+                                      QStringLiteral(" set caixavendedor=''"));
                 maq.campo(u"caixavendedor").define(QString());
                 Mensagem(recusa, QStringLiteral("Atenção"));
                 return res;
@@ -563,8 +570,10 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
         // editor is open, so they are written at once.
         for (const char16_t* coluna : {u"CaixaPapelOrdemServico", u"caixapapel", u"empresalocal", u"expedicaopapel"}) {
             const QString nome = QString::fromUtf16(coluna);
-            ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ") + nome +
-                            QStringLiteral("=") + Aspas(maq.campo(nome).comoTexto()));
+            // Shown by the executor when it fails; the editor's save writes
+            // them again with the rest of the row.
+            (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ") + nome +
+                                  QStringLiteral("=") + Aspas(maq.campo(nome).comoTexto()));
         }
         const Campo mesa = maq.campo(u"mesapadrao");
         const QString textoMesa = mesa.comoTexto().trimmed();

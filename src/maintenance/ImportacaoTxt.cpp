@@ -156,9 +156,10 @@ ResultadoImportacaoTxt ImportaTxt(const QString& item, const QString& pastaTxt, 
         if (!entrada.atEnd()) entrada.readLine();
     }
     dados.fecha();
-    ExecutaSql(QStringLiteral("delete from ") + tabela + QStringLiteral(" where ") + chave + QStringLiteral("='' or ") +
-                   chave + QStringLiteral(" is null"),
-               &rede);
-    r.ok = true;
+    // Rows without their key must not stay behind as if imported: a failed
+    // clean-up (shown by the executor) is a failed import.
+    r.ok = ExecutaSql(QStringLiteral("delete from ") + tabela + QStringLiteral(" where ") + chave +
+                          QStringLiteral("='' or ") + chave + QStringLiteral(" is null"),
+                      &rede);
     return r;
 }

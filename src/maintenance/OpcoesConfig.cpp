@@ -108,11 +108,12 @@ int AlternaOpcaoConfig(const QString& texto, int figura, bool local) {
     const QString numero = texto.mid(1, fim - 1);
     const bool liga = figura == 1 || figura == 3;
     const QString status = liga ? QStringLiteral("T") : QStringLiteral("F");
-    if (local)
-        ExecutaSqlLocal(QStringLiteral("update ") + TabelaCfgrlBlob + QStringLiteral(" set status=") + Aspas(status) +
-                        QStringLiteral(" where id_cfblob=") + Aspas(numero));
-    else
-        ExecutaSql(QStringLiteral("update cfblob set status=") + Aspas(status) + QStringLiteral(" where id_cfblob=") +
-                   Aspas(numero));
+    // An option not stored (shown by the executor) keeps its figure.
+    const bool gravou =
+        local ? ExecutaSqlLocal(QStringLiteral("update ") + TabelaCfgrlBlob + QStringLiteral(" set status=") +
+                                Aspas(status) + QStringLiteral(" where id_cfblob=") + Aspas(numero))
+              : ExecutaSql(QStringLiteral("update cfblob set status=") + Aspas(status) +
+                           QStringLiteral(" where id_cfblob=") + Aspas(numero));
+    if (!gravou) return 0;
     return liga ? 2 : 1;
 }

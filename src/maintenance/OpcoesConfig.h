@@ -22,5 +22,6 @@ QString SqlArvoreVendedorMovel();
 
 // A double click on a node showing `texto` with picture `figura` (1 off,
 // 2 on, 3 off and found, 4 on and found): writes the new status and returns
-// the node's new picture; 0 when the node is a group (nothing is written).
+// the node's new picture; 0 when the node is a group or the status could
+// not be written (the executor showed why).
 int AlternaOpcaoConfig(const QString& texto, int figura, bool local);

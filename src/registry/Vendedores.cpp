@@ -472,9 +472,12 @@ QString GravaVendedorComNome(Conexao& conexao, Consulta& dados, qint64 recno, co
 
 void LimpaPresencaDemitidos(Conexao& conexao) {
     if (!TemTabela(conexao, QStringLiteral("usuario"))) return;
-    ExecutaSql(QStringLiteral("delete from usuario where Usuario in (select apelido from vendedor where demissao is not "
-                              "null and apelido is not null and apelido<>'')"),
-               &conexao, false);
+    // Logged by the executor when it fails; the dismissed are cleared again
+    // at the next pass, and their sign-in is refused by the register itself.
+    (void)ExecutaSql(
+        QStringLiteral("delete from usuario where Usuario in (select apelido from vendedor where demissao is not "
+                       "null and apelido is not null and apelido<>'')"),
+        &conexao, false);
 }
 
 // ---- side tabs -------------------------------------------------------------------------------------

@@ -149,7 +149,10 @@ void SetConfiguracaoGlobal() {
     c.metodoaproximacao = V(g, "metodoaproximacao");
     if (c.metodoaproximacao != QLatin1String("T") && c.metodoaproximacao != QLatin1String("A")) {
         c.metodoaproximacao = QStringLiteral("T");
-        ExecutaSqlSemReplicacao(QStringLiteral("update configgeral set metodoaproximacao='T'"), &rede, false, true);
+        // The program runs with "T" either way; logged when it fails, and the
+        // next load writes it again.
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("update configgeral set metodoaproximacao='T'"), &rede, false,
+                                      true);
     }
     p.ListPontoSerial.clear();
     for (const QString& l : V(g, "PontoSerial").split(QRegularExpression(QStringLiteral("\r?\n"))))
@@ -272,7 +275,9 @@ void SetConfiguracaoGlobal() {
         for (int i = 0; i < 7; ++i)
             sql += (i ? QStringLiteral(",p") : QStringLiteral("p")) + QString::number(i + 1) + u'=' +
                    QString::number(TextoParaInteiro(*parcelas[i]));
-        if (IdentificadorSqlValido(TabelaCfBalcao)) ExecutaSqlLocal(sql, true, true);
+        // The machine's copy of the instalments, shown by the executor when it
+        // fails; it is written again at every load of the settings.
+        if (IdentificadorSqlValido(TabelaCfBalcao)) (void)ExecutaSqlLocal(sql, true, true);
     }
     c.producaoalteracustoestoque = ativa("producaoalteracustoestoque");
     c.dedizedcustoautomatico = ativa("dedizedcustoautomatico");

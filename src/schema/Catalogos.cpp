@@ -3,6 +3,7 @@
 #include "core/Progresso.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
@@ -373,12 +374,18 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
                             g ? QString::number(g->recno) : QStringLiteral("NULL"));
     }
 
+    // A statement that fails is logged by the executor and stops the rest:
+    // the next sign-in compares the stored rights with the catalogue again
+    // and writes what is still missing.  (No transaction: the sign-in's
+    // statement count is kept to the read and these writes.)
+    bool ok = true;
     if (!apagar.isEmpty())
-        ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where id_vendedor=") + id +
-                                    QStringLiteral(" and recno in (") + ListaRecnos(apagar) + QLatin1Char(')'),
-                                &rede, false, true);
-    if (!valores.isEmpty())
-        ExecutaSqlSemReplicacao(
+        ok =
+            ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where id_vendedor=") +
+                                        id + QStringLiteral(" and recno in (") + ListaRecnos(apagar) + QLatin1Char(')'),
+                                    &rede, false, true);
+    if (ok && !valores.isEmpty())
+        ok = ExecutaSqlSemReplicacao(
             QStringLiteral("insert into ") + tabela +
                 QStringLiteral(" (recno,id_vendedor,nome,status,principal,secundario,terciario,quaternario,mobile,"
                                "data,testado,id_cfblob) values ") +
@@ -387,10 +394,14 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
                                "terciario=values(terciario),quaternario=values(quaternario),mobile=values(mobile),"
                                "data=values(data),testado='S',id_cfblob=values(id_cfblob)"),
             &rede, false, true);
-    if (novos)
-        ExecutaSqlSemReplicacao(QStringLiteral("update ") + tabela + QStringLiteral(" set id_cfblob=recno where id_vendedor=") +
-                                    id + QStringLiteral(" and (id_cfblob is null or id_cfblob<>recno)"),
-                                &rede, false, true);
+    if (ok && novos)
+        ok = ExecutaSqlSemReplicacao(QStringLiteral("update ") + tabela +
+                                         QStringLiteral(" set id_cfblob=recno where id_vendedor=") + id +
+                                         QStringLiteral(" and (id_cfblob is null or id_cfblob<>recno)"),
+                                     &rede, false, true);
+    if (!ok)
+        RegistraLog(QStringLiteral("Direitos"), QStringLiteral("direitos do usuário ") + idVendedor +
+                                                    QStringLiteral(" não gravados por inteiro: ") + rede.erro().mensagem);
 }
 
 void TransfereDireitoAntigo(const QString& idVendedor) {
@@ -410,7 +421,9 @@ void TransfereDireitoAntigo(const QString& idVendedor) {
         valores << ValoresNovoDireito(idVendedor, l, status, QString());
     }
     InsereDireitos(valores, true);
-    ExecutaSqlSemReplicacao(
+    // Logged by the executor when it fails; the rows without a link are
+    // found by the same condition at the next transfer.
+    (void)ExecutaSqlSemReplicacao(
         QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null or id_cfblob=''"),
         &FormProceda->ZelvarRede, false, true);
 }

@@ -269,9 +269,11 @@ void ReduzCelularesADigitos(const QString& tabela, const QString& coluna) {
     for (const QStringList& l : linhas) {
         const QString digitos = Trim(SoNumeros(l.value(1), 30));
         if (digitos == l.value(1)) continue;
-        // by recno: two rows sharing an id must not take each other's number
-        ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna + QLatin1Char('=') + CitaTextoSql(digitos)
-                   + QStringLiteral(" where recno=") + CitaTextoSql(l.value(0)));
+        // by recno: two rows sharing an id must not take each other's number.
+        // Shown by the executor when it fails; the row keeps its old text and
+        // the next upgrade finds it again.
+        (void)ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna + QLatin1Char('=') +
+                         CitaTextoSql(digitos) + QStringLiteral(" where recno=") + CitaTextoSql(l.value(0)));
     }
 }
 

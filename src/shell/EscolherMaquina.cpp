@@ -147,13 +147,17 @@ ResultadoEscolhaMaquina RegistraNumeroMaquina(const QString& letra, const QStrin
     }
 
     NumeroMaquina = numero;
-    ExecutaSqlLocal(QStringLiteral("drop table if exists maq"));
+    // Only clears the last machine's copy; CriaMaq makes it anew and tells.
+    (void)ExecutaSqlLocal(QStringLiteral("drop table if exists maq"));
     CriaMaq();
     TabelaConfigGrl = QStringLiteral("configgrl") + numero;
     TabelaCfgrlBlob = QStringLiteral("cfgrlblob") + numero;
     TabelaMarca = QStringLiteral("marca") + numero;
     if (!ExisteColuna(FormProceda->ZelvarLocal, TabelaConfigGrl, QStringLiteral("recno"))) CriaConfigMaq();
-    ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set numerocaixa=") + Aspas(numero));
+    // Shown by the executor when it fails; the session runs with the number
+    // chosen, and the next choice writes it again.
+    (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set numerocaixa=") +
+                          Aspas(numero));
 
     FormProceda->MostrarAvisoProcesso(QStringLiteral("Aguarde um instante - 01/49"));
     NomesTabelasMaquina();
@@ -162,9 +166,11 @@ ResultadoEscolhaMaquina RegistraNumeroMaquina(const QString& letra, const QStrin
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Não Interrompa - ") + ZerosEsquerda(i, 2) + QStringLiteral("/49"));
         // A table this installation does not have is skipped, not created.
         if (!ExisteColuna(rede, tabelas[i], QStringLiteral("maquina"))) continue;
-        ExecutaSql(QStringLiteral("update ") + tabelas[i] + QStringLiteral(" set maquina=") + Aspas(numero) +
-                       QStringLiteral(" where maquina is null or maquina=") + Aspas(QString()),
-                   &rede, false);
+        // Logged by the executor when it fails; the same condition finds the
+        // rows without a machine at the next choice.
+        (void)ExecutaSql(QStringLiteral("update ") + tabelas[i] + QStringLiteral(" set maquina=") + Aspas(numero) +
+                             QStringLiteral(" where maquina is null or maquina=") + Aspas(QString()),
+                         &rede, false);
     }
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     FormProceda->MostrarAvisoProcesso(QString());
@@ -311,7 +317,9 @@ void TFrmEscolherMaquina::BtExcluirClick() {
     const QString recno = maquinarede_->campo(u"recno").comoTexto();
     if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir a máquina [") + maquina + QStringLiteral("] ?"),
                  QStringLiteral("Responda-me"), QStringLiteral("?")) == u"SIM") {
-        ExecutaSql(QStringLiteral("delete from maquinarede where recno=") + Aspas(recno));
+        // Shown by the executor when it fails; the list is reread and shows
+        // the machine still there.
+        (void)ExecutaSql(QStringLiteral("delete from maquinarede where recno=") + Aspas(recno));
         AbreSql(*maquinarede_, FormProceda->ZelvarRede, QStringLiteral("select * from maquinarede order by data desc"));
         AtualizaSerie();
     }

@@ -139,10 +139,12 @@ void CargaServidorClick(TFrameMenu& frame, TImageGen*) {
     RegistraLog(QStringLiteral("Carga servidor manual"), QString());
     const bool carregou = CargaServidorGancho ? CargaServidorGancho(ConfigGlobal.TabelasCargaServidor)
                                               : CargaServidor(ConfigGlobal.TabelasCargaServidor);
+    // The load is done; a date not written (shown by the executor) only
+    // shows an older last load.
     if (carregou)
-        ExecutaSqlSemReplicacao(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimacarga=") +
-                                    DataHoraSql(DataHoraAtual),
-                                nullptr, true, true);
+        (void)ExecutaSqlSemReplicacao(QStringLiteral("update ") + TabelaConfigGrl +
+                                          QStringLiteral(" set ultimacarga=") + DataHoraSql(DataHoraAtual),
+                                      nullptr, true, true);
 }
 
 void BotaoUsuarioClick(TFrameMenu& frame, int i) {

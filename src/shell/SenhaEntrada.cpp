@@ -363,8 +363,11 @@ void TFrameSenhaEntrada::EditarSenha() {
     // The previous user's session ends here.
     const bool haviaUsuario = !UsuarioLogado.isEmpty();
     if (haviaUsuario && FormProceda) {
-        ExecutaSqlSemReplicacao(QStringLiteral("update usuario set dataatividade=null where usuario=") + Aspas(UsuarioLogado),
-                                &FormProceda->ZelvarRede, false);
+        // A heartbeat left behind (logged by the executor) is overwritten at
+        // the user's next sign-in.
+        (void)ExecutaSqlSemReplicacao(
+            QStringLiteral("update usuario set dataatividade=null where usuario=") + Aspas(UsuarioLogado),
+            &FormProceda->ZelvarRede, false);
         QFile::remove(ArquivoMarcaModulo(NomeModulo));
     }
 
@@ -386,9 +389,11 @@ void TFrameSenhaEntrada::EditarSenha() {
                 const QByteArray bytes = q.campo(u"logomarca").comoBytes();
                 if (!bytes.isEmpty()) logo.loadFromData(bytes);
             }
-            ExecutaSqlSemReplicacao(QStringLiteral("update configgeral set logodefinida=") +
-                                        Aspas(logo.isNull() ? QStringLiteral("N") : QStringLiteral("S")),
-                                    &rede, false);
+            // A flag other screens read to skip an empty logo; logged when it
+            // fails and written again at the next sign-in.
+            (void)ExecutaSqlSemReplicacao(QStringLiteral("update configgeral set logodefinida=") +
+                                              Aspas(logo.isNull() ? QStringLiteral("N") : QStringLiteral("S")),
+                                          &rede, false);
         }
         q.fecha();
         if (Variaveis) {
@@ -556,7 +561,10 @@ void TFrameSenhaEntrada::EntradaSenhaSiga() {
         if (q.ativo())
             for (q.primeiro(); !q.eof(); q.proximo()) recnos << q.campo(0).comoTexto();
         q.fecha();
-        for (const QString& r : recnos) ExecutaSql(QStringLiteral("delete from usuario where recno=") + Aspas(r), &rede);
+        // Shown by the executor when it fails; the same query finds the row
+        // at the next sign-in, and a dismissed user's sign-in is refused anyway.
+        for (const QString& r : recnos)
+            (void)ExecutaSql(QStringLiteral("delete from usuario where recno=") + Aspas(r), &rede);
     }
 
     Banner(QStringLiteral("Fazendo Carga de Usuários Ativos"));
@@ -621,12 +629,14 @@ void TFrameSenhaEntrada::IniciaSessao(bool) {
             bool alcancou = false;
             for (int i = 0; i < 3 && !alcancou; ++i) alcancou = TestaIpReplicacao(endereco);
             if (alcancou) {
+                // The load is done; a date not written (shown by the executor)
+                // only shows an older last load.
                 if (CargaServidor(ConfigGlobal.TabelasCargaServidor))
-                    ExecutaSqlSemReplicacao(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimacarga=") +
-                                                DataHoraSql(DataHoraAtual.isEmpty()
-                                                                ? DataHoraParaTexto(QDateTime::currentDateTime())
+                    (void)ExecutaSqlSemReplicacao(
+                        QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimacarga=") +
+                            DataHoraSql(DataHoraAtual.isEmpty() ? DataHoraParaTexto(QDateTime::currentDateTime())
                                                                 : DataHoraAtual),
-                                            &FormProceda->ZelvarLocal);
+                        &FormProceda->ZelvarLocal);
             } else {
                 Mensagem(UsuarioLogado + QStringLiteral(", não foi possível estabelecer conexão com o IP [") + endereco +
                              QStringLiteral("] verifique !!!"),

@@ -164,6 +164,26 @@ TEST_F(ClonaTeste, CurrentRecordWithNewNumberAndKind) {
     EXPECT_EQ(banco().consulta(QStringLiteral("select count(*) from venda where Tipo='D'")).value(0), QStringLiteral("2"));
 }
 
+// A copy the server refuses is a failed clone: a cancellation copies a
+// service order and then deletes it, and must not delete what was not copied.
+TEST_F(ClonaTeste, RefusedCopyIsAFailureNotASuccess) {
+    banco().executa(
+        QStringLiteral("create trigger venda_recusa before insert on venda for each row"
+                       " if new.Tipo='C' then signal sqlstate '45000' set message_text='recusada'; end if"));
+    Consulta origem(&rede());
+    ASSERT_TRUE(AbreSql(origem, rede(), QStringLiteral("select * from venda order by recno")));
+    const struct {
+        const char* modo;
+        const char* nome;
+    } casos[] = {{"1", "current record"}, {"", "every record"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(ClonaRegistro(origem, rede(), QStringLiteral("venda"), QStringLiteral("Tipo"), QStringLiteral("C"),
+                                   QString(), QString(), QString::fromLatin1(c.modo)));
+    }
+    EXPECT_EQ(banco().consulta(QStringLiteral("select count(*) from venda")).value(0), QStringLiteral("2"));
+}
+
 TEST_F(ClonaTeste, UpdateFormFillsTheRowOfItsOwnInsert) {
     banco().executa(QStringLiteral("create table cliente (recno int not null auto_increment primary key, id_cliente int,"
                                    " nome varchar(40), fantasia varchar(40), clientedesde date, limite double,"

@@ -156,8 +156,8 @@ TEST_F(ExecutaSqlTeste, RefreshesTheGivenDatasetAndLocatesTheRow) {
     Consulta q(&rede());
     ASSERT_TRUE(AbreSql(q, rede(), QStringLiteral("select * from venda order by recno")));
     EXPECT_TRUE(q.vazio());
-    ExecutaSql(QStringLiteral("insert into venda (cliente) values ('ana'),('BRUNO'),('carla')"), nullptr, false, false,
-               false, &q, QStringLiteral("cliente"), QStringLiteral("bruno"));
+    ASSERT_TRUE(ExecutaSql(QStringLiteral("insert into venda (cliente) values ('ana'),('BRUNO'),('carla')"), nullptr,
+                           false, false, false, &q, QStringLiteral("cliente"), QStringLiteral("bruno")));
     EXPECT_EQ(q.totalRegistros(), 3);
     EXPECT_EQ(q.campo(u"cliente").comoTexto(), QStringLiteral("BRUNO"));
 }

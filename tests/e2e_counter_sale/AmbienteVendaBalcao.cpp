@@ -253,11 +253,12 @@ void AmbienteVendaBalcao::preparaLoja() {
     empresa = valor(QStringLiteral("select descricao from empresa"));
     ASSERT_FALSE(empresa.isEmpty());
     FormProceda->EmpresaPadrao = empresa;
-    ExecutaSql(QStringLiteral("update empresa set razaosocial='EMPRESA TESTE LTDA', fantasia='LOJA TESTE',"
-                              " cnpj='12.345.678/0001-95', inscricaoestadual='123456789', siglaestado='BA', cidade='SALVADOR',"
-                              " endereco='RUA DAS FLORES', numero='100', bairro='CENTRO', cep='40000-000',"
-                              " telefone='(71) 3333-4444', serienotafiscal='1', NfceToken='000001', NfceCSC='ABCDEF0123456789',"
-                              " SpedContadorCnpj='11.222.333/0001-81'"));
+    ASSERT_TRUE(ExecutaSql(QStringLiteral(
+        "update empresa set razaosocial='EMPRESA TESTE LTDA', fantasia='LOJA TESTE',"
+        " cnpj='12.345.678/0001-95', inscricaoestadual='123456789', siglaestado='BA', cidade='SALVADOR',"
+        " endereco='RUA DAS FLORES', numero='100', bairro='CENTRO', cep='40000-000',"
+        " telefone='(71) 3333-4444', serienotafiscal='1', NfceToken='000001', NfceCSC='ABCDEF0123456789',"
+        " SpedContadorCnpj='11.222.333/0001-81'")));
     // The settings the sign-in loads: values rounded, no negative stock, the
     // sales' result centre, account and payment form.
     sql(QStringLiteral("update configgeral set metodoaproximacao='A', cstpis='07', cstcofins='07', estadoempresa='BA'"));

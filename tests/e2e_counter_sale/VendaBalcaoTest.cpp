@@ -388,7 +388,8 @@ TEST_F(VendaBalcao, WithTheAuthorityDownTheSaleIsIssuedOfflineAndTheDayIsSentLat
     fiscal::EnvioContingenciaNfce envio(nota);
     envio.esperaRepeticaoMs = 0;
     responde(QStringLiteral("deseja continuar tentando?"), QStringLiteral("SIM"));
-    envio.Executa(fiscal::ModoContingencia::Periodo, empresa, QDate::currentDate(), true, 1);
+    // The run is judged by the rows and files it leaves.
+    (void)envio.Executa(fiscal::ModoContingencia::Periodo, empresa, QDate::currentDate(), true, 1);
     EXPECT_EQ(linhas(QStringLiteral("select autorizacao from danfe")), QStringList{QStringLiteral("Autorizado")}) << mensagens().toStdString();
     EXPECT_EQ(valor(QStringLiteral("select danfe from danfe")).section(u'-', 0, 0), chave) << "the key printed is the key authorised";
     EXPECT_TRUE(QFileInfo::exists(pasta->caminho(QStringLiteral("nfe/Backup/") + chave + QStringLiteral("-nfe.xml"))));

@@ -293,3 +293,38 @@ TEST_F(VisoesBancarias, StatementEdgeCases) {
     EXPECT_FALSE(semConta.gerado);
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Informe a Conta para Extrato !!!")));
 }
+
+// A line or a balance the scratch tables refuse: the view is not handed on as
+// whole, and the user is told once (the executor only logs these writes).
+TEST_F(VisoesBancarias, RefusedScratchWriteIsToldNotShownAsComplete) {
+    conta("BANCO", "MATRIZ", 0, 0);
+    lanca("4", "BANCO", 0, 300, "", "2024-01-05", "SIM", "recpag", "9");
+    lanca("3", "BANCO", 0, 120, "", "2024-01-07", "SIM", "recpag", "10");
+    const struct {
+        const char* nome;
+        const char* gatilho;
+        bool extrato;
+        const char* aviso;
+    } casos[] = {
+        {"statement line", "before insert on extrat", true, "o extrato não pôde ser gerado por inteiro"},
+        {"running balance", "before update on extrat", true, "o extrato não pôde ser gerado por inteiro"},
+        {"account balance", "before update on saldo", false, "o saldo não pôde ser calculado por inteiro"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        apresentador_.limpa();
+        banco().executa(QStringLiteral("create trigger recusa_rascunho ") + QLatin1String(c.gatilho) +
+                        QStringLiteral(" for each row signal sqlstate '45000' set message_text='recusada'"));
+        if (c.extrato)
+            EXPECT_FALSE(GerarExtrato(Extrato(ParametrosExtrato::Tipo::Conciliado, "BANCO")).gerado);
+        else
+            saldo({});
+        EXPECT_TRUE(apresentador_.algumContem(QString::fromUtf8(c.aviso)))
+            << apresentador_.textos().join(u'|').toStdString();
+        banco().executa(QStringLiteral("drop trigger recusa_rascunho"));
+    }
+    // Nothing refused: the same views are whole and nothing is told.
+    apresentador_.limpa();
+    EXPECT_TRUE(GerarExtrato(Extrato(ParametrosExtrato::Tipo::Conciliado, "BANCO")).gerado);
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("por inteiro")));
+}

@@ -107,7 +107,8 @@ TEST_F(AposEmissaoNfce, ResultadoDaCartaEApostrofoGravadoInteiro) {
     ASSERT_TRUE(EnviarCartaCorrecaoNfce(tela_));
     sefaz_->roteiro(QStringLiteral("envEvento"), {0, 573});
     tela_.cartaCorrecao = QStringLiteral("Segunda carta de correcao rejeitada");
-    EnviarCartaCorrecaoNfce(tela_);
+    // The authority answered, with a rejection: the letter was sent.
+    EXPECT_TRUE(EnviarCartaCorrecaoNfce(tela_));
     const QVector<CartaEnviada> cartas = CartasDoDocumento(ChaveNfe + QStringLiteral("-nfe"));
     ASSERT_EQ(cartas.size(), 2);
     EXPECT_EQ(cartas[0].nSeqEvento, 2) << "newest first";

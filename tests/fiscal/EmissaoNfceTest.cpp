@@ -353,7 +353,8 @@ TEST_F(EmissaoNfce, DenegadaCanceladaMantendoOuApagandoOMovimento) {
         respostas_.roteiro.clear();
         responde(QStringLiteral("Manter a venda para reemitir"), manter ? QStringLiteral("SIM") : QStringLiteral("NAO"));
         const QString numero = tela_.numeroDocumento;
-        EmitirNfce(tela_);
+        // A denial is judged by what it leaves: the mark and the movement.
+        (void)EmitirNfce(tela_);
         EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Denegada"));
         const QString cv = valor(QStringLiteral("select numero from venda where placa='%1'").arg(numero));
         EXPECT_TRUE(cv.startsWith(u"CV")) << cv.toStdString();
@@ -452,7 +453,7 @@ TEST_F(EmissaoNfce, CartaDeCorrecao) {
     ASSERT_TRUE(EmitirNfce(tela_));
     tela_.nota = NotaNfce::CartaCorrecao;
     tela_.cartaCorrecao = QStringLiteral("Endereço d'Ávila do destinatário");
-    EmitirNfce(tela_);
+    EXPECT_FALSE(EmitirNfce(tela_));
     EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Não existe Carta de Correção para NFC-e!")));
     EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 0);
 
@@ -626,7 +627,8 @@ TEST_F(EmissaoNfce, PendenteEConsultadaNaProximaTentativa) {
     sefaz_->roteiro(QStringLiteral("enviNFe"), {104, -1, 0});
     sefaz_->roteiro(QStringLiteral("consSitNFe"), {217, 0, 0});
     sefaz_->roteiro(QStringLiteral("consSitNFe"), {217, 0, 0});
-    EmitirNfce(tela_);
+    // Judged by the record it leaves pending.
+    (void)EmitirNfce(tela_);
     EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Pendente Autorização"));
     EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001")) << "the number stays on the movement";
     ASSERT_TRUE(EmitirNfce(tela_));

@@ -69,7 +69,7 @@ TEST_F(EmissaoNfe, NotaNormalRecarregaATelaAntesDeMontar) {
     EXPECT_TRUE(ultimaImpressa_.contains("OBSERVACAO RECARREGADA")) << "the note is built from the reloaded screen";
     tela_.nota = NotaNfce::CartaCorrecao;
     tela_.cartaCorrecao = QStringLiteral("curta");
-    EmitirNfe(tela_);
+    EXPECT_FALSE(EmitirNfe(tela_));
     EXPECT_EQ(recargas, 1) << "the correction letter is not a note to build";
 }
 
@@ -247,7 +247,8 @@ TEST_F(EmissaoNfe, DenegadaVaiAoCancelamento) {
     sefaz_->roteiro(QStringLiteral("enviNFe"), negada);
     responde(QStringLiteral("Manter a venda para reemitir"), QStringLiteral("SIM"));
     const QString numero = tela_.numeroDocumento;
-    EmitirNfe(tela_);
+    // A denial is judged by what it leaves: the mark and the movement.
+    (void)EmitirNfe(tela_);
     EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe where tiponfcnfe='NFE'")), QStringLiteral("Denegada"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where placa='%1' and tipo='C'").arg(numero)), QStringLiteral("1"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where tipo='1'")), QStringLiteral("1")) << "kept under a new number";

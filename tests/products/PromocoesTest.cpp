@@ -76,7 +76,7 @@ TEST_F(PromocoesTeste, WhenTheItemsCannotTakeThePeriodTheHeaderKeepsItsOwn) {
     EXPECT_EQ(cabecalhos_.campo(u"datafim").comoData(), QDate(2026, 1, 31));
     // Nothing is left open on the connection: a later write stands alone.
     sql(QStringLiteral("drop trigger recusa_item"));
-    ExecutaSql(QStringLiteral("update promocoes set horainicio='08:00' where codigo=''"));
+    EXPECT_TRUE(ExecutaSql(QStringLiteral("update promocoes set horainicio='08:00' where codigo=''")));
     EXPECT_EQ(Valor(QStringLiteral("select horainicio from promocoes where codigo=''")), QStringLiteral("08:00"));
 }
 

@@ -1224,6 +1224,7 @@ void TCprContas::ChequeClick() {
                           q.valorNaLinha(i, iReal).toDouble(), q.valorNaLinha(i, iPrev).toDouble()});
     const ContagemCheque c = ContaCheque(linhas);
     RefreshMarcas();
+    if (c.falhou) return;
     if (c.quantidade > 1 && c.distribuicao) {
         Mensagem(QStringLiteral("não é possível gerar cheque para eventos multiplos do tipo Distribuidor e Distribuído, Verifique."),
                  QStringLiteral("Atenção"));

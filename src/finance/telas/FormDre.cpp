@@ -317,6 +317,8 @@ bool TFormDre::BtPreviewClick() {
     const QString subtitulo =
         SubtituloDre(DataInicio->text(), DataFim->text(), TextosMarcados(CbEmpresaDespesa), TextosMarcados(CbEmpresaReceita));
     const QString tabela = PreparaImpressaoDre(grade);
+    // The scratch table's failure was shown while it was built.
+    if (tabela.isEmpty()) return false;
     AtivaDbFrp(QStringLiteral("1"));
     DbFrp()->Zq(1)->setConexao(&FormProceda->Tmp);
     DbFrp()->Zq(2)->setConexao(&FormProceda->Tmp);
@@ -333,7 +335,9 @@ bool TFormDre::BtPreviewClick() {
                                      QString(), QString(), 1);
     }
     AtivaDbFrp(QStringLiteral("0"));
-    ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE IF EXISTS ") + tabela, false, true);
+    // Clean-up after the print: a scratch table left behind has a name no
+    // other report takes and goes with the scratch database.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE IF EXISTS ") + tabela, false, true);
     setWindowState(Qt::WindowMaximized);
     return impresso;
 }

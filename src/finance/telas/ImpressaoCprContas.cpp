@@ -158,7 +158,8 @@ void TCprContas::MontaImpressao(const QString& tipoListagem) {
         ListagensContas::LayoutListagem(tipoListagem, Estado.TipoAtual, Estado.TituloListagem, FormProceda->Moeda);
     const bool apenas = !CkApenasSelecionado->isHidden() && CkApenasSelecionado->isChecked();
     if (!l.doRecPag) {
-        ListagensContas::PreencheRecPagTp(dados_->RecPag, Estado.TipoAtual, apenas, ImpressaoContas::Marcas());
+        if (ListagensContas::PreencheRecPagTp(dados_->RecPag, Estado.TipoAtual, apenas, ImpressaoContas::Marcas()) < 0)
+            return;
         if (tipoListagem == u"Romaneio de Cobrança") ListagensContas::AtrasoMedioRomaneio(DataHoje);
     }
     const bool analitica = tipoListagem == u"CprAnalitico";
@@ -282,7 +283,7 @@ void TCprContas::imprimirClick() {
         return;
     }
     if (item == u"Fatura") {
-        MontaDuplicata();
+        if (MontaDuplicata() < 0) return fim();
         TQrNotaFatura nota;
         ImprimirQuickReport(this, nota.relatorio, QStringLiteral("VNF"));
         return fim();

@@ -320,9 +320,11 @@ void TFormTransporte::btnExcluirReboqueClick() {
         return;
     const Consulta& c = Filha(ListaTransporte::Reboque);
     if (!TemLinhas(c)) return;
-    // Only the link row goes: the vehicle stays in the register.
-    ExecutaSql(QStringLiteral("delete from relacaoreboque where recno=") + Aspas(Texto(c, QStringLiteral("recnoreboque"))),
-               Lista.conexao(), true);
+    // Only the link row goes: the vehicle stays in the register.  Shown by
+    // the executor when it fails; the list is reread and shows it still there.
+    (void)ExecutaSql(
+        QStringLiteral("delete from relacaoreboque where recno=") + Aspas(Texto(c, QStringLiteral("recnoreboque"))),
+        Lista.conexao(), true);
     releFilha(ListaTransporte::Reboque);
 }
 

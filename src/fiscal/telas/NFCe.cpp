@@ -137,8 +137,11 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
                         : QStringLiteral("Nota Fiscal Eletrônica - NF-e"));
     setAttribute(Qt::WA_DeleteOnClose);
     // 1. this workstation's invoice-data row
+    // Logged when it fails; the screen then works without the row's saved
+    // transport figures, and the next opening inserts it again.
     if (FormProceda && TabelaLocalVazia(TabelaDadosNf, QStringLiteral("local")))
-        ExecutaSqlLocal(QStringLiteral("insert into ") + TabelaDadosNf + QStringLiteral(" (transqtde) values ('0')"), false);
+        (void)ExecutaSqlLocal(
+            QStringLiteral("insert into ") + TabelaDadosNf + QStringLiteral(" (transqtde) values ('0')"), false);
     // 2. the unexpected errors of the program while the screen lives
     tratadorErro_ = InstalaTratadorErro([](const QString& classe, const QString& texto) {
         RegistraLog(QStringLiteral("NFCe-ERRO"), classe + QStringLiteral(" - ") + texto);
@@ -192,19 +195,22 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
             // The letter's text is the letter page's.
             if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
                 nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
-            fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
+            // The issue tells the user how it ended; the screen is refreshed either way.
+            (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
         }
         atualizaTela();
     });
     if (!nfce)
         acoes.insert(QStringLiteral("btnVisualizarNfe"), [this] {
-            fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Previa);
+            // The preview tells the user itself when it could not be built.
+            (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Previa);
             atualizaTela();
         });
     acoes.insert(QStringLiteral("btnCancNF"), [this] { btnCancNFClick(); });
     if (!nfce)
         nota_.acoesEscolha.insert(QStringLiteral("Ajuste/Complementar"), [this](const QString&) {
-            fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Complementar);
+            // The issue tells the user how it ended; the screen is refreshed either way.
+            (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Complementar);
             atualizaTela();
         });
     nota_.ganchos.progresso = [this](int atual, int total) {
@@ -694,7 +700,9 @@ void TNotaFiscalEletronicaConsumidor::CancelamentoSigaClick() {
     }
     PnCancelamento->hide();
     PnTipo->setText(QStringLiteral("Cancelar"));
-    fiscal::CancelarNfce(nota_, manter, apagar, motivo);
+    // The cancellation tells the user itself; the answer and the list are
+    // shown below whatever it ended in.
+    (void)fiscal::CancelarNfce(nota_, manter, apagar, motivo);
     MostrarRespostaXml(nota_.r.MemoResp);
     atualizaTela();
 }
@@ -734,8 +742,10 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
     nota_.formaEmissao = nota_.config.formaEmissao;
     // "Não preencher qtde em transporte": every showing empties the quantity, so the issue asks for it.
+    // Logged when it fails; the quantity shown is then the last one, which the
+    // user sees and may clear.
     if (!nota_.nfce() && nota_.config.naoPreencherQtdeTransportadora && FormProceda)
-        ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=null"), false);
+        (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=null"), false);
     nota_.ambiente = nota_.config.ambiente;
     cbFormaEmissao->setCurrentIndex(nota_.formaEmissao);
     cbAmbiente->setCurrentIndex(nota_.ambiente);

@@ -147,8 +147,10 @@ void MontaContingencia(TNotaFiscalEletronicaConsumidor& tela) {
                                               : remontar->isChecked() ? fiscal::ModoContingencia::Remontar
                                                                       : fiscal::ModoContingencia::Periodo;
         tela.executa([&] {
-            envio->Executa(modo, empresa->currentText(), QDate::fromString(data->text(), QStringLiteral("dd/MM/yyyy")),
-                           sincrono->isChecked(), tela.nota().ambiente);
+            // The run tells the user itself: the unsent notes are listed at its end.
+            (void)envio->Executa(modo, empresa->currentText(),
+                                 QDate::fromString(data->text(), QStringLiteral("dd/MM/yyyy")), sincrono->isChecked(),
+                                 tela.nota().ambiente);
         });
         tela.atualizaTela();
     });
@@ -344,7 +346,8 @@ void MontaPaineisPosEmissaoNfce(TNotaFiscalEletronicaConsumidor& tela) {
     MontaInutilizacao(tela);
     MontaPaginas(tela);
     tela.acoes.insert(QStringLiteral("ImEmail"), [&tela] {
-        fiscal::EnviarEmailXmlNfce(tela.nota());
+        // The routine ends with its own message, sent or not.
+        (void)fiscal::EnviarEmailXmlNfce(tela.nota());
         tela.atualizaTela();
     });
 }

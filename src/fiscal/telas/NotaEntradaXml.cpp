@@ -258,7 +258,8 @@ void TNotaEntradaXml::BtnCapturarXmlCertificadoClick() {
             const fiscal::DownloadXmlCompra r = fiscal::BaixarXmlPorChave(componente_, chave);
             if (r.baixou) EdNomeXml->setText(r.arquivo);
         } else {
-            fiscal::ManifestarConfirmacaoOperacao(componente_, chave);
+            // The service's answer is shown by the routine, registered or not.
+            (void)fiscal::ManifestarConfirmacaoOperacao(componente_, chave);
         }
     }
     escondePainelChave();

@@ -215,8 +215,11 @@ void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& t
     const ConsumidorBalcao balcao = LeConsumidorBalcao();
     if (balcao.cpf.isEmpty()) {
         ClienteImpressao = Cliente.ativo() && !Cliente.vazio() ? Cliente.campo(u"fantasia").comoTexto() : QString();
+        // Shown by the executor when it fails; the receipts print the name
+        // from ClienteImpressao, not from this copy.
         if (IdentificadorSqlValido(TabelaCfBalcao))
-            ExecutaSqlLocal(QStringLiteral("update ") + TabelaCfBalcao + QStringLiteral(" set cliente=") + Aspas(ClienteImpressao));
+            (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaCfBalcao + QStringLiteral(" set cliente=") +
+                                  Aspas(ClienteImpressao));
     }
 
     CondicaoDespacho condicao;

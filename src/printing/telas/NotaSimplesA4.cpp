@@ -5,6 +5,7 @@
 #include "core/Direitos.h"
 #include "core/Numeros.h"
 #include "core/Proceda.h"
+#include "core/RegistroLog.h"
 #include "core/RotinasBanco.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
@@ -468,7 +469,11 @@ void PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const
     if (restante) {
         somaItens = TextoParaFloat(valorDevolvido);
         n.c(QStringLiteral("Liquido")).texto = Dinheiro(TextoParaFloat(totalRestante));
-        ExecutaSqlTmpLocal(QStringLiteral("delete from vendadet where qtde=0 or qtde is null"), false, false);
+        // The print's own copy of the lines: a failure only leaves the
+        // returned lines on the page with no quantity, so it is logged.
+        if (!ExecutaSqlTmpLocal(QStringLiteral("delete from vendadet where qtde=0 or qtde is null"), false, false))
+            RegistraLog(QStringLiteral("Impressão"),
+                        QStringLiteral("linhas devolvidas não retiradas da nota: ") + FormProceda->Tmp.erro().mensagem);
         imp.atualiza();
     }
     imp.primeiro();

@@ -396,7 +396,9 @@ bool TReciboNovo::Emite(bool imprimir) {
                                       imprimir ? QStringLiteral("P") : QStringLiteral("S"));
     }
     AtivaDbFrp(QStringLiteral("0"));
-    ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca, false);
+    // The marks served this receipt; ones left behind (logged by the
+    // executor) are only shown marked, and the next marking clears them.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaMarca, false);
     accept();
     return impresso;
 }

@@ -190,8 +190,10 @@ TCadastroVendedor::TCadastroVendedor(QWidget* pai)
     setObjectName(QStringLiteral("CadastroVendedor"));
     setWindowTitle(QStringLiteral("Vendedor e Direitos"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Time-clock passwords never read as null.
-    ExecutaSql(QStringLiteral("update vendedor set senha='' where senha is null"), &FormProceda->ZelvarRede, true);
+    // Time-clock passwords never read as null.  Shown by the executor when it
+    // fails; the next opening of the register tries again.
+    (void)ExecutaSql(QStringLiteral("update vendedor set senha='' where senha is null"), &FormProceda->ZelvarRede,
+                     true);
     CondicaoLista = CondicaoVendedoresAtivos;
     Vendedor.setTabela(QStringLiteral("vendedor"));
     VendedorAtividade.setTabela(QStringLiteral("vendedoratividade"));

@@ -999,8 +999,10 @@ void TTabelasAdmin::BtDesbloqueioClick() {
     if (!consulta_ || consulta_->vazio() || !consulta_->temCampo(u"recno")) return;
     const QString recno = consulta_->campo(u"recno").comoTexto();
     // A single blank, not an empty value: the sign-in tests the column so.
-    ExecutaSql(QStringLiteral("update usuario set bloqueio=") + Aspas(QStringLiteral(" ")) +
-               QStringLiteral(" where recno=") + Aspas(recno));
+    // Shown by the executor when it fails; the grid is reread and shows the
+    // user still blocked.
+    (void)ExecutaSql(QStringLiteral("update usuario set bloqueio=") + Aspas(QStringLiteral(" ")) +
+                     QStringLiteral(" where recno=") + Aspas(recno));
     consulta_->atualiza();
     consulta_->localiza(QStringLiteral("recno"), recno);
 }

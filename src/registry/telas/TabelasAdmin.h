@@ -318,8 +318,9 @@ private:
                              void (TTabelasAdmin::*acao)());
     void montaPainelImpressao();
     void montaPainelPreco();
-    // The four-up rows of a list into the scratch table.
-    void preparaQuatroPorLinha(const QStringList& valores);
+    // The four-up rows of a list into the scratch table; false when a row
+    // could not be written (the executor showed why).
+    bool preparaQuatroPorLinha(const QStringList& valores);
     // The header of the price table on the grid; false (message shown, the
     // action ended) when it may not run.
     bool confereCabecalhoPreco(bool selecionaColuna);
@@ -330,7 +331,8 @@ private:
     bool colunaReal(bool detalhe) const;
     // Drags the filter and print panels by their title; true when the mouse event was taken.
     void enterNaGrade(bool detalhe);
-    void preparaLinhasKit();
+    // The kit lines into the scratch table; false as above.
+    bool preparaLinhasKit();
     void montaTotaisSint60A(TGenerico& g);
     // Reopens the grid's dataset with a statement: the generic dataset gets
     // the catalogue of its table again; the model stays bound.  False when

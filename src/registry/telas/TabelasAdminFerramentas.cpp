@@ -55,8 +55,10 @@ void TTabelasAdmin::BtBloqueioClick() {
         return;
     }
     const QString recno = consulta_->campo(u"recno").comoTexto();
-    ExecutaSql(QStringLiteral("update usuario set bloqueio=") + Aspas(QStringLiteral("S")) +
-               QStringLiteral(" where recno=") + Aspas(recno));
+    // Shown by the executor when it fails; the grid is reread and shows the
+    // user not blocked.
+    (void)ExecutaSql(QStringLiteral("update usuario set bloqueio=") + Aspas(QStringLiteral("S")) +
+                     QStringLiteral(" where recno=") + Aspas(recno));
     consulta_->atualiza();
     consulta_->localiza(QStringLiteral("recno"), recno);
 }

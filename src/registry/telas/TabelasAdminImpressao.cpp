@@ -125,8 +125,8 @@ void TTabelasAdmin::SigaImprimirClick() {
                 };
                 valores << texto("descricao") + QStringLiteral(" - ") + texto("tipox");
             }
-            preparaQuatroPorLinha(valores);
-            ImpressaoGenerica(centros ? QStringLiteral("CustoPrincipal") : QStringLiteral("ccustos"));
+            if (preparaQuatroPorLinha(valores))
+                ImpressaoGenerica(centros ? QStringLiteral("CustoPrincipal") : QStringLiteral("ccustos"));
         } else if (tipo == (centros ? QStringLiteral("Listagem Centro de Resultados(Analítica)")
                                     : QStringLiteral("Listagem Plano de Contas(Analítica)"))) {
             ListagemAnalitica(centros, tipo);
@@ -158,12 +158,15 @@ void TTabelasAdmin::SigaImprimirClick() {
     }
 }
 
-void TTabelasAdmin::preparaQuatroPorLinha(const QStringList& valores) {
+bool TTabelasAdmin::preparaQuatroPorLinha(const QStringList& valores) {
+    // A listing missing rows is not printed.
     for (const auto& l : LinhasQuatroPorLinha(valores))
-        ExecutaSqlTmpLocal(QStringLiteral("insert into imptab (custosecundario1,custosecundario2,custosecundario3,"
-                                          "custosecundario4) values (") +
-                           CitaTextoSql(l[0]) + u',' + CitaTextoSql(l[1]) + u',' + CitaTextoSql(l[2]) + u',' +
-                           CitaTextoSql(l[3]) + u')');
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into imptab (custosecundario1,custosecundario2,custosecundario3,"
+                                               "custosecundario4) values (") +
+                                CitaTextoSql(l[0]) + u',' + CitaTextoSql(l[1]) + u',' + CitaTextoSql(l[2]) + u',' +
+                                CitaTextoSql(l[3]) + u')'))
+            return false;
+    return true;
 }
 
 void TTabelasAdmin::ImprimirClick() {
@@ -206,14 +209,24 @@ void TTabelasAdmin::ImprimirClick() {
         }
         const auto linhas = impressao->preparo == PreparoImpressao::QuatroPorLinha ? LinhasQuatroPorLinha(valores)
                                                                                    : LinhasDoisPorLinha(registros);
+        // Shown by the executor; a listing missing rows is not printed.
         for (const auto& l : linhas)
-            ExecutaSqlTmpLocal(QStringLiteral("insert into imptab (custosecundario1,custosecundario2,custosecundario3,"
-                                              "custosecundario4) values (") +
-                               CitaTextoSql(l[0]) + u',' + CitaTextoSql(l[1]) + u',' + CitaTextoSql(l[2]) + u',' +
-                               CitaTextoSql(l[3]) + u')');
+            if (!ExecutaSqlTmpLocal(
+                    QStringLiteral("insert into imptab (custosecundario1,custosecundario2,custosecundario3,"
+                                   "custosecundario4) values (") +
+                    CitaTextoSql(l[0]) + u',' + CitaTextoSql(l[1]) + u',' + CitaTextoSql(l[2]) + u',' +
+                    CitaTextoSql(l[3]) + u')')) {
+                consulta_->habilitaControles();
+                return;
+            }
         break;
     }
-    case PreparoImpressao::LinhasKit: preparaLinhasKit(); break;
+    case PreparoImpressao::LinhasKit:
+        if (!preparaLinhasKit()) {
+            consulta_->habilitaControles();
+            return;
+        }
+        break;
     case PreparoImpressao::Nenhum: break;
     }
     ImpressaoGenerica(impressao->listagem);
@@ -240,7 +253,7 @@ void TTabelasAdmin::ImprimeAtestadoIntervencao() {
     executaListagem(atestado.release());
 }
 
-void TTabelasAdmin::preparaLinhasKit() {
+bool TTabelasAdmin::preparaLinhasKit() {
     Consulta produto(&FormProceda->ZelvarRede);
     for (consulta_->primeiro(); !consulta_->eof(); consulta_->proximo()) {
         auto texto = [this](const char* campo) {
@@ -264,14 +277,16 @@ void TTabelasAdmin::preparaLinhasKit() {
         }
         const double preco = PrecoLinhaKit(proprio, texto("tipopreco"), precos);
         const Campo qtde = consulta_->campoSeExiste(u"KitQtde");
-        ExecutaSqlTmpLocal(
-            QStringLiteral("insert into imptab (custosecundario1,custosecundario2,varstring1,Vardouble1,varstring2,"
-                           "Vardouble2) VALUES (") +
-            CitaTextoSql(texto("kitcodigo")) + u',' + CitaTextoSql(texto("CodigoProduto")) + u',' +
-            CitaTextoSql(descricao) + u',' + FloatSql(qtde.valido() ? qtde.comoReal() : 0.0) + u',' +
-            CitaTextoSql(texto("Descricao")) + u',' + FloatSql(preco) + u')');
+        if (!ExecutaSqlTmpLocal(
+                QStringLiteral("insert into imptab (custosecundario1,custosecundario2,varstring1,Vardouble1,varstring2,"
+                               "Vardouble2) VALUES (") +
+                CitaTextoSql(texto("kitcodigo")) + u',' + CitaTextoSql(texto("CodigoProduto")) + u',' +
+                CitaTextoSql(descricao) + u',' + FloatSql(qtde.valido() ? qtde.comoReal() : 0.0) + u',' +
+                CitaTextoSql(texto("Descricao")) + u',' + FloatSql(preco) + u')'))
+            return false;
     }
     consulta_->primeiro();
+    return true;
 }
 
 TGenerico* TTabelasAdmin::MontaListagem(const QString& chave, bool paisagem) {

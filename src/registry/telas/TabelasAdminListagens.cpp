@@ -72,12 +72,19 @@ void TTabelasAdmin::ListagemAnalitica(bool centros, const QString& tipo) {
     if (!consulta_) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString t = NomeTabelaTmp();
-    ExecutaSql(QStringLiteral("create table ") + t + u'(' + (centros ? QString::fromLatin1(ColunasCentro) : QString()) +
-               QString::fromLatin1(ColunasConta) +
-               QStringLiteral("recno int(11) NOT NULL auto_increment,primary key (recno),INDEX NewIndex (empresa, codigo))"));
+    // Each failure below is shown by the executor; a listing missing lines is
+    // not printed.
+    if (!ExecutaSql(QStringLiteral("create table ") + t + u'(' +
+                    (centros ? QString::fromLatin1(ColunasCentro) : QString()) + QString::fromLatin1(ColunasConta) +
+                    QStringLiteral("recno int(11) NOT NULL auto_increment,primary key (recno),INDEX NewIndex (empresa, "
+                                   "codigo))"))) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    bool ok = true;
     Conexao& rede = FormProceda->ZelvarRede;
     const QString insert = QStringLiteral("INSERT INTO ") + t + u'(' + Colunas(centros) + QStringLiteral(")  VALUES (");
-    for (consulta_->primeiro(); !consulta_->eof(); consulta_->proximo()) {
+    for (consulta_->primeiro(); ok && !consulta_->eof(); consulta_->proximo()) {
         if (centros) {
             const Campo id = consulta_->campoSeExiste(u"id_centroresultado");
             Consulta q(&rede);
@@ -90,20 +97,27 @@ void TTabelasAdmin::ListagemAnalitica(bool centros, const QString& tipo) {
                          "ccustop.id_centroresultado=prisec.id_centroresultado where prisec.id_centroresultado=") +
                      CitaTextoSql(id.valido() ? id.comoTextoSql() : QString()));
             if (!q.abre()) continue;
-            for (q.primeiro(); !q.eof(); q.proximo()) ExecutaSql(insert + Valores(q, true) + u')');
+            for (q.primeiro(); ok && !q.eof(); q.proximo()) ok = ExecutaSql(insert + Valores(q, true) + u')');
         } else {
-            ExecutaSql(insert + Valores(*consulta_, false) + u')');
+            ok = ExecutaSql(insert + Valores(*consulta_, false) + u')');
             QApplication::processEvents();
         }
     }
     consulta_->primeiro();
     QApplication::restoreOverrideCursor();
+    if (!ok) {
+        // Clean-up of the half-filled scratch table; one left behind has a
+        // name no other listing takes.
+        (void)ExecutaSql(QStringLiteral("drop table ") + t);
+        return;
+    }
     AtivaDbFrp(QStringLiteral("1"));
     Consulta* zq = DbFrp() ? DbFrp()->Zq(1) : nullptr;
     if (zq) AbreSql(*zq, rede, QStringLiteral("select * from ") + t + QStringLiteral(" order by codigo"));
     if (!zq || !zq->ativo() || zq->vazio()) {
         AtivaDbFrp(QStringLiteral("0"));
-        ExecutaSql(QStringLiteral("drop table ") + t);
+        // Clean-up: a scratch table left behind has a name no other listing takes.
+        (void)ExecutaSql(QStringLiteral("drop table ") + t);
         Mensagem(QStringLiteral("Não foi encontrado registro para os dados informados!!!)"), QStringLiteral("Atenção"),
                  QStringLiteral("ERRO"));
         return;
@@ -113,7 +127,8 @@ void TTabelasAdmin::ListagemAnalitica(bool centros, const QString& tipo) {
     if (executaModelo) executaModelo(modelo, tipo);
     else ImprimeFastReport(modelo, FormProceda->NomeEmpresa, TituloTabela, tipo, Grid1, QStringLiteral("S"), QString(), 1);
     AtivaDbFrp(QStringLiteral("0"));
-    ExecutaSql(QStringLiteral("drop table ") + t);
+    // Clean-up: a scratch table left behind has a name no other listing takes.
+    (void)ExecutaSql(QStringLiteral("drop table ") + t);
     // The grid's display comes back with the template's preview closed.
     consulta_->habilitaControles();
 }

@@ -460,9 +460,11 @@ TEST_F(OrganizadorTela, PaymentPageChargesInInstalmentsOnceAndListsTheSettledRec
                     [&](QWidget* w, const PedidoEntrada& p) {
                         const ArgumentosPagamento a = ArgumentosPagamento::deLista(p.argumentos);
                         pedidos << a;
-                        ExecutaSql(QStringLiteral("insert into recpag (documento,cliente,empresa,valorprevisto,datavencimento) "
-                                                  "values ('%1-1','%2','%3',1500.5,'2024-05-10')")
-                                       .arg(a.numero, a.parceiro, a.empresa));
+                        EXPECT_TRUE(ExecutaSql(
+                            QStringLiteral(
+                                "insert into recpag (documento,cliente,empresa,valorprevisto,datavencimento) "
+                                "values ('%1-1','%2','%3',1500.5,'2024-05-10')")
+                                .arg(a.numero, a.parceiro, a.empresa)));
                         delete w;
                     });
     Sql(QStringLiteral(
@@ -664,7 +666,7 @@ TEST_F(OrganizadorTela, LabelsOpenTheirTablesForThoseWithTheRightAndF3PicksTheCu
     };
     entrada("TTabelasAdmin", "EditarAssunto", {});
     entrada("TTabelasAdmin", "EditarPriori", [](const PedidoEntrada&) {
-        ExecutaSql(QStringLiteral("insert into priori (prioridade) values ('URGENTE')"));
+        EXPECT_TRUE(ExecutaSql(QStringLiteral("insert into priori (prioridade) values ('URGENTE')")));
     });
     entrada("TProcedimentoOperacional", "Show", {});
     entrada("TVidaCliente", "VidaMostrar", [&liberacoes](const PedidoEntrada& p) {

@@ -103,4 +103,23 @@ TEST(ResultadoObrigatorio, IgnoredCommitResultDoesNotBuildAVoidedOneDoes) {
     EXPECT_EQ(anulada.codigo, 0) << anulada.saida.toStdString();
 }
 
+// The executors answer whether the statement ran: a caller that drops the
+// answer does not build, one that voids it on purpose does.
+TEST(ResultadoObrigatorio, IgnoredExecutorResultDoesNotBuildAVoidedOneDoes) {
+    const QString cabecalho = QStringLiteral("#include \"core/Sql.h\"\n");
+    QString erro;
+    const Compilacao plantada = CompilaComoOProjeto(
+        cabecalho + QStringLiteral("void f() { ExecutaSql(QStringLiteral(\"delete from venda\")); }\n"), &erro);
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_NE(plantada.codigo, 0) << plantada.saida.toStdString();
+    EXPECT_TRUE(plantada.saida.contains(QLatin1String("ExecutaSql"))) << plantada.saida.toStdString();
+
+    const Compilacao anulada = CompilaComoOProjeto(
+        cabecalho + QStringLiteral("bool g() { (void)ExecutaSql(QStringLiteral(\"delete from venda\"));"
+                                   " return ExecutaSql(QStringLiteral(\"delete from venda\")); }\n"),
+        &erro);
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_EQ(anulada.codigo, 0) << anulada.saida.toStdString();
+}
+
 }  // namespace
