@@ -2116,6 +2116,8 @@ void TEstoqueSaida::BtComoPagarClick() {
     chamaProvisorio(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"), argumentos->comoLista(), true);
     ExecutaSemAborto([this] { BtRefreshClick(); });
     if (!recno.isEmpty()) v.localiza(QStringLiteral("recno"), recno);
+    // The closed dialog gives the keyboard back to the sale, for its save.
+    if (isVisible()) activateWindow();
 }
 
 void TEstoqueSaida::BtConverterClick() {
@@ -2437,6 +2439,9 @@ void TEstoqueSaida::ChamaCliente(const QString& cadastro) {
                      teste ? QStringLiteral("teste") : QStringLiteral("movimento")},
                     true);
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    // Restored, the sale takes the keyboard back: the next key of a user
+    // without a mouse goes on with the header, not to no window at all.
+    activateWindow();
 }
 
 void TEstoqueSaida::BtClientePotencialClick() {
