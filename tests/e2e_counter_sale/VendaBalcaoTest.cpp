@@ -770,8 +770,9 @@ TEST_F(VendaBalcao, KeyboardAloneSellsFiveLinesPaysInCashAndSaves) {
     EXPECT_EQ(total, valor(QStringLiteral("select format(sum(total),2,'pt_BR') from vendadet where numero='%1'").arg(numero)));
     EXPECT_EQ(saldo(codigoA), 3);
     if (!PastaCapturas().isEmpty()) {
+        // The shop laptop's display less a window manager's title bar.
         tela->showNormal();
-        tela->resize(1366, 740);
+        tela->resize(1366, 768 - 30);
         QCoreApplication::processEvents();
         SalvaCaptura(tela, QStringLiteral("venda-balcao-cinco-linhas"));
     }
