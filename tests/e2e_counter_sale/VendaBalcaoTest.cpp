@@ -799,6 +799,10 @@ TEST_F(VendaBalcao, KeyboardAloneSellsFiveLinesPaysInCashAndSaves) {
               QStringList{numero + QStringLiteral("-F01|4|") + total});
     EXPECT_EQ(linhas(QStringLiteral("select format(valor,2,'pt_BR') from caixa")), QStringList{total});
     EXPECT_EQ(d.Venda.estado(), EstadoConsulta::Navegacao);
+    // The header as the desk handed it over, with the lines' total.
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',cliente,natureza,format(total,2,'pt_BR')) from venda where numero='%1'")
+                        .arg(numero)),
+              QStringLiteral("CLIENTE TESTE|5102|70,00"));
 }
 
 // Started by another program with the fifteen parameters of a sale and
