@@ -12,6 +12,7 @@
 #include "platform/sys/Apresentador.h"
 #include "schema/GenericoDb.h"
 #include "core/Servicos.h"
+#include "formularios/RegistroFormularios.h"
 #include "shell/Ajuda.h"
 #include "shell/FramesMenu.h"
 #include "platform/ui/ImageGen.h"
@@ -510,6 +511,21 @@ void tMenuPrincipal::SessaoIniciada() {
     LiberaFrame(frameLogin_);
     MontaMenu(0);
     MontaSubMenu();
+    // Started by another program on a movement to invoice or cancel: the
+    // NFC-e screen opens on it once the user is in, after the sign-in's own
+    // event is over.
+    if (GenericoDb && NotaNaLinhaDeComando(GenericoDb->Parametros)) {
+        const QStringList parametros = GenericoDb->Parametros;
+        QTimer::singleShot(0, this, [parametros] {
+            AbreEntrada(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("LinhaDeComando"), parametros,
+                        false);
+        });
+    }
+}
+
+bool NotaNaLinhaDeComando(const QStringList& parametros) {
+    const QString acao = parametros.value(14).trimmed().toUpper();
+    return acao == u"VENDA" || acao == u"CANCELA";
 }
 
 QWidget* tMenuPrincipal::CriaFrame(const QString& classe) {

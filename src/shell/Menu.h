@@ -154,3 +154,7 @@ private:
 
 // The main window of the run.
 extern tMenuPrincipal* MenuPrincipal;
+
+// Whether the program's parameters ask for the NFC-e screen at start: the
+// fifteenth is "VENDA" or "CANCELA" (the others describe the movement).
+bool NotaNaLinhaDeComando(const QStringList& parametros);

@@ -21,10 +21,14 @@
 #include "movement/telas/PagamentoVenda.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
+#include "schema/GenericoDb.h"
+#include "shell/Menu.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -638,3 +642,216 @@ TEST_F(VendaBalcaoQueda, AKillInsideAnyPostingLeavesNothingHalfWrittenAndTheSale
 }
 
 }  // namespace
+
+// ---- the keyboard alone -------------------------------------------------------------------------
+
+namespace {
+
+// A key where a display sends it: the open pop-up, else the focused control,
+// else the active window.
+void Aperta(int k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& texto = QString()) {
+    QWidget* alvo = QApplication::activePopupWidget();
+    if (alvo && alvo->focusWidget()) alvo = alvo->focusWidget();
+    if (!alvo) alvo = QApplication::focusWidget();
+    if (!alvo) alvo = QApplication::activeModalWidget();
+    if (!alvo) alvo = QApplication::activeWindow();
+    ASSERT_NE(alvo, nullptr);
+    QPointer<QWidget> destino = alvo;
+    QKeyEvent aperta(QEvent::KeyPress, k, m, texto);
+    QApplication::sendEvent(alvo, &aperta);
+    if (destino) {
+        QKeyEvent solta(QEvent::KeyRelease, k, m, texto);
+        QApplication::sendEvent(destino, &solta);
+    }
+    QCoreApplication::processEvents();
+}
+
+void Digita(const QString& texto) {
+    for (const QChar c : texto) Aperta(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+// Moves the grid's current cell with the arrows to the column, as the user does.
+bool VaiParaColuna(GradeDados* grade, const QString& coluna) {
+    for (int volta = 0; volta < 2; ++volta)
+        for (int i = 0; i < 80; ++i) {
+            if (grade->campoDaColuna(grade->currentIndex().column()).compare(coluna, Qt::CaseInsensitive) == 0)
+                return true;
+            const int antes = grade->currentIndex().column();
+            Aperta(volta == 0 ? Qt::Key_Right : Qt::Key_Left);
+            if (grade->currentIndex().column() == antes) break;
+        }
+    return false;
+}
+
+}  // namespace
+
+// The counter sale with the keyboard alone: Insert starts it, F3 on the
+// customer's column opens the customer desk where the name and Enter pick the
+// customer, Enter on the total takes the header into the item grid, a code
+// and a quantity typed make each of five lines, Alt+P pays in cash (F2, the
+// form typed, F7, F8) and Alt+S saves.  The rows written are the sale's.
+TEST_F(VendaBalcao, KeyboardAloneSellsFiveLinesPaysInCashAndSaves) {
+    entra();
+    ASSERT_FALSE(HasFatalFailure());
+    TEstoqueSaida* tela = abreMovimento();
+    ASSERT_NE(tela, nullptr);
+    QApplication::setActiveWindow(tela);
+    TEstoqueArq& d = tela->dados();
+    tela->DbgVenda->setFocus();
+    QCoreApplication::processEvents();
+
+    Aperta(Qt::Key_Insert);
+    ASSERT_EQ(d.Venda.estado(), EstadoConsulta::Insercao) << mensagens().toStdString();
+    ASSERT_TRUE(VaiParaColuna(tela->DbgVenda, QStringLiteral("cliente")));
+    bool desk = false;
+    QString passos;
+    QuandoModal([&](QWidget* vida) {
+        desk = true;
+        const auto foco = [] {
+            QWidget* f = QApplication::focusWidget();
+            return f ? f->objectName() + u'[' + f->property("text").toString() + u']' : QStringLiteral("-");
+        };
+        QCoreApplication::processEvents();
+        passos = vida->objectName() + u' ' + foco();
+        // The desk opens on its list of customers; Up from its first row
+        // goes to the name box.
+        for (int i = 0; i < 3; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            if (f && f->objectName() == u"NomePesquisaCliente") break;
+            Aperta(Qt::Key_Up);
+        }
+        passos += u' ' + foco();
+        Digita(QStringLiteral("CLIENTE TESTE"));
+        passos += u' ' + foco();
+        for (int i = 0; i < 4 && vida->isVisible(); ++i) {
+            Aperta(Qt::Key_Return);
+            passos += QStringLiteral(" Enter:") + foco();
+        }
+        if (vida->isVisible()) vida->close();
+    });
+    Aperta(Qt::Key_F3);
+    EXPECT_TRUE(desk);
+    ASSERT_EQ(d.Venda.campo(u"cliente").comoTexto(), QStringLiteral("CLIENTE TESTE"))
+        << passos.toStdString() << " estado=" << int(d.Venda.estado()) << " vida=" << FormProceda->VidaCliente.toStdString()
+        << " liberado=" << FormProceda->ClienteLiberado.toStdString() << '\n' << mensagens().toStdString();
+    if (VaiParaColuna(tela->DbgVenda, QStringLiteral("natureza"))) {
+        Digita(QStringLiteral("5102"));
+        Aperta(Qt::Key_Return);
+    }
+    ASSERT_TRUE(VaiParaColuna(tela->DbgVenda, QStringLiteral("total")));
+    Aperta(Qt::Key_Return);
+    ASSERT_EQ(d.Venda.estado(), EstadoConsulta::Navegacao) << mensagens().toStdString();
+    ASSERT_EQ(QApplication::focusWidget(), tela->DbgVendaDetalhe);
+    const QString numero = d.Venda.campo(u"Numero").comoTexto();
+    ASSERT_FALSE(numero.isEmpty());
+
+    const struct {
+        QString codigo, qtde;
+    } itens[] = {{codigoA, QStringLiteral("1")}, {codigoA, QStringLiteral("2")}, {codigoA, QStringLiteral("1")},
+                 {codigoA, QStringLiteral("2")}, {codigoA, QStringLiteral("1")}};
+    for (const auto& item : itens) {
+        SCOPED_TRACE(item.codigo.toStdString());
+        Aperta(Qt::Key_Insert);
+        ASSERT_EQ(d.DetalheAtivo->estado(), EstadoConsulta::Insercao) << mensagens().toStdString();
+        ASSERT_TRUE(VaiParaColuna(tela->DbgVendaDetalhe, QStringLiteral("codigo")));
+        Digita(item.codigo);
+        Aperta(Qt::Key_Return);
+        ASSERT_TRUE(VaiParaColuna(tela->DbgVendaDetalhe, QStringLiteral("qtde")));
+        Digita(item.qtde);
+        Aperta(Qt::Key_Return);
+    }
+    Aperta(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(d.DetalheAtivo->estado(), EstadoConsulta::Navegacao) << mensagens().toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("select concat_ws('|',codigo,format(qtde,0)) from vendadet where numero='%1'"
+                                    " order by recno").arg(numero)),
+              (QStringList{codigoA + QStringLiteral("|1"), codigoA + QStringLiteral("|2"), codigoA + QStringLiteral("|1"),
+                           codigoA + QStringLiteral("|2"), codigoA + QStringLiteral("|1")}))
+        << mensagens().toStdString();
+    const QString total = valor(QStringLiteral("select format(total,2,'pt_BR') from venda where numero='%1'").arg(numero));
+    EXPECT_EQ(total, valor(QStringLiteral("select format(sum(total),2,'pt_BR') from vendadet where numero='%1'").arg(numero)));
+    EXPECT_EQ(saldo(codigoA), 3);
+    if (!PastaCapturas().isEmpty()) {
+        // The shop laptop's display less a window manager's title bar.
+        tela->showNormal();
+        tela->resize(1366, 768 - 30);
+        QCoreApplication::processEvents();
+        SalvaCaptura(tela, QStringLiteral("venda-balcao-cinco-linhas"));
+    }
+
+    bool pagou = false;
+    QuandoModal([&](QWidget* pagamento) {
+        Aperta(Qt::Key_F2);
+        for (int i = 0; i < 30; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            if (f && (f->objectName() == u"CbForma" || (f->parentWidget() && f->parentWidget()->objectName() == u"CbForma")))
+                break;
+            Aperta(Qt::Key_Tab);
+        }
+        Digita(QStringLiteral("DINHEIRO"));
+        Aperta(Qt::Key_F7);
+        Aperta(Qt::Key_F8);
+        pagou = !pagamento->isVisible();
+        if (!pagou) pagamento->close();
+    });
+    Aperta(Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(pagou) << mensagens().toStdString();
+    Aperta(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(linhas(QStringLiteral("select concat_ws('|',documento,tipo,format(valorreal,2,'pt_BR')) from recpag")),
+              QStringList{numero + QStringLiteral("-F01|4|") + total});
+    EXPECT_EQ(linhas(QStringLiteral("select format(valor,2,'pt_BR') from caixa")), QStringList{total});
+    EXPECT_EQ(d.Venda.estado(), EstadoConsulta::Navegacao);
+    // The header as the desk handed it over, with the lines' total.
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',cliente,natureza,format(total,2,'pt_BR')) from venda where numero='%1'")
+                        .arg(numero)),
+              QStringLiteral("CLIENTE TESTE|5102|70,00"));
+}
+
+// Started by another program with the fifteen parameters of a sale and
+// "VENDA", the program opens the NFC-e screen on that sale once the cashier
+// has signed in; the note issued there is authorised by the authority.
+TEST_F(VendaBalcao, StartedWithASaleTheSignInOpensTheNfceScreenOnIt) {
+    TEstoqueSaida* tela = novaVenda();
+    ASSERT_NE(tela, nullptr);
+    ASSERT_TRUE(linha(*tela->dados().DetalheAtivo, codigoA, QStringLiteral("3"))) << mensagens().toStdString();
+    ASSERT_TRUE(paga(tela)) << mensagens().toStdString();
+    const QString numero = tela->dados().Venda.campo(u"Numero").comoTexto();
+
+    // The next start: the parameters as main() keeps them, then the sign-in.
+    ASSERT_NE(GenericoDb, nullptr);
+    const QStringList antes = GenericoDb->Parametros;
+    QStringList parametros{QString(), empresa, numero, QStringLiteral("5102"), QStringLiteral("CLIENTE TESTE")};
+    for (int i = 0; i < 6; ++i) parametros << QStringLiteral("0");
+    parametros << QStringLiteral("ESTOQUE") << QStringLiteral("codigo") << QString() << QStringLiteral("VENDA");
+    ASSERT_EQ(parametros.size(), 15);
+    GenericoDb->Parametros = parametros;
+    MenuPrincipal->EntradaSenha();
+    QCoreApplication::processEvents();
+    entra();
+    GenericoDb->Parametros = antes;
+    ASSERT_FALSE(HasFatalFailure());
+    QCoreApplication::processEvents();
+    TNotaFiscalEletronicaConsumidor* nfce = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* n = qobject_cast<TNotaFiscalEletronicaConsumidor*>(w); n && n->isVisible()) nfce = n;
+    ASSERT_NE(nfce, nullptr) << mensagens().toStdString();
+    EXPECT_EQ(nfce->nota().r.EdtNumeroDocumento, numero);
+    EXPECT_TRUE(nfce->configuracaoLida());
+
+    // The note issued from the screen that opened.
+    QuandoModal([](QWidget* previa) { previa->close(); }, "TPreImprime");
+    nfce->botao(QStringLiteral("btnCriarEnviar"))->click();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',modelo,nf,tiponota) from venda where numero='%1'").arg(numero)),
+              QStringLiteral("65|000001|E"))
+        << mensagens().toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("select autorizacao from danfe")), QStringList{QStringLiteral("Autorizado")});
+    int enviadas = 0;
+    for (const auto& r : sefaz->requisicoes())
+        if (r.mensagem == u"enviNFe") ++enviadas;
+    EXPECT_EQ(enviadas, 1);
+    nfce->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Without the action word nothing opens.
+    EXPECT_FALSE(NotaNaLinhaDeComando(parametros.mid(0, 14)));
+    EXPECT_TRUE(NotaNaLinhaDeComando(parametros.mid(0, 14) << QStringLiteral(" cancela ")));
+}

@@ -4,6 +4,7 @@
 #include "platform/ui/Cores.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,7 +26,13 @@ public:
     // The busy banner: a frameless window with one label.
     QWidget* alerta() {
         if (!alerta_) {
-            alerta_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+            // A notice, never a place for the keyboard: a banner that took the
+            // activation would leave the window below it without focus once
+            // hidden, and the next key of a user without a mouse would go
+            // nowhere.
+            alerta_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                                                             Qt::WindowDoesNotAcceptFocus);
+            alerta_->setAttribute(Qt::WA_ShowWithoutActivating);
             alerta_->setObjectName(QStringLiteral("PnAlerta"));
             auto* layout = new QHBoxLayout(alerta_.get());
             layout->setContentsMargins(8, 8, 8, 8);
@@ -131,6 +138,10 @@ public:
         QWidget* janela = banner_.alerta();
         QLabel* rotulo = banner_.alertaLabel();
         if (!texto.isEmpty()) {
+            if (!janela->isVisible()) {
+                anterior_ = QApplication::activeWindow();
+                foco_ = QApplication::focusWidget();
+            }
             rotulo->setText(QStringLiteral(" ") + texto + QStringLiteral(" "));
             janela->adjustSize();
             const QRect tela = AreaTela();
@@ -141,7 +152,16 @@ public:
             janela->repaint();
         } else {
             rotulo->clear();
+            const bool estava = janela->isVisible();
             janela->hide();
+            // Where the platform handed the activation to the banner anyway,
+            // the window it came over gets the keyboard back, on the control
+            // that had it.
+            if (estava && anterior_ && anterior_ != janela && anterior_->isVisible() &&
+                QApplication::activeWindow() != anterior_) {
+                anterior_->activateWindow();
+                if (foco_ && foco_->window() == anterior_) foco_->setFocus(Qt::ActiveWindowFocusReason);
+            }
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // A creation message stays on screen long enough to be read.
@@ -158,6 +178,7 @@ public:
 
 private:
     BannerAviso banner_;
+    QPointer<QWidget> anterior_, foco_;  // the active window and its focus when the banner came
 };
 
 }  // namespace

@@ -1146,6 +1146,15 @@ void RegistraTelasFiscal() {
             tela->AbreConfiguracao(pedido.argumentos.value(0));
             ExibeFormulario(tela, pedido.modal, pedido.estado);
         });
+        // The program started by another one on a movement: the fifteen
+        // parameters it was given, read by the showing ("VENDA" loads the
+        // movement, "CANCELA" also opens its cancellation).
+        RegistraEntrada(classe, QStringLiteral("LinhaDeComando"), [](QWidget* f, const PedidoEntrada& pedido) {
+            auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(f);
+            if (!tela) return;
+            tela->DefineParametros(pedido.argumentos);
+            ExibeFormulario(tela, pedido.modal, pedido.estado);
+        });
         RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* f, const PedidoEntrada& pedido) {
             ExibeFormulario(f, pedido.modal, pedido.estado);
         });

@@ -5,6 +5,7 @@
 
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/EditsDados.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "common/telas/GradesTela.h"
 #include "common/telas/ListasTabela.h"
@@ -67,8 +68,40 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace {
+
+// The columns were measured when the grid was laid out, often before its
+// rows came: a value typed or loaded later ("1.234,50", a document number)
+// widens its column instead of showing as "10...".  Only visible rows are
+// measured, and only once per burst of changes.
+void AlargaColunasDaGrade(GradeDados* grade) {
+    QAbstractItemModel* modelo = grade->model();
+    if (!modelo || modelo->property("zvAlargaColunas").toBool()) return;
+    modelo->setProperty("zvAlargaColunas", true);
+    const QPointer<GradeDados> alvo(grade);
+    const auto alarga = [alvo, modelo] {
+        if (modelo->property("zvAlargaPendente").toBool()) return;
+        modelo->setProperty("zvAlargaPendente", true);
+        QTimer::singleShot(0, modelo, [alvo, modelo] {
+            modelo->setProperty("zvAlargaPendente", false);
+            if (!alvo || alvo->model() != modelo) return;
+            for (int c = 0; c < modelo->columnCount(); ++c) {
+                if (alvo->isColumnHidden(c)) continue;
+                const int largura = std::min(static_cast<QAbstractItemView*>(alvo.data())->sizeHintForColumn(c), 400);
+                if (largura > alvo->columnWidth(c)) alvo->setColumnWidth(c, largura);
+            }
+        });
+    };
+    QObject::connect(modelo, &QAbstractItemModel::dataChanged, modelo, alarga);
+    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, modelo, alarga);
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, modelo, alarga);
+    alarga();
+}
 
 struct CursorEspera {
     CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -345,8 +378,9 @@ void TEstoqueSaida::montaTela() {
         totais->addWidget(l);
         return l;
     };
+    // Money as money: two decimals and the thousands point ("1.234,50").
     auto edit = [&](const char16_t* nome, const char16_t* campo) {
-        auto* e = new EditDados(this);
+        auto* e = new EditValorDados(FormatoValor::Monetario, this);
         e->setObjectName(QString::fromUtf16(nome));
         e->setMaximumWidth(110);
         e->setAlignment(Qt::AlignRight);
@@ -736,6 +770,7 @@ void TEstoqueSaida::formataGrade(GradeDados* grade, const QMap<QString, ColunaLa
             grade->setCasasDecimais(n, c.formato.isEmpty() ? 2 : int(c.formato.size() - c.formato.lastIndexOf(u'.') - 1));
     }
     grade->resizeColumnsToContents();
+    AlargaColunasDaGrade(grade);
     const long long fundo = CorMarinho;
     CorTituloGrade(grade, fundo, CorBranca, grade == DbgVenda ? tipo().ColunaOrdem : -1);
     // Below 1000 pixels the list uses the small font (still readable: 8 pt).
@@ -2116,6 +2151,8 @@ void TEstoqueSaida::BtComoPagarClick() {
     chamaProvisorio(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"), argumentos->comoLista(), true);
     ExecutaSemAborto([this] { BtRefreshClick(); });
     if (!recno.isEmpty()) v.localiza(QStringLiteral("recno"), recno);
+    // The closed dialog gives the keyboard back to the sale, for its save.
+    if (isVisible()) activateWindow();
 }
 
 void TEstoqueSaida::BtConverterClick() {
@@ -2439,6 +2476,9 @@ void TEstoqueSaida::ChamaCliente(const QString& cadastro) {
                      teste ? QStringLiteral("teste") : QStringLiteral("movimento")},
                     true);
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    // Restored, the sale takes the keyboard back: the next key of a user
+    // without a mouse goes on with the header, not to no window at all.
+    activateWindow();
 }
 
 void TEstoqueSaida::BtClientePotencialClick() {

@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <stdexcept>
+
 // ---- EditDados ------------------------------------------------------------------
 
 EditDados::EditDados(QWidget* pai) : QLineEdit(pai), ligacao_(this, this) {
@@ -24,7 +26,39 @@ EditDados::~EditDados() {
 
 QString EditDados::textoDoCampo(const Campo& campo) const { return campo.comoTexto(); }
 
-void EditDados::gravaTexto(const Campo& campo, const QString& texto) { campo.defineTexto(texto); }
+namespace {
+
+// Decimals typed after the decimal separator, trailing zeros left out.  The
+// separator is read as the dataset reads typed numbers: the comma when there
+// is one, else the point.
+int CasasDecimaisDigitadas(const QString& texto) {
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char(' '));
+    const int separador = t.contains(QLatin1Char(',')) ? t.lastIndexOf(QLatin1Char(',')) : t.lastIndexOf(QLatin1Char('.'));
+    if (separador < 0) return 0;
+    int fim = separador + 1;
+    while (fim < t.size() && t.at(fim).isDigit()) ++fim;
+    int casas = fim - separador - 1;
+    while (casas > 0 && t.at(separador + casas) == QLatin1Char('0')) --casas;
+    return casas;
+}
+
+}  // namespace
+
+void EditDados::gravaTexto(const Campo& campo, const QString& texto) {
+    // A decimal column keeps a fixed number of places; the server would
+    // round the rest away and "1.234" typed with the point as the decimal
+    // comma would be stored as 1,23 without a word.
+    if (campo.tipo() == TipoCampo::Real) {
+        const int casas = campo.definicao().casasDecimais;
+        if (casas > 0 && CasasDecimaisDigitadas(texto) > casas)
+            throw std::invalid_argument(
+                (QLatin1Char('"') + texto.trimmed() + QStringLiteral("\": use no máximo ") + QString::number(casas) +
+                 (casas == 1 ? QStringLiteral(" casa decimal !!!") : QStringLiteral(" casas decimais !!!")))
+                    .toStdString());
+    }
+    campo.defineTexto(texto);
+}
 
 void EditDados::mostraCampo(const Campo& campo) {
     if (!campo.valido()) {

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <tuple>
+
 namespace {
 
 class GradeDadosTest : public AmbienteDados {
@@ -151,6 +153,69 @@ TEST_F(GradeDadosTest, DotTypedInAFloatingPointColumnIsTheDecimalComma) {
         EXPECT_EQ(q->campo(QString::fromUtf8(caso.campo)).comoTexto(), QString::fromUtf8(caso.gravado));
         q->cancela();
     }
+}
+
+// A decimal column keeps its places: more typed decimals are refused with a
+// message and the stored value stays, instead of the server rounding them
+// away ("1.234" with the point as the decimal comma was stored as 1,23).
+TEST_F(GradeDadosTest, MoreDecimalsThanTheColumnKeepsAreRefusedNotCut) {
+    banco->executa("create table conta (recno int auto_increment primary key, valor decimal(15,2), qtde decimal(15,3))"
+                   " engine=InnoDB; insert into conta (valor, qtde) values (11, 1)");
+    Consulta contas(conexao.get());
+    contas.setSql("select * from conta");
+    ASSERT_TRUE(contas.abre()) << contas.erro().mensagem.toStdString();
+    grade->setColunas({"valor", "qtde"});
+    grade->setConsulta(&contas);
+    struct Caso {
+        const char *campo, *digitado, *gravado;
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"valor", "1.234", "11.00", true},     // the point is the decimal comma: 1,234 has three places
+        {"valor", "1.23", "1.23", false},
+        {"valor", "1.230", "1.23", false},     // a trailing zero is no place lost
+        {"valor", "1234.5", "1234.50", false},
+        {"valor", "0.001", "11.00", true},
+        {"qtde", "1.234", "1.234", false},     // a quantity keeps three
+        {"qtde", "1.2345", "1.000", true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.campo) + " " + caso.digitado);
+        roteiro.limpa();
+        grade->setCurrentIndex(grade->modelo()->index(0, grade->colunaDoCampo(QString::fromUtf8(caso.campo))));
+        digita(QString::fromUtf8(caso.digitado));
+        enter();
+        if (contas.estado() != EstadoConsulta::Navegacao) ASSERT_TRUE(contas.grava()) << contas.erro().mensagem.toStdString();
+        EXPECT_EQ(banco->consulta(QStringLiteral("select %1 from conta").arg(QString::fromUtf8(caso.campo))).value(0),
+                  QString::fromUtf8(caso.gravado));
+        if (caso.recusado) {
+            ASSERT_EQ(roteiro.pedidos().size(), 1);
+            const QString casas = QString::fromUtf8(caso.campo) == u"valor" ? QStringLiteral("2") : QStringLiteral("3");
+            EXPECT_EQ(roteiro.pedidos().first().texto,
+                      QStringLiteral("\"") + QString::fromUtf8(caso.digitado).replace(u'.', u',') +
+                          QStringLiteral("\": use no máximo ") + casas + QStringLiteral(" casas decimais !!!"));
+        } else {
+            EXPECT_TRUE(roteiro.pedidos().isEmpty()) << roteiro.textos().join(u'|').toStdString();
+        }
+        banco->executa("update conta set valor=11, qtde=1");
+        ASSERT_TRUE(contas.atualiza());
+    }
+    // A plain edit reads the point the same way; with a comma the point
+    // separates thousands.
+    EditDados edit;
+    edit.liga(&contas, QStringLiteral("valor"));
+    for (const auto& [digitado, gravado, recusado] :
+         {std::tuple{"1.234", "11.00", true}, std::tuple{"1.234,50", "1234.50", false}}) {
+        SCOPED_TRACE(digitado);
+        roteiro.limpa();
+        edit.setText(QString::fromUtf8(digitado));
+        edit.ligacao().alteradoPeloUsuario();
+        edit.ligacao().confirma();
+        if (contas.estado() != EstadoConsulta::Navegacao) ASSERT_TRUE(contas.grava()) << contas.erro().mensagem.toStdString();
+        EXPECT_EQ(banco->consulta("select valor from conta").value(0), QString::fromUtf8(gravado));
+        EXPECT_EQ(roteiro.pedidos().size(), recusado ? 1 : 0) << roteiro.textos().join(u'|').toStdString();
+    }
+    grade->setConsulta(q.get());
 }
 
 TEST_F(GradeDadosTest, DownOnTheLastRowAndInsertAppendNothing) {
