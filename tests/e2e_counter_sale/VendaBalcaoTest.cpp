@@ -2,6 +2,7 @@
 // receipt, driven through the real program offscreen.
 #include "AmbienteVendaBalcao.h"
 #include "support/CapturaTela.h"
+#include "support/FilhoMorto.h"
 #include "support/ImprimeQString.h"
 
 #include "core/Globais.h"
@@ -30,7 +31,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <csignal>
 #include <map>
@@ -423,13 +423,7 @@ protected:
                 abertas.push_back(c);
                 c->desconecta();
             }
-        // Only the calling thread goes on in the child: Qt's pool threads
-        // (smooth scaling of a painted picture uses them) are ended first, or
-        // the child would wait forever on threads it does not have.
-        QThreadPool::globalInstance()->waitForDone();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t filho = fork();
+        const pid_t filho = BifurcaSemPiscina();
         if (filho == 0) {
             for (Conexao* c : abertas) c->conecta();
             Conexao& rede = FormProceda->ZelvarRede;

@@ -1,4 +1,5 @@
 #include "fiscal/CompraXml.h"
+#include "support/FilhoMorto.h"
 
 #include "movement/AmbienteMovimento.h"
 #include "platform/fiscaldoc/NotaCompraXml.h"
@@ -11,7 +12,6 @@
 #include "support/PastaTeste.h"
 
 #include <QFile>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -414,9 +414,7 @@ TEST_F(CompraXmlTeste, TwoCapturesOfOneNoteGiveOnePurchase) {
     rede().desconecta();
     pid_t filhos[2];
     for (pid_t& f : filhos) {
-        // Pool threads do not survive fork(): a child that paints would wait on them forever.
-        QThreadPool::globalInstance()->waitForDone();
-        f = fork();
+        f = BifurcaSemPiscina();
         ASSERT_GE(f, 0);
         if (f == 0) {
             rede().conecta();
@@ -459,9 +457,7 @@ TEST_F(CompraXmlTeste, KilledCaptureLeavesNothingHalfWritten) {
     int parciais = 0, vazios = 0;
     for (int rodada = 0; rodada < 20; ++rodada) {
         rede().desconecta();
-        // Pool threads do not survive fork(): a child that paints would wait on them forever.
-        QThreadPool::globalInstance()->waitForDone();
-        const pid_t filho = fork();
+        const pid_t filho = BifurcaSemPiscina();
         ASSERT_GE(filho, 0);
         if (filho == 0) {
             rede().conecta();

@@ -5,9 +5,9 @@
 #include "movement/EstMovDb.h"
 #include "movement/TiposMovimento.h"
 #include "platform/sys/Apresentador.h"
+#include "support/FilhoMorto.h"
 
 #include <QDate>
-#include <QThreadPool>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -416,9 +416,7 @@ TEST_F(ExclusaoTeste, ADeletionKilledAtARandomPointIsNeverHalfDone) {
                            " tipo, codigo, descricao, qtde from vendadet, seq_1_to_60 x where numero='%1'").arg(numero));
         const int linhas = contagem(QStringLiteral("vendadet"));
         rede().desconecta();
-        // Pool threads do not survive fork(): a child that paints would wait on them forever.
-        QThreadPool::globalInstance()->waitForDone();
-        const pid_t filho = fork();
+        const pid_t filho = BifurcaSemPiscina();
         ASSERT_GE(filho, 0);
         if (filho == 0) {
             rede().conecta();

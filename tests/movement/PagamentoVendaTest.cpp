@@ -5,9 +5,9 @@
 #include "AmbientePagamento.h"
 #include "movement/PagamentoVenda.h"
 #include "platform/sys/Apresentador.h"
+#include "support/FilhoMorto.h"
 
 #include <csignal>
-#include <QThreadPool>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -624,9 +624,7 @@ TEST_F(PagamentoTeste, KilledPostingLeavesNoDocumentHalfWritten) {
         p.SigaPagamentoClick();
         rede().desconecta();
         tmp().desconecta();
-        // Pool threads do not survive fork(): a child that paints would wait on them forever.
-        QThreadPool::globalInstance()->waitForDone();
-        const pid_t filho = fork();
+        const pid_t filho = BifurcaSemPiscina();
         ASSERT_GE(filho, 0);
         if (filho == 0) {
             rede().conecta();

@@ -2,9 +2,9 @@
 // quantity entry, the save with its stock effects, and the deletion.
 
 #include "RegrasLinhaTeste.h"
+#include "support/FilhoMorto.h"
 
 #include <csignal>
-#include <QThreadPool>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -596,9 +596,7 @@ TEST_F(RegrasLinhaTeste, AKilledSaveNeverLeavesALineWithoutItsStock) {
     documento(u"Venda");
     for (int volta = 0; volta < 20; ++volta) {
         rede().desconecta();
-        // Pool threads do not survive fork(): a child that paints would wait on them forever.
-        QThreadPool::globalInstance()->waitForDone();
-        const pid_t filho = fork();
+        const pid_t filho = BifurcaSemPiscina();
         ASSERT_GE(filho, 0);
         if (filho == 0) {
             rede().conecta();

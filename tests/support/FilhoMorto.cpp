@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
+#include <QThreadPool>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <thread>
+#include <unistd.h>
 
 ParadaNoComando::ParadaNoComando(Conexao& conexao, int parada) : conexao_(conexao), parada_(parada) {
     conexao_.setObservador([this](const QString& sql) {
@@ -58,4 +60,11 @@ void MataFilho(QProcess& filho) {
 void EsperaTransacoesDesfeitas(const std::function<QString(const QString& sql)>& valor) {
     for (int i = 0; i < 100 && valor(QStringLiteral("select count(*) from information_schema.innodb_trx")) != u"0"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+pid_t BifurcaSemPiscina() {
+    QThreadPool::globalInstance()->waitForDone();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return ::fork();
 }

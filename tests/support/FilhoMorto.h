@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -51,3 +52,8 @@ void MataFilho(QProcess& filho);
 // Waits (5 s at most) until the server has noticed the dead link and rolled
 // back every open transaction; `valor` reads one value on the parent's side.
 void EsperaTransacoesDesfeitas(const std::function<QString(const QString& sql)>& valor);
+// fork() for a test that kills its child: waits for Qt's pool threads and
+// flushes stdout/stderr first.  Pool threads do not survive fork: a child
+// that paints (smooth scaling uses them) would wait on them forever; and
+// output still buffered would be written twice, once by each process.
+pid_t BifurcaSemPiscina();

@@ -342,16 +342,73 @@ Campos RetornoConvenio400(const char* carteira) {
     };
 }
 
+// ---- CNAB 400, what the banks' layouts share ---------------------------------------------
+// Stretches of the common 400 convention that several banks keep at the
+// same positions with the same sources, written once so a fix reaches every
+// bank that shares them.  A bank that differs in any field of a stretch
+// keeps its own rows for it.
+
+// Positions 1-26 of the header (and of a return header written apart).
+Campos AberturaHeader400(const char* r) {
+    return {C(r, "Registro", 1, 1, '9', "=0"), C(r, "Operacao", 2, 2, '9', "codigoArquivo"),
+            C(r, "Literal", 3, 9, 'X', "literalArquivo"), C(r, "Servico", 10, 11, '9', "=01"),
+            C(r, "LiteralServico", 12, 26, 'X', "=COBRANCA")};
+}
+
+// The remittance detail's 109-142: movement, document, due date, value
+// and the collecting bank.
+Campos TituloNoBanco400() {
+    return {C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"),
+            C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"),
+            C("detalhe", "Vencimento", 121, 126, '9', "vencimento"), C("detalhe", "Valor", 127, 139, '9', "valor"),
+            C("detalhe", "BancoCobrador", 140, 142, '9', "banco")};
+}
+
+// The remittance detail's 151-218: issue date, instructions, interest, and
+// the discount, IOF and rebate the program never grants.
+Campos InstrucoesTitulo400() {
+    return {C("detalhe", "Emissao", 151, 156, '9', "emissao"), C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"),
+            C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"), C("detalhe", "JurosDia", 161, 173, '9', "juros"),
+            C("detalhe", "DataDesconto", 174, 179, '9', "=000000"), C("detalhe", "Desconto", 180, 192, '9', "=0"),
+            C("detalhe", "Iof", 193, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0")};
+}
+
+// The remittance detail's 275-351: the payer's address.
+Campos EnderecoSacado400() {
+    return {C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"),
+            C("detalhe", "Bairro", 315, 326, 'X', "sacadoBairro"), C("detalhe", "Cep", 327, 334, '9', "sacadoCep"),
+            C("detalhe", "Cidade", 335, 349, 'X', "sacadoCidade"), C("detalhe", "Uf", 350, 351, 'X', "sacadoUf")};
+}
+
+// The remittance detail's 109-351 as Caixa and Santander write it: the
+// common convention's, field for field.
+Campos TituloESacado400() {
+    return TituloNoBanco400() +
+           Campos{C("detalhe", "AgenciaCobradora", 143, 147, '9', "=0"),
+                  C("detalhe", "Especie", 148, 149, '9', "especie"), C("detalhe", "Aceite", 150, 150, 'X', "aceite")} +
+           InstrucoesTitulo400() +
+           Campos{C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
+                  C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"),
+                  C("detalhe", "Nome", 235, 274, 'X', "sacadoNome")} +
+           EnderecoSacado400();
+}
+
+// The return detail's 215-292: what was charged and paid besides the value.
+Campos EncargosRetorno400() {
+    const char* r = "detalheRetorno";
+    return {C(r, "Iof", 215, 227, '9', "=0"), C(r, "Abatimento", 228, 240, '9', "=0"),
+            C(r, "Desconto", 241, 253, '9', "=0"), C(r, "ValorPago", 254, 266, '9', "valorPago"),
+            C(r, "JurosMora", 267, 279, '9', "jurosPagos"), C(r, "OutrosCreditos", 280, 292, '9', "=0")};
+}
+
 // ---- CNAB 400, Bradesco ------------------------------------------------------------------
 // Bradesco, "Cobrança Bancária – Layout do Arquivo Remessa / Retorno CNAB
 // 400", registro 0 (header), registro 1 (transação) and registro 9; the
 // return detail: fee 176–188, amount paid 254–266, credit date 296–301.
 
 Campos Bradesco400() {
-    return Campos{
-        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
-        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
-        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "CodigoEmpresa", 27, 46, '9', "codigoCedente"),
+    return AberturaHeader400("header") + Campos{
+        C("header", "CodigoEmpresa", 27, 46, '9', "codigoCedente"),
         C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("header", "Banco", 77, 79, '9', "banco"),
         C("header", "NomeBanco", 80, 94, 'X', "=BRADESCO"), C("header", "DataGeracao", 95, 100, '9', "dataGeracao"),
         C("header", "Brancos1", 101, 108, 'X', "="), C("header", "Sistema", 109, 110, 'X', "=MX"),
@@ -375,10 +432,7 @@ Campos Bradesco400() {
         C("detalhe", "Vencimento", 121, 126, '9', "vencimento"), C("detalhe", "Valor", 127, 139, '9', "valor"),
         C("detalhe", "BancoCobranca", 140, 142, '9', "=000"), C("detalhe", "AgenciaDepositaria", 143, 147, '9', "=00000"),
         C("detalhe", "Especie", 148, 149, '9', "especie"), C("detalhe", "Identificacao", 150, 150, 'X', "=N"),
-        C("detalhe", "Emissao", 151, 156, '9', "emissao"), C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"),
-        C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"), C("detalhe", "JurosDia", 161, 173, '9', "juros"),
-        C("detalhe", "DataDesconto", 174, 179, '9', "=000000"), C("detalhe", "Desconto", 180, 192, '9', "=0"),
-        C("detalhe", "Iof", 193, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0"),
+    } + InstrucoesTitulo400() + Campos{
         C("detalhe", "TipoInscricao", 219, 220, '9', "sacadoTipo2"), C("detalhe", "Inscricao", 221, 234, '9', "sacadoInscricao"),
         C("detalhe", "Nome", 235, 274, 'X', "sacadoNome"), C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"),
         C("detalhe", "Mensagem1", 315, 326, 'X', "="), C("detalhe", "Cep", 327, 334, '9', "sacadoCep"),
@@ -401,10 +455,9 @@ Campos Bradesco400() {
         C("detalheRetorno", "Valor", 153, 165, '9', "valor"), C("detalheRetorno", "BancoCobrador", 166, 168, '9', "banco"),
         C("detalheRetorno", "AgenciaCobradora", 169, 173, '9', "=00000"), C("detalheRetorno", "Especie", 174, 175, 'X', "="),
         C("detalheRetorno", "Tarifa", 176, 188, '9', "tarifa"), C("detalheRetorno", "OutrasDespesas", 189, 201, '9', "=0"),
-        C("detalheRetorno", "JurosAtraso", 202, 214, '9', "=0"), C("detalheRetorno", "Iof", 215, 227, '9', "=0"),
-        C("detalheRetorno", "Abatimento", 228, 240, '9', "=0"), C("detalheRetorno", "Desconto", 241, 253, '9', "=0"),
-        C("detalheRetorno", "ValorPago", 254, 266, '9', "valorPago"), C("detalheRetorno", "JurosMora", 267, 279, '9', "jurosPagos"),
-        C("detalheRetorno", "OutrosCreditos", 280, 292, '9', "=0"), C("detalheRetorno", "Brancos1", 293, 294, 'X', "="),
+        C("detalheRetorno", "JurosAtraso", 202, 214, '9', "=0"),
+    } + EncargosRetorno400() + Campos{
+        C("detalheRetorno", "Brancos1", 293, 294, 'X', "="),
         C("detalheRetorno", "Motivo", 295, 295, 'X', "="), C("detalheRetorno", "DataCredito", 296, 301, '9', "dataCredito"),
         C("detalheRetorno", "Brancos2", 302, 394, 'X', "="), C("detalheRetorno", "Sequencial", 395, 400, '9', "sequencial"),
 
@@ -419,10 +472,8 @@ Campos Bradesco400() {
 // wallet) and 127–134 are the bank's and not read as the key.
 
 Campos Itau400() {
-    return Campos{
-        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
-        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
-        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "Agencia", 27, 30, '9', "agencia"),
+    return AberturaHeader400("header") + Campos{
+        C("header", "Agencia", 27, 30, '9', "agencia"),
         C("header", "Zeros", 31, 32, '9', "=00"), C("header", "Conta", 33, 37, '9', "conta"),
         C("header", "DvConta", 38, 38, 'X', "contaDV"), C("header", "Brancos1", 39, 46, 'X', "="),
         C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("header", "Banco", 77, 79, '9', "banco"),
@@ -442,15 +493,12 @@ Campos Itau400() {
         C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"), C("detalhe", "Vencimento", 121, 126, '9', "vencimento"),
         C("detalhe", "Valor", 127, 139, '9', "valor"), C("detalhe", "Banco", 140, 142, '9', "banco"),
         C("detalhe", "AgenciaCobradora", 143, 147, '9', "=00000"), C("detalhe", "Especie", 148, 149, '9', "especie"),
-        C("detalhe", "Aceite", 150, 150, 'X', "aceite"), C("detalhe", "Emissao", 151, 156, '9', "emissao"),
-        C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"), C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"),
-        C("detalhe", "JurosDia", 161, 173, '9', "juros"), C("detalhe", "DataDesconto", 174, 179, '9', "=000000"),
-        C("detalhe", "Desconto", 180, 192, '9', "=0"), C("detalhe", "Iof", 193, 205, '9', "=0"),
-        C("detalhe", "Abatimento", 206, 218, '9', "=0"), C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
+        C("detalhe", "Aceite", 150, 150, 'X', "aceite"),
+    } + InstrucoesTitulo400() + Campos{
+        C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
         C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"), C("detalhe", "Nome", 235, 264, 'X', "sacadoNome"),
-        C("detalhe", "Brancos2", 265, 274, 'X', "="), C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"),
-        C("detalhe", "Bairro", 315, 326, 'X', "sacadoBairro"), C("detalhe", "Cep", 327, 334, '9', "sacadoCep"),
-        C("detalhe", "Cidade", 335, 349, 'X', "sacadoCidade"), C("detalhe", "Uf", 350, 351, 'X', "sacadoUf"),
+        C("detalhe", "Brancos2", 265, 274, 'X', "="),
+    } + EnderecoSacado400() + Campos{
         C("detalhe", "Avalista", 352, 381, 'X', "="), C("detalhe", "Brancos3", 382, 385, 'X', "="),
         C("detalhe", "DataMora", 386, 391, '9', "dataJuros6"), C("detalhe", "Prazo", 392, 393, '9', "prazoProtesto"),
         C("detalhe", "Brancos4", 394, 394, 'X', "="), C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
@@ -473,9 +521,7 @@ Campos Itau400() {
         C("detalheRetorno", "Banco", 166, 168, '9', "banco"), C("detalheRetorno", "AgenciaCobradora", 169, 172, '9', "=0000"),
         C("detalheRetorno", "DvAgenciaCobradora", 173, 173, 'X', "="), C("detalheRetorno", "Especie", 174, 175, 'X', "="),
         C("detalheRetorno", "Tarifa", 176, 188, '9', "tarifa"), C("detalheRetorno", "Brancos5", 189, 214, 'X', "="),
-        C("detalheRetorno", "Iof", 215, 227, '9', "=0"), C("detalheRetorno", "Abatimento", 228, 240, '9', "=0"),
-        C("detalheRetorno", "Desconto", 241, 253, '9', "=0"), C("detalheRetorno", "ValorPago", 254, 266, '9', "valorPago"),
-        C("detalheRetorno", "JurosMora", 267, 279, '9', "jurosPagos"), C("detalheRetorno", "OutrosCreditos", 280, 292, '9', "=0"),
+    } + EncargosRetorno400() + Campos{
         C("detalheRetorno", "Dda", 293, 293, 'X', "="), C("detalheRetorno", "Brancos6", 294, 295, 'X', "="),
         C("detalheRetorno", "DataCredito", 296, 301, '9', "dataCredito"),
         C("detalheRetorno", "InstrucaoCancelada", 302, 305, 'X', "="), C("detalheRetorno", "Brancos7", 306, 311, 'X', "="),
@@ -496,10 +542,8 @@ Campos Itau400() {
 // a fine.  The account's collection modality holds the wallet's variation.
 
 Campos BancoDoBrasil400() {
-    Campos c = {
-        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
-        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
-        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "Agencia", 27, 30, '9', "agencia"),
+    Campos c = AberturaHeader400("header") + Campos{
+        C("header", "Agencia", 27, 30, '9', "agencia"),
         C("header", "DvAgencia", 31, 31, 'X', "agenciaDV"), C("header", "Conta", 32, 39, '9', "conta"),
         C("header", "DvConta", 40, 40, 'X', "contaDV"), C("header", "Zeros", 41, 46, '9', "=0"),
         C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("header", "Banco", 77, 79, '9', "banco"),
@@ -518,20 +562,15 @@ Campos BancoDoBrasil400() {
         C("detalhe", "IndicativoMensagem", 88, 88, 'X', "="), C("detalhe", "PrefixoTitulo", 89, 91, 'X', "="),
         C("detalhe", "Variacao", 92, 94, '9', "modalidade"), C("detalhe", "ContaCaucao", 95, 95, '9', "=0"),
         C("detalhe", "Bordero", 96, 101, '9', "=0"), C("detalhe", "TipoCobranca", 102, 106, 'X', "="),
-        C("detalhe", "Carteira", 107, 108, '9', "carteira"), C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"),
-        C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"), C("detalhe", "Vencimento", 121, 126, '9', "vencimento"),
-        C("detalhe", "Valor", 127, 139, '9', "valor"), C("detalhe", "BancoCobrador", 140, 142, '9', "banco"),
+        C("detalhe", "Carteira", 107, 108, '9', "carteira"),
+    } + TituloNoBanco400() + Campos{
         C("detalhe", "AgenciaCobradora", 143, 146, '9', "=0"), C("detalhe", "DvAgenciaCobradora", 147, 147, 'X', "="),
         C("detalhe", "Especie", 148, 149, '9', "especie"), C("detalhe", "Aceite", 150, 150, 'X', "aceite"),
-        C("detalhe", "Emissao", 151, 156, '9', "emissao"), C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"),
-        C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"), C("detalhe", "JurosDia", 161, 173, '9', "juros"),
-        C("detalhe", "DataDesconto", 174, 179, '9', "=000000"), C("detalhe", "Desconto", 180, 192, '9', "=0"),
-        C("detalhe", "Iof", 193, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0"),
+    } + InstrucoesTitulo400() + Campos{
         C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
         C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"), C("detalhe", "Nome", 235, 271, 'X', "sacadoNome"),
-        C("detalhe", "Brancos2", 272, 274, 'X', "="), C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"),
-        C("detalhe", "Bairro", 315, 326, 'X', "sacadoBairro"), C("detalhe", "Cep", 327, 334, '9', "sacadoCep"),
-        C("detalhe", "Cidade", 335, 349, 'X', "sacadoCidade"), C("detalhe", "Uf", 350, 351, 'X', "sacadoUf"),
+        C("detalhe", "Brancos2", 272, 274, 'X', "="),
+    } + EnderecoSacado400() + Campos{
         C("detalhe", "Observacoes", 352, 391, 'X', "="), C("detalhe", "Prazo", 392, 393, '9', "prazoProtesto"),
         C("detalhe", "Brancos3", 394, 394, 'X', "="), C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
 
@@ -541,9 +580,8 @@ Campos BancoDoBrasil400() {
         C("multa", "Multa", 11, 22, '9', "multa"), C("multa", "Brancos", 23, 394, 'X', "="),
         C("multa", "Sequencial", 395, 400, '9', "sequencial"),
 
-        C("headerRetorno", "Registro", 1, 1, '9', "=0"), C("headerRetorno", "Operacao", 2, 2, '9', "codigoArquivo"),
-        C("headerRetorno", "Literal", 3, 9, 'X', "literalArquivo"), C("headerRetorno", "Servico", 10, 11, '9', "=01"),
-        C("headerRetorno", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("headerRetorno", "Agencia", 27, 30, '9', "agencia"),
+    } + AberturaHeader400("headerRetorno") + Campos{
+        C("headerRetorno", "Agencia", 27, 30, '9', "agencia"),
         C("headerRetorno", "DvAgencia", 31, 31, 'X', "agenciaDV"), C("headerRetorno", "Conta", 32, 39, '9', "conta"),
         C("headerRetorno", "DvConta", 40, 40, 'X', "contaDV"), C("headerRetorno", "Zeros", 41, 46, '9', "=0"),
         C("headerRetorno", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("headerRetorno", "Banco", 77, 79, '9', "banco"),
@@ -577,10 +615,8 @@ Campos BancoDoBrasil400() {
 // in reais, not a percentage.
 
 Campos Caixa400() {
-    Campos c = {
-        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
-        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
-        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "Agencia", 27, 30, '9', "agencia"),
+    Campos c = AberturaHeader400("header") + Campos{
+        C("header", "Agencia", 27, 30, '9', "agencia"),
         C("header", "CodigoBeneficiario", 31, 36, '9', "codigoCedente"), C("header", "UsoCaixa", 37, 46, 'X', "="),
         C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("header", "Banco", 77, 79, '9', "banco"),
         C("header", "NomeBanco", 80, 94, 'X', "=C ECON FEDERAL"), C("header", "DataGeracao", 95, 100, '9', "dataGeracao"),
@@ -594,19 +630,8 @@ Campos Caixa400() {
         C("detalhe", "UsoEmpresa", 32, 56, 'X', "usoEmpresa"), C("detalhe", "ModalidadeNossoNumero", 57, 58, '9', "=14"),
         C("detalhe", "NossoNumero", 59, 73, '9', "nossoNumero"), C("detalhe", "Brancos1", 74, 76, 'X', "="),
         C("detalhe", "Mensagem", 77, 106, 'X', "="), C("detalhe", "Carteira", 107, 108, '9', "=01"),
-        C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"), C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"),
-        C("detalhe", "Vencimento", 121, 126, '9', "vencimento"), C("detalhe", "Valor", 127, 139, '9', "valor"),
-        C("detalhe", "BancoCobrador", 140, 142, '9', "banco"), C("detalhe", "AgenciaCobradora", 143, 147, '9', "=0"),
-        C("detalhe", "Especie", 148, 149, '9', "especie"), C("detalhe", "Aceite", 150, 150, 'X', "aceite"),
-        C("detalhe", "Emissao", 151, 156, '9', "emissao"), C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"),
-        C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"), C("detalhe", "JurosDia", 161, 173, '9', "juros"),
-        C("detalhe", "DataDesconto", 174, 179, '9', "=000000"), C("detalhe", "Desconto", 180, 192, '9', "=0"),
-        C("detalhe", "Iof", 193, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0"),
-        C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
-        C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"), C("detalhe", "Nome", 235, 274, 'X', "sacadoNome"),
-        C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"), C("detalhe", "Bairro", 315, 326, 'X', "sacadoBairro"),
-        C("detalhe", "Cep", 327, 334, '9', "sacadoCep"), C("detalhe", "Cidade", 335, 349, 'X', "sacadoCidade"),
-        C("detalhe", "Uf", 350, 351, 'X', "sacadoUf"), C("detalhe", "DataMulta", 352, 357, '9', "dataMulta6"),
+    } + TituloESacado400() + Campos{
+        C("detalhe", "DataMulta", 352, 357, '9', "dataMulta6"),
         C("detalhe", "ValorMulta", 358, 367, '9', "multaValor"), C("detalhe", "Avalista", 368, 389, 'X', "="),
         C("detalhe", "Instrucao3", 390, 391, '9', "=00"), C("detalhe", "Prazo", 392, 393, '9', "prazoProtesto"),
         C("detalhe", "Moeda", 394, 394, '9', "=1"), C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
@@ -649,10 +674,7 @@ Campos Caixa400() {
 // adds up its values.
 
 Campos Santander400() {
-    return Campos{
-        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
-        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
-        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"),
+    return AberturaHeader400("header") + Campos{
         C("header", "CodigoTransmissao", 27, 46, '9', "codigoTransmissao"),
         C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("header", "Banco", 77, 79, '9', "banco"),
         C("header", "NomeBanco", 80, 94, 'X', "=SANTANDER"), C("header", "DataGeracao", 95, 100, '9', "dataGeracao"),
@@ -667,19 +689,8 @@ Campos Santander400() {
         C("detalhe", "Multa", 79, 82, '9', "multa4"), C("detalhe", "UnidadeValor", 83, 84, '9', "=00"),
         C("detalhe", "ValorOutraUnidade", 85, 97, '9', "=0"), C("detalhe", "Brancos2", 98, 101, 'X', "="),
         C("detalhe", "DataMulta", 102, 107, '9', "dataMulta6"), C("detalhe", "CodigoCarteira", 108, 108, '9', "=5"),
-        C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"), C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"),
-        C("detalhe", "Vencimento", 121, 126, '9', "vencimento"), C("detalhe", "Valor", 127, 139, '9', "valor"),
-        C("detalhe", "BancoCobrador", 140, 142, '9', "banco"), C("detalhe", "AgenciaCobradora", 143, 147, '9', "=0"),
-        C("detalhe", "Especie", 148, 149, '9', "especie"), C("detalhe", "Aceite", 150, 150, 'X', "aceite"),
-        C("detalhe", "Emissao", 151, 156, '9', "emissao"), C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"),
-        C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"), C("detalhe", "JurosDia", 161, 173, '9', "juros"),
-        C("detalhe", "DataDesconto", 174, 179, '9', "=000000"), C("detalhe", "Desconto", 180, 192, '9', "=0"),
-        C("detalhe", "Iof", 193, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0"),
-        C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
-        C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"), C("detalhe", "Nome", 235, 274, 'X', "sacadoNome"),
-        C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"), C("detalhe", "Bairro", 315, 326, 'X', "sacadoBairro"),
-        C("detalhe", "Cep", 327, 334, '9', "sacadoCep"), C("detalhe", "Cidade", 335, 349, 'X', "sacadoCidade"),
-        C("detalhe", "Uf", 350, 351, 'X', "sacadoUf"), C("detalhe", "Avalista", 352, 381, 'X', "="),
+    } + TituloESacado400() + Campos{
+        C("detalhe", "Avalista", 352, 381, 'X', "="),
         C("detalhe", "Brancos3", 382, 382, 'X', "="), C("detalhe", "IdentificadorComplemento", 383, 383, 'X', "=I"),
         C("detalhe", "Complemento", 384, 385, '9', "complementoConta"), C("detalhe", "Brancos4", 386, 391, 'X', "="),
         C("detalhe", "Prazo", 392, 393, '9', "prazoProtesto"), C("detalhe", "Brancos5", 394, 394, 'X', "="),
@@ -689,9 +700,8 @@ Campos Santander400() {
         C("trailer", "ValorTotal", 8, 20, '9', "valorTotal"), C("trailer", "Zeros", 21, 394, '9', "=0"),
         C("trailer", "Sequencial", 395, 400, '9', "sequencial"),
 
-        C("headerRetorno", "Registro", 1, 1, '9', "=0"), C("headerRetorno", "Operacao", 2, 2, '9', "codigoArquivo"),
-        C("headerRetorno", "Literal", 3, 9, 'X', "literalArquivo"), C("headerRetorno", "Servico", 10, 11, '9', "=01"),
-        C("headerRetorno", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("headerRetorno", "Agencia", 27, 30, '9', "agencia"),
+    } + AberturaHeader400("headerRetorno") + Campos{
+        C("headerRetorno", "Agencia", 27, 30, '9', "agencia"),
         C("headerRetorno", "ContaMovimento", 31, 38, '9', "conta"), C("headerRetorno", "ContaCobranca", 39, 46, '9', "=0"),
         C("headerRetorno", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("headerRetorno", "Banco", 77, 79, '9', "banco"),
         C("headerRetorno", "NomeBanco", 80, 94, 'X', "=SANTANDER"), C("headerRetorno", "DataGeracao", 95, 100, '9', "dataGeracao"),
@@ -713,9 +723,7 @@ Campos Santander400() {
         C("detalheRetorno", "BancoCobrador", 166, 168, '9', "banco"), C("detalheRetorno", "AgenciaCobradora", 169, 173, '9', "=0"),
         C("detalheRetorno", "Especie", 174, 175, 'X', "="), C("detalheRetorno", "Tarifa", 176, 188, '9', "tarifa"),
         C("detalheRetorno", "OutrasDespesas", 189, 201, '9', "=0"), C("detalheRetorno", "JurosAtraso", 202, 214, '9', "=0"),
-        C("detalheRetorno", "Iof", 215, 227, '9', "=0"), C("detalheRetorno", "Abatimento", 228, 240, '9', "=0"),
-        C("detalheRetorno", "Desconto", 241, 253, '9', "=0"), C("detalheRetorno", "ValorPago", 254, 266, '9', "valorPago"),
-        C("detalheRetorno", "JurosMora", 267, 279, '9', "jurosPagos"), C("detalheRetorno", "OutrosCreditos", 280, 292, '9', "=0"),
+    } + EncargosRetorno400() + Campos{
         C("detalheRetorno", "Brancos3", 293, 293, 'X', "="), C("detalheRetorno", "Aceite", 294, 294, 'X', "="),
         C("detalheRetorno", "Brancos4", 295, 295, 'X', "="), C("detalheRetorno", "DataCredito", 296, 301, '9', "dataCredito"),
         C("detalheRetorno", "NomeSacado", 302, 337, 'X', "="), C("detalheRetorno", "Brancos5", 338, 394, 'X', "="),
@@ -731,10 +739,7 @@ Campos Santander400() {
 // nosso número is the year, byte 2, five digits and the check digit.
 
 Campos Sicredi400() {
-    return Campos{
-        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
-        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
-        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"),
+    return AberturaHeader400("header") + Campos{
         C("header", "CodigoBeneficiario", 27, 31, '9', "codigoCedente"), C("header", "Inscricao", 32, 45, '9', "inscricao"),
         C("header", "Brancos1", 46, 76, 'X', "="), C("header", "Banco", 77, 79, '9', "banco"),
         C("header", "NomeBanco", 80, 94, 'X', "=SICREDI"), C("header", "DataGeracao", 95, 102, '9', "dataGeracaoAMD"),
@@ -808,10 +813,8 @@ Campos Sicredi400() {
 // places (interest a month).
 
 Campos Sicoob400() {
-    Campos c = {
-        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
-        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
-        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "Agencia", 27, 30, '9', "agencia"),
+    Campos c = AberturaHeader400("header") + Campos{
+        C("header", "Agencia", 27, 30, '9', "agencia"),
         C("header", "DvAgencia", 31, 31, 'X', "agenciaDV"), C("header", "CodigoCliente", 32, 40, '9', "codigoCedente"),
         C("header", "ConvenioLider", 41, 46, 'X', "="), C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"),
         C("header", "Banco", 77, 79, '9', "banco"), C("header", "NomeBanco", 80, 94, 'X', "=BANCOOBCED"),
@@ -830,9 +833,8 @@ Campos Sicoob400() {
         C("detalhe", "Contrato", 90, 94, '9', "=0"), C("detalhe", "DvContrato", 95, 95, '9', "=0"),
         C("detalhe", "Bordero", 96, 101, '9', "=0"), C("detalhe", "Brancos2", 102, 105, 'X', "="),
         C("detalhe", "TipoEmissao", 106, 106, '9', "=2"), C("detalhe", "Modalidade", 107, 108, '9', "modalidade"),
-        C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"), C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"),
-        C("detalhe", "Vencimento", 121, 126, '9', "vencimento"), C("detalhe", "Valor", 127, 139, '9', "valor"),
-        C("detalhe", "BancoCobrador", 140, 142, '9', "banco"), C("detalhe", "AgenciaCobradora", 143, 146, '9', "agencia"),
+    } + TituloNoBanco400() + Campos{
+        C("detalhe", "AgenciaCobradora", 143, 146, '9', "agencia"),
         C("detalhe", "DvAgenciaCobradora", 147, 147, 'X', "agenciaDV"), C("detalhe", "Especie", 148, 149, '9', "especie"),
         C("detalhe", "Aceite", 150, 150, '9', "aceite01"), C("detalhe", "Emissao", 151, 156, '9', "emissao"),
         C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"), C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"),
