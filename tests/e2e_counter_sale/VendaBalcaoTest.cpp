@@ -794,6 +794,9 @@ TEST_F(VendaBalcao, KeyboardAloneSellsFiveLinesPaysInCashAndSaves) {
               QStringList{numero + QStringLiteral("-F01|4|") + total});
     EXPECT_EQ(linhas(QStringLiteral("select format(valor,2,'pt_BR') from caixa")), QStringList{total});
     EXPECT_EQ(d.Venda.estado(), EstadoConsulta::Navegacao);
+    // The cashier sees the payment under the sale.
+    ASSERT_NE(tela->DbgRecPag->model(), nullptr);
+    EXPECT_EQ(tela->DbgRecPag->model()->rowCount(), 1) << d.RecPag.sql().toStdString();
     // The header as the desk handed it over, with the lines' total.
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',cliente,natureza,format(total,2,'pt_BR')) from venda where numero='%1'")
                         .arg(numero)),

@@ -240,12 +240,9 @@ ConfiguracaoMovimento& TEstoqueSaida::tipo() { return Dados->tipo(); }
 
 TImageGen* TEstoqueSaida::criaBotao(const QString& nome, const QString& texto, const QString& dica,
                                     void (TEstoqueSaida::*acao)()) {
-    auto* b = new TImageGen(this);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    b->setAccessibleName(texto);
-    b->setFixedSize(70, 40);
-    b->setPicture1(PixmapTextoBotao(texto, QColor(0x2F, 0x4F, 0x7F), QSize(70, 40)));
+    // A command whose longest word is wider than the tile widens its column
+    // instead of losing letters at both ends.
+    TImageGen* b = NovoBotaoTexto(this, nome, texto, dica, QSize(70, 40));
     botoes_.insert(nome, b);
     if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { ExecutaSemAborto([&] { (this->*acao)(); }); });
     return b;
@@ -747,6 +744,66 @@ void TEstoqueSaida::aplicaLayout() {
     tipo().RotuloDestinatario = layout_.cabecalho.value(QStringLiteral("destinatario")).rotulo;
 }
 
+namespace {
+
+QHash<QString, QString> TabelaRotulos(std::initializer_list<std::pair<const char16_t*, const char16_t*>> pares) {
+    QHash<QString, QString> t;
+    for (const auto& [campo, rotulo] : pares) t.insert(QString::fromUtf16(campo), QString::fromUtf16(rotulo));
+    return t;
+}
+
+// The captions the header and line datasets give their columns, for the
+// columns a kind's layout leaves without one: a shop reads "R$ Desc", not the
+// column's name "Vldesconto".
+QString RotuloDoConjunto(bool linhas, const QString& campo) {
+    const QString moeda = FormProceda && !FormProceda->Moeda.isEmpty() ? FormProceda->Moeda : QStringLiteral("R$");
+    static const QHash<QString, QString> cabecalho = TabelaRotulos({
+        {u"empresa", u"Empresa [ F3 ]"}, {u"emissao", u"Emissão"}, {u"numero", u"Documento"},
+        {u"maquina", u"Máq"}, {u"operador", u"Usuário"}, {u"tiposervico", u"Tipo Serviço"},
+        {u"data", u"Data"}, {u"dataretorno", u"Data retorno"}, {u"status", u"Status"},
+        {u"pedidoinicio", u"Início"}, {u"pedidofim", u"Expira"}, {u"pedidoduracao", u"Tempo (min)"},
+        {u"mesa", u"Mesa"}, {u"qtdepessoas", u"Pessoas"}, {u"nomecliente", u"Nome do cliente [ F3 ]"},
+        {u"destinatario", u"Destinatário [F3]"}, {u"vendedor", u"Func [F3] Rev [F4]"},
+        {u"comissao", u"%"}, {u"natureza", u"Natureza [ F3 ]"}, {u"nf", u"N. Fiscal"},
+        {u"nfes", u"NFse"}, {u"serie", u"ser nf"}, {u"modelo", u"mod nf"},
+        {u"tipoemissaonota", u"Tipo emissão"}, {u"situacao", u"Situação"}, {u"placa", u"Objeto"},
+        {u"total", u"Total"}, {u"tipo", u"Tipo"}, {u"descontototal", u"DescontoTotal"},
+        {u"observacao", u"Observacao"}, {u"acrescimototal", u"AcrescimoTotal"},
+        {u"icmsfrete", u"IcmsFrete"}, {u"cliente", u"Nome do Cliente [ F3 ]"},
+    });
+    static const QHash<QString, QString> detalhe = TabelaRotulos({
+        {u"recno", u"Registro"}, {u"codigo", u"Código [ F3 ]"}, {u"codigofornecedor", u"Código Fábrica"},
+        {u"descricao", u"Descrição Resumida do Produto [ F3 ]"}, {u"unidade", u"Un [F3]"},
+        {u"qtderelacionada", u"Qt"}, {u"qtd_cancelado", u"Qt real"}, {u"qtde", u"Qtde"},
+        {u"qtdedev", u"Dev"}, {u"qtdeatual", u"Atual"}, {u"inicioservico", u"Início Serviço"},
+        {u"terminoservico", u"Fim Serviço"}, {u"dias", u"Dias"}, {u"desconto", u"% Desc"},
+        {u"vldesconto", u"R$ Desc"}, {u"empresabaixa", u"Emp Baixa"}, {u"acrescimo", u"% Acrés"},
+        {u"classificacaofiscal", u"Class Fisc"}, {u"motivoperda", u"Motivo"}, {u"reducaobase", u"% Red"},
+        {u"despesaaduaneira", u"R$ Desp Adu"}, {u"valorimportacao", u"R$ Imp"},
+        {u"ultimavenda", u"R$ Venda"}, {u"margem", u"Margem"}, {u"custoanterior", u"R$ Custo Ant"},
+        {u"cpprecovenda", u"R$ venda cad"}, {u"cpprecoliquido", u"R$ líquido"},
+        {u"cpmargemlucro", u"% lucro"}, {u"precocusto", u"R$ Custo"}, {u"mva", u"Mva"},
+        {u"reducaoicmssubstituicao", u"% red Icms Subs"}, {u"icmssubstituicao", u"Icms Subs"},
+        {u"lucropresumido", u"Lc Presum"}, {u"ipi", u"Ipi %"}, {u"ipicst", u"Ipi cst"},
+        {u"sittrib", u"Trib cst"}, {u"natureza", u"CFOP"}, {u"totalimposto", u"R$ Imposto"},
+        {u"precovenda", u"Preço"}, {u"vendedor", u"Func [F3] Rev [F4]"}, {u"valorfrete", u"R$ Frete"},
+        {u"comissao", u"%"}, {u"lote", u"Lote [F3]"}, {u"nitemped", u"N. it ped compra"},
+        {u"xped", u"N. Ped compra"}, {u"totalatual", u"Atual R$"}, {u"situacao", u"Situação"},
+        {u"fornecedor", u"Fornecedor [ F3 ]"},
+    });
+    const QString chave = campo.toLower();
+    if (linhas) {
+        if (chave == u"vlipi") return QStringLiteral("Ipi ") + moeda;
+        if (chave == u"total") return QStringLiteral("Total ") + moeda;
+        if (chave == u"vlcomissao") return moeda;
+        return detalhe.value(chave);
+    }
+    if (chave == u"vlcomissao") return moeda;
+    return cabecalho.value(chave);
+}
+
+}  // namespace
+
 void TEstoqueSaida::formataGrade(GradeDados* grade, const QMap<QString, ColunaLayout>& colunas, const QStringList& ordem) {
     Consulta* q = grade->consulta();
     QStringList mostradas;
@@ -759,6 +816,7 @@ void TEstoqueSaida::formataGrade(GradeDados* grade, const QMap<QString, ColunaLa
     for (const QString& n : mostradas) {
         const ColunaLayout c = colunas.value(n);
         QString titulo = c.rotulo;
+        if (titulo.isEmpty()) titulo = RotuloDoConjunto(grade == DbgVendaDetalhe, n);
         if (titulo.isEmpty()) titulo = n.left(1).toUpper() + n.mid(1);
         grade->setTitulo(n, titulo);
         // The dotted item number takes a point for both decimal keys.

@@ -70,6 +70,11 @@ void TImageGen::mostraDesabilitado() {
         marca.setMask(QBitmap::fromImage(img.createMaskFromColor(furo.rgb(), Qt::MaskInColor)));
     }
     QPixmap composta = picture1_.copy();
+    // On a short captioned tile (a row of the command bars) a full-size mark
+    // would hide the caption: it keeps to its corner, at most half the tile
+    // high.  Picture tiles keep the mark their size was drawn for.
+    if (const int limite = composta.height() / 2; composta.height() < 64 && marca.height() > limite && limite > 0)
+        marca = marca.scaledToHeight(limite, Qt::SmoothTransformation);
     {
         QPainter p(&composta);
         p.drawPixmap(PosicaoMarca(picture3Pos_, composta.size(), marca.size()), marca);

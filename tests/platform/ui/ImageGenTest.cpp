@@ -62,6 +62,22 @@ TEST(ImageGen, DisabledShowsTheMarkAtItsCornerAndEnablingRemovesIt) {
     EXPECT_EQ(Pixel(b.imagemMostrada(), 30, 60), QColor(Qt::red));
 }
 
+// On a short captioned tile the mark keeps to its corner, half the tile
+// high, so the caption beside it still reads.
+TEST(ImageGen, MarkOnAShortTileTakesHalfItsHeight) {
+    TImageGen b;
+    b.setPicture1(Liso(84, 40, Qt::blue));
+    QImage marca(40, 40, QImage::Format_RGB32);
+    marca.fill(Qt::red);
+    marca.setPixelColor(0, 39, Qt::white);
+    b.setPicture3(QPixmap::fromImage(marca));
+    b.setPicture3Pos(TPicture3Pos::TopLeft);
+    b.setEnabled(false);
+    EXPECT_EQ(Pixel(b.imagemMostrada(), 5, 5), QColor(Qt::red));
+    EXPECT_EQ(Pixel(b.imagemMostrada(), 25, 25), QColor(Qt::blue));
+    EXPECT_EQ(Pixel(b.imagemMostrada(), 60, 10), QColor(Qt::blue));
+}
+
 TEST(ImageGen, BitmapMarkIsTransparentInItsBottomLeftColour) {
     TImageGen b;
     b.setPicture1(Liso(40, 40, Qt::blue));
