@@ -294,8 +294,10 @@ bool EnviarCartaCorrecaoNfce(TelaNfce& tela) {
         Mensagem(status.comunicou ? status.xMotivo : status.erro, QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         return false;
     }
-    QString modelo = ValorSql(QStringLiteral("select modelo from venda where empresa=") + Aspas(tela.empresa) +
-                              QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
+    // A service order's note has its header in os, a sale's in venda.
+    const QString cabecalho = tela.numeroDocumento.startsWith(u"OS") ? QStringLiteral("os") : QStringLiteral("venda");
+    QString modelo = ValorSql(QStringLiteral("select modelo from ") + cabecalho + QStringLiteral(" where empresa=") +
+                              Aspas(tela.empresa) + QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
                          .trimmed();
     if (modelo.isEmpty()) modelo = QStringLiteral("65");
     if (modelo == u"65") {

@@ -1,4 +1,5 @@
 #include "fiscal/EmissaoNfe.h"
+#include "core/Variaveis.h"
 #include "fiscal/EmissaoComum.h"
 #include "movement/CamposConsulta.h"
 
@@ -1221,7 +1222,10 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
 
 bool EmitirNfe(TelaNfce& tela, AcaoNfce acao) {
     try {
-        return Executa(tela, acao);
+        const bool ok = Executa(tela, acao);
+        // The hand-over number of the note is spent once the issue ran to its end.
+        if (ok && Variaveis) Variaveis->NumeroDanfeZ.clear();
+        return ok;
     } catch (const FimAcao&) {
         return false;
     }

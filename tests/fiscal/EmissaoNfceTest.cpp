@@ -466,6 +466,19 @@ TEST_F(EmissaoNfce, CartaDeCorrecao) {
     respostas_.pedidos.clear();
     EXPECT_FALSE(EnviarCartaCorrecaoNfce(tela_));
     EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Limite de envios de Carta de Correção por Nota Fiscal alcançado: 19 envios.")));
+
+    // A service order's NF-e: its model is read from its own header, not
+    // from a sale, so the letter is not refused as an NFC-e's.
+    sql(QStringLiteral("update danfecc set nseqevento=1"));
+    sql(QStringLiteral("delete from venda"));
+    venda(QStringLiteral("OS-00000001/26"), QStringLiteral("os"));
+    sql(QStringLiteral("update os set modelo='55'"));
+    sql(QStringLiteral("update danfe set numero='OS-00000001/26'"));
+    tela_.numeroDocumento = QStringLiteral("OS-00000001/26");
+    tela_.registro = LeRegistroPorRecno(valor(QStringLiteral("select recno from danfe")));
+    respostas_.pedidos.clear();
+    (void)EnviarCartaCorrecaoNfce(tela_);  // what the stand-in answers is not the point here
+    EXPECT_FALSE(respostas_.algumContem(QStringLiteral("Não existe Carta de Correção para NFC-e!")));
 }
 
 TEST_F(EmissaoNfce, ReferenciasETransporte) {

@@ -1,4 +1,5 @@
 #include "fiscal/AmbienteNfe.h"
+#include "core/Variaveis.h"
 #include "fiscal/InutilizacaoNfce.h"
 #include "fiscal/ReferenciasTransporte.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
@@ -17,7 +18,13 @@ class EmissaoNfe : public AmbienteNfe {};
 TEST_F(EmissaoNfe, VendaAutorizadaGravaRegistroBackupEMovimento) {
     sql(QStringLiteral("insert into recpag (empresa,documento,cliente,tipolancamento,valorprevisto) values "
                        "('LOJA','VN-00000001/26-F01','CONSUMIDOR','NORMAL',100)"));
-    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    TVariaveis variaveis;
+    Variaveis = &variaveis;
+    variaveis.NumeroDanfeZ = QStringLiteral("000009");
+    const bool emitida = EmitirNfe(tela_);
+    Variaveis = nullptr;
+    ASSERT_TRUE(emitida) << respostas_.pedidos.value(0).texto.toStdString();
+    EXPECT_TRUE(variaveis.NumeroDanfeZ.isEmpty()) << "the hand-over number outlived its issue";
     EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001"));
     EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
     EXPECT_EQ(cabecalho(QStringLiteral("modelo")), QStringLiteral("55"));

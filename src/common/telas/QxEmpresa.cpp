@@ -17,7 +17,8 @@ TFrmEscolherEmpresa::TFrmEscolherEmpresa(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("FrmEscolherEmpresa"));
     setWindowTitle(QStringLiteral("Escolher Empresa"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Not deleted on close: exec() would delete it before the choice is read;
+    // its caller deletes it after reading.
     auto* layout = new QVBoxLayout(this);
     auto* rotulo = new QLabel(QStringLiteral("Definir empresa"), this);
     QFont negrito = rotulo->font();

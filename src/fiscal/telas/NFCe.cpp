@@ -3,6 +3,7 @@
 #include "fiscal/telas/DanfeNfe.h"
 
 #include "fiscal/EmissaoNfce.h"
+#include "fiscal/InutilizacaoNfce.h"
 #include "fiscal/ConfiguracaoTelaFiscal.h"
 
 #include "core/Conversoes.h"
@@ -637,6 +638,13 @@ void TNotaFiscalEletronicaConsumidor::montaPainelCancelamento() {
     EdMotivoCancelamento = new QPlainTextEdit(PnCancelamento);
     EdMotivoCancelamento->setObjectName(QStringLiteral("EdMotivoCancelamento"));
     l->addWidget(EdMotivoCancelamento, 1);
+    LbCaracteresCancelar = new QLabel(QStringLiteral("Caracteres digitados: 0 , mínimo de 15"), PnCancelamento);
+    LbCaracteresCancelar->setObjectName(QStringLiteral("LbCaracteresCancelar"));
+    LbCaracteresCancelar->setVisible(!nota_.nfce());
+    l->addWidget(LbCaracteresCancelar);
+    connect(EdMotivoCancelamento, &QPlainTextEdit::textChanged, this, [this] {
+        LbCaracteresCancelar->setText(fiscal::ContadorMotivoInutilizacao(EdMotivoCancelamento->toPlainText()));
+    });
     CkManterNota = new QRadioButton(QStringLiteral("Manter a venda para reemitir Nota Fiscal"), PnCancelamento);
     CkManterNota->setObjectName(QStringLiteral("CkManterNota"));
     CkApagarNota = new QRadioButton(QStringLiteral("Não manter a venda"), PnCancelamento);

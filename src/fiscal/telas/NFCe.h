@@ -148,6 +148,10 @@ public:
     // addresses typed over the shipped ones, the company's fiscal data), then
     // read back.
     void btnSalvarConfigClick();
+    // "Download schemas": the schema folder checked with the check forced;
+    // the schemas come with the program, so the user is told where they are
+    // or where they are missing.
+    void BtDownloadClick();
     // Opens the chosen certificate file with its password and shows its
     // holder, CNPJ and expiry (the store of certificates of the original is a
     // file here).
@@ -212,6 +216,8 @@ private:
     QRadioButton *CkManterNota = nullptr, *CkApagarNota = nullptr;
     QButtonGroup* grupoCancelamento = nullptr;
     QLabel* LbCancelamento = nullptr;
+    // NF-e screen only: how many characters the cancellation reason has.
+    QLabel* LbCaracteresCancelar = nullptr;
     void montaPainelCancelamento();
     void mostraPainelCancelamento();
     QLabel* PnTipo = nullptr;

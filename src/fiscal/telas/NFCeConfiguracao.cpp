@@ -6,12 +6,14 @@
 #include "fiscal/telas/NFCe.h"
 
 #include "core/Globais.h"
+#include "core/PastasFiscais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "fiscal/ConfiguracaoTelaFiscal.h"
 #include "fiscal/RegistroNfce.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/sys/Caminhos.h"
+#include "schema/CarregaConfiguracao.h"
 #include "platform/ui/ImageGen.h"
 
 #include <QCheckBox>
@@ -219,6 +221,11 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     p.TbEnderecos->verticalHeader()->hide();
     p.TbEnderecos->setMinimumHeight(200);
     f->addRow(QStringLiteral("Endereços"), p.TbEnderecos);
+    auto* schemas = new QPushButton(QStringLiteral("Download schemas"), corpo);
+    schemas->setObjectName(QStringLiteral("BtDownload"));
+    schemas->setToolTip(QStringLiteral("Confere a pasta dos schemas XML"));
+    connect(schemas, &QPushButton::clicked, this, [this] { executa([this] { BtDownloadClick(); }); });
+    f->addRow(QString(), schemas);
 
     // ---- Danfe ----
     f = AbaConfiguracao(p.paginas, QStringLiteral("Danfe"), QStringLiteral("btnSalvarConfig2"), salvar);
@@ -525,4 +532,11 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
     mostraConfiguracao();
     btnCertificadoClick();
     StatusTexto->setText(QStringLiteral("Configurações salvas."));
+}
+
+void TNotaFiscalEletronicaConsumidor::BtDownloadClick() {
+    if (!VerificaSchemas(true)) return;
+    Mensagem(UsuarioLogado + QStringLiteral(", os schemas estão na pasta ") +
+                 JuntaCaminho(PastaPrograma(), PastaSchemasNfe()) + QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("OK"));
 }

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -396,3 +397,34 @@ TEST_F(TelaNfce, StartedToCancelShowsThePanelAndLeavingItClosesTheScreen) {
     EXPECT_TRUE(tela.isNull());
     EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Autorizado"));
 }
+
+namespace {
+
+// The NF-e screen counts the cancellation reason's characters as the voiding
+// panel does (the NFC-e screen has no counter), and the settings' "Download
+// schemas" tells where the schema folder is, or that it is missing.
+TEST_F(TelaNfce, NfeCountsTheCancellationReasonAndTheSchemaButtonTellsTheFolder) {
+    TNotaFiscalEletronica nfe;
+    TNotaFiscalEletronicaConsumidor nfce;
+    auto* contador = nfe.findChild<QLabel*>(QStringLiteral("LbCaracteresCancelar"));
+    ASSERT_NE(contador, nullptr);
+    EXPECT_FALSE(nfce.findChild<QLabel*>(QStringLiteral("LbCaracteresCancelar"))->isVisibleTo(&nfce));
+    EXPECT_TRUE(contador->isVisibleTo(contador->parentWidget()));
+    auto* motivo = nfe.findChild<QPlainTextEdit*>(QStringLiteral("EdMotivoCancelamento"));
+    for (const auto& [texto, esperado] :
+         {std::pair{"curto demais", "Caracteres digitados: 12, Não atingiu o mínimo obrigatório de 15"},
+          std::pair{"valor digitado errado", "Caracteres digitados: 21, mínimo obrigatório já foi atingindo"}}) {
+        motivo->setPlainText(QString::fromUtf8(texto));
+        EXPECT_EQ(contador->text(), QString::fromUtf8(esperado));
+    }
+
+    auto* schemas = nfe.findChild<QPushButton*>(QStringLiteral("BtDownload"));
+    ASSERT_NE(schemas, nullptr);
+    schemas->click();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("os schemas estão na pasta"))) << apresentador_.textos().join(u'|').toStdString();
+    ASSERT_TRUE(QFile::remove(pasta_->caminho(QStringLiteral("Schemas/ve400/Averb_v1.00.xsd"))));
+    schemas->click();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("é necessário a existência da pasta de schemas")));
+}
+
+}  // namespace
