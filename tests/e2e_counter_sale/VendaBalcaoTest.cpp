@@ -423,6 +423,10 @@ protected:
                 abertas.push_back(c);
                 c->desconecta();
             }
+        // The sessions on the sale's database before the child opens its own:
+        // a dead child's session still holds its named locks until the server
+        // has dropped it, after its unit was undone.
+        const int sessoes = valor(QStringLiteral("select count(*) from information_schema.processlist where db=database()")).toInt();
         const pid_t filho = BifurcaSemPiscina();
         if (filho == 0) {
             for (Conexao* c : abertas) c->conecta();
@@ -460,6 +464,10 @@ protected:
         }
         // The server undoes the dead session's unit once it sees the link go.
         for (int i = 0; i < 1000 && valor(QStringLiteral("select count(*) from information_schema.innodb_trx")).toInt() > 0; ++i)
+            usleep(10000);
+        for (int i = 0; i < 1000 &&
+                        valor(QStringLiteral("select count(*) from information_schema.processlist where db=database()")).toInt() > sessoes;
+             ++i)
             usleep(10000);
         for (Conexao* c : abertas) c->conecta();
         return fim;
