@@ -323,10 +323,31 @@ bool GravaDiarioDaUnidade(const QList<LinhaDiario>& linhas) {
     return false;
 }
 
-QString PendenteNoBanco(const QString& banco) {
+// A table of another database, its name quoted.
+QString TabelaNoBanco(const QString& banco, const QString& tabela) {
     QString b = banco;
     b.replace(u'`', QStringLiteral("``"));
-    return u'`' + b + QStringLiteral("`.") + TabelaDiarioPendente;
+    return u'`' + b + QStringLiteral("`.") + tabela;
+}
+
+QString PendenteNoBanco(const QString& banco) { return TabelaNoBanco(banco, TabelaDiarioPendente); }
+
+// Journal rows inserted by a unit on its own link.  A missing table is not a
+// failure (`ausente` tells it); any other failure is logged once the unit has
+// ended, so that the log row is not undone with it, and takes the unit with it.
+bool InsereDiarioNaUnidade(Conexao& origem, const QString& sql, bool& ausente) {
+    ausente = false;
+    if (origem.executa(sql)) return true;
+    const ErroBanco erro = origem.erro();
+    if (erro.classe == ClasseErroBanco::TabelaAusente) {
+        ausente = true;
+        return true;
+    }
+    origem.depoisDaTransacao([erro, sql](bool) {
+        RegistraLog(QStringLiteral("Sincronia"),
+                    QStringLiteral("sincronia\r\n") + OcultaSenhasMensagem(erro.mensagem, sql));
+    });
+    return false;
 }
 
 // How the unit's record went: written, or no record table on that server
@@ -340,18 +361,10 @@ bool GravaPendenteNaUnidade(Conexao& origem, const QString& banco, const QString
                             const QList<LinhaDiario>& linhas, RegistroPendente& como) {
     como = RegistroPendente::SemTabela;
     if (linhas.isEmpty()) return true;
-    const QString sql = InsercaoDiario(PendenteNoBanco(banco), linhas, unidade);
-    if (origem.executa(sql)) {
-        como = RegistroPendente::Gravado;
-        return true;
-    }
-    const ErroBanco erro = origem.erro();
-    if (erro.classe == ClasseErroBanco::TabelaAusente) return true;
-    origem.depoisDaTransacao([erro, sql](bool) {
-        RegistraLog(QStringLiteral("Sincronia"),
-                    QStringLiteral("sincronia\r\n") + OcultaSenhasMensagem(erro.mensagem, sql));
-    });
-    return false;
+    bool ausente = false;
+    if (!InsereDiarioNaUnidade(origem, InsercaoDiario(PendenteNoBanco(banco), linhas, unidade), ausente)) return false;
+    if (!ausente) como = RegistroPendente::Gravado;
+    return true;
 }
 
 void ApagaPendente(Conexao& origem, const QString& banco, const QString& unidade) {
@@ -380,18 +393,9 @@ bool MesmoServidor(const Conexao& a, const Conexao& b) {
 // unit with it rather than let it stand unjournalled.
 bool GravaDiarioNaUnidade(Conexao& origem, const QString& bancoDiario, const QList<LinhaDiario>& linhas) {
     if (linhas.isEmpty()) return true;
-    QString banco = bancoDiario;
-    banco.replace(u'`', QStringLiteral("``"));
-    const QString sql = InsercaoDiario(u'`' + banco + QStringLiteral("`.sincronia"), linhas);
-    if (origem.executa(sql)) return true;
-    const ErroBanco erro = origem.erro();
-    if (erro.classe == ClasseErroBanco::TabelaAusente) return true;
-    // Logged once the unit has ended, so that the row is not undone with it.
-    origem.depoisDaTransacao([erro, sql](bool) {
-        RegistraLog(QStringLiteral("Sincronia"),
-                    QStringLiteral("sincronia\r\n") + OcultaSenhasMensagem(erro.mensagem, sql));
-    });
-    return false;
+    bool ausente = false;
+    return InsereDiarioNaUnidade(origem, InsercaoDiario(TabelaNoBanco(bancoDiario, QStringLiteral("sincronia")), linhas),
+                                 ausente);
 }
 
 }  // namespace

@@ -38,6 +38,21 @@ void AvisaSemNumero(const QString& clienteConta, const QString& detalhe) {
              QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
 }
 
+// One boleto of the print set, from its receivable: the dates and value as
+// stored, the number, customer and payer block as the caller settled them.
+// Shown by the executor when refused.
+bool InsereBoletoImpressao(Conexao& tmp, const Consulta& receber, const QString& numero, const QString& nf,
+                           const QString& documento, const QString& cliente, const QString& conta,
+                           const QString& bloco) {
+    return ExecutaSql(QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
+                                     "Documento,Cliente,ClienteConta,Complemento) values(") +
+                          DataSql(receber.campo(u"DataDocumento").comoTexto()) + u',' + Aspas(numero) + u',' +
+                          DataSql(receber.campo(u"DataVencimento").comoTexto()) + u',' + Aspas(nf) + u',' +
+                          FloatSql(receber.campo(u"ValorPrevisto").comoReal()) + u',' + Aspas(documento) + u',' +
+                          Aspas(cliente) + u',' + Aspas(conta) + u',' + Aspas(bloco) + u')',
+                      &tmp);
+}
+
 }  // namespace
 
 QString ProximoNossoNumero(const QString& clienteConta, Conexao* conexao) {
@@ -267,14 +282,7 @@ bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia) {
         }
         // Shown by the executor: a boleto missing from the set is not printed
         // as if the set were whole.
-        if (!ExecutaSql(
-                QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
-                               "Documento,Cliente,ClienteConta,Complemento) values(") +
-                    DataSql(rec.campo(u"DataDocumento").comoTexto()) + u',' + Aspas(numero) + u',' +
-                    DataSql(rec.campo(u"DataVencimento").comoTexto()) + u',' + Aspas(t("nf")) + u',' +
-                    FloatSql(rec.campo(u"ValorPrevisto").comoReal()) + u',' + Aspas(t("Documento")) + u',' +
-                    Aspas(cliente) + u',' + Aspas(conta) + u',' + Aspas(bloco) + u')',
-                &tmp))
+        if (!InsereBoletoImpressao(tmp, rec, numero, t("nf"), t("Documento"), cliente, conta, bloco))
             return false;
     }
     return true;
@@ -727,14 +735,7 @@ bool PreparaBoletos(const QString& sqlLista) {
             }
         }
         const QString bloco = BlocoSacado(LeCliente(rede, t("cliente")));
-        if (!ExecutaSql(
-                QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
-                               "Documento,Cliente,ClienteConta,Complemento) values(") +
-                    DataSql(lista.campo(u"DATADOCUMENTO").comoTexto()) + u',' + Aspas(numero) + u',' +
-                    DataSql(lista.campo(u"DATAVENCIMENTO").comoTexto()) + u',' + Aspas(t("NF")) + u',' +
-                    FloatSql(lista.campo(u"VALORPREVISTO").comoReal()) + u',' + Aspas(t("documento")) + u',' +
-                    Aspas(t("cliente")) + u',' + Aspas(t("clienteconta")) + u',' + Aspas(bloco) + u')',
-                &tmp)) {
+        if (!InsereBoletoImpressao(tmp, lista, numero, t("NF"), t("documento"), t("cliente"), t("clienteconta"), bloco)) {
             // Shown by the executor; the set is not handed on without this boleto.
             JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
             return false;
