@@ -3,6 +3,7 @@
 // (and docs/screenshots/nfce.png when ZV_CAPTURA_TELAS names a folder).
 
 #include "fiscal/AmbienteNotaFiscal.h"
+#include "support/CapturaTela.h"
 
 #include "core/Globais.h"
 #include "core/Impressoras.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -26,6 +28,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QProcess>
 
@@ -418,6 +421,20 @@ TEST_F(TelaNfce, NfeCountsTheCancellationReasonAndTheSchemaButtonTellsTheFolder)
         EXPECT_EQ(contador->text(), QString::fromUtf8(esperado));
     }
 
+    if (!PastaCapturas().isEmpty()) {
+        nfe.resize(1366, 738);
+        nfe.show();
+        nfe.BtnConfigurarClick();
+        for (QTabWidget* abas : nfe.findChildren<QTabWidget*>())
+            for (int i = 0; i < abas->count(); ++i)
+                if (abas->tabText(i) == u"Configuração" || abas->tabText(i) == u"WebService") abas->setCurrentIndex(i);
+        SalvaCaptura(&nfe, QStringLiteral("laptop-1366-nfe-configuracao-webservice"));
+        if (auto* painel = nfe.findChild<QFrame*>(QStringLiteral("PnCancelamento"))) {
+            painel->show();
+            painel->raise();
+            SalvaCaptura(painel, QStringLiteral("nfe-motivo-cancelamento"));
+        }
+    }
     auto* schemas = nfe.findChild<QPushButton*>(QStringLiteral("BtDownload"));
     ASSERT_NE(schemas, nullptr);
     schemas->click();
