@@ -83,10 +83,6 @@ QString empresaEstoque(const Consulta& linha) { return ValorPadrao(T(linha, u"Em
 
 QString tabelaLinhas(TEstoqueArq& arq) { return arq.tipo().TabelaDetalhe; }
 
-double aproxima(double v) {
-    return ConfigGlobal.metodoaproximacao == QLatin1String("A") ? Arredonda2(v) : TruncaCasas(2, v);
-}
-
 bool unidadeCadastrada(const QString& unidade) {
     Consulta u(&rede());
     return abre(u, QStringLiteral("select relacao from unidade where descricao=") + Aspas(unidade));
@@ -217,11 +213,14 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
 
 namespace {
 
-// The size/colour distribution of a grid product; false when it was not
-// completed.  Asked before the line is written, so that a refusal leaves
-// neither the line nor the stock changed.
-bool distribuicaoGrade(Consulta& linha) {
-    if (!TipoEm(T(linha, u"tipo"), QStringLiteral("0158U6AP2F47MI"))) return true;
+// The size/colour distribution of a grid product, asked before the line's
+// unit so that no question waits inside it and a refusal leaves neither the
+// line nor the stock changed.  Answers the line id the distribution was
+// written under (a new line's is predicted: its recno comes only with the
+// insert), empty when the product has no grid, nothing when the user did
+// not complete it.
+std::optional<QString> distribuicaoGrade(Consulta& linha) {
+    if (!TipoEm(T(linha, u"tipo"), QStringLiteral("0158U6AP2F47MI"))) return QString();
     // The grid of the product row the line's code and company find first:
     // asked by the save's product read when it is that code and company.
     const Consulta* lida = ProdutoEmUso::de(T(linha, u"Codigo"), T(linha, u"empresa"));
@@ -232,7 +231,7 @@ bool distribuicaoGrade(Consulta& linha) {
     if (temGrade ? !*temGrade : !abre(g, QStringLiteral("select g.recno from grade g where g.id_estoque=(select e.recno from estoque e where e.codigo=") +
                      Aspas(T(linha, u"Codigo")) + QStringLiteral(" and e.empresa=") + Aspas(T(linha, u"empresa")) +
                      QStringLiteral(" limit 1) limit 1")))
-        return true;
+        return QString();
     QVariant resposta;
     QWidget* janela = CriaFormulario(QStringLiteral("TGradeLancamento"));
     ChamaEntrada(janela, QStringLiteral("TGradeLancamento"),
@@ -240,7 +239,17 @@ bool distribuicaoGrade(Consulta& linha) {
                                QStringList{T(linha, u"recno"), T(linha, u"codigo"), T(linha, u"empresa"),
                                            T(linha, u"numero"), T(linha, u"qtde"), T(linha, u"tipo"), QString()},
                                true, 0, &resposta});
-    return resposta.toString() != QLatin1String("0");
+    const QString id = resposta.toString().trimmed();
+    if (id == QLatin1String("0")) return std::nullopt;
+    return id;
+}
+
+// Where a new line's distribution was written under a predicted id: the
+// rows of the same document, code and company that carry it.
+QString condicaoGradePrevista(const Consulta& linha, const QString& previsto) {
+    return QStringLiteral(" where id_vendadet=") + Aspas(previsto) + QStringLiteral(" and numero=") + Aspas(T(linha, u"numero")) +
+           QStringLiteral(" and codigo=") + Aspas(T(linha, u"codigo")) + QStringLiteral(" and empresa=") +
+           Aspas(T(linha, u"empresa"));
 }
 
 }  // namespace
@@ -616,19 +625,24 @@ namespace {
 
 bool custoELoteDaCompra(TEstoqueArq& arq, Consulta& linha);
 
-// Writes the line and its effects as one unit; answers the recno written.
-// Checks that can refuse come first, so that a refusal leaves the line in
-// the grid, in edit, and nothing written.
-QString gravaLinha(TEstoqueArq& arq, Consulta& linha) {
-    const QString tabela = tabelaLinhas(arq);
-    const bool nova = linha.estado() == EstadoConsulta::Insercao;
+// What a line takes from its header when left empty; before the grid's
+// question, which names the document.
+void chavesDoCabecalho(TEstoqueArq& arq, Consulta& linha) {
     for (const char16_t* c : {u"Numero", u"Empresa", u"Maquina"}) {
         const Campo f = linha.campoSeExiste(QStringView(c));
         if (f.valido() && f.comoTexto().trimmed().isEmpty()) f.define(T(arq.Venda, QStringView(c)));
     }
     const Campo tipo = linha.campoSeExiste(u"tipo");
     if (tipo.valido() && tipo.comoTexto().trimmed().isEmpty()) tipo.define(T(arq.Venda, u"tipo"));
+}
 
+// Writes the line and its effects as one unit; answers the recno written.
+// Checks that can refuse come first, so that a refusal leaves the line in
+// the grid, in edit, and nothing written.  `gradePrevista`: the id a new
+// line's distribution was written under before the unit.
+QString gravaLinha(TEstoqueArq& arq, Consulta& linha, const QString& gradePrevista) {
+    const QString tabela = tabelaLinhas(arq);
+    const bool nova = linha.estado() == EstadoConsulta::Insercao;
     QString recno = T(linha, u"recno");
     bool ok = false;
     {
@@ -656,11 +670,22 @@ QString gravaLinha(TEstoqueArq& arq, Consulta& linha) {
         } else if (!GravaAlteracoes(linha, tabela, recno)) {
             recno.clear();
         }
-        // A new line has its recno only now: its distribution is asked inside
-        // the unit, and a refusal takes the line back out.
-        ok = !recno.isEmpty() && (!nova || distribuicaoGrade(linha)) && DetGravado(arq, linha) && t.confirma();
+        // A new line has its recno only now: the distribution written under
+        // the predicted id moves to it inside the unit, before the stock.
+        bool grade = true;
+        if (nova && !recno.isEmpty() && !gradePrevista.isEmpty() && gradePrevista != recno)
+            grade = ExecutaSql(QStringLiteral("update grademovimento set id_vendadet=") + Aspas(recno) +
+                               condicaoGradePrevista(linha, gradePrevista));
+        ok = !recno.isEmpty() && grade && DetGravado(arq, linha) && t.confirma();
     }
     if (!ok) {
+        // The distribution was kept before the unit: without its line it is
+        // taken back out, so that no cell counts a line that was not written.
+        if (nova && !gradePrevista.isEmpty() &&
+            !ExecutaSql(QStringLiteral("delete from grademovimento") + condicaoGradePrevista(linha, gradePrevista)))
+            RegistraLog(QStringLiteral("Inclusão de detalhe Movimento"),
+                        QStringLiteral("Grade sem item não apagada: ") + T(linha, u"Numero") + QStringLiteral(" Código=") +
+                            T(linha, u"codigo") + QStringLiteral(" id=") + gradePrevista);
         if (nova) linha.campo(u"recno").defineNulo();
         Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi gravado, nada foi alterado. Verifique !!!"), Atencao_, Ok, 0,
                  CorVermelha);
@@ -741,8 +766,10 @@ void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
     // The grid check and the stock update take the product's recno, kind
     // and grid from the row the checks have just read.
     const ProdutoEmUso emUso(produto);
-    if (linha.estado() == EstadoConsulta::Edicao && !distribuicaoGrade(linha)) AbortaSilenciosamente();
-    GravaPorConta(linha, [&] { return gravaLinha(arq, linha); });
+    chavesDoCabecalho(arq, linha);
+    const std::optional<QString> grade = distribuicaoGrade(linha);
+    if (!grade) AbortaSilenciosamente();
+    GravaPorConta(linha, [&] { return gravaLinha(arq, linha, *grade); });
     // A typed total belongs to the line it was typed on, new or changed: the
     // next line's total is computed again.
     arq.TotalDigitado = false;

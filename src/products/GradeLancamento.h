@@ -6,10 +6,11 @@
 // `grademovimento` (or, for an adjustment, the scratch `grademovimento<n>`)
 // only when the whole quantity is distributed and the user confirms.
 //
-// The window is opened from inside a line's save: the working table is a
-// temporary table of the shared connection, so creating and dropping it
-// does not end the unit of work the line save has open, and the write joins
-// that unit.
+// A line's save opens the window before its own unit, so that the question
+// waits outside any transaction; a new line's rows are written under a
+// predicted id, which the save moves to the line's recno inside its unit.
+// The working table is a temporary table of the shared connection, so
+// creating and dropping it would not end a unit a caller had open.
 
 #include "products/SaldoGradeProduto.h"
 

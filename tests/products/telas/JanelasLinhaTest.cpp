@@ -4,6 +4,8 @@
 #include "core/Mensagem.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/AmbienteItens.h"
+#include "movement/EstMovDb.h"
+#include "movement/TiposMovimento.h"
 #include "movement/RotinasMovimento.h"
 #include "movement/telas/EstMov.h"
 #include "products/GradeLancamento.h"
@@ -216,35 +218,71 @@ TEST_F(JanelasLinha, GridDistributionLeftWithEscAnswersByOrigin) {
     }
 }
 
-// The line save of the movement engine runs the window inside its unit of
-// work: the working table must not end that unit, and the rows join it.
-TEST_F(JanelasLinha, GridDistributionInsideAnOpenUnitJoinsItAndIsUndoneWithIt) {
-    const QStringList celulas = produtoComGrade(QStringLiteral("CAM"));
-    const QString linha = linha_(QStringLiteral("CP-1"), QStringLiteral("CAM"), 2, QStringLiteral("2"));
-    // Still asked inside the line's unit: the new line's distribution needs
-    // the line's recno, which the unit gives.  Listed here, not absorbed: any
-    // other message inside the unit fails the test.
-    QStringList dentro;
-    MensagemDentroDaTransacao = [&dentro](const QString& texto) { dentro << texto; };
-    {
-        Transacao unidade(FormProceda->ZelvarRede);
-        FormProceda->ZelvarRede.executa(QStringLiteral("update estoque set saldo=77 where codigo='CAM'"));
-        auto* t = new TGradeLancamento;
-        QString resultado;
-        t->AbrirCamposGrade(linha, QStringLiteral("CAM"), QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("2"),
-                            QStringLiteral("2"), QString(), &resultado, false);
-        t->IncluirClick();
-        t->DbgGradeNovo->setCurrentCell(0, 0);
-        t->TransfereCelula();
-        apresentador_.responde(QStringLiteral("SIM"));
-        t->GravarClick();
-        QApplication::processEvents();
-        EXPECT_EQ(resultado, linha);
-        unidade.desfaz();
-    }
-    EXPECT_EQ(dentro, QStringList{QStringLiteral("ANA, ja foram distribuídos todos os itens deseja concluir a operação ?")});
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from grademovimento")), QStringLiteral("0"));
-    EXPECT_EQ(valor(QStringLiteral("select saldo from estoque where codigo='CAM'")), QStringLiteral("100.0000"));
+// A new purchase line of a grid product saved through the line dataset, the
+// real window answering inside its own event loop.  The question is asked
+// before the line's unit (the suite fails any message inside one), the rows
+// follow the line's recno even when another workstation took the predicted
+// id meanwhile, and a line whose unit fails leaves no rows behind.
+TEST_F(JanelasLinha, ANewLinesDistributionIsAskedBeforeItsUnitAndFollowsTheLine) {
+    produtoComGrade(QStringLiteral("CAM"));
+    sql(QStringLiteral("insert into unidade (descricao, relacao) values ('UN',0)"));
+    sql(QStringLiteral("update estoque set unidade='UN' where codigo='CAM'"));
+    TEstoqueArq arq;
+    auto& t = arq.tipo();
+    t.TextoTipo = QStringLiteral("Compra");
+    const TipoMovimentoDef* def = TipoPorNome(t.TextoTipo);
+    ASSERT_NE(def, nullptr);
+    t.TipoMovimento = def->codigo;
+    t.TabelaMovimento = def->tabela;
+    t.TabelaDetalhe = def->detalhe;
+    arq.DetalheAtivo = &arq.VendaDet;
+    cabecalho(QStringLiteral("CP-1"), def->codigo);
+    ASSERT_TRUE(AbreSql(arq.Venda, FormProceda->ZelvarRede, QStringLiteral("select * from venda where numero='CP-1'")));
+    ASSERT_TRUE(AbreSql(arq.VendaDet, FormProceda->ZelvarRede, QStringLiteral("select * from vendadet where numero='CP-1'")));
+    auto grava = [&](const QString& qtde) {
+        arq.VendaDet.anexa();
+        arq.VendaDet.campo(u"Codigo").define(QStringLiteral("CAM"));
+        arq.VendaDet.campo(u"Unidade").define(QStringLiteral("UN"));
+        arq.VendaDet.campo(u"PrecoVenda").defineReal(10);
+        arq.VendaDet.campo(u"Qtde").define(qtde);
+        // The window, modal as the save opens it: distributes everything on
+        // the first cell and concludes; meanwhile another workstation writes
+        // a line, so the id the window predicted is taken.
+        QTimer::singleShot(0, [&] {
+            auto* janela = qobject_cast<TGradeLancamento*>(QApplication::activeModalWidget());
+            ASSERT_NE(janela, nullptr);
+            janela->DbgGradeNovo->setCurrentCell(0, 0);
+            janela->TransfereCelula();
+            apresentador_.responde(QStringLiteral("SIM"));
+            janela->GravarClick();
+            sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,qtde,tipo) values ('LOJA','CP-9','b7','X',1,'2')"));
+        });
+        // The save ends silently whatever its outcome; a written line
+        // leaves the edit.
+        try {
+            arq.VendaDet.grava();
+        } catch (const AbortoSilencioso&) {
+        }
+        return arq.VendaDet.estado() == EstadoConsulta::Navegacao;
+    };
+    ASSERT_TRUE(grava(QStringLiteral("2"))) << apresentador_.textos().join(u'\n').toStdString();
+    const QString recno = valor(QStringLiteral("select recno from vendadet where numero='CP-1'"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',id_vendadet,qtde,numero) from grademovimento")),
+              QStringList{recno + QStringLiteral("|2.0000|CP-1")});
+    EXPECT_EQ(valor(QStringLiteral("select saldo from estoque where codigo='CAM'")), QStringLiteral("102.0000"));
+
+    // The next line's unit fails at its insert: its rows, kept before the
+    // unit, are taken out again and the user is told.
+    arq.VendaDet.cancela();
+    sql(QStringLiteral("create trigger recusa before insert on vendadet for each row "
+                       "if new.numero='CP-1' then signal sqlstate '45000' set message_text='recusado'; end if"));
+    apresentador_.limpa();
+    (void)grava(QStringLiteral("1"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("o ítem não foi gravado, nada foi alterado")));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from grademovimento")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("select saldo from estoque where codigo='CAM'")), QStringLiteral("102.0000"));
+    arq.VendaDet.cancela();
+    sql(QStringLiteral("drop trigger recusa"));
 }
 
 // ---- kits ------------------------------------------------------------------------------------
