@@ -356,6 +356,7 @@ void TEstoqueArq::Cancel() {
 void TEstoqueArq::ScrollVenda() {
     EsqueceLeituraConfig();
     FormProceda->PrecoCliente.clear();
+    PrecoClienteLidoPara.clear();
     Debitos();
     FormProceda->ClienteLiberado = QStringLiteral("F");
     if (tela.MontaDetalhe) tela.MontaDetalhe(tipo_.OrdemDetalhe);

@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+struct SomasLinhas;
+
 class Conexao;
 
 // What the screen's kind definition hands to the data module.
@@ -160,7 +162,9 @@ public:
     // discount was released when it was typed), for a line save whose unit
     // of work is open.  `icmsSt`: the document ICMS-ST of a tax run the
     // caller has just made; without it the taxes are run again.
-    Dinheiro TotalRecalculado(std::optional<double> icmsSt = std::nullopt);
+    // `lidas`: the lines' sums when the caller has just read the lines in
+    // the same unit and nothing it wrote since changes them.
+    Dinheiro TotalRecalculado(std::optional<double> icmsSt = std::nullopt, const SomasLinhas* lidas = nullptr);
     // The header total recomputed by SQL and written to the header row; the
     // dataset is refreshed on that recno.  soCabecalho: only the header's row
     // of the list is refreshed, from the row read with the lines' sum (one
@@ -222,6 +226,9 @@ public:
     // further barcode or a related-unit code: the description check then
     // keeps the line's supplier code.
     bool CodigoAlternativo = false;
+    // The open document and customer whose price level a new line read
+    // empty (a customer without a level): not asked again at every line.
+    QString PrecoClienteLidoPara;
 
     // Refuses, on the header grid, a blank header CFOP when it is shown and
     // required (option `cfopobrigatorio`); ends the caller silently.

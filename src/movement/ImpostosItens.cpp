@@ -1,4 +1,5 @@
 #include "movement/ImpostosItens.h"
+#include "movement/TotaisMovimento.h"
 #include "movement/CamposConsulta.h"
 #include "movement/ProdutoEmUso.h"
 
@@ -19,7 +20,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 using campos::N;
@@ -69,14 +72,40 @@ struct ValoresIcms {
 // document recomputes every line, and the others mostly come out as they
 // were: their rows are then left alone.  The columns keep 4 decimals; a value
 // within 1e-9 of what is stored would be stored as it is.
-bool guardados(const Consulta& linhas, const ValoresIcms* v) {
-    const Campo c[] = {linhas.campo(u"ValorBCIcms"), linhas.campo(u"ValorIcms"), linhas.campo(u"ValorBCIcmsST"),
-                       linhas.campo(u"ValorIcmsST")};
-    if (!v) return c[0].isNull() && c[1].isNull() && c[2].isNull() && c[3].isNull();
+using QuatroValores = std::array<std::optional<double>, 4>;
+
+bool guardados(const QuatroValores& c, const ValoresIcms* v) {
+    if (!v) return !c[0] && !c[1] && !c[2] && !c[3];
     const double novos[] = {v->base, v->valor, v->baseSt, v->valorSt};
     for (int i = 0; i < 4; ++i)
-        if (c[i].isNull() || !(std::fabs(c[i].comoReal() - novos[i]) < 1e-9)) return false;
+        if (!c[i] || !(std::fabs(*c[i] - novos[i]) < 1e-9)) return false;
     return true;
+}
+
+QuatroValores valoresIcms(const Consulta& q, const char16_t* const (&colunas)[4]) {
+    QuatroValores r;
+    for (int i = 0; i < 4; ++i) {
+        const Campo c = q.campo(QStringView(colunas[i]));
+        if (!c.isNull()) r[i] = c.comoReal();
+    }
+    return r;
+}
+
+constexpr const char16_t* ColunasIcms[4] = {u"ValorBCIcms", u"ValorIcms", u"ValorBCIcmsST", u"ValorIcmsST"};
+
+bool guardados(const Consulta& linhas, const ValoresIcms* v) { return guardados(valoresIcms(linhas, ColunasIcms), v); }
+
+// A sale header of the document as the ICMS routine compares it.
+struct CabecalhoIcms {
+    QuatroValores valores;
+    bool digitado = false;  // userAltBaseReg "S": the user's values stay
+};
+
+CabecalhoIcms cabecalhoIcms(const Consulta& q, const char16_t* const (&colunas)[4], QStringView colunaMarca) {
+    const Campo marca = q.campo(colunaMarca);
+    QString m = marca.isNull() ? QString() : marca.comoTextoSql();
+    while (m.endsWith(u' ')) m.chop(1);
+    return {valoresIcms(q, colunas), m.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0};
 }
 
 // What the ICMS of a sale's lines takes from its customer, read once for
@@ -115,7 +144,7 @@ thread_local ClienteVenda clienteVenda;
 
 void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
                        const QString& numero, const QString& acrescimo, const QString& importacao,
-                       const QString& linha, Conexao* conexao) {
+                       const QString& linha, Conexao* conexao, std::optional<SomasLinhas>* somas) {
     TotalBaseIcms = TotalIcms = TotalBaseIcmsSt = TotalIcmsSt = TotalIpi = 0;
     if (!nomeTabelaValido(tabela)) return;
 
@@ -158,13 +187,6 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         if (!documento.isEmpty() && leu)
             lido = ClienteIcms{documento, cliente, &rede(), Conexao::mudancasExternas(), pessoaFisica, atividade, mvaEstado};
     }
-    double freteCabecalho = 0;
-    // The sale headers of the number, with what they hold: when the header
-    // written below is a sale's and already holds the totals, it is left alone.
-    Consulta vendas(&rede());
-    if (abre(vendas, QStringLiteral("select frete,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,userAltBaseReg from venda "
-                                    "where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero)))
-        freteCabecalho = N(vendas, u"frete");
     bool fornecedorExterior = false;
     if (importacaoAlternativa) {
         Consulta f(&rede());
@@ -175,18 +197,61 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
     }
     const double A = TextoParaFloat(acrescimo);
     const double importacaoCabecalho = TextoParaFloat(importacao);
-    const double F = freteCabecalho;
 
+    // The sale headers of the number, with what they hold: when the header
+    // written below is a sale's and already holds the totals, it is left
+    // alone.  For the whole document on the shared connection they come
+    // with the lines, one aggregate row joined to each (a document has one
+    // header of its number; more, or no line, are read on their own).
+    const QString doDocumento = QStringLiteral("empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero);
+    const bool documentoInteiro = linha.trimmed().isEmpty();
+    const bool comCabecalho = documentoInteiro && (!conexao || conexao == &rede());
+    static const char16_t* const ColunasCabecalho[4] = {u"zv_hbc", u"zv_hicms", u"zv_hbcst", u"zv_hicmsst"};
     Consulta linhas(conexao ? conexao : &rede());
     const QString colunas = QStringLiteral(
-        "select tipo,Total,Icms,ReducaoBase,IcmsSubstituicao,Reducaoicmssubstituicao,mva,sittrib,vlipi,"
-        "valorfrete,valorimportacao,despesaaduaneira,pisvpis,cofvcofins,userAltBaseReg,Empresa,Codigo,recno,"
-        "ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") + tabela;
-    const QString sql = linha.trimmed().isEmpty()
-        ? colunas + QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
-              Aspas(numero) + QStringLiteral(" and tipo<>'R'")
-        : colunas + QStringLiteral(" where recno=") + Aspas(linha);
+        "select l.tipo,l.Total,l.Icms,l.ReducaoBase,l.IcmsSubstituicao,l.Reducaoicmssubstituicao,l.mva,l.sittrib,l.vlipi,"
+        "l.valorfrete,l.valorimportacao,l.despesaaduaneira,l.pisvpis,l.cofvcofins,l.userAltBaseReg,l.Empresa,l.Codigo,"
+        "l.recno,l.ValorBCIcms,l.ValorIcms,l.ValorBCIcmsST,l.ValorIcmsST") +
+        (somas && documentoInteiro ? QStringLiteral(",l.VlDesconto,l.detalhada") : QString()) +
+        (comCabecalho ? QStringLiteral(",h.zv_cabecalhos,h.zv_hfrete,h.zv_hbc,h.zv_hicms,h.zv_hbcst,h.zv_hicmsst,h.zv_hmarca")
+                      : QString()) +
+        QStringLiteral(" from ") + tabela + QStringLiteral(" l") +
+        (comCabecalho ? QStringLiteral(" join (select count(*) as zv_cabecalhos,max(frete) as zv_hfrete,max(ValorBCIcms) as "
+                                       "zv_hbc,max(ValorIcms) as zv_hicms,max(ValorBCIcmsST) as zv_hbcst,max(ValorIcmsST) as "
+                                       "zv_hicmsst,max(userAltBaseReg) as zv_hmarca from venda where ") + doDocumento +
+                            QStringLiteral(") h")
+                      : QString());
+    const QString sql = documentoInteiro
+        ? colunas + QStringLiteral(" where l.empresa=") + Aspas(empresa) + QStringLiteral(" and l.numero=") +
+              Aspas(numero) + QStringLiteral(" and l.tipo<>'R'")
+        : colunas + QStringLiteral(" where l.recno=") + Aspas(linha);
     abre(linhas, sql, conexao);
+    QList<CabecalhoIcms> cabecalhos;
+    bool cabecalhosLidos = false;
+    double F = 0;
+    if (comCabecalho && linhas.ativo() && !linhas.vazio() && linhas.campo(u"zv_cabecalhos").comoReal() <= 1) {
+        linhas.primeiro();
+        cabecalhosLidos = true;
+        if (linhas.campo(u"zv_cabecalhos").comoReal() == 1) {
+            F = N(linhas, u"zv_hfrete");
+            cabecalhos << cabecalhoIcms(linhas, ColunasCabecalho, u"zv_hmarca");
+        }
+    } else {
+        Consulta vendas(&rede());
+        if (abre(vendas, QStringLiteral("select frete,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,userAltBaseReg from venda "
+                                        "where ") + doDocumento))
+            F = N(vendas, u"frete");
+        cabecalhosLidos = vendas.ativo();
+        if (cabecalhosLidos)
+            for (vendas.primeiro(); !vendas.eof(); vendas.proximo()) cabecalhos << cabecalhoIcms(vendas, ColunasIcms, u"userAltBaseReg");
+    }
+    // The document's sums come from the same rows: the caller's totals need
+    // not read them again.
+    if (somas && linha.trimmed().isEmpty() && linhas.ativo()) {
+        SomasLinhas s;
+        for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) SomaLinha(s, linhas);
+        *somas = s;
+    }
 
     // The products whose fixed base and kind the own ICMS needs (lines with
     // a rate, neither imported nor under the alternative import rule), read
@@ -378,13 +443,9 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
     // Whether every header the statement would change already holds the
     // values (nullptr: nulls); a header the user typed is not changed by it.
     const auto cabecalhosGuardados = [&](const ValoresIcms* v) {
-        if (cabecalho != QLatin1String("venda") || !vendas.ativo()) return false;
-        for (vendas.primeiro(); !vendas.eof(); vendas.proximo()) {
-            const Campo marca = vendas.campo(u"userAltBaseReg");
-            QString m = marca.isNull() ? QString() : marca.comoTextoSql();
-            while (m.endsWith(u' ')) m.chop(1);
-            if (m.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0 && !guardados(vendas, v)) return false;
-        }
+        if (cabecalho != QLatin1String("venda") || !cabecalhosLidos) return false;
+        for (const CabecalhoIcms& h : cabecalhos)
+            if (!h.digitado && !guardados(h.valores, v)) return false;
         return true;
     };
     if (TotalBaseIcms > 0 || TotalBaseIcmsSt > 0) {
@@ -597,9 +658,17 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         QString preco;
         if (venda) {
             Consulta c(&rede());
-            if (abre(c, QStringLiteral("select preco,Estado,cgc,cpf,contribuinte,inscricaoestadual from cliente where fantasia=") +
+            // What the ICMS of the lines takes from the customer (person, activity,
+            // the MVA of the customer's state) comes in the same read.
+            if (abre(c, QStringLiteral("select preco,Estado,cgc,cpf,contribuinte,inscricaoestadual,uf,atividade,case when "
+                                       "trim(coalesce(uf,''))<>'' then (select e.mva from estado e where e.codigo=trim(cliente.uf) "
+                                       "limit 1) end as zv_mvauf from cliente where fantasia=") +
                             Aspas(cliente))) {
                 achou = true;
+                if (!documento.isEmpty())
+                    clienteIcms = ClienteIcms{documento, cliente, &rede(), Conexao::mudancasExternas(),
+                                              !SoNumeros(campos::T(c, u"cpf")).trimmed().isEmpty(), campos::T(c, u"atividade"),
+                                              N(c, u"zv_mvauf")};
                 preco = campos::T(c, u"preco");
                 FormProceda->PrecoCliente = preco;
                 estado = campos::T(c, u"Estado");

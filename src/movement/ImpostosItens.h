@@ -10,8 +10,11 @@
 // shared connection takes them in.
 #include <QString>
 
+#include <optional>
+
 class Conexao;
 class Consulta;
+struct SomasLinhas;
 
 // The document totals the last CalcularIcmsItens left, read by its caller
 // right after the call (set to 0 at the start of every call).
@@ -23,9 +26,12 @@ inline double TotalBaseIcms = 0, TotalIcms = 0, TotalBaseIcmsSt = 0, TotalIcmsSt
 // and headers whose values the user typed (userAltBaseReg "S") keep them,
 // and the header totals are the sums of what the lines hold.  A Simples
 // Nacional company stores nulls; the totals above still hold the figures.
+// `somas`, for the whole document: set to what the lines it read add up to
+// (as SomaLinhasDocumento sums them), left alone when the read failed.
 void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
                        const QString& numero, const QString& acrescimo, const QString& importacao,
-                       const QString& linha = QString(), Conexao* conexao = nullptr);
+                       const QString& linha = QString(), Conexao* conexao = nullptr,
+                       std::optional<SomasLinhas>* somas = nullptr);
 
 // The DIFAL group of one line sold to a non-contributor of another state,
 // and the three value totals of its header.

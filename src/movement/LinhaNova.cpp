@@ -13,6 +13,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "movement/EstMovDb.h"
+#include "movement/LeiturasVenda.h"
 #include "movement/TiposMovimento.h"
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
@@ -113,9 +114,15 @@ void VendaDetAfterInsert(TEstoqueArq& arq, Consulta& linha) {
     Consulta& venda = arq.Venda;
     // A further barcode of the line before says nothing about this one.
     arq.CodigoAlternativo = false;
-    if (FormProceda->PrecoCliente.isEmpty())
+    // A customer without a price level answers empty, which is an answer
+    // too: within the open document it is not asked again at every line.
+    const QString documento = ChaveLeiturasVenda(arq), cliente = T(venda, u"cliente");
+    const QString lidoPara = documento.isEmpty() ? QString() : documento + u'|' + cliente;
+    if (FormProceda->PrecoCliente.isEmpty() && (lidoPara.isEmpty() || arq.PrecoClienteLidoPara != lidoPara)) {
         FormProceda->PrecoCliente =
-            BuscaValor(QStringLiteral("cliente"), &rede(), QStringLiteral("fantasia"), T(venda, u"cliente"), QStringLiteral("preco"));
+            BuscaValor(QStringLiteral("cliente"), &rede(), QStringLiteral("fantasia"), cliente, QStringLiteral("preco"));
+        arq.PrecoClienteLidoPara = FormProceda->PrecoCliente.isEmpty() ? lidoPara : QString();
+    }
     if (arq.tela.Status) arq.tela.Status(QStringLiteral("Inclusão"));
     const Campo data = linha.campoSeExiste(u"Data");
     if (data.valido()) data.defineValor(venda.campo(u"DATA").valor());

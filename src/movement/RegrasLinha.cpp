@@ -32,6 +32,7 @@
 #include "movement/RotinasMovimento.h"
 #include "movement/SaldosEstoque.h"
 #include "movement/TiposMovimento.h"
+#include "movement/TotaisMovimento.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
 #include "platform/sys/Apresentador.h"
@@ -354,8 +355,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     VendedorItem = T(linha, u"Vendedor");
 
     // Taxes.  The header totals follow the lines the engine's totalling sums.
+    std::optional<SomasLinhas> somasLidas;
     CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
-                      T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"));
+                      T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"), QString(), nullptr, &somasLidas);
     const double icmsStDocumento = TotalIcmsSt;
     bool kitIncluido = false;
     // The stored header total follows its lines inside the line's unit: a
@@ -558,8 +560,12 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     // so that a line never stands beside a header that does not count it.
     if (ok) {
         const QString recnoCabecalho = T(venda, u"recno");
-        const Dinheiro total =
-            arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento));
+        // The lines' sums of the tax read serve the total when nothing since
+        // wrote the columns they add: on an exit kind nothing does but a
+        // kit's raw materials.
+        const bool somasValem = somasLidas && !kitIncluido && NomesSaida.contains(nome);
+        const Dinheiro total = arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento),
+                                                    somasValem ? &*somasLidas : nullptr);
         // A sale's line without kit, IPI or ICMS-ST mostly comes to what the
         // totalling has just written: the header already holds it.  Nothing
         // between the two writes changes a sale's header total.

@@ -40,6 +40,24 @@ QString colunaNivel(const QString& nivel) {
     return QString();
 }
 
+// The price of the hour as a scalar subquery: of the product's rows for
+// today's weekday whose span holds the current minute, the last one, as the
+// row-by-row reading lets the last match win; null without one.
+QString PrecoPorHoraSql(const QString& codigo, const QString& empresa) {
+    const Consulta* produto = ProdutoEmUso::de(codigo, empresa);
+    const QString idEstoque = produto ? Aspas(produto->campo(u"recno").comoTexto())
+                                      : QStringLiteral("(select e.recno from estoque e where e.codigo=") + Aspas(codigo) +
+                                            QStringLiteral(" and e.empresa=") + Aspas(empresa) + QStringLiteral(" limit 1)");
+    const int diaSemana = hoje().dayOfWeek() % 7 + 1;  // 1 Sunday .. 7 Saturday
+    const QTime h = horaAtual();
+    const QString minuto = Aspas(QTime(h.hour(), h.minute()).toString(QStringLiteral("HH:mm:ss")));
+    const QString dentroDoDia = QStringLiteral(" between '00:00:00' and '23:59:59'");
+    return QStringLiteral("(select h.PrecoVenda from precohora h where h.id_estoque=") + idEstoque +
+           QStringLiteral(" and h.diasemana=") + Aspas(QString::number(diaSemana)) + QStringLiteral(" and h.horainicio") +
+           dentroDoDia + QStringLiteral(" and h.horafim") + dentroDoDia + QStringLiteral(" and h.horainicio<=") + minuto +
+           QStringLiteral(" and h.horafim>=") + minuto + QStringLiteral(" order by h.recno desc limit 1)");
+}
+
 struct Busca {
     double preco = 0;
     QString texto;      // the price as the row stored it
@@ -53,21 +71,28 @@ Busca buscaPreco(const QString& clienteBruto, const QString& codigo, const QStri
                  bool proprios) {
     const QString cliente = clienteBruto.trimmed();
     Busca b;
-    const QString hora = PrecoPorHora(codigo, empresa);
-    if (TextoParaFloat(hora) > 0) return {TextoParaFloat(hora), hora, true, {}};
+    // The price of the hour, whether there are price tables and the
+    // promotion come in one answer (one row, the promotion's columns null
+    // without one), where the three tables are there to ask.
+    const bool juntas = ExisteCampo(rede(), QStringLiteral("promocoes"), QStringLiteral("precovenda")) &&
+                        ExisteCampo(rede(), QStringLiteral("estoquepreco"), QStringLiteral("recno")) &&
+                        ExisteCampo(rede(), QStringLiteral("precohora"), QStringLiteral("PrecoVenda"));
+    if (!juntas) {
+        const QString hora = PrecoPorHora(codigo, empresa);
+        if (TextoParaFloat(hora) > 0) return {TextoParaFloat(hora), hora, true, {}};
+    }
 
     Consulta promocao(&rede());
     const QString dia = DataSql(DataParaTexto(hoje()));
     const QString vigente = QStringLiteral("p.empresa=") + Aspas(empresa) + QStringLiteral(" and p.codigo =") + Aspas(codigo) +
                             QStringLiteral(" and p.precovenda>0 and p.datainicio<=") + dia + QStringLiteral(" and p.datafim>=") + dia;
-    // Whether there are price tables comes with the promotion, in one
-    // answer (one row, the promotion's columns null without one), where
-    // both tables are there to ask.
     std::optional<bool> temTabelas;
-    if (ExisteCampo(rede(), QStringLiteral("promocoes"), QStringLiteral("precovenda")) &&
-        ExisteCampo(rede(), QStringLiteral("estoquepreco"), QStringLiteral("recno"))) {
-        if (abre(promocao, QStringLiteral("select p.dataInicio,p.dataFim,p.precovenda,t.zv_tabelas from (select exists(select 1 "
-                                          "from estoquepreco) as zv_tabelas) t left join promocoes p on ") + vigente + QStringLiteral(" limit 1"))) {
+    if (juntas) {
+        if (abre(promocao, QStringLiteral("select p.dataInicio,p.dataFim,p.precovenda,t.zv_tabelas,t.zv_hora from (select exists(select 1 "
+                                          "from estoquepreco) as zv_tabelas,") + PrecoPorHoraSql(codigo, empresa) +
+                               QStringLiteral(" as zv_hora) t left join promocoes p on ") + vigente + QStringLiteral(" limit 1"))) {
+            const Campo hora = promocao.campo(u"zv_hora");
+            if (hora.comoReal() > 0) return {hora.comoReal(), hora.comoTexto(), true, {}};
             if (!promocao.campo(u"precovenda").isNull())
                 return {promocao.campo(u"precovenda").comoReal(), promocao.campo(u"precovenda").comoTexto(), true, {}};
             temTabelas = promocao.campo(u"zv_tabelas").comoTexto() == QLatin1String("1");

@@ -44,19 +44,21 @@ SomasLinhas SomaLinhasDocumento(const QString& tabelaDetalhe, const QString& emp
                     QStringLiteral("VlDesconto,mva,tipo,Total,vlipi,sittrib,icmssubstituicao,valorfrete,detalhada"),
                     QStringList{QStringLiteral("empresa"), QStringLiteral("numero")}, QStringList{empresa, numero}))
         return s;
-    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
-        if (linhas.campo(u"tipo").comoTexto() == QLatin1String("R") || linhas.campo(u"detalhada").comoTexto().contains(Troca))
-            continue;
-        const double total = linhas.campo(u"Total").comoReal();
-        const double frete = linhas.campo(u"valorfrete").comoReal();
-        s.linhas += Din(total) + Din(frete);
-        s.ipi += Din(linhas.campo(u"vlipi").comoReal());
-        s.descontos += Din(linhas.campo(u"VlDesconto").comoReal());
-        if (CstComSubstituicao(linhas.campo(u"sittrib").comoTexto()))
-            s.st += Din(linhas.campo(u"icmssubstituicao").comoReal() *
-                        (linhas.campo(u"mva").comoReal() * total + total + frete) / 100);
-    }
+    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) SomaLinha(s, linhas);
     return s;
+}
+
+void SomaLinha(SomasLinhas& s, const Consulta& linhas) {
+    if (linhas.campo(u"tipo").comoTexto() == QLatin1String("R") || linhas.campo(u"detalhada").comoTexto().contains(Troca))
+        return;
+    const double total = linhas.campo(u"Total").comoReal();
+    const double frete = linhas.campo(u"valorfrete").comoReal();
+    s.linhas += Din(total) + Din(frete);
+    s.ipi += Din(linhas.campo(u"vlipi").comoReal());
+    s.descontos += Din(linhas.campo(u"VlDesconto").comoReal());
+    if (CstComSubstituicao(linhas.campo(u"sittrib").comoTexto()))
+        s.st += Din(linhas.campo(u"icmssubstituicao").comoReal() *
+                    (linhas.campo(u"mva").comoReal() * total + total + frete) / 100);
 }
 
 Dinheiro CustosImportacao(const QString& tabelaDetalhe, const QString& empresa, const QString& numero,
@@ -114,12 +116,12 @@ double TEstoqueArq::IcmsStDocumento(const QString& acrescimo) {
     return TotalIcmsSt;
 }
 
-Dinheiro TEstoqueArq::TotalRecalculado(std::optional<double> icmsStDocumento) {
+Dinheiro TEstoqueArq::TotalRecalculado(std::optional<double> icmsStDocumento, const SomasLinhas* lidas) {
     const QString tipo = TextoCampo(Venda, u"tipo");
     const QString empresa = TextoCampo(Venda, u"empresa");
     const QString numero = TextoCampo(Venda, u"Numero");
     const Dinheiro p = CustosImportacao(tipo_.TabelaDetalhe, empresa, numero, tipo);
-    SomasLinhas s = SomaLinhasDocumento(tipo_.TabelaDetalhe, empresa, numero);
+    SomasLinhas s = lidas ? *lidas : SomaLinhasDocumento(tipo_.TabelaDetalhe, empresa, numero);
     const Dinheiro icmsSt =
         Din(icmsStDocumento ? *icmsStDocumento : IcmsStDocumento(TextoCampo(Venda, u"acrescimototal")));
     if (icmsSt > Dinheiro() && ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), empresa)) s.st = icmsSt;

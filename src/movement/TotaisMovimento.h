@@ -15,6 +15,10 @@ struct SomasLinhas {
     Dinheiro st;          // STS: ICMS-ST of the lines whose tax situation carries substitution
 };
 SomasLinhas SomaLinhasDocumento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero);
+// Adds the current row of `linhas` (with tipo, detalhada, Total, valorfrete,
+// vlipi, VlDesconto, sittrib, icmssubstituicao and mva) to the sums.
+class Consulta;
+void SomaLinha(SomasLinhas& s, const Consulta& linhas);
 
 // P: the import costs of a purchase (customs and import values, with PIS
 // and COFINS once those are above zero); 0 for every other kind.

@@ -78,6 +78,42 @@ TEST_F(ImpostosItensTeste, HeaderTotalsAreWhatTheLinesHoldIncludingTypedValues) 
     EXPECT_DOUBLE_EQ(TotalIcms, 17);
 }
 
+// The document's headers come with its lines: one that already holds the
+// totals is not written again, a typed one never, and two headers of one
+// number (older data) are judged each, as when they were read on their own.
+TEST_F(ImpostosItensTeste, TheHeadersReadWithTheLinesDecideTheHeaderWrite) {
+    linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib"), QStringLiteral("'P1','1',100,10,'000'"));
+    int escritas = 0;
+    proceda().ZelvarRede.setObservador([&](const QString& s) {
+        if (s.startsWith(QLatin1String("update venda set"))) ++escritas;
+    });
+    struct Caso {
+        QStringList preparo;
+        int escritas;
+        QStringList cabecalhos;
+    };
+    const QString calculado = QStringLiteral("100.0000|10.0000|0.0000|0.0000");
+    const Caso casos[] = {
+        {{}, 1, {calculado}},
+        {{}, 0, {calculado}},
+        {{QStringLiteral("update venda set userAltBaseReg='S', ValorIcms=3")}, 0, {QStringLiteral("100.0000|3.0000|0.0000|0.0000")}},
+        {{QStringLiteral("update venda set userAltBaseReg=null, ValorIcms=10"),
+          QStringLiteral("insert into venda (empresa,numero,maquina,tipo,cliente,data) values ('LOJA','VN-1','b7','1','JOAO',curdate())")},
+         1, {calculado, calculado}},
+        {{}, 0, {calculado, calculado}},
+    };
+    for (const Caso& c : casos) {
+        for (const QString& p : c.preparo) sql(p);
+        escritas = 0;
+        calcula();
+        EXPECT_EQ(escritas, c.escritas) << c.preparo.join(u';').toStdString();
+        EXPECT_EQ(colunasIcms(QStringLiteral("venda"), QStringLiteral("1 order by recno")), c.cabecalhos)
+            << c.preparo.join(u';').toStdString();
+        EXPECT_DOUBLE_EQ(TotalIcms, 10);
+    }
+    proceda().ZelvarRede.setObservador(nullptr);
+}
+
 TEST_F(ImpostosItensTeste, OneLineByRecnoCountsNoHeaderFreightAndTouchesNoHeader) {
     opcaoEmpresa("nfebasecalculocomfrete", true);
     sql(QStringLiteral("update venda set frete=50, ValorIcms=3"));

@@ -505,6 +505,39 @@ TEST_F(ProdutoLinhaTeste, TheLinesOfASaleShareOneReadOfTheSettingsAndTheNextSale
               QStringList{QStringLiteral("12.0000|102")});
 }
 
+// A customer without a price level answers empty: the lines of one sale ask
+// it once, and the next sale asks again and takes a level set meanwhile on
+// another workstation.
+TEST_F(ProdutoLinhaTeste, TheCustomersPriceLevelIsAskedOnceASaleAndAgainByTheNext) {
+    int leituras = 0;
+    rede().setObservador([&](const QString& s) {
+        if (s.startsWith(QLatin1String("select preco from cliente"))) ++leituras;
+    });
+    sql(QStringLiteral("update cliente set preco=null where fantasia='JOAO'"));
+    proceda().PrecoCliente.clear();
+    documento(u"Venda", QStringLiteral("VN-1"));
+    for (int i = 0; i < 3; ++i) {
+        linhas().anexa();
+        EXPECT_TRUE(digita(u"Codigo", QStringLiteral("P1")));
+        EXPECT_TRUE(quantidade(QStringLiteral("1")));
+        grava();
+        EXPECT_EQ(linhas().estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(leituras, 1);
+    EXPECT_TRUE(proceda().PrecoCliente.isEmpty());
+    Conexao outra(QStringLiteral("OutraEstacao"));
+    outra.copiaParametrosDe(rede());
+    ASSERT_TRUE(outra.conecta());
+    ASSERT_TRUE(outra.executa(QStringLiteral("update cliente set preco='2' where fantasia='JOAO'")));
+    documento(u"Venda", QStringLiteral("VN-2"));
+    leituras = 0;
+    linhas().anexa();
+    rede().setObservador(nullptr);
+    EXPECT_EQ(leituras, 1);
+    EXPECT_EQ(proceda().PrecoCliente, QStringLiteral("2"));
+    linhas().cancela();
+}
+
 TEST_F(ProdutoLinhaTeste, ACompanyNamedWithAQuotePassesTheSerialAndLotChecks) {
     declara(DeclaracoesGrades(), "seriecp");
     declara(DeclaracoesGrades(), "serievn");

@@ -30,6 +30,11 @@ TEST_F(RegrasPrecoTeste, OfTwoHourlyWindowsTheLastWinsAndTheEndIsInclusive) {
     for (const Caso& c : {Caso{"09:59", 0}, Caso{"10:00", 5}, Caso{"12:00", 6}, Caso{"14:00", 5}, Caso{"14:01", 0}}) {
         HoraAtual = QLatin1String(c.hora);
         EXPECT_DOUBLE_EQ(TextoParaFloat(PrecoPorHora(QStringLiteral("P1"), QStringLiteral("LOJA"))), c.preco) << c.hora;
+        // The line's price rules ask the hour with the promotion, in one
+        // statement: the same window wins, else the sale price.
+        EXPECT_DOUBLE_EQ(PrecoPromocao(QStringLiteral("JOAO"), QStringLiteral("P1"), QStringLiteral("LOJA"), QStringLiteral("1")),
+                         c.preco > 0 ? c.preco : 10)
+            << c.hora;
     }
     EXPECT_EQ(PrecoPorHora(QStringLiteral("NADA"), QStringLiteral("LOJA")), QStringLiteral("0"));
 }
