@@ -34,7 +34,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -487,6 +486,7 @@ void tMenuPrincipal::resizeEvent(QResizeEvent* e) {
         if (f) f->setGeometry(esquerda, 0, width() - esquerda, height());
     if (frameLogin_) frameLogin_->setGeometry(rect());
     Pg->setGeometry(esquerda, 0, width() - esquerda, qMin(height(), 420));
+    ColocaMascote();
 }
 
 void tMenuPrincipal::EntradaSenha() {
@@ -602,6 +602,7 @@ void tMenuPrincipal::MontaMenu(int) {
     // The module's frame was placed with the list's design width.
     const int esquerda = MenuErp->width() + 1;
     if (QWidget* f = frameModulo()) f->setGeometry(esquerda, 0, width() - esquerda, height());
+    ColocaMascote();
 }
 
 void tMenuPrincipal::CriaFrameModulo(const QString& classe) {
@@ -676,13 +677,16 @@ void tMenuPrincipal::MostraPnParlex() {
     PnParlexOrganizer->raise();
 }
 
+void tMenuPrincipal::ColocaMascote() {
+    // The mascot keeps a corner of its own, beside the module list at the
+    // bottom: put anywhere at random it landed on the module's tiles, a
+    // different one on every page.
+    const int margem = 12;
+    ImagemZadudeze->move(MenuErp->width() + margem, qMax(0, height() - ImagemZadudeze->height() - margem));
+}
+
 void tMenuPrincipal::PosicionaZadudeze() {
-    auto* r = QRandomGenerator::global();
-    const int alturaLivre = qMax(1, ImagemFundo->height() - ImagemZadudeze->height() - 1);
-    const int larguraLivre = qMax(1, ImagemFundo->width() - ImagemZadudeze->width() - MenuErp->width() - 1);
-    const int topo = qMin(int(r->bounded(alturaLivre)) + (Pg->isVisible() ? Pg->height() : 0),
-                          qMax(0, height() - ImagemZadudeze->height()));
-    ImagemZadudeze->move(int(r->bounded(larguraLivre)) + MenuErp->width(), topo);
+    ColocaMascote();
     ImagemZadudeze->raise();
     if (frameSubMenu_ && frameSubMenu_->metaObject()->indexOfMethod("MontaMenu()") >= 0)
         QMetaObject::invokeMethod(frameSubMenu_, "MontaMenu");
