@@ -79,6 +79,18 @@ QIcon IconeModulo(int indice) {
     return QIcon(QStringLiteral(":/figuras/icones/") + icones.value(indice, QStringLiteral("folder")) + QStringLiteral(".png"));
 }
 
+// The room of a module in the list: its icon over its caption, the caption
+// in as many lines as it wraps to ("Bens Patrimoniais" takes two), never cut.
+QSize TamanhoItemModulo(const QListWidget* lista, const QString& legenda) {
+    const int largura = lista->width() - 16;
+    QFont fonte = lista->font();
+    fonte.setBold(true);
+    const QFontMetrics m(fonte);
+    // The item's padding and the view's focus frame take their part of the width.
+    const QRect texto = m.boundingRect(QRect(0, 0, largura - 24, 1000), Qt::AlignHCenter | Qt::TextWordWrap, legenda);
+    return {largura, qMax(64, lista->iconSize().height() + texto.height() + 16)};
+}
+
 // Module caption → frame class and the help context the list takes.
 struct AcaoModulo {
     const char* legenda;
@@ -307,6 +319,7 @@ tMenuPrincipal::tMenuPrincipal(QWidget* pai) : QWidget(pai) {
         bt->setObjectName(QString::fromLatin1(b.nome));
         bt->setToolTip(QString::fromUtf8(b.dica));
         bt->setFixedSize(64, 64);
+        bt->setProperty("figura", QString::fromLatin1(b.figura));
         bt->setPicture1(QPixmap::fromImage(FiguraDoPrograma(QString::fromLatin1(b.figura), QSize(64, 64))));
         lParlex->addWidget(bt);
         BotoesParlex.insert(bt->objectName(), bt);
@@ -355,6 +368,7 @@ tMenuPrincipal::tMenuPrincipal(QWidget* pai) : QWidget(pai) {
         bt->setProperty("Tag", 0);
         bt->setMouseTracking(true);
         bt->installEventFilter(this);
+        bt->setProperty("figura", QString::fromLatin1(i.figura));
         const QImage normal = FiguraDoPrograma(QString::fromLatin1(i.figura), QSize(80, 80));
         QImage hover = normal;
         {
@@ -585,7 +599,7 @@ void tMenuPrincipal::MontaMenu(int) {
         if (!i.direito.isEmpty() && !TemDireito(i.direito)) continue;
         auto* item = new QListWidgetItem(IconeModulo(i.icone), i.legenda, MenuErp);
         item->setTextAlignment(Qt::AlignHCenter);
-        item->setSizeHint(QSize(MenuErp->width() - 16, 64));
+        item->setSizeHint(TamanhoItemModulo(MenuErp, i.legenda));
     }
     connect(MenuErp, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* atual, QListWidgetItem*) { MenuErpChange(atual); });
@@ -594,7 +608,8 @@ void tMenuPrincipal::MontaMenu(int) {
     int largura = 1024;
     if (QScreen* tela = screen()) largura = tela->geometry().width();
     MenuErp->setFixedWidth(LarguraListaModulos(largura));
-    for (int i = 0; i < MenuErp->count(); ++i) MenuErp->item(i)->setSizeHint(QSize(MenuErp->width() - 16, 64));
+    for (int i = 0; i < MenuErp->count(); ++i)
+        MenuErp->item(i)->setSizeHint(TamanhoItemModulo(MenuErp, MenuErp->item(i)->text()));
     MenuErp->setGeometry(0, 0, MenuErp->width(), height());
     MenuErp->show();
     MenuErp->raise();

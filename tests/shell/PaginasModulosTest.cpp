@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // The picture a button of a menu table asks the store for.
@@ -89,11 +91,24 @@ TEST_F(MenusTeste, ModuleTilesWithoutFilesShowTheirPictureAndKeepItUnderThePoint
 // mascot, which stays in one place; no font under 8 pt.
 TEST_F(MenusTeste, ModulePagesKeepTilesApartAndTheMascotInItsCorner) {
     // A user who may use every tile: none is covered by the refusal mark.
-    QStringList direitos{
-        QStringLiteral("zelvarerpvisivelestoque"),      QStringLiteral("zelvarerpvisivelfinanceiro"),
-        QStringLiteral("zelvarerpvisivelcobranca"),     QStringLiteral("zelvarerpvisiveltelemarketing"),
-        QStringLiteral("zelvarerpvisivelventro"),       QStringLiteral("zelvarerpvisivelpiscofins"),
-        QStringLiteral("zelvarfiscalvisivelspedfiscal")};
+    QStringList direitos{QStringLiteral("zelvarerpvisivelestoque"),
+                         QStringLiteral("zelvarerpvisivelfinanceiro"),
+                         QStringLiteral("zelvarerpvisivelcobranca"),
+                         QStringLiteral("zelvarerpvisiveltelemarketing"),
+                         QStringLiteral("zelvarerpvisivelventro"),
+                         QStringLiteral("zelvarerpvisivelpiscofins"),
+                         QStringLiteral("zelvarfiscalvisivelspedfiscal"),
+                         QStringLiteral("zelvarerpvisivelbens"),
+                         QStringLiteral("bensver"),
+                         QStringLiteral("ParlexOrganizerver"),
+                         QStringLiteral("castellanyataver"),
+                         QStringLiteral("castellanyprocedimentover"),
+                         QStringLiteral("vendedoratividadeacesso"),
+                         QStringLiteral("parlexatividadever"),
+                         QStringLiteral("parlexorganizerfuncaover"),
+                         QStringLiteral("castellanycorreiover"),
+                         QStringLiteral("parlexorganizersetorver"),
+                         QStringLiteral("parlexorganizerdepartamentover")};
     for (const DefinicaoMenu& d : DefinicoesMenus())
         for (const BotaoMenu& b : d.botoes)
             if (!b.direito.isEmpty() && b.direito != u"false") direitos << b.direito;
@@ -111,6 +126,18 @@ TEST_F(MenusTeste, ModulePagesKeepTilesApartAndTheMascotInItsCorner) {
     ASSERT_TRUE(menu.frameSubMenu());
 
     QStringList falhas;
+    // Every module's caption is read whole under its icon in the list (the
+    // item's padding and focus frame take some 24 pixels of its width).
+    QFont fonte = menu.MenuErp->font();
+    fonte.setBold(true);
+    for (int i = 0; i < menu.MenuErp->count(); ++i) {
+        QListWidgetItem* item = menu.MenuErp->item(i);
+        const QRect lugar = menu.MenuErp->visualItemRect(item);
+        const QRect texto = QFontMetrics(fonte).boundingRect(QRect(0, 0, lugar.width() - 24, 1000),
+                                                             Qt::AlignHCenter | Qt::TextWordWrap, item->text());
+        if (lugar.height() < menu.MenuErp->iconSize().height() + texto.height() + 8)
+            falhas << QStringLiteral("lista: ") + item->text() + QStringLiteral(" cortado");
+    }
     QList<QPoint> mascote;
     int paginas = 0;
     for (int i = 0; i < menu.MenuErp->count(); ++i) {
@@ -118,19 +145,34 @@ TEST_F(MenusTeste, ModulePagesKeepTilesApartAndTheMascotInItsCorner) {
         menu.MenuErp->setCurrentRow(i);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        auto* frame = qobject_cast<TFrameMenu*>(menu.frameModulo());
+        // The module's frame, else the panel or page the main window keeps for it.
+        QWidget* frame = qobject_cast<TFrameMenu*>(menu.frameModulo());
+        for (QWidget* painel : {menu.PnParlexOrganizer, menu.PnInformacaoSoftware, static_cast<QWidget*>(menu.Pg)})
+            if (!frame && painel->isVisible()) frame = painel;
         if (!frame) continue;
+        QStringList figuras;  // a picture button draws its picture, never its text
+        for (TImageGen* bt : frame->findChildren<TImageGen*>())
+            if (bt->isVisibleTo(&menu)) figuras << bt->objectName() + QStringLiteral(" \"");
+        if (figuras.isEmpty()) continue;
         ++paginas;
-        for (QWidget* pagina : {static_cast<QWidget*>(frame), menu.frameSubMenu()})
+        for (QWidget* pagina : {frame, menu.frameSubMenu()})
             for (const telas_cabem::Problema& p : telas_cabem::ExaminaJanela(pagina))
-                if (p.regra != u"janela")  // a frame is no window: the title bar is the main window's
+                // A frame is no window: the title bar is the main window's.
+                if (p.regra != u"janela" &&
+                    !(p.regra == u"texto" && std::any_of(figuras.begin(), figuras.end(),
+                                                         [&p](const QString& f) { return p.onde.startsWith(f); })))
                     falhas << modulo + u' ' + p.regra + QStringLiteral(": ") + p.onde + QStringLiteral(" — ") +
                                   p.detalhe;
         QList<QPair<QString, QRect>> tiles;
-        for (QWidget* pagina : {static_cast<QWidget*>(frame), menu.frameSubMenu()})
-            for (TImageGen* bt : pagina->findChildren<TImageGen*>())
-                if (bt->isVisibleTo(&menu))
-                    tiles.append({bt->objectName(), QRect(bt->mapTo(&menu, QPoint(0, 0)), bt->size())});
+        for (QWidget* pagina : {frame, menu.frameSubMenu()})
+            for (TImageGen* bt : pagina->findChildren<TImageGen*>()) {
+                if (!bt->isVisibleTo(&menu)) continue;
+                tiles.append({bt->objectName(), QRect(bt->mapTo(&menu, QPoint(0, 0)), bt->size())});
+                // The panels' buttons name the store's picture they show.
+                const QString figura = bt->property("figura").toString();
+                if (!figura.isEmpty() && !TemFiguraPropria(figura))
+                    falhas << modulo + QStringLiteral(" letra: ") + bt->objectName() + u' ' + figura;
+            }
         EXPECT_GT(tiles.size(), 13) << modulo.toStdString();
         for (int a = 0; a < tiles.size(); ++a)
             for (int b = a + 1; b < tiles.size(); ++b)
@@ -145,7 +187,7 @@ TEST_F(MenusTeste, ModulePagesKeepTilesApartAndTheMascotInItsCorner) {
         }
         SalvaCaptura(&menu, QStringLiteral("laptop-1366-menu-") + NomeArquivo(modulo));
     }
-    EXPECT_GE(paginas, 9);
+    EXPECT_GE(paginas, 12);
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
     ASSERT_FALSE(mascote.isEmpty());
     for (const QPoint& p : mascote) EXPECT_EQ(p, mascote.first());
