@@ -129,8 +129,9 @@ const QHash<QString, QString>& MapaFiguras() {
             {"call-start", "btclientetelemarketing btcontroleligacao"},
             {"mail-message-new", "btmaladireta sysmsg"},
             {"application-certificate", "direito"},
-            {"web-browser", "ftp cargaservidor"},
-            {"view-refresh", "sincronizar ativar"},
+            {"network-wired", "cargaservidor"},
+            {"view-refresh", "sincronizar"},
+            {"go-up", "ativar"},
             {"accessories-text-editor", "comandosql log"},
         };
         for (const auto& l : linhas)
@@ -444,6 +445,7 @@ const QHash<QString, Desenho>& MapaDesenhos() {
             {Glifo::Documento, Acento::Mais, "unirvenda"},
             {Glifo::Documento, Acento::Relogio, "historicocobranca"},
             {Glifo::Documento, Acento::Entra, "importartxt"},
+            {Glifo::Documento, Acento::Troca, "ftp"},
             {Glifo::Etiqueta, Acento::Nenhum, "tabelapreco promocao"},
             {Glifo::Etiqueta, Acento::Troca, "ajustepreco"},
             {Glifo::Caminhao, Acento::Nenhum, "transporte mdfe cte"},
