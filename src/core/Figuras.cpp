@@ -194,7 +194,6 @@ void DesenhaCaixa(QPainter& p, const QRectF& r) {
     p.drawPath(tampa);
     Pincel(p, frente, papelao);
     p.drawRect(frente);
-    // The tape across the lid.
     p.setPen(QPen(papelao.darker(160), qMax(1.0, r.width() / 22.0)));
     const double meio = frente.center().x();
     p.drawLine(QPointF(meio, frente.top()), QPointF(meio, frente.top() + frente.height() * 0.4));
@@ -259,7 +258,7 @@ void DesenhaMoeda(QPainter& p, const QRectF& r) {
 void DesenhaCedula(QPainter& p, const QRectF& r) {
     const QColor verde(70, 150, 90);
     const QRectF nota(r.left() + r.width() * 0.06, r.top() + r.height() * 0.26, r.width() * 0.88, r.height() * 0.48);
-    // A second note behind the first: a sum, not a single payment.
+    // A second note behind the first: a sum of money rather than a coin.
     Pincel(p, nota, verde.darker(120));
     p.drawRoundedRect(nota.translated(-r.width() * 0.04, -r.height() * 0.08), 2, 2);
     Pincel(p, nota, verde);
@@ -397,26 +396,36 @@ void DesenhaAcento(QPainter& p, const QRectF& r, Acento a) {
     };
     switch (a) {
     case Acento::Entra:  // an arrow coming down: money in
-        linha(0.5, 0.22, 0.5, 0.76), linha(0.28, 0.54, 0.5, 0.76), linha(0.72, 0.54, 0.5, 0.76);
+        linha(0.5, 0.22, 0.5, 0.76);
+        linha(0.28, 0.54, 0.5, 0.76);
+        linha(0.72, 0.54, 0.5, 0.76);
         break;
     case Acento::Sai:  // an arrow going up: money out
-        linha(0.5, 0.78, 0.5, 0.24), linha(0.28, 0.46, 0.5, 0.24), linha(0.72, 0.46, 0.5, 0.24);
+        linha(0.5, 0.78, 0.5, 0.24);
+        linha(0.28, 0.46, 0.5, 0.24);
+        linha(0.72, 0.46, 0.5, 0.24);
         break;
     case Acento::Confere:
-        linha(0.24, 0.52, 0.43, 0.70), linha(0.43, 0.70, 0.76, 0.32);
+        linha(0.24, 0.52, 0.43, 0.70);
+        linha(0.43, 0.70, 0.76, 0.32);
         break;
     case Acento::Mais:
-        linha(0.5, 0.24, 0.5, 0.76), linha(0.24, 0.5, 0.76, 0.5);
+        linha(0.5, 0.24, 0.5, 0.76);
+        linha(0.24, 0.5, 0.76, 0.5);
         break;
     case Acento::Relogio:
-        linha(0.5, 0.5, 0.5, 0.22), linha(0.5, 0.5, 0.72, 0.6);
+        linha(0.5, 0.5, 0.5, 0.22);
+        linha(0.5, 0.5, 0.72, 0.6);
         break;
     case Acento::Perda:
-        linha(0.3, 0.3, 0.7, 0.7), linha(0.7, 0.3, 0.3, 0.7);
+        linha(0.3, 0.3, 0.7, 0.7);
+        linha(0.7, 0.3, 0.3, 0.7);
         break;
     case Acento::Troca:
-        linha(0.22, 0.38, 0.74, 0.38), linha(0.6, 0.24, 0.74, 0.38);
-        linha(0.78, 0.64, 0.26, 0.64), linha(0.4, 0.78, 0.26, 0.64);
+        linha(0.22, 0.38, 0.74, 0.38);
+        linha(0.6, 0.24, 0.74, 0.38);
+        linha(0.78, 0.64, 0.26, 0.64);
+        linha(0.4, 0.78, 0.26, 0.64);
         break;
     case Acento::Nenhum:
         break;
@@ -809,10 +818,10 @@ int LinhasLegenda(int largura, const QString& legenda) {
 QSize TamanhoFiguraDoBotao(QSize tamanho, const QString& legenda) {
     const int altura = tamanho.height();
     if (legenda.trimmed().isEmpty()) return tamanho;
-    // One line at a width of up to half the height again, else two; a wider
-    // tile only when the caption needs it.
-    for (const auto& [maximo, linhas] : {std::pair{altura * 3 / 2, 1}, std::pair{altura * 3 / 2, 2},
-                                        std::pair{altura * 2, 1}, std::pair{altura * 2, 2}})
+    // One line while the tile is no wider than twice its height, else two: a
+    // caption in one line leaves the picture its room, and the corner of a
+    // refused tile's mark never reaches the caption.
+    for (const auto& [maximo, linhas] : {std::pair{altura * 2, 1}, std::pair{altura * 2, 2}})
         for (int largura = tamanho.width(); largura <= maximo; largura += 2)
             if (const int n = LinhasLegenda(largura, legenda); n > 0 && n <= linhas) return {largura, altura};
     return {altura * 2, altura};

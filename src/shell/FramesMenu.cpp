@@ -285,7 +285,9 @@ void TFrameMenu::MontaMenu() {
         if (b.direito.isEmpty()) continue;
         // Each build marks afresh: a rebuilt frame keeps its marks.
         botoes_.at(i)->setToolTip(b.dica);
-        ConfiguraBotao(botoes_.at(i), b.direito, QStringLiteral("80"));
+        // A module tile keeps its caption readable under the refusal: the small
+        // mark stays in its corner, where the large one covered the whole tile.
+        ConfiguraBotao(botoes_.at(i), b.direito, definicao_.submenu ? QStringLiteral("80") : QStringLiteral("40"));
     }
     if (definicao_.aposMontar) definicao_.aposMontar(*this);
     // Layout.

@@ -86,6 +86,29 @@ TEST_F(MenusTeste, ModuleTilesWithoutFilesShowTheirPictureAndKeepItUnderThePoint
     }
 }
 
+// A tile the user may not use is marked in its corner: its caption is still
+// read whole.
+TEST_F(MenusTeste, ARefusedModuleTileKeepsItsCaptionReadable) {
+    Direitos({});
+    for (const char* classe : {"TFrameMenuEstoque", "TFrameMenuTavimax", "TFrameMenuTelemarketing"}) {
+        SCOPED_TRACE(classe);
+        auto frame = Frame(QLatin1String(classe));
+        int marcados = 0;
+        for (TImageGen* bt : frame->botoes()) {
+            if (bt->isHidden() || bt->isEnabled()) continue;
+            ++marcados;
+            const QImage limpo = bt->Picture1().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage mostrado = bt->imagemMostrada().toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(mostrado.size(), limpo.size());
+            EXPECT_NE(mostrado, limpo) << bt->objectName().toStdString();  // the mark is there
+            // The caption's strip along the bottom is untouched.
+            const QRect legenda(0, limpo.height() - 18, limpo.width(), 18);
+            EXPECT_EQ(mostrado.copy(legenda), limpo.copy(legenda)) << bt->objectName().toStdString();
+        }
+        EXPECT_GT(marcados, 0);
+    }
+}
+
 // The module pages of the main window at 1366×768: on every page the tiles of
 // the module and of the side sub-menu do not lie over each other or over the
 // mascot, which stays in one place; no font under 8 pt.
