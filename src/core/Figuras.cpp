@@ -807,7 +807,8 @@ int LinhasLegenda(int largura, const QString& legenda) {
     if (legenda.trimmed().isEmpty()) return 0;
     const QFontMetricsF m(FonteLegenda(LetraLegendaBotao));
     const double util = largura - 8;
-    if (m.horizontalAdvance(legenda.trimmed()) <= util) return 1;
+    // Measured as drawText lays it out, so that a caption found to fit is never cut.
+    if (m.boundingRect(QRectF(0, 0, util, 1000), Qt::AlignHCenter, legenda.trimmed()).width() <= util) return 1;
     const QRectF precisa =
         m.boundingRect(QRectF(0, 0, util, 1000), Qt::AlignHCenter | Qt::TextWordWrap, legenda.trimmed());
     return precisa.width() <= util && precisa.height() <= 2 * m.lineSpacing() + 1 ? 2 : 0;

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -36,10 +37,15 @@ QString NomeArquivo(const QString& legenda) {
 }  // namespace
 
 // Every tile of the module menus names a picture the store draws itself (no
-// lettered tile, no question mark) and has a caption of its own.
+// lettered tile, no question mark) and has a caption of its own, read whole
+// at 8 pt or more.
 TEST(PaginasModulos, EveryModuleTileHasAPictureAndACaption) {
     QStringList faltam;
     int tiles = 0;
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    fonte.setBold(true);
+    fonte.setPixelSize(LetraLegendaBotao);
+    const QFontMetricsF legivel(fonte);
     for (const DefinicaoMenu& d : DefinicoesMenus()) {
         if (d.submenu) continue;
         for (const BotaoMenu& b : d.botoes) {
@@ -47,6 +53,12 @@ TEST(PaginasModulos, EveryModuleTileHasAPictureAndACaption) {
             if (!TemFiguraPropria(FiguraDoDado(b)))
                 faltam << d.classe + u'.' + b.nome + QStringLiteral(" figura ") + FiguraDoDado(b);
             if (b.legenda.trimmed().isEmpty()) faltam << d.classe + u'.' + b.nome + QStringLiteral(" sem legenda");
+            // The caption is read whole at its size on the tile it gets.
+            const QSize t = TamanhoFiguraDoBotao(QSize(AlturaBotaoGrande, AlturaBotaoGrande), b.legenda);
+            const QRectF precisa =
+                legivel.boundingRect(QRectF(0, 0, t.width() - 8, 1000), Qt::AlignHCenter | Qt::TextWordWrap, b.legenda);
+            if (precisa.width() > t.width() - 8 || precisa.height() > 2 * legivel.lineSpacing() + 1)
+                faltam << d.classe + u'.' + b.nome + QStringLiteral(" legenda cortada: ") + b.legenda;
         }
     }
     EXPECT_GT(tiles, 90);
