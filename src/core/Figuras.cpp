@@ -17,6 +17,8 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace {
 
 // ---- the store's content ----------------------------------------------------------------
@@ -107,7 +109,7 @@ const QHash<QString, QString>& MapaFiguras() {
             {"x-office-document", "pdf pdf32 html nfe nfese contrato ata jornal recibo fatura sped sintegra"},
             {"accessories-calculator", "calculo dolar money pagar finpagar finpagas finreceber finrecebido "
                                        "fincompagar fincompagas desconto rateio tributo imposto custodia"},
-            {"package-x-generic", "kit estoque contagem contagem48 expedicao movimento venda compra newmaquina"},
+            {"package-x-generic", "contagem48 expedicao compra newmaquina"},
             {"application-certificate", "certificado chave chave22 chaves direitos"},
             {"camera-photo", "foto camera camera22 scanner scanner22 captura"},
             {"call-start", "telefone fone handset celular fax"},
@@ -122,6 +124,15 @@ const QHash<QString, QString>& MapaFiguras() {
             {"face-smile-big", "smile zadudeze"},
             {"dialog-password", "senha dialog-password"},
             {"folder", "pasta arvore"},
+            // Menu tiles whose meaning an icon of the set already carries.
+            {"x-office-calendar", "btatividade btagendavisita"},
+            {"call-start", "btclientetelemarketing btcontroleligacao"},
+            {"mail-message-new", "btmaladireta sysmsg"},
+            {"application-certificate", "direito"},
+            {"network-wired", "cargaservidor"},
+            {"view-refresh", "sincronizar"},
+            {"go-up", "ativar"},
+            {"accessories-text-editor", "comandosql log"},
         };
         for (const auto& l : linhas)
             for (const QString& nome : QString::fromLatin1(l.nomes).split(u' ', Qt::SkipEmptyParts))
@@ -142,6 +153,357 @@ QSize TamanhoDoNome(const QString& base) {
             base.endsWith(QString::number(n) + u'2'))
             return {n, n};
     return {32, 32};
+}
+
+// ---- drawn glyphs ------------------------------------------------------------------------------
+//
+// The tiles of the module menus say what they open with a small drawing of
+// its subject (a box for stock, a cart for sales, a banknote for the ledgers
+// ...), drawn here because the icon set has no such pictures; an accent in a
+// corner tells the buttons of one subject apart (paid, to pay, received).
+
+enum class Glifo { Caixa, Carrinho, Pessoa, Moeda, Cedula, Documento, Caminhao, Grafico, Predio, Etiqueta };
+enum class Acento { Nenhum, Entra, Sai, Confere, Mais, Relogio, Perda, Troca };
+
+struct Desenho {
+    Glifo glifo;
+    Acento acento;
+};
+
+// Fill and outline of a shape in the tiles' style: a vertical gradient of the
+// colour and a darker edge.
+void Pincel(QPainter& p, const QRectF& r, const QColor& cor) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, cor.lighter(125));
+    g.setColorAt(1, cor.darker(115));
+    p.setBrush(g);
+    p.setPen(QPen(cor.darker(150), qMax(1.0, r.height() / 24.0)));
+}
+
+void DesenhaCaixa(QPainter& p, const QRectF& r) {
+    const QColor papelao(196, 146, 84);
+    const double m = r.width() * 0.12, topo = r.height() * 0.28;
+    const QRectF frente(r.left() + m, r.top() + topo, r.width() - 2 * m, r.height() - topo - m * 0.6);
+    QPainterPath tampa;
+    tampa.moveTo(frente.topLeft());
+    tampa.lineTo(frente.left() + m, r.top() + m);
+    tampa.lineTo(frente.right() + m * 0.3, r.top() + m);
+    tampa.lineTo(frente.topRight());
+    tampa.closeSubpath();
+    Pincel(p, frente, papelao.lighter(115));
+    p.drawPath(tampa);
+    Pincel(p, frente, papelao);
+    p.drawRect(frente);
+    p.setPen(QPen(papelao.darker(160), qMax(1.0, r.width() / 22.0)));
+    const double meio = frente.center().x();
+    p.drawLine(QPointF(meio, frente.top()), QPointF(meio, frente.top() + frente.height() * 0.4));
+}
+
+void DesenhaCarrinho(QPainter& p, const QRectF& r) {
+    const QColor azul(40, 96, 168);
+    const double w = r.width(), h = r.height();
+    QPainterPath cesto;
+    cesto.moveTo(r.left() + w * 0.22, r.top() + h * 0.30);
+    cesto.lineTo(r.left() + w * 0.90, r.top() + h * 0.30);
+    cesto.lineTo(r.left() + w * 0.80, r.top() + h * 0.62);
+    cesto.lineTo(r.left() + w * 0.32, r.top() + h * 0.62);
+    cesto.closeSubpath();
+    Pincel(p, cesto.boundingRect(), azul);
+    p.drawPath(cesto);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(azul.darker(150), qMax(1.5, w / 16.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath alca;
+    alca.moveTo(r.left() + w * 0.06, r.top() + h * 0.18);
+    alca.lineTo(r.left() + w * 0.18, r.top() + h * 0.18);
+    alca.lineTo(r.left() + w * 0.34, r.top() + h * 0.72);
+    alca.lineTo(r.left() + w * 0.84, r.top() + h * 0.72);
+    p.drawPath(alca);
+    p.setBrush(QColor(50, 50, 50));
+    const double raio = w * 0.07;
+    p.drawEllipse(QPointF(r.left() + w * 0.38, r.top() + h * 0.84), raio, raio);
+    p.drawEllipse(QPointF(r.left() + w * 0.78, r.top() + h * 0.84), raio, raio);
+}
+
+void DesenhaPessoa(QPainter& p, const QRectF& r) {
+    const QColor verde(52, 140, 92);
+    const double w = r.width(), h = r.height();
+    const QRectF cabeca(r.left() + w * 0.34, r.top() + h * 0.10, w * 0.32, h * 0.32);
+    QPainterPath corpo;
+    corpo.moveTo(r.left() + w * 0.14, r.bottom() - h * 0.06);
+    corpo.cubicTo(r.left() + w * 0.14, r.top() + h * 0.46, r.right() - w * 0.14, r.top() + h * 0.46,
+                  r.right() - w * 0.14, r.bottom() - h * 0.06);
+    corpo.closeSubpath();
+    Pincel(p, corpo.boundingRect(), verde);
+    p.drawPath(corpo);
+    Pincel(p, cabeca, QColor(232, 184, 140));
+    p.drawEllipse(cabeca);
+}
+
+void DesenhaMoeda(QPainter& p, const QRectF& r) {
+    const QRectF c = r.adjusted(r.width() * 0.12, r.height() * 0.12, -r.width() * 0.12, -r.height() * 0.12);
+    QRadialGradient g(c.center() - QPointF(c.width() * 0.2, c.height() * 0.2), c.width() * 0.7);
+    g.setColorAt(0, QColor(255, 236, 140));
+    g.setColorAt(1, QColor(214, 160, 30));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(150, 105, 10), qMax(1.0, r.width() / 20.0)));
+    p.drawEllipse(c);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(qMax(6, int(c.height() * 0.62)));
+    p.setFont(f);
+    p.setPen(QColor(130, 90, 0));
+    p.drawText(c, Qt::AlignCenter, QStringLiteral("$"));
+}
+
+void DesenhaCedula(QPainter& p, const QRectF& r) {
+    const QColor verde(70, 150, 90);
+    const QRectF nota(r.left() + r.width() * 0.06, r.top() + r.height() * 0.26, r.width() * 0.88, r.height() * 0.48);
+    // A second note behind the first: a sum of money rather than a coin.
+    Pincel(p, nota, verde.darker(120));
+    p.drawRoundedRect(nota.translated(-r.width() * 0.04, -r.height() * 0.08), 2, 2);
+    Pincel(p, nota, verde);
+    p.drawRoundedRect(nota, 2, 2);
+    p.setBrush(verde.lighter(150));
+    p.drawEllipse(nota.center(), nota.height() * 0.28, nota.height() * 0.28);
+}
+
+void DesenhaDocumento(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    const QRectF folha(r.left() + w * 0.20, r.top() + h * 0.06, w * 0.60, h * 0.88);
+    const double dobra = w * 0.18;
+    QPainterPath pagina;
+    pagina.moveTo(folha.topLeft());
+    pagina.lineTo(folha.right() - dobra, folha.top());
+    pagina.lineTo(folha.right(), folha.top() + dobra);
+    pagina.lineTo(folha.bottomRight());
+    pagina.lineTo(folha.bottomLeft());
+    pagina.closeSubpath();
+    p.setBrush(QColor(250, 250, 250));
+    p.setPen(QPen(QColor(110, 120, 135), qMax(1.0, w / 24.0)));
+    p.drawPath(pagina);
+    p.setBrush(QColor(210, 215, 225));
+    QPainterPath canto;
+    canto.moveTo(folha.right() - dobra, folha.top());
+    canto.lineTo(folha.right() - dobra, folha.top() + dobra);
+    canto.lineTo(folha.right(), folha.top() + dobra);
+    p.drawPath(canto);
+    p.setPen(QPen(QColor(70, 110, 170), qMax(1.0, h / 28.0)));
+    for (int i = 0; i < 4; ++i) {
+        const double y = folha.top() + folha.height() * (0.36 + i * 0.15);
+        p.drawLine(QPointF(folha.left() + w * 0.08, y), QPointF(folha.right() - w * (i == 3 ? 0.22 : 0.08), y));
+    }
+}
+
+void DesenhaCaminhao(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    const QRectF bau(r.left() + w * 0.04, r.top() + h * 0.22, w * 0.58, h * 0.46);
+    Pincel(p, bau, QColor(200, 80, 50));
+    p.drawRect(bau);
+    QPainterPath cabine;
+    cabine.moveTo(bau.right() + w * 0.03, bau.bottom());
+    cabine.lineTo(bau.right() + w * 0.03, bau.top() + h * 0.12);
+    cabine.lineTo(r.right() - w * 0.14, bau.top() + h * 0.12);
+    cabine.lineTo(r.right() - w * 0.03, bau.top() + h * 0.28);
+    cabine.lineTo(r.right() - w * 0.03, bau.bottom());
+    cabine.closeSubpath();
+    Pincel(p, cabine.boundingRect(), QColor(60, 110, 180));
+    p.drawPath(cabine);
+    p.setBrush(QColor(200, 225, 245));
+    p.drawRect(QRectF(bau.right() + w * 0.08, bau.top() + h * 0.17, w * 0.14, h * 0.11));
+    p.setBrush(QColor(45, 45, 45));
+    p.setPen(QPen(QColor(20, 20, 20), 1));
+    const double raio = w * 0.085;
+    p.drawEllipse(QPointF(r.left() + w * 0.22, bau.bottom() + raio * 0.7), raio, raio);
+    p.drawEllipse(QPointF(r.right() - w * 0.22, bau.bottom() + raio * 0.7), raio, raio);
+}
+
+void DesenhaGrafico(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    const QColor cores[] = {QColor(70, 120, 190), QColor(230, 150, 40), QColor(60, 160, 90)};
+    const double alturas[] = {0.35, 0.60, 0.82};
+    for (int i = 0; i < 3; ++i) {
+        const double altura = h * 0.84 * alturas[i];
+        const QRectF barra(r.left() + w * (0.18 + i * 0.26), r.bottom() - h * 0.10 - altura, w * 0.20, altura);
+        Pincel(p, barra, cores[i]);
+        p.drawRect(barra);
+    }
+    p.setPen(QPen(QColor(60, 60, 60), qMax(1.0, w / 20.0), Qt::SolidLine, Qt::RoundCap));
+    const QPointF origem(r.left() + w * 0.10, r.bottom() - h * 0.10);
+    p.drawLine(origem, QPointF(origem.x(), r.top() + h * 0.06));
+    p.drawLine(origem, QPointF(r.right() - w * 0.04, origem.y()));
+}
+
+void DesenhaPredio(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    const QColor pedra(150, 160, 180);
+    QPainterPath frontao;
+    frontao.moveTo(r.left() + w * 0.06, r.top() + h * 0.34);
+    frontao.lineTo(r.center().x(), r.top() + h * 0.06);
+    frontao.lineTo(r.right() - w * 0.06, r.top() + h * 0.34);
+    frontao.closeSubpath();
+    Pincel(p, frontao.boundingRect(), pedra);
+    p.drawPath(frontao);
+    for (int i = 0; i < 4; ++i) {
+        const QRectF coluna(r.left() + w * (0.14 + i * 0.20), r.top() + h * 0.40, w * 0.12, h * 0.38);
+        Pincel(p, coluna, pedra.lighter(110));
+        p.drawRect(coluna);
+    }
+    const QRectF base(r.left() + w * 0.06, r.top() + h * 0.80, w * 0.88, h * 0.12);
+    Pincel(p, base, pedra);
+    p.drawRect(base);
+}
+
+void DesenhaEtiqueta(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    QPainterPath etiqueta;
+    etiqueta.moveTo(r.left() + w * 0.08, r.top() + h * 0.50);
+    etiqueta.lineTo(r.left() + w * 0.34, r.top() + h * 0.20);
+    etiqueta.lineTo(r.right() - w * 0.06, r.top() + h * 0.20);
+    etiqueta.lineTo(r.right() - w * 0.06, r.top() + h * 0.80);
+    etiqueta.lineTo(r.left() + w * 0.34, r.top() + h * 0.80);
+    etiqueta.closeSubpath();
+    Pincel(p, etiqueta.boundingRect(), QColor(240, 190, 60));
+    p.drawPath(etiqueta);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(r.left() + w * 0.30, r.center().y()), w * 0.05, w * 0.05);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(qMax(6, int(h * 0.36)));
+    p.setFont(f);
+    p.setPen(QColor(120, 70, 0));
+    p.drawText(QRectF(r.left() + w * 0.38, r.top() + h * 0.20, w * 0.54, h * 0.60), Qt::AlignCenter,
+               QStringLiteral("%"));
+}
+
+// The accent in the lower-right corner.
+void DesenhaAcento(QPainter& p, const QRectF& r, Acento a) {
+    if (a == Acento::Nenhum) return;
+    const double lado = r.width() * 0.46;
+    const QRectF c(r.right() - lado, r.bottom() - lado, lado, lado);
+    const QColor verde(40, 150, 60), vermelho(200, 50, 40), azul(40, 100, 190);
+    // Red for money going out or lost, green for money in or done, blue for the rest.
+    QColor fundo = azul;
+    if (a == Acento::Sai || a == Acento::Perda) fundo = vermelho;
+    else if (a == Acento::Entra || a == Acento::Confere) fundo = verde;
+    p.setBrush(fundo);
+    p.setPen(QPen(Qt::white, qMax(1.0, lado / 12.0)));
+    p.drawEllipse(c);
+    p.setPen(QPen(Qt::white, qMax(1.5, lado / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const double x = c.left(), y = c.top(), s = lado;
+    auto linha = [&](double x1, double y1, double x2, double y2) {
+        p.drawLine(QPointF(x + s * x1, y + s * y1), QPointF(x + s * x2, y + s * y2));
+    };
+    switch (a) {
+    case Acento::Entra:  // an arrow coming down: money in
+        linha(0.5, 0.22, 0.5, 0.76);
+        linha(0.28, 0.54, 0.5, 0.76);
+        linha(0.72, 0.54, 0.5, 0.76);
+        break;
+    case Acento::Sai:  // an arrow going up: money out
+        linha(0.5, 0.78, 0.5, 0.24);
+        linha(0.28, 0.46, 0.5, 0.24);
+        linha(0.72, 0.46, 0.5, 0.24);
+        break;
+    case Acento::Confere:
+        linha(0.24, 0.52, 0.43, 0.70);
+        linha(0.43, 0.70, 0.76, 0.32);
+        break;
+    case Acento::Mais:
+        linha(0.5, 0.24, 0.5, 0.76);
+        linha(0.24, 0.5, 0.76, 0.5);
+        break;
+    case Acento::Relogio:
+        linha(0.5, 0.5, 0.5, 0.22);
+        linha(0.5, 0.5, 0.72, 0.6);
+        break;
+    case Acento::Perda:
+        linha(0.3, 0.3, 0.7, 0.7);
+        linha(0.7, 0.3, 0.3, 0.7);
+        break;
+    case Acento::Troca:
+        linha(0.22, 0.38, 0.74, 0.38);
+        linha(0.6, 0.24, 0.74, 0.38);
+        linha(0.78, 0.64, 0.26, 0.64);
+        linha(0.4, 0.78, 0.26, 0.64);
+        break;
+    case Acento::Nenhum:
+        break;
+    }
+}
+
+// The names drawn here, lower case: the pictures of the module menus' tiles
+// (by picture, or by button name where a menu loads no picture files) and a
+// few stored pictures whose icon said less.
+const QHash<QString, Desenho>& MapaDesenhos() {
+    static const QHash<QString, Desenho> mapa = [] {
+        QHash<QString, Desenho> m;
+        const struct {
+            Glifo glifo;
+            Acento acento;
+            const char* nomes;
+        } linhas[] = {
+            {Glifo::Caixa, Acento::Nenhum, "estoque kit grupo subgrupo unidade"},
+            {Glifo::Caixa, Acento::Confere, "contagem"},
+            {Glifo::Caixa, Acento::Troca, "ajuste grupoxsubgrupo"},
+            {Glifo::Carrinho, Acento::Nenhum, "movimento venda"},
+            {Glifo::Carrinho, Acento::Confere, "btposvenda"},
+            {Glifo::Documento, Acento::Nenhum,
+             "sintegra60 natureza bordero planoconta imspedf100 imspedf120 imspedf130 imspedf600 imspedf700 "
+             "imspedf800 imsped1200 imsped1210 imspede520 imspede530"},
+            {Glifo::Documento, Acento::Mais, "unirvenda"},
+            {Glifo::Documento, Acento::Relogio, "historicocobranca"},
+            {Glifo::Documento, Acento::Entra, "importartxt"},
+            {Glifo::Documento, Acento::Troca, "ftp"},
+            {Glifo::Etiqueta, Acento::Nenhum, "tabelapreco promocao"},
+            {Glifo::Etiqueta, Acento::Troca, "ajustepreco"},
+            {Glifo::Caminhao, Acento::Nenhum, "transporte mdfe cte"},
+            {Glifo::Caminhao, Acento::Troca, "transferencia"},
+            {Glifo::Cedula, Acento::Sai, "pagar comissaopagar"},
+            {Glifo::Cedula, Acento::Confere, "pago comissaopaga"},
+            {Glifo::Cedula, Acento::Entra, "receber"},
+            {Glifo::Cedula, Acento::Perda, "perdido"},
+            {Glifo::Cedula, Acento::Troca, "doc"},
+            {Glifo::Cedula, Acento::Relogio, "cobranca"},
+            {Glifo::Cedula, Acento::Nenhum, "formapagamento"},
+            {Glifo::Moeda, Acento::Nenhum, "saldoconta dolar"},
+            {Glifo::Moeda, Acento::Confere, "recebido"},
+            {Glifo::Documento, Acento::Confere, "extrato"},
+            {Glifo::Grafico, Acento::Nenhum, "grafico dre centroresultado master imreceitabruta"},
+            {Glifo::Grafico, Acento::Troca, "rateio"},
+            {Glifo::Predio, Acento::Nenhum, "banco contacorrente empresa cidade estado setor lg mestre"},
+            {Glifo::Predio, Acento::Entra, "capturarempresa"},
+            {Glifo::Pessoa, Acento::Nenhum, "fornecedor btcliente btperfil"},
+            {Glifo::Pessoa, Acento::Confere, "profissao"},
+            {Glifo::Pessoa, Acento::Mais, "clientepotencial btclientepotencial"},
+            {Glifo::Pessoa, Acento::Relogio, "btclientestandby"},
+            {Glifo::Pessoa, Acento::Entra, "origemindicacao"},
+        };
+        for (const auto& l : linhas)
+            for (const QString& nome : QString::fromLatin1(l.nomes).split(u' ', Qt::SkipEmptyParts))
+                m.insert(nome, Desenho{l.glifo, l.acento});
+        return m;
+    }();
+    return mapa;
+}
+
+void DesenhaGlifo(QPainter& p, const QRectF& r, const Desenho& d) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (d.glifo) {
+    case Glifo::Caixa: DesenhaCaixa(p, r); break;
+    case Glifo::Carrinho: DesenhaCarrinho(p, r); break;
+    case Glifo::Pessoa: DesenhaPessoa(p, r); break;
+    case Glifo::Moeda: DesenhaMoeda(p, r); break;
+    case Glifo::Cedula: DesenhaCedula(p, r); break;
+    case Glifo::Documento: DesenhaDocumento(p, r); break;
+    case Glifo::Caminhao: DesenhaCaminhao(p, r); break;
+    case Glifo::Grafico: DesenhaGrafico(p, r); break;
+    case Glifo::Predio: DesenhaPredio(p, r); break;
+    case Glifo::Etiqueta: DesenhaEtiqueta(p, r); break;
+    }
+    DesenhaAcento(p, r, d.acento);
+    p.restore();
 }
 
 // A lettered tile for a glyph that has no icon of its own.
@@ -241,16 +603,48 @@ QImage Redimensiona(const QImage& img, QSize tamanho) {
     return img.scaled(tamanho, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// An icon on a white square (bitmaps have no transparency).
-QImage IconeEmFundo(const QString& icone, QSize tamanho) {
-    QImage fonte(QStringLiteral(":/figuras/icones/") + icone + QStringLiteral(".png"));
+// The key under which the store draws a name: the name itself, else the name
+// without its state digit ("estoque2" is the hover picture of "estoque"), so
+// that a hover picture is never a tile of its own; empty when neither is known.
+QString ChaveDaFigura(const QString& base) {
+    const auto conhecida = [](const QString& n) { return MapaDesenhos().contains(n) || MapaFiguras().contains(n); };
+    if (conhecida(base)) return base;
+    if (base.size() > 1 && (base.endsWith(u'1') || base.endsWith(u'2')) && conhecida(base.chopped(1)))
+        return base.chopped(1);
+    return QString();
+}
+
+void DesenhaIcone(QPainter& p, const QString& icone, const QRectF& r) {
+    const QImage fonte(QStringLiteral(":/figuras/icones/") + icone + QStringLiteral(".png"));
+    if (fonte.isNull() || r.isEmpty()) return;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage s = fonte.scaled(r.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p.drawImage(QPointF(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2), s);
+    p.restore();
+}
+
+// The picture of a key in the rectangle: its drawing, else its icon.  False
+// when the store has neither.
+bool DesenhaFigura(QPainter& p, const QString& chave, const QRectF& r) {
+    if (const auto d = MapaDesenhos().constFind(chave); d != MapaDesenhos().constEnd()) {
+        DesenhaGlifo(p, r, d.value());
+        return true;
+    }
+    if (const auto i = MapaFiguras().constFind(chave); i != MapaFiguras().constEnd()) {
+        DesenhaIcone(p, i.value(), r);
+        return true;
+    }
+    return false;
+}
+
+// A picture of the store on a white square (bitmaps have no transparency).
+QImage FiguraEmFundo(const QString& chave, QSize tamanho) {
     QImage img(tamanho, QImage::Format_RGB32);
     img.fill(Qt::white);
-    if (fonte.isNull()) return img;
     QPainter p(&img);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage r = fonte.scaled(tamanho, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    p.drawImage((tamanho.width() - r.width()) / 2, (tamanho.height() - r.height()) / 2, r);
+    p.setRenderHint(QPainter::Antialiasing);
+    (void)DesenhaFigura(p, chave, QRectF(img.rect()));  // the key was looked up by the caller
     return img;
 }
 
@@ -396,12 +790,80 @@ QImage FiguraDoPrograma(const QString& nome, QSize tamanho) {
         return Indefinido(t, base.endsWith(u'2'));
     }
     if (base.startsWith(u"semdireito")) return MarcaSemDireito(tamanho.isValid() ? tamanho : TamanhoDoNome(base));
-    QString chave = base;
-    if (base.startsWith(u"new")) chave = base;  // "newsiga" has its own entry
-    const auto it = MapaFiguras().constFind(chave);
+    const QString chave = ChaveDaFigura(base);
     const QSize t = tamanho.isValid() ? tamanho : TamanhoDoNome(base);
-    if (it != MapaFiguras().constEnd()) return IconeEmFundo(it.value(), t);
+    if (!chave.isEmpty()) return FiguraEmFundo(chave, t);
     return TileComLetra(base, t);
+}
+
+bool TemFiguraPropria(const QString& nome) {
+    return !ChaveDaFigura(QFileInfo(nome).completeBaseName().toLower()).isEmpty();
+}
+
+namespace {
+
+// The lines a caption takes at the tile's width (0: it does not fit in two).
+int LinhasLegenda(int largura, const QString& legenda) {
+    if (legenda.trimmed().isEmpty()) return 0;
+    const QFontMetricsF m(FonteLegenda(LetraLegendaBotao));
+    const double util = largura - 8;
+    // Measured as drawText lays it out, so that a caption found to fit is never cut.
+    if (m.boundingRect(QRectF(0, 0, util, 1000), Qt::AlignHCenter, legenda.trimmed()).width() <= util) return 1;
+    const QRectF precisa =
+        m.boundingRect(QRectF(0, 0, util, 1000), Qt::AlignHCenter | Qt::TextWordWrap, legenda.trimmed());
+    return precisa.width() <= util && precisa.height() <= 2 * m.lineSpacing() + 1 ? 2 : 0;
+}
+
+} // namespace
+
+QSize TamanhoFiguraDoBotao(QSize tamanho, const QString& legenda) {
+    const int altura = tamanho.height();
+    if (legenda.trimmed().isEmpty()) return tamanho;
+    // One line while the tile is no wider than twice its height, else two: a
+    // caption in one line leaves the picture its room, and the corner of a
+    // refused tile's mark never reaches the caption.
+    for (const auto& [maximo, linhas] : {std::pair{altura * 2, 1}, std::pair{altura * 2, 2}})
+        for (int largura = tamanho.width(); largura <= maximo; largura += 2)
+            if (const int n = LinhasLegenda(largura, legenda); n > 0 && n <= linhas) return {largura, altura};
+    return {altura * 2, altura};
+}
+
+QImage FiguraDoBotao(QSize tamanho, const QString& figura, const QString& legenda, bool hover) {
+    QImage img(tamanho, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF r = QRectF(img.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient fundo(r.topLeft(), r.bottomLeft());
+    // The hover state lights the card; the picture and the caption stay.
+    fundo.setColorAt(0, hover ? QColor(255, 246, 222) : QColor(255, 255, 255));
+    fundo.setColorAt(1, hover ? QColor(248, 206, 120) : QColor(214, 226, 242));
+    p.setBrush(fundo);
+    p.setPen(QPen(hover ? QColor(208, 138, 16) : QColor(138, 164, 200), 1));
+    p.drawRoundedRect(r, 6, 6);
+
+    const QString texto = legenda.trimmed();
+    const int linhas = qMax(texto.isEmpty() ? 0 : 1, LinhasLegenda(tamanho.width(), texto));
+    const QFont fonte = FonteLegenda(LetraLegendaBotao);
+    const double alturaTexto = linhas * QFontMetricsF(fonte).lineSpacing();
+    // The caption's width is the one LinhasLegenda measured.
+    const QRectF areaTexto(4, r.bottom() - 3 - alturaTexto, tamanho.width() - 8, alturaTexto);
+    const QRectF livre(r.left() + 4, r.top() + 4, r.width() - 8, r.height() - 8 - alturaTexto - (linhas ? 1 : 0));
+    const double lado = qMin(livre.width(), livre.height());
+    const QRectF quadro(livre.center().x() - lado / 2, livre.top() + (livre.height() - lado) / 2, lado, lado);
+    const QString base = QFileInfo(figura).completeBaseName().toLower();
+    const QString chave = ChaveDaFigura(base);
+    if (chave.isEmpty() || !DesenhaFigura(p, chave, quadro))
+        p.drawImage(quadro, TileComLetra(base.isEmpty() ? texto : base, quadro.size().toSize()));
+    if (linhas > 0) {
+        p.setFont(fonte);
+        p.setPen(hover ? QColor(106, 60, 0) : QColor(29, 63, 116));
+        int modo = Qt::AlignHCenter | Qt::AlignTop;
+        if (linhas > 1) modo |= Qt::TextWordWrap;
+        p.drawText(areaTexto, modo, texto);
+    }
+    return img;
 }
 
 void TFrmIcones::CriarSubPasta() {
@@ -493,6 +955,7 @@ QString PrimeiroExistente(const QString& b, const QString& estado, std::initiali
 FigurasEscolhidas EscolheFigurasBotao(const QString& basePath, bool buscar, const QString& tamanho, int larguraBotao) {
     const QString b = MinusculoSobPrograma(basePath);
     FigurasEscolhidas f;
+    f.figura = b.mid(b.lastIndexOf(u'/') + 1);
     if (buscar && (PrimeiroExistente(b, QStringLiteral("1"), {".bmp", ".png", ".jpg"}).isEmpty() ||
                    PrimeiroExistente(b, QStringLiteral("2"), {".bmp", ".png", ".jpg"}).isEmpty())) {
         QString modulo, nome, pasta;
@@ -515,6 +978,11 @@ FigurasEscolhidas EscolheFigurasBotao(const QString& basePath, bool buscar, cons
         f.hoverPng = f.hover.endsWith(u".png");
     } else if (!buscar) {
         f.mostraBotao = false;
+    } else if (!f.indefinida) {
+        // A picture of its own without its hover twin keeps its picture
+        // under the pointer: the fallback's question mark would replace it.
+        f.hover = f.normal;
+        f.hoverPng = f.normalPng;
     } else {
         f.hover = FiguraIndefinida(b, !pequeno, QStringLiteral("2"));
     }
@@ -524,6 +992,7 @@ FigurasEscolhidas EscolheFigurasBotao(const QString& basePath, bool buscar, cons
 FigurasEscolhidas EscolheFigurasMenu(const QString& basePath, bool buscar, const QString& tamanho, int larguraBotao) {
     const QString b = MinusculoSobPrograma(basePath);
     FigurasEscolhidas f;
+    f.figura = b.mid(b.lastIndexOf(u'/') + 1);
     // The fetch looks for the ".jpg" pair although the pictures are ".png":
     // BaixaImagensMenu skips a ".png" that is there already.
     if (buscar && !(QFileInfo::exists(b + QStringLiteral("1.jpg")) && QFileInfo::exists(b + QStringLiteral("2.jpg")))) {
@@ -547,6 +1016,9 @@ FigurasEscolhidas EscolheFigurasMenu(const QString& basePath, bool buscar, const
         f.hoverPng = true;
     } else if (!buscar) {
         f.mostraBotao = false;
+    } else if (!f.indefinida) {
+        f.hover = f.normal;
+        f.hoverPng = true;
     } else {
         f.hover = FiguraIndefinida(b, !pequeno, QStringLiteral("2"));
     }

@@ -73,6 +73,8 @@ struct FigurasEscolhidas {
     bool escondeImagem = false;
     // The pictures are the fallback of a button that has none of its own.
     bool indefinida = false;
+    // The picture's name, for the store to draw it in the fallback's place.
+    QString figura;
 };
 
 // Splits a lower-cased base path at "/btn/": module folder, name and the local
@@ -115,6 +117,19 @@ QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover);
 // (up to three times the height) until every word fits at a legible size.
 QSize TamanhoFiguraComLegenda(QSize tamanho, const QString& legenda);
 
+// The tile of a menu button whose picture files are missing: the store's
+// picture of the name over the button's caption, on a card; the hover state
+// is the same card lit.  The caption is written at LetraLegendaBotao pixels
+// (8.25 pt on a 96-dpi screen), never smaller.
+inline constexpr int LetraLegendaBotao = 11;
+QImage FiguraDoBotao(QSize tamanho, const QString& figura, const QString& legenda, bool hover);
+// The tile's size for its caption: the height kept, the width grown (up to
+// twice the height) until the caption fits in one line, else in two.
+QSize TamanhoFiguraDoBotao(QSize tamanho, const QString& legenda);
+// Whether the store draws the name ("estoque", "Pagar2.bmp") with a picture
+// of its own rather than a lettered tile.
+bool TemFiguraPropria(const QString& nome);
+
 namespace figuras_detalhe {
 template <class Botao, class Imagem>
 void Aplica(Botao* botao, Imagem* imagem, const FigurasEscolhidas& f) {
@@ -130,7 +145,16 @@ void Aplica(Botao* botao, Imagem* imagem, const FigurasEscolhidas& f) {
             botao->carregaPicture2(f.hover);
         }
     }
-    if (f.indefinida) {
+    // A menu tile names itself with its caption: the store draws its picture
+    // over it, in the size the caption needs.
+    const QString legendaTile = botao->property("legenda").toString();
+    if (f.indefinida && !legendaTile.isEmpty()) {
+        const int altura = botao->height() > 0 ? botao->height() : 64;
+        const QSize t = TamanhoFiguraDoBotao(QSize(altura, altura), legendaTile);
+        botao->resize(t);
+        botao->setPicture1(QPixmap::fromImage(FiguraDoBotao(t, f.figura, legendaTile, false)));
+        botao->setPicture2(QPixmap::fromImage(FiguraDoBotao(t, f.figura, legendaTile, true)));
+    } else if (f.indefinida) {
         QString legenda = botao->toolTip();
         legenda = legenda.left(legenda.indexOf(QLatin1String(" [")) < 0 ? legenda.size()
                                                                         : legenda.indexOf(QLatin1String(" [")));

@@ -221,9 +221,19 @@ TFrameMenu::TFrameMenu(const DefinicaoMenu& definicao, QWidget* pai) : QFrame(pa
         // The side sub-menu's small buttons are read by their names when their
         // pictures are missing: the name is never cut.
         bt->setProperty("legendaInteira", definicao_.submenu);
-        // The form's own picture, until a file replaces it.
-        bt->setPicture1(QPixmap::fromImage(FiguraDoPrograma(b.figura.isEmpty() ? b.nome : b.figura.mid(1),
-                                                            QSize(lado, lado))));
+        // The form's own picture, until a file replaces it.  A module tile
+        // shows the store's picture over its caption, and keeps it under the
+        // pointer.
+        const QString figura = b.figura.isEmpty() ? b.nome : b.figura.mid(1);
+        if (definicao_.submenu) {
+            bt->setPicture1(QPixmap::fromImage(FiguraDoPrograma(figura, QSize(lado, lado))));
+        } else {
+            bt->setProperty("legenda", b.legenda);
+            const QSize t = TamanhoFiguraDoBotao(QSize(lado, lado), b.legenda);
+            bt->resize(t);
+            bt->setPicture1(QPixmap::fromImage(FiguraDoBotao(t, figura, b.legenda, false)));
+            bt->setPicture2(QPixmap::fromImage(FiguraDoBotao(t, figura, b.legenda, true)));
+        }
         if (b.escondido) bt->setVisible(false);
         QLabel* esp = nullptr;
         if (b.espaco) {
@@ -275,7 +285,9 @@ void TFrameMenu::MontaMenu() {
         if (b.direito.isEmpty()) continue;
         // Each build marks afresh: a rebuilt frame keeps its marks.
         botoes_.at(i)->setToolTip(b.dica);
-        ConfiguraBotao(botoes_.at(i), b.direito, QStringLiteral("80"));
+        // A module tile keeps its caption readable under the refusal: the small
+        // mark stays in its corner, where the large one covered the whole tile.
+        ConfiguraBotao(botoes_.at(i), b.direito, definicao_.submenu ? QStringLiteral("80") : QStringLiteral("40"));
     }
     if (definicao_.aposMontar) definicao_.aposMontar(*this);
     // Layout.
@@ -314,7 +326,10 @@ void TFrameMenu::posiciona() {
         int largura = x;
         const QString fim = definicao_.fimLinha.value(l);
         if (!fim.isEmpty()) {
-            if (TImageGen* f = botao(fim)) largura = f->x() + f->width() + definicao_.margemLinha;
+            // A hidden end button was never placed: the row ends after its last shown one.
+            TImageGen* f = botao(fim);
+            if (f && !f->isHidden()) largura = f->x() + f->width() + definicao_.margemLinha;
+            else largura = x + definicao_.margemLinha;
         } else if (l > 0) {
             largura = qMax(largura, larguras.value(0));
         }
@@ -324,7 +339,10 @@ void TFrameMenu::posiciona() {
     }
     int soma = 0;
     for (QWidget* pn : linhas_) soma += pn->height();
-    const int largura = larguras.value(definicao_.linhaLargura, larguras.value(0));
+    // The row that gives the frame its width, or a wider one: tiles grow with
+    // their captions, and a tile beyond the frame's edge would be cut off.
+    int largura = larguras.value(definicao_.linhaLargura, larguras.value(0));
+    for (int l : larguras) largura = qMax(largura, l);
     const int lista = Ambiente().larguraListaModulos ? Ambiente().larguraListaModulos() : LarguraMenu;
     if (definicao_.submenu) {
         int alturaTela = 768;

@@ -73,6 +73,7 @@ struct BotaoMenu {
     int linha = 1;
     QString dica;
     QString figura;   // "\estoque"; empty: the form's own picture
+    QString legenda;  // the short caption under the tile's picture (module menus)
     QString direito;  // empty: open to every user; "false": never
     int contexto = 0;
 
@@ -99,6 +100,7 @@ struct BotaoMenu {
                  const QStringList& args = {});
     BotaoMenu& C(const QString& legenda, int est, const QString& opener, const QStringList& args = {});
     BotaoMenu& P(std::function<void(TFrameMenu&, TImageGen*)> f, const QString& alvoDescrito = {});
+    BotaoMenu& L(const QString& texto) { legenda = texto; return *this; }
     BotaoMenu& Modal() { modal = true; return *this; }
     BotaoMenu& Sempre() { entradaSempre = true; return *this; }
     BotaoMenu& SemBusca() { buscaFigura = false; return *this; }

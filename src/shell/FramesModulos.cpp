@@ -115,44 +115,52 @@ DefinicaoMenu MenuEstoque() {
     d.aposFiguras = FigurasMenuEstoque;
     d.botoes = {
         B(1, "BtEstoque", "Cadastro de Produtos, Serviços, Mat Prima e Locação", "\\estoque", "estverestoque", 86)
+            .L("Estoque")
             .F("TEstoqueCadastro", 2, "Show"),
         B(1, "Movimento", "Movimentação de Produtos, Serviços, Mat Prima e Locação", "\\movimento", "MovimentoVer", 87)
+            .L("Movimento")
             .P(MovimentoClick, "TEstoqueSaida.Show"),
-        B(1, "Ajuste", "Ajuste de saldo de Estoque", "\\Ajuste", "verajusteestoque", 89)
+        B(1, "Ajuste", "Ajuste de saldo de Estoque", "\\Ajuste", "verajusteestoque", 89).L("Ajuste")
             .P(AjusteClick, "TEstoqueAjuste.MostraAjuste"),
-        B(1, "Sintegra60", "Sintegra Tipo 60A", "\\sintegra60", "versintegra", 148).T("EditarSint60A"),
-        B(1, "Contagem", "Contagem de Estoque", "\\Contagem", "contagemver", 149)
+        B(1, "Sintegra60", "Sintegra Tipo 60A", "\\sintegra60", "versintegra", 148)
+            .L("Sintegra 60A").T("EditarSint60A"),
+        B(1, "Contagem", "Contagem de Estoque", "\\Contagem", "contagemver", 149).L("Contagem")
             .P(ContagemClick, "TFrmContagemEstoque.MostraContagem"),
         // The tile opens the product kits, and its caption says so: no form of
         // this menu keeps expenses.
-        B(1, "Kit", "Kit de Produtos", "\\Kit", "VerKit", 150).T("EditarKit"),
+        B(1, "Kit", "Kit de Produtos", "\\Kit", "VerKit", 150).L("Kit").T("EditarKit"),
         B(1, "UnirVenda",
           "Gera uma única Nota Fiscal em Pré-pedido de Varias vendas,Ordem Serviço,Pedido...", "\\UnirVenda",
-          "estoqueunirvendas", 151)
+          "estoqueunirvendas", 151).L("Unir Vendas")
             .P(UnirVendaClick, "TNotaFiscalUnica.Show"),
-        B(1, "TabelaPreco", "Tabela de multiplos preços de produto", "\\tabelapreco", "estoquemultiplover")
+        B(1, "TabelaPreco", "Tabela de multiplos preços de produto", "\\tabelapreco", "estoquemultiplover").L("Preços")
             .C("Multiplos Preços de produto", 0, "EditarEstoquePreco")
             .SemBusca()
             .Escondido(),
         B(1, "AjustePreco", "Alteração de preço de produtos", "\\Ajustepreco", "verajusteprecoestoque")
+            .L("Alterar Preço")
             .P(AjustePrecoClick, "TEstoqueAjustePreco.MostraAjuste")
             .SemBusca()
             .Escondido(),
-        B(1, "btnMDFe", "MDFe", "\\mdfe", "").F("TFormMDFe", 2, "Show").Menu().Escondido(),
-        B(2, "BtGrupo", "Grupo de Produtos, Mat Prima, Serviço e Locação", "\\grupo", "vergrupo", 152).T("EditarGrupo"),
+        B(1, "btnMDFe", "MDFe", "\\mdfe", "").L("MDFe").F("TFormMDFe", 2, "Show").Menu().Escondido(),
+        B(2, "BtGrupo", "Grupo de Produtos, Mat Prima, Serviço e Locação", "\\grupo", "vergrupo", 152)
+            .L("Grupo").T("EditarGrupo"),
         B(2, "BtSubGrupo", "Sub-Grupo de Produtos, Mat Prima, Serviço e Locação", "\\SubGrupo", "versubgrupo", 153)
+            .L("Sub-Grupo")
             .T("EditarSubGrupo"),
-        B(2, "GrupoxSubGrupo", "Relação Grupo x SubGrupo", "\\GrupoxSubGrupo", "grusubver", 154).T("EditarGruSub"),
-        B(2, "Tributo", "Tabela de Tributos", "\\Tributo", "vertributo", 155).T("EditarTributo"),
-        B(2, "Natureza", "Natureza da Operação", "\\Natureza", "vernatureza", 156).T("EditarNatureza"),
-        B(2, "Unidade", "Tabela de unidade", "\\Unidade", "verunidade", 157).T("EditarUnidade"),
-        B(2, "Transporte", "Tabela de Transportadora", "\\Transporte", "transportesver", 158)
+        B(2, "GrupoxSubGrupo", "Relação Grupo x SubGrupo", "\\GrupoxSubGrupo", "grusubver", 154)
+            .L("Grupo x Sub-Grupo").T("EditarGruSub"),
+        B(2, "Tributo", "Tabela de Tributos", "\\Tributo", "vertributo", 155).L("Tributos").T("EditarTributo"),
+        B(2, "Natureza", "Natureza da Operação", "\\Natureza", "vernatureza", 156).L("Natureza").T("EditarNatureza"),
+        B(2, "Unidade", "Tabela de unidade", "\\Unidade", "verunidade", 157).L("Unidade").T("EditarUnidade"),
+        B(2, "Transporte", "Tabela de Transportadora", "\\Transporte", "transportesver", 158).L("Transportadora")
             .C("Tabela de Transportadora", 0, "EditarTransportadora"),
         B(2, "ImMenuTransferencia", "Transferência de produtos entre empresas", "\\transferencia", "estoquetransfere", 5)
+            .L("Transferência")
             .P(TransferenciaClick, "TEstoqueTransferencia.MostraTransfere"),
-        B(2, "ImMenuPromocao", "Tabela de promoção", "\\Promocao", "tabelaestoquepromocao", 6)
+        B(2, "ImMenuPromocao", "Tabela de promoção", "\\Promocao", "tabelaestoquepromocao", 6).L("Promoção")
             .F("TPromocoesTela", 0, "Show"),
-        B(2, "btnCTe", "CTe", "\\cte", "").F("TFormCTe", 2, "Show").Menu().Escondido(),
+        B(2, "btnCTe", "CTe", "\\cte", "").L("CTe").F("TFormCTe", 2, "Show").Menu().Escondido(),
     };
     return d;
 }
@@ -178,27 +186,34 @@ DefinicaoMenu MenuFinanceiro() {
     d.classe = QStringLiteral("TFrameMenuTavimax");
     d.fimLinha = {QStringLiteral("SaldoConta")};
     d.botoes = {
-        Lancamentos(B(1, "Pagar", "Contas a Pagar", "\\pagar", "CprVerPagar", 385), "Pagar"),
-        Lancamentos(B(1, "Pago", "Contas Pagas", "\\Pago", "CprVerPago", 386), "Pagas"),
-        Lancamentos(B(1, "Receber", "Contas a Receber", "\\Receber", "CprVerReceber", 387), "Receber"),
-        Lancamentos(B(1, "Recebido", "Contas Recebidas", "\\Recebido", "CprVerRecebido", 388), "Recebido"),
-        Lancamentos(B(1, "Perdido", "Fundos Perdidos", "\\Perdido", "CprVerPerdido", 389), "Perdido"),
-        Lancamentos(B(1, "ComissaoPagar", "Comissões a Pagar", "\\ComissaoPagar", "cprvercomissaopagar", 390),
+        Lancamentos(B(1, "Pagar", "Contas a Pagar", "\\pagar", "CprVerPagar", 385).L("A Pagar"), "Pagar"),
+        Lancamentos(B(1, "Pago", "Contas Pagas", "\\Pago", "CprVerPago", 386).L("Pagas"), "Pagas"),
+        Lancamentos(B(1, "Receber", "Contas a Receber", "\\Receber", "CprVerReceber", 387).L("A Receber"), "Receber"),
+        Lancamentos(B(1, "Recebido", "Contas Recebidas", "\\Recebido", "CprVerRecebido", 388)
+            .L("Recebidas"), "Recebido"),
+        Lancamentos(B(1, "Perdido", "Fundos Perdidos", "\\Perdido", "CprVerPerdido", 389).L("Perdidos"), "Perdido"),
+        Lancamentos(B(1, "ComissaoPagar", "Comissões a Pagar", "\\ComissaoPagar", "cprvercomissaopagar", 390)
+            .L("Comissão a Pagar"),
                     "Comiss Pagar"),
-        Lancamentos(B(1, "ComissaoPaga", "Comissões Pagas", "\\ComissaoPaga", "cprvercomissaopagas", 391),
+        Lancamentos(B(1, "ComissaoPaga", "Comissões Pagas", "\\ComissaoPaga", "cprvercomissaopagas", 391)
+            .L("Comissão Paga"),
                     "Comiss Paga"),
-        B(1, "SaldoConta", "Saldo de Conta", "\\SaldoConta", "CprVerSaldo", 392)
+        B(1, "SaldoConta", "Saldo de Conta", "\\SaldoConta", "CprVerSaldo", 392).L("Saldo")
             .F("TFrmCprSaldo", 0, "DadosEntradaSaldo")
             .Sempre()
             .SemEspaco(),
-        B(2, "CentroResultado", "Centro de resultado", "\\CentroResultado", "CprVerCPrincipal", 393).T("EditarCcustoP"),
-        B(2, "PlanoConta", "Plano de contas", "\\PlanoConta", "CprVerCSecundario", 394).T("EditarCcustoS"),
-        B(2, "Master", "Centro de resultado master", "\\Master", "masterver", 395).T("EditarMaster"),
-        B(2, "Rateio", "Rateio de plano de contas", "\\Rateio", "verrateio", 396).T("EditarRateio"),
-        B(2, "ContaCorrente", "Conta corrente", "\\ContaCorrente", "CprVerConta", 397).T("EditarConta"),
-        B(2, "Banco", "Bancos", "\\Banco", "CprVerBanco", 398).T("EditarBanco"),
-        B(2, "Doc", "Transferência entre contas", "\\Doc", "CprFazerDoc", 399).F("TFrmCprDoc", 0, "Doc").Sempre(),
-        B(2, "Extrato", "Extrato bancário", "\\Extrato", "CprExtrato", 400)
+        B(2, "CentroResultado", "Centro de resultado", "\\CentroResultado", "CprVerCPrincipal", 393)
+            .L("Centro de Resultado").T("EditarCcustoP"),
+        B(2, "PlanoConta", "Plano de contas", "\\PlanoConta", "CprVerCSecundario", 394)
+            .L("Plano de Contas").T("EditarCcustoS"),
+        B(2, "Master", "Centro de resultado master", "\\Master", "masterver", 395).L("Master").T("EditarMaster"),
+        B(2, "Rateio", "Rateio de plano de contas", "\\Rateio", "verrateio", 396).L("Rateio").T("EditarRateio"),
+        B(2, "ContaCorrente", "Conta corrente", "\\ContaCorrente", "CprVerConta", 397)
+            .L("Conta Corrente").T("EditarConta"),
+        B(2, "Banco", "Bancos", "\\Banco", "CprVerBanco", 398).L("Bancos").T("EditarBanco"),
+        B(2, "Doc", "Transferência entre contas", "\\Doc", "CprFazerDoc", 399)
+            .L("Transferência").F("TFrmCprDoc", 0, "Doc").Sempre(),
+        B(2, "Extrato", "Extrato bancário", "\\Extrato", "CprExtrato", 400).L("Extrato")
             .F("TExtratoBancario", 0, "GeraExtrato")
             .Sempre()
             .SemEspaco(),
@@ -213,25 +228,30 @@ DefinicaoMenu MenuTabelas() {
     d.classe = QStringLiteral("TFrameMenuTabelas");
     d.fimLinha = {QStringLiteral("Cidade"), QStringLiteral("OrigemIndicacao")};
     d.botoes = {
-        B(1, "Cliente", "Tabela de clientes", "\\cliente", "AeiVerCliente", 33)
+        B(1, "Cliente", "Tabela de clientes", "\\cliente", "AeiVerCliente", 33).L("Clientes")
             .N("CadastroCliente", 2, "TCadastroCliente", "EditarCliente"),
-        B(1, "Fornecedor", "Fornecedores", "\\fornecedor", "FornecedorVer", 34)
+        B(1, "Fornecedor", "Fornecedores", "\\fornecedor", "FornecedorVer", 34).L("Fornecedores")
             .N("CadastroFornecedor", 0, "TCadastroFornecedor", "EditarFornecedor"),
-        B(1, "Vendedor", "Vendedores", "\\vendedor", "VendedorVer", 35)
+        B(1, "Vendedor", "Vendedores", "\\vendedor", "VendedorVer", 35).L("Vendedores")
             .C("Funcionário(s)", 2, "EditarFuncionario"),
-        B(1, "Empresa", "Relação de empresas do grupo", "\\empresa", "EmpresaVer", 36)
+        B(1, "Empresa", "Relação de empresas do grupo", "\\empresa", "EmpresaVer", 36).L("Empresas")
             .F("TTabelaEmpresa", 0, "Show")
             .Modal(),
         B(1, "FormaPagamento", "Forma de Pagamento", "\\formapagamento", "FormaPagamentoVer", 37)
+            .L("Forma de Pagamento")
             .C("Forma de Pagamento", 0, "EditarFormaPag"),
-        B(1, "Dolar", "Tabela de dolar diário", "\\dolar", "DolarVer", 38).C("Dolar diário", 0, "EditarDolar", {"M"}),
-        B(1, "Estado", "Tabela de estados", "\\estado", "estadover", 39).T("EditarEstado"),
-        B(1, "Cidade", "Tabela de cidades", "\\cidade", "cidadever").T("EditarCidade").SemEspaco().Escondido(),
+        B(1, "Dolar", "Tabela de dolar diário", "\\dolar", "DolarVer", 38)
+            .L("Dólar").C("Dolar diário", 0, "EditarDolar", {"M"}),
+        B(1, "Estado", "Tabela de estados", "\\estado", "estadover", 39).L("Estados").T("EditarEstado"),
+        B(1, "Cidade", "Tabela de cidades", "\\cidade", "cidadever")
+            .L("Cidades").T("EditarCidade").SemEspaco().Escondido(),
         B(2, "BtClientePotencial", "Cliente Potencial", "\\clientepotencial", "clientepotencialver", 41)
+            .L("Cliente Potencial")
             .N("ClientePotencial", 0, "TClientePotencial", "EditarCliente")
             .Sempre(),
-        B(2, "Setor", "Setores da Empresa", "\\setor", "parlexorganizersetorver").T("EditarSetor"),
+        B(2, "Setor", "Setores da Empresa", "\\setor", "parlexorganizersetorver").L("Setores").T("EditarSetor"),
         B(2, "OrigemIndicacao", "Tabela de origem da indicação", "\\origemindicacao", "origemindicacaover")
+            .L("Indicação")
             .C("Mídia de Indicação", 0, "EditarCiente")
             .SemEspaco(),
     };
@@ -247,13 +267,14 @@ DefinicaoMenu MenuCobranca() {
     d.classe = QStringLiteral("TFrameMenuCobranca");
     d.fimLinha = {QStringLiteral("BtHistoricoCobranca")};
     d.botoes = {
-        B(1, "BtCobranca", "Relação de clientes em débito", "\\cobranca", "CobrancaVer")
+        B(1, "BtCobranca", "Relação de clientes em débito", "\\cobranca", "CobrancaVer").L("Cobrança")
             .F("TCobranca", 2, "EditarCobranca"),
-        B(1, "BtOcorrencia", "Tabela de ocorrência de débito", "\\ocorrencia", "OcorrenciaVer")
+        B(1, "BtOcorrencia", "Tabela de ocorrência de débito", "\\ocorrencia", "OcorrenciaVer").L("Ocorrências")
             .T("EditarTabOco")
             .SemAjuda(),
-        B(1, "BtBordero", "Borderô de cobrança", "\\bordero", "BorderoVer").T("EditarBordero").SemEspaco().SemAjuda(),
-        B(1, "BtHistoricoCobranca", "Histórico de eventos de cobrança", "\\historicocobranca", "")
+        B(1, "BtBordero", "Borderô de cobrança", "\\bordero", "BorderoVer")
+            .L("Borderô").T("EditarBordero").SemEspaco().SemAjuda(),
+        B(1, "BtHistoricoCobranca", "Histórico de eventos de cobrança", "\\historicocobranca", "").L("Histórico")
             .T("EditarOcorreuHst")
             .SemEspaco()
             .SemAjuda(),
@@ -267,27 +288,27 @@ DefinicaoMenu MenuTelemarketing() {
     d.carregaFiguras = false;
     d.fimLinha = {QStringLiteral("BtAgendaVisita")};
     d.botoes = {
-        B(1, "BtClienteTelemarketing", "Cliente para contato de telemarketing", "", "ClienteMktVer")
+        B(1, "BtClienteTelemarketing", "Cliente para contato de telemarketing", "", "ClienteMktVer").L("Telemarketing")
             .F("TClienteMarketing", 0, "EditarCliente"),
-        B(1, "BtClientePotencial", "Cliente potencial", "", "clientepotencialver")
+        B(1, "BtClientePotencial", "Cliente potencial", "", "clientepotencialver").L("Cliente Potencial")
             .F("TClientePotencial", 0, "EditarCliente")
             .Sempre()
             .SemAjuda(),
-        B(1, "BtClienteStandBy", "Cliente para posterior interação", "", "clientestandbyver")
+        B(1, "BtClienteStandBy", "Cliente para posterior interação", "", "clientestandbyver").L("Stand By")
             .F("TClienteStandBy", 0, "EditarCliente")
             .SemAjuda(),
         // What this button should open is not settled: it stays refused.
-        B(1, "BtControleLigacao", "Controle e distribuição de ligações", "", "false").SemAjuda(),
-        B(1, "BtPosVenda", "Acompanhamento Pós Venda", "", "ClientePosVendaVer")
+        B(1, "BtControleLigacao", "Controle e distribuição de ligações", "", "false").L("Ligações").SemAjuda(),
+        B(1, "BtPosVenda", "Acompanhamento Pós Venda", "", "ClientePosVendaVer").L("Pós Venda")
             .F("TAgendaPosVenda", 0, "EditarCliente")
             .SemAjuda(),
-        B(1, "BtCliente", "Tabela de clientes efetivos", "", "AeiVerCliente")
+        B(1, "BtCliente", "Tabela de clientes efetivos", "", "AeiVerCliente").L("Clientes")
             .F("TCadastroCliente", 0, "EditarCliente")
             .SemAjuda(),
-        B(1, "BtAtividade", "Atividades do Parlex", "", "parlexatividadever")
+        B(1, "BtAtividade", "Atividades do Parlex", "", "parlexatividadever").L("Atividades")
             .N("ProcedimentoOperacional", 2, "TProcedimentoOperacional", "Show")
             .SemAjuda(),
-        B(1, "BtAgendaVisita", "Agenda de visita", "", "agendavisitaver")
+        B(1, "BtAgendaVisita", "Agenda de visita", "", "agendavisitaver").L("Agenda de Visita")
             .F("TAgendaVisita", 0, "AgendaExecutar")
             .SemAjuda(),
     };
@@ -300,11 +321,12 @@ DefinicaoMenu MenuVentro() {
     d.carregaFiguras = false;
     d.fimLinha = {QStringLiteral("BtMalaDireta")};
     d.botoes = {
-        B(1, "BtPerfil", "Perfil de atividades do ventro", "", "ventroperfilver").T("EditarVentroPerfil"),
-        B(1, "BtAtividade", "Tabela de atividades", "", "ventroatividadesver")
+        B(1, "BtPerfil", "Perfil de atividades do ventro", "", "ventroperfilver").L("Perfil").T("EditarVentroPerfil"),
+        B(1, "BtAtividade", "Tabela de atividades", "", "ventroatividadesver").L("Atividades")
             .N("ProcedimentoOperacional", 2, "TProcedimentoOperacional", "Show")
             .SemAjuda(),
-        B(1, "BtMalaDireta", "Mala direta via email", "", "ventromalaver").F("TMalaCliente", 0, "Show").SemAjuda(),
+        B(1, "BtMalaDireta", "Mala direta via email", "", "ventromalaver")
+            .L("Mala Direta").F("TMalaCliente", 0, "Show").SemAjuda(),
     };
     return d;
 }
@@ -340,21 +362,26 @@ QList<DefinicaoMenu> DefinicoesMenusModulos() {
     d << MenuSped(QStringLiteral("TFrameMenuPisCofins"),
                   {
                       // What this button should open is not settled: no action.
-                      B(1, "ImReceitaBruta", "Tabela de Receita bruta mensal", "", "spedreceitabrutaver"),
-                      B(1, "ImSpedF100", "Registro F100", "", "spedf100ver").T("EditarSpedF100"),
-                      B(1, "ImSpedF120", "Registro F120", "", "spedf120ver").T("EditarSpedF120"),
-                      B(1, "ImSpedF130", "Registro F130", "", "spedf130ver").T("EditarSpedF130"),
-                      B(1, "ImSpedF600", "Registro F600", "", "spedf600ver").T("EditarSpedF600"),
-                      B(1, "ImSpedF700", "Registro F700", "", "spedf700ver").T("EditarSpedF700"),
-                      B(1, "ImSpedF800", "Registro F800", "", "spedf800ver").T("EditarSpedF800"),
-                      B(1, "ImSped1200", "Sped Registro 1200", "", "sped1200ver").T("EditarSpedF1200").Escondido(),
-                      B(1, "ImSped1210", "Sped Registro 1210", "", "sped1210ver").T("EditarSpedF1210").Escondido(),
+                      B(1, "ImReceitaBruta", "Tabela de Receita bruta mensal", "", "spedreceitabrutaver")
+                          .L("Receita Bruta"),
+                      B(1, "ImSpedF100", "Registro F100", "", "spedf100ver").L("F100").T("EditarSpedF100"),
+                      B(1, "ImSpedF120", "Registro F120", "", "spedf120ver").L("F120").T("EditarSpedF120"),
+                      B(1, "ImSpedF130", "Registro F130", "", "spedf130ver").L("F130").T("EditarSpedF130"),
+                      B(1, "ImSpedF600", "Registro F600", "", "spedf600ver").L("F600").T("EditarSpedF600"),
+                      B(1, "ImSpedF700", "Registro F700", "", "spedf700ver").L("F700").T("EditarSpedF700"),
+                      B(1, "ImSpedF800", "Registro F800", "", "spedf800ver").L("F800").T("EditarSpedF800"),
+                      B(1, "ImSped1200", "Sped Registro 1200", "", "sped1200ver")
+                          .L("1200").T("EditarSpedF1200").Escondido(),
+                      B(1, "ImSped1210", "Sped Registro 1210", "", "sped1210ver")
+                          .L("1210").T("EditarSpedF1210").Escondido(),
                   },
                   QStringLiteral("ImSped1210"))
       << MenuSped(QStringLiteral("TFrameMenuSpedFiscal"),
                   {
-                      B(1, "ImSpedE520", "Registro E520", "", "spedE520ver").T("EditarSpedE520_E530", {"E520"}),
-                      B(1, "ImSpedE530", "Registro E530", "", "spedE530ver").T("EditarSpedE520_E530", {"E530"}),
+                      B(1, "ImSpedE520", "Registro E520", "", "spedE520ver")
+                          .L("E520").T("EditarSpedE520_E530", {"E520"}),
+                      B(1, "ImSpedE530", "Registro E530", "", "spedE530ver")
+                          .L("E530").T("EditarSpedE520_E530", {"E530"}),
                   },
                   QStringLiteral("ImSpedE530"));
     return d;

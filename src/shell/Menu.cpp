@@ -34,7 +34,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,6 +77,18 @@ QIcon IconeModulo(int indice) {
         {24, QStringLiteral("mail-message-new")},
     };
     return QIcon(QStringLiteral(":/figuras/icones/") + icones.value(indice, QStringLiteral("folder")) + QStringLiteral(".png"));
+}
+
+// The room of a module in the list: its icon over its caption, the caption
+// in as many lines as it wraps to ("Bens Patrimoniais" takes two), never cut.
+QSize TamanhoItemModulo(const QListWidget* lista, const QString& legenda) {
+    const int largura = lista->width() - 16;
+    QFont fonte = lista->font();
+    fonte.setBold(true);
+    const QFontMetrics m(fonte);
+    // The item's padding and the view's focus frame take their part of the width.
+    const QRect texto = m.boundingRect(QRect(0, 0, largura - 24, 1000), Qt::AlignHCenter | Qt::TextWordWrap, legenda);
+    return {largura, qMax(64, lista->iconSize().height() + texto.height() + 16)};
 }
 
 // Module caption → frame class and the help context the list takes.
@@ -308,6 +319,7 @@ tMenuPrincipal::tMenuPrincipal(QWidget* pai) : QWidget(pai) {
         bt->setObjectName(QString::fromLatin1(b.nome));
         bt->setToolTip(QString::fromUtf8(b.dica));
         bt->setFixedSize(64, 64);
+        bt->setProperty("figura", QString::fromLatin1(b.figura));
         bt->setPicture1(QPixmap::fromImage(FiguraDoPrograma(QString::fromLatin1(b.figura), QSize(64, 64))));
         lParlex->addWidget(bt);
         BotoesParlex.insert(bt->objectName(), bt);
@@ -356,6 +368,7 @@ tMenuPrincipal::tMenuPrincipal(QWidget* pai) : QWidget(pai) {
         bt->setProperty("Tag", 0);
         bt->setMouseTracking(true);
         bt->installEventFilter(this);
+        bt->setProperty("figura", QString::fromLatin1(i.figura));
         const QImage normal = FiguraDoPrograma(QString::fromLatin1(i.figura), QSize(80, 80));
         QImage hover = normal;
         {
@@ -487,6 +500,7 @@ void tMenuPrincipal::resizeEvent(QResizeEvent* e) {
         if (f) f->setGeometry(esquerda, 0, width() - esquerda, height());
     if (frameLogin_) frameLogin_->setGeometry(rect());
     Pg->setGeometry(esquerda, 0, width() - esquerda, qMin(height(), 420));
+    ColocaMascote();
 }
 
 void tMenuPrincipal::EntradaSenha() {
@@ -585,7 +599,7 @@ void tMenuPrincipal::MontaMenu(int) {
         if (!i.direito.isEmpty() && !TemDireito(i.direito)) continue;
         auto* item = new QListWidgetItem(IconeModulo(i.icone), i.legenda, MenuErp);
         item->setTextAlignment(Qt::AlignHCenter);
-        item->setSizeHint(QSize(MenuErp->width() - 16, 64));
+        item->setSizeHint(TamanhoItemModulo(MenuErp, i.legenda));
     }
     connect(MenuErp, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* atual, QListWidgetItem*) { MenuErpChange(atual); });
@@ -594,7 +608,8 @@ void tMenuPrincipal::MontaMenu(int) {
     int largura = 1024;
     if (QScreen* tela = screen()) largura = tela->geometry().width();
     MenuErp->setFixedWidth(LarguraListaModulos(largura));
-    for (int i = 0; i < MenuErp->count(); ++i) MenuErp->item(i)->setSizeHint(QSize(MenuErp->width() - 16, 64));
+    for (int i = 0; i < MenuErp->count(); ++i)
+        MenuErp->item(i)->setSizeHint(TamanhoItemModulo(MenuErp, MenuErp->item(i)->text()));
     MenuErp->setGeometry(0, 0, MenuErp->width(), height());
     MenuErp->show();
     MenuErp->raise();
@@ -602,6 +617,7 @@ void tMenuPrincipal::MontaMenu(int) {
     // The module's frame was placed with the list's design width.
     const int esquerda = MenuErp->width() + 1;
     if (QWidget* f = frameModulo()) f->setGeometry(esquerda, 0, width() - esquerda, height());
+    ColocaMascote();
 }
 
 void tMenuPrincipal::CriaFrameModulo(const QString& classe) {
@@ -676,13 +692,16 @@ void tMenuPrincipal::MostraPnParlex() {
     PnParlexOrganizer->raise();
 }
 
+void tMenuPrincipal::ColocaMascote() {
+    // The mascot keeps a corner of its own, beside the module list at the
+    // bottom: put anywhere at random it landed on the module's tiles, a
+    // different one on every page.
+    const int margem = 12;
+    ImagemZadudeze->move(MenuErp->width() + margem, qMax(0, height() - ImagemZadudeze->height() - margem));
+}
+
 void tMenuPrincipal::PosicionaZadudeze() {
-    auto* r = QRandomGenerator::global();
-    const int alturaLivre = qMax(1, ImagemFundo->height() - ImagemZadudeze->height() - 1);
-    const int larguraLivre = qMax(1, ImagemFundo->width() - ImagemZadudeze->width() - MenuErp->width() - 1);
-    const int topo = qMin(int(r->bounded(alturaLivre)) + (Pg->isVisible() ? Pg->height() : 0),
-                          qMax(0, height() - ImagemZadudeze->height()));
-    ImagemZadudeze->move(int(r->bounded(larguraLivre)) + MenuErp->width(), topo);
+    ColocaMascote();
     ImagemZadudeze->raise();
     if (frameSubMenu_ && frameSubMenu_->metaObject()->indexOfMethod("MontaMenu()") >= 0)
         QMetaObject::invokeMethod(frameSubMenu_, "MontaMenu");

@@ -135,6 +135,7 @@ private:
     void CriaFrameModulo(const QString& classe);
     void BotaoMove(QWidget* controle);
     void MostraPnParlex();
+    void ColocaMascote();
     void ImAdicionalClick();
     QWidget* CriaFrame(const QString& classe);
     void LiberaFrame(QPointer<QWidget>& frame);

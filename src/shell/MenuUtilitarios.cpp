@@ -259,41 +259,44 @@ DefinicaoMenu DefinicaoMenuUtil() {
     d.aposMontar = MontaBotoesUsuario;
     const QString dono = PastaPrograma();
     d.botoes = {
-        B(1, "Config", "Configuração", "\\Config", "utilitarioconfigurar", 25)
+        B(1, "Config", "Configuração", "\\Config", "utilitarioconfigurar", 25).L("Configuração")
             .P(ConfigClick, "TConfiguracaoGlobal.MontaTela"),
-        B(1, "Rede", "Configurar o sistema em rede", "\\Rede", "systemrede", 26)
+        B(1, "Rede", "Configurar o sistema em rede", "\\Rede", "systemrede", 26).L("Rede")
             .P(RedeClick, "TConfiguracaoMySql.ConfigMySql"),
-        B(1, "Direito", "Usuários e Direitos", "\\Direito", "utilitariodireitos", 27)
+        B(1, "Direito", "Usuários e Direitos", "\\Direito", "utilitariodireitos", 27).L("Direitos")
             .C("Funcionário(s)", 2, "EditarFuncionario", {QString(), QStringLiteral("TreeDir"), QStringLiteral("senha")}),
-        B(1, "Arquivar", "Enviar do ativo para histórico", "\\Arquivar", "utilitarioarquivar", 28)
+        B(1, "Arquivar", "Enviar do ativo para histórico", "\\Arquivar", "utilitarioarquivar", 28).L("Arquivar")
             .T("MostraArquivarAtivar", {QStringLiteral("0"), QStringLiteral("Enviar para Histórico")})
             .Modal(),
-        B(1, "Ativar", "Trazer do histórico para ativo", "\\Ativar", "utilitarioativar", 29)
+        B(1, "Ativar", "Trazer do histórico para ativo", "\\Ativar", "utilitarioativar", 29).L("Ativar")
             .T("MostraArquivarAtivar", {QStringLiteral("0"), QStringLiteral("Trazer do Histórico")})
             .Modal(),
-        B(1, "Log", "Relação das principais atividades do sistema", "\\Log", "verlog", 50)
+        B(1, "Log", "Relação das principais atividades do sistema", "\\Log", "verlog", 50).L("Log")
             .P(LogClick, "TCadastroLog.EditarLog"),
         B(1, "CargaServidor", "Carga de dados servidor remoto - replicação", "\\CargaServidor", "replicacaocargadados",
-          30)
+          30).L("Carga Remota")
             .P(CargaServidorClick, "CargaServidor"),
-        B(1, "Ftp", "Transferir dados via internet", "\\ftp", "utilitarioftp", 349)
+        B(1, "Ftp", "Transferir dados via internet", "\\ftp", "utilitarioftp", 349).L("FTP")
             .P(FtpClick, "TAutoria.MostraAntena")
             .SemEspaco(),
-        B(2, "Backup", "Backup - cópia de segurança dos arquivos", "\\Backup", "utilitariofazerbackup", 43)
+        B(2, "Backup", "Backup - cópia de segurança dos arquivos", "\\Backup", "utilitariofazerbackup", 43).L("Backup")
             .T("BackupGenerico", {QStringLiteral("1"), dono}),
-        B(2, "Restaura", "Restaurar backup", "\\Restaura", "utilitariorestaurarbackup", 45)
+        B(2, "Restaura", "Restaurar backup", "\\Restaura", "utilitariorestaurarbackup", 45).L("Restaurar")
             .T("BackupGenerico", {QStringLiteral("2"), dono}),
-        B(2, "BtUsuario", "Usuários ativos", "\\usuario", "systemusuario", 31).T("EditarUsuarios"),
-        B(2, "ComandoSql", "Executa comandos sql", "\\ComandoSql", "systemsql", 350).F("TFormSql", 0, "Show"),
-        B(2, "ImportarTxt", "Importa arquivos txt", "\\ImportarTxt", "utilitarioimportartxt", 351)
+        B(2, "BtUsuario", "Usuários ativos", "\\usuario", "systemusuario", 31).L("Usuários").T("EditarUsuarios"),
+        B(2, "ComandoSql", "Executa comandos sql", "\\ComandoSql", "systemsql", 350)
+            .L("Comando SQL").F("TFormSql", 0, "Show"),
+        B(2, "ImportarTxt", "Importa arquivos txt", "\\ImportarTxt", "utilitarioimportartxt", 351).L("Importar TXT")
             .T("MostraCapturarTxt"),
         B(2, "Sincronizar", "Editar arquivo de comandos de replicação", "\\Sincronizar", "systemsincronizar", 352)
+            .L("Sincronizar")
             .T("EditarSincronia"),
         B(2, "CapturarEmpresa", "Capturar dados de empresa remota", "\\CapturarEmpresa", "utilitariocapturarempresa", 353)
+            .L("Capturar Empresa")
             .T("MostraAntena", {QStringLiteral("LOCAL")})
             .Modal()
             .SemBusca(),
-        B(2, "BtSysMsg", "Arquivo de mensagens do sistema", "\\sysmsg", "")
+        B(2, "BtSysMsg", "Arquivo de mensagens do sistema", "\\sysmsg", "").L("Mensagens")
             .C("Mensagens do sistema", 0, "EditarSysInt")
             .SemEspaco(),
     };
@@ -315,21 +318,22 @@ DefinicaoMenu DefinicaoMenuRelato() {
         return [programa, descricao](TFrameMenu&, TImageGen*) { ProgramaAusente(programa, descricao); };
     };
     d.botoes = {
-        B(1, "BtSpedPisCofins", "Gerar Sped Pis Cofins", "\\sped", "relatoriospedpiscofins")
+        B(1, "BtSpedPisCofins", "Gerar Sped Pis Cofins", "\\sped", "relatoriospedpiscofins").L("Sped Pis Cofins")
             .P(ausente(QStringLiteral("zelvarspedpiscofins.exe"), QStringLiteral("Gerar Sped Pis Cofins")),
                QStringLiteral("zelvarspedpiscofins.exe"))
             .SemEspaco(),
-        B(1, "GraficoNovo", "Gráficos", "\\grafico", "graficover", 355).P(GraficoClick, "TFrmMenuGrafico.Show"),
-        B(1, "Relatorio", "Relatórios", "\\relatorio", "geralrelatoriover", 345)
+        B(1, "GraficoNovo", "Gráficos", "\\grafico", "graficover", 355)
+            .L("Gráficos").P(GraficoClick, "TFrmMenuGrafico.Show"),
+        B(1, "Relatorio", "Relatórios", "\\relatorio", "geralrelatoriover", 345).L("Relatórios")
             .P(ausente(QStringLiteral("tobrixrelato.exe"), QStringLiteral("Relatórios")),
                QStringLiteral("tobrixrelato.exe")),
-        B(1, "BtSped", "Gerar Sped Fiscal", "\\sped", "relatoriospedfiscal")
+        B(1, "BtSped", "Gerar Sped Fiscal", "\\sped", "relatoriospedfiscal").L("Sped Fiscal")
             .P(ausente(QStringLiteral("zelvarsped.exe"), QStringLiteral("Gerar Sped Fiscal")),
                QStringLiteral("zelvarsped.exe")),
-        B(1, "Sintegra", "Gerar Sintegra", "\\sintegra", "relatoriosintegra")
+        B(1, "Sintegra", "Gerar Sintegra", "\\sintegra", "relatoriosintegra").L("Sintegra")
             .P(ausente(QStringLiteral("zelvarsintegra.exe"), QStringLiteral("Gerar Sintegra")),
                QStringLiteral("zelvarsintegra.exe")),
-        B(1, "BtDre", "DRE", "\\dre", "drever").N("FormDre", 2, "TFormDre", "Show").SemAjuda(),
+        B(1, "BtDre", "DRE", "\\dre", "drever").L("DRE").N("FormDre", 2, "TFormDre", "Show").SemAjuda(),
     };
     return d;
 }

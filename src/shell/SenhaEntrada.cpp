@@ -481,6 +481,10 @@ void TFrameSenhaEntrada::MontaMenu() {
             l->setPalette(p);
         }
     }
+    // The title first: the panel is sized for the lines it takes, so that the
+    // logo below it keeps its own row.
+    if (!caption_.contains(QStringLiteral("Primeira"))) caption_ = tituloAcesso(true);
+    ImZelvar->setText(caption_.trimmed());
     PnEntradaSenha->adjustSize();
     resize(PnEntradaSenha->width() + 10, PnEntradaSenha->height() + 25);
     if (parentWidget()) move(100, 80);
@@ -491,8 +495,6 @@ void TFrameSenhaEntrada::MontaMenu() {
         Variaveis->TmRelogio.dispara();
         Variaveis->TempoFilme.setEnabled(false);
     }
-    if (!caption_.contains(QStringLiteral("Primeira"))) caption_ = tituloAcesso(true);
-    ImZelvar->setText(caption_.trimmed());
     ApelidoAcesso->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/ImageGen.h"
 
 #include <QDirIterator>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -72,18 +73,29 @@ TEST(FigurasBotao, ChoiceOfFilesFallbacksAndHiding) {
     img.save(pasta + QStringLiteral("varios1.bmp"));
     img.save(pasta + QStringLiteral("varios2.png"));
 
-    // Only a normal picture, small button: the small fallback as hover picture.
+    // Only a normal picture: it stays under the pointer too, never the
+    // fallback's question mark.
     FigurasEscolhidas f = EscolheFigurasBotao(pasta + QStringLiteral("So"), true, QString(), 30);
     EXPECT_EQ(f.normal, pasta + QStringLiteral("so1.jpg"));
-    EXPECT_EQ(QFileInfo(f.hover).fileName().toLower(), QStringLiteral("indefinido322.jpg"));
-    EXPECT_TRUE(QFileInfo::exists(f.hover));  // drawn from the store when missing
+    EXPECT_EQ(f.hover, f.normal);
+    EXPECT_FALSE(f.indefinida);
     EXPECT_TRUE(f.mostraBotao);
+    f = EscolheFigurasMenu(pasta + QStringLiteral("varios"), true, QString(), 30);
+    EXPECT_EQ(f.normal, pasta + QStringLiteral("varios1.png"));
+    EXPECT_EQ(f.hover, pasta + QStringLiteral("varios2.png"));
 
     // ".bmp" before ".jpg" before ".png".
     f = EscolheFigurasBotao(pasta + QStringLiteral("varios"), true, QString(), 30);
     EXPECT_EQ(f.normal, pasta + QStringLiteral("varios1.bmp"));
     EXPECT_EQ(f.hover, pasta + QStringLiteral("varios2.png"));
     EXPECT_TRUE(f.hoverPng);
+
+    // Nothing at all: the fallbacks, and the picture's name for the store.
+    f = EscolheFigurasBotao(pasta + QStringLiteral("Falta"), true, QString(), 30);
+    EXPECT_TRUE(f.indefinida);
+    EXPECT_EQ(QFileInfo(f.hover).fileName().toLower(), QStringLiteral("indefinido322.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(f.hover));  // drawn from the store when missing
+    EXPECT_EQ(f.figura, QStringLiteral("falta"));
 
     // Nothing there, no fetching: the button and its image are hidden.
     f = EscolheFigurasBotao(pasta + QStringLiteral("falta"), false, QString(), 30);
@@ -119,4 +131,76 @@ TEST(FigurasBotao, RandomBackgroundNeverUses0Or40) {
     }
     EXPECT_EQ(vistos.size(), 39);
     EXPECT_TRUE(ArquivoImagemAleatoria(7).endsWith(QStringLiteral("/bmp/g007.jpg")));
+}
+
+namespace {
+
+// Pixels of a picture that are not the colour of its top-left corner.
+int PixelsDesenhados(const QImage& imagem, const QRect& area) {
+    const QImage img = imagem.convertToFormat(QImage::Format_ARGB32);
+    const QRgb fundo = img.pixel(area.topLeft());
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAbs(qRed(img.pixel(x, y)) - qRed(fundo)) + qAbs(qGreen(img.pixel(x, y)) - qGreen(fundo)) +
+                    qAbs(qBlue(img.pixel(x, y)) - qBlue(fundo)) > 60)
+                ++n;
+    return n;
+}
+
+}  // namespace
+
+// A hover picture ("...2") is its button's picture, never a lettered tile of
+// its own; names the store does not know stay lettered.
+TEST(FigurasBotao, HoverNamesDrawTheirButtonsPicture) {
+    const struct {
+        const char* nome;
+        bool propria;
+    } casos[] = {{"estoque", true}, {"estoque2", true}, {"Pagar1.bmp", true}, {"movimento2.bmp", true},
+                 {"relogio22", true}, {"btclientetelemarketing", true}, {"semnome", false}, {"semnome2", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(TemFiguraPropria(QLatin1String(c.nome)), c.propria);
+    }
+    EXPECT_EQ(FiguraDoPrograma(QStringLiteral("estoque2"), QSize(64, 64)),
+              FiguraDoPrograma(QStringLiteral("estoque"), QSize(64, 64)));
+}
+
+// A menu tile without its files: the store's picture over the caption, in both
+// states; the caption is written no smaller than 8 pt and the tile grows
+// sideways rather than shrink it.
+TEST(FigurasBotao, MenuTileShowsItsPictureAndCaptionInBothStates) {
+    EXPECT_GE(LetraLegendaBotao * 72.0 / 96.0, 8.0);
+    const struct {
+        const char* figura;
+        const char* legenda;
+    } casos[] = {{"estoque", "Estoque"}, {"pagar", "A Pagar"}, {"transferencia", "Transferência"},
+                 {"centroresultado", "Centro de Resultado"}, {"formapagamento", "Forma de Pagamento"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.figura);
+        const QString legenda = QString::fromUtf8(c.legenda);
+        const QSize t = TamanhoFiguraDoBotao(QSize(64, 64), legenda);
+        EXPECT_EQ(t.height(), 64);
+        EXPECT_GE(t.width(), 64);
+        EXPECT_LE(t.width(), 128);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setBold(true);
+        f.setPixelSize(LetraLegendaBotao);
+        const QFontMetricsF m(f);
+        const QRectF precisa =
+            m.boundingRect(QRectF(0, 0, t.width() - 8, 1000), Qt::AlignHCenter | Qt::TextWordWrap, legenda);
+        EXPECT_LE(precisa.width(), t.width() - 8);
+        EXPECT_LE(precisa.height(), 2 * m.lineSpacing() + 1);
+
+        const QImage normal = FiguraDoBotao(t, QLatin1String(c.figura), legenda, false);
+        const QImage hover = FiguraDoBotao(t, QLatin1String(c.figura), legenda, true);
+        ASSERT_EQ(normal.size(), t);
+        EXPECT_NE(normal, hover);
+        // The picture's part (above the caption) is drawn in both states.
+        const QRect figura(8, 8, t.width() - 16, 20);
+        EXPECT_GT(PixelsDesenhados(normal, figura), 40);
+        EXPECT_GT(PixelsDesenhados(hover, figura), 40);
+        // And it is the store's drawing, not the lettered tile of an unknown name.
+        EXPECT_NE(normal, FiguraDoBotao(t, QStringLiteral("semnome"), legenda, false));
+    }
 }

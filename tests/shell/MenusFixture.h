@@ -35,10 +35,11 @@ protected:
         ReplicacaoAtiva = QStringLiteral("0");
         pasta_ = PastaPrograma();
         DefinePastaPrograma(dir_.path());
-        // The not-permitted mark, as the start-up writes it.
+        // The not-permitted marks, as the start-up writes them.
         QDir().mkpath(JuntaCaminho(dir_.path(), QStringLiteral("bmp")));
-        FiguraDoPrograma(QStringLiteral("semdireito80.bmp"), QSize(80, 80))
-            .save(JuntaCaminho(dir_.path(), QStringLiteral("bmp/semdireito80.bmp")), "BMP");
+        for (const char* marca : {"semdireito80.bmp", "semdireito40.bmp"})
+            FiguraDoPrograma(QLatin1String(marca))
+                .save(JuntaCaminho(dir_.path(), QStringLiteral("bmp/") + QLatin1String(marca)), "BMP");
         ambiente_ = Ambiente();
         Ambiente().sistemaAtivo = [this] { return sistema; };
         LimpaRegistroFormularios();
