@@ -147,6 +147,35 @@ TEST_F(EstMovDbTeste, TheSameNumberFromAnotherWorkstationIsADuplicate) {
     EXPECT_EQ(contagem(QStringLiteral("venda"), QStringLiteral(" where Numero='") + numero + u'\''), 1);
 }
 
+// A new header comes back from its own insert: no read of the row or of
+// LAST_INSERT_ID after it, and no dating of lines its fresh number cannot
+// have.  A change still dates the lines it carries.
+TEST_F(EstMovDbTeste, ANewHeaderIsNotReadBackAndAChangeDatesItsLines) {
+    QStringList enviados;
+    rede().setObservador([&](const QString& s) { enviados << s.simplified(); });
+    novaVenda();
+    grava();
+    rede().setObservador({});
+    const QString numero = QStringLiteral("VN-00000001/") + yy();
+    ASSERT_EQ(arq_->Venda.campo(u"Numero").comoTexto(), numero);
+    for (const QString& s : enviados) {
+        EXPECT_FALSE(s.contains(QLatin1String("LAST_INSERT_ID()"), Qt::CaseInsensitive)) << qPrintable(s);
+        EXPECT_FALSE(s.contains(QLatin1String(" from venda where recno="), Qt::CaseInsensitive)) << qPrintable(s);
+        EXPECT_FALSE(s.startsWith(QLatin1String("update vendadet"), Qt::CaseInsensitive)) << qPrintable(s);
+    }
+    // What the after-save work took from the insert's answer.
+    EXPECT_EQ(arq_->tipo().MovimentosIncluidos, QStringLiteral("venda.recno='") + arq_->RecnoGravado + u'\'');
+    EXPECT_EQ(valor(QStringLiteral("select recno from venda where Numero='") + numero + u'\''), arq_->RecnoGravado);
+    EXPECT_EQ(UltimaSerie, QStringLiteral("2"));
+
+    sql(QStringLiteral("insert into vendadet (numero, empresa, codigo, qtde) values ('%1', 'LOJA', 'P1', 1)").arg(numero));
+    arq_->Venda.edita();
+    arq_->Venda.campo(u"observacao").define(QStringLiteral("Entregar amanhã"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select date_format(Data, '%Y-%m-%d') from vendadet where numero='") + numero + u'\''),
+              QDate::currentDate().toString(Qt::ISODate));
+}
+
 TEST_F(EstMovDbTeste, AnObservationWithQuotesAndSqlIsStoredExactly) {
     const QString texto = QStringLiteral("O'Brien \\ \"x\"; drop table venda; --");
     novaVenda();
