@@ -178,7 +178,8 @@ QString DoisDigitosAno(Conexao& c) {
 // Takes the next value of the counter in one statement: the row lock of the
 // UPDATE serialises the workstations, LAST_INSERT_ID(expr) hands the value
 // to this session alone.  -1 when it could not be taken.
-qint64 TomaValor(Conexao& c, const Regra& regra, bool porEmpresa, const QString& empresa) {
+// `ano`, when given, is written to contador's anoatual by the same statement.
+qint64 TomaValor(Conexao& c, const Regra& regra, bool porEmpresa, const QString& empresa, const QString& ano) {
     QString sql;
     if (porEmpresa) {
         const QString col = QLatin1String(regra.colunaEmpresa);
@@ -198,6 +199,7 @@ qint64 TomaValor(Conexao& c, const Regra& regra, bool porEmpresa, const QString&
                                     : n;
         sql = QStringLiteral("update contador set ") + col + QStringLiteral("=LAST_INSERT_ID(GREATEST(") + proximo +
               QStringLiteral(",1))");
+        if (!ano.isEmpty()) sql += QStringLiteral(",anoatual=") + Aspas(ano);
     }
     if (!ExecutaSqlSemReplicacao(sql, &c, false, true)) return -1;
     // No row: contador is empty, or the company has no row of its own.
@@ -285,15 +287,21 @@ QString ProximoNumero(const QString& empresa, const QString& tipo, const QString
     ConectaSeNecessario(c);
 
     const QString yy = DoisDigitosAno(c);
-    const QString anoAtual = PrimeiroTexto(c, QStringLiteral("select anoatual from contador"));
+    const bool porEmpresa = NumeracaoMultiEmpresa && !empresa.isEmpty();
     // Only a record of the year in use: the numbers take their year from the
     // server's date, and the next number writes it again (logged when it fails).
-    if (!yy.isEmpty() && anoAtual != yy)
-        (void)ExecutaSqlSemReplicacao(QStringLiteral("update contador set anoatual=") + Aspas(yy), &c, false, true);
+    // A number taken from contador writes it in the same statement.
+    QString anoNoContador;
+    if (!porEmpresa && !yy.isEmpty() && ExisteCampo(c, QStringLiteral("contador"), QStringLiteral("anoatual"))) {
+        anoNoContador = yy;
+    } else {
+        const QString anoAtual = PrimeiroTexto(c, QStringLiteral("select anoatual from contador"));
+        if (!yy.isEmpty() && anoAtual != yy)
+            (void)ExecutaSqlSemReplicacao(QStringLiteral("update contador set anoatual=") + Aspas(yy), &c, false, true);
+    }
 
-    const bool porEmpresa = NumeracaoMultiEmpresa && !empresa.isEmpty();
     for (int passagem = 0; passagem < LimitePassagensContador; ++passagem) {
-        const qint64 n = TomaValor(c, regra, porEmpresa, empresa);
+        const qint64 n = TomaValor(c, regra, porEmpresa, empresa, passagem == 0 ? anoNoContador : QString());
         if (n < 0) {
             AvisaFalha(tipo, porEmpresa ? QStringLiteral("Verifique o cadastro da empresa [") + empresa +
                                               QStringLiteral("].")

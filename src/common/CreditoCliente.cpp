@@ -66,41 +66,56 @@ bool PedeLiberacao(const QString& chave, const QString& motivo, QObject* janela)
 
 }  // namespace
 
+bool AbreRecebiveisCredito(Consulta& recebiveis, const QString& cliente) {
+    if (!FormProceda) return false;
+    Conexao& rede = FormProceda->ZelvarRede;
+    return AbreSql(recebiveis, rede,
+                   QStringLiteral("select datavencimento,valorprevisto,FormaPagamento,Tipo from recpag where Cliente=") +
+                       Aspas(cliente) + QStringLiteral(" and (Tipo=8 or Tipo=2)")) &&
+           recebiveis.ativo();
+}
+
 QString AnalisaCreditoCliente(const QString& cliente, CreditoCliente* valores) {
     LimiteCreditoSaldo.clear();
     if (!FormProceda) return QStringLiteral("[0](0)");
     Conexao& rede = FormProceda->ZelvarRede;
-    Consulta dados;
-    AbreSql(dados, rede,
-            QStringLiteral("select recno,LimiteCredito,DiasJuros,multa,juros from cliente where fantasia=") +
-                Aspas(cliente));
-    const bool achou = dados.ativo() && !dados.vazio();
-    LimiteCreditoAtual = achou ? dados.campo(u"LimiteCredito").comoTexto() : QString();
-    const Dinheiro limite = Dinheiro::deDouble(TextoParaFloat(LimiteCreditoAtual));
-    const qint64 carencia = achou ? TextoParaInteiro(dados.campo(u"DiasJuros").comoTexto()) : 0;
-    const Decimal10 multa =
-        Taxa(achou ? TextoParaFloat(dados.campo(u"multa").comoTexto()) : 0.0, ConfigGlobal.MultaAtraso);
-    const Decimal10 juros =
-        Taxa(achou ? TextoParaFloat(dados.campo(u"juros").comoTexto()) : 0.0, ConfigGlobal.JurosMora);
+    Consulta registro;
+    AbreSql(registro, rede,
+            QStringLiteral("select recno,") + QLatin1String(ColunasCreditoCliente) +
+                QStringLiteral(" from cliente where fantasia=") + Aspas(cliente));
+    Consulta recebiveis;
+    AbreRecebiveisCredito(recebiveis, cliente);
+    return AnalisaCreditoCliente(registro, recebiveis, valores);
+}
 
-    AbreSql(dados, rede,
-            QStringLiteral("select datavencimento,valorprevisto,FormaPagamento from recpag where Cliente=") +
-                Aspas(cliente) + QStringLiteral(" and (Tipo=8 or Tipo=2)"));
+QString AnalisaCreditoCliente(Consulta& registro, Consulta& recebiveis, CreditoCliente* valores) {
+    LimiteCreditoSaldo.clear();
+    if (!FormProceda) return QStringLiteral("[0](0)");
+    Conexao& rede = FormProceda->ZelvarRede;
+    const bool achou = registro.ativo() && !registro.vazio();
+    LimiteCreditoAtual = achou ? registro.campo(u"LimiteCredito").comoTexto() : QString();
+    const Dinheiro limite = Dinheiro::deDouble(TextoParaFloat(LimiteCreditoAtual));
+    const qint64 carencia = achou ? TextoParaInteiro(registro.campo(u"DiasJuros").comoTexto()) : 0;
+    const Decimal10 multa =
+        Taxa(achou ? TextoParaFloat(registro.campo(u"multa").comoTexto()) : 0.0, ConfigGlobal.MultaAtraso);
+    const Decimal10 juros =
+        Taxa(achou ? TextoParaFloat(registro.campo(u"juros").comoTexto()) : 0.0, ConfigGlobal.JurosMora);
+
     const QDate hoje = Hoje();
     Dinheiro aberto, corrigido;
-    if (dados.ativo()) {
+    if (recebiveis.ativo()) {
         Consulta forma;
-        for (dados.primeiro(); !dados.eof(); dados.proximo()) {
+        for (recebiveis.primeiro(); !recebiveis.eof(); recebiveis.proximo()) {
             if (limite > Dinheiro()) {
                 // Only instalments of a payment form that debits the limit use it up.
                 if (!AbreTabela(forma, rede, QStringLiteral("formapag"), QStringLiteral("DebitarLimiteCreditoCliente"),
                                 QStringList{QStringLiteral("Descricao")},
-                                QStringList{dados.campo(u"FormaPagamento").comoTexto()}) ||
+                                QStringList{recebiveis.campo(u"FormaPagamento").comoTexto()}) ||
                     forma.campo(u"DebitarLimiteCreditoCliente").comoTexto().trimmed().toUpper() != u"S")
                     continue;
             }
-            const QDate vencimento = TextoParaData(dados.campo(u"datavencimento").comoTexto());
-            const Dinheiro valor = Dinheiro::deDouble(TextoParaFloat(dados.campo(u"valorprevisto").comoTexto()));
+            const QDate vencimento = TextoParaData(recebiveis.campo(u"datavencimento").comoTexto());
+            const Dinheiro valor = Dinheiro::deDouble(TextoParaFloat(recebiveis.campo(u"valorprevisto").comoTexto()));
             aberto += valor;
             const qint64 dias = vencimento.isValid() && hoje.isValid() ? vencimento.daysTo(hoje) : 0;
             if (dias <= 0 || (carencia != 0 && dias < carencia)) {
@@ -113,7 +128,6 @@ QString AnalisaCreditoCliente(const QString& cliente, CreditoCliente* valores) {
         }
         forma.fecha();
     }
-    dados.fecha();
 
     std::optional<Dinheiro> restante;
     if (limite != Dinheiro()) {

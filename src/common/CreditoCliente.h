@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class Consulta;
 class QObject;
 
 // Left by AnalisaCreditoCliente for the sales screens: the customer's limit
@@ -34,6 +35,18 @@ struct CreditoCliente {
 // debit the customer's limit count; without one, every receivable counts.
 // A rate of zero or less takes the general one (MultaAtraso, JurosMora).
 QString AnalisaCreditoCliente(const QString& cliente, CreditoCliente* valores = nullptr);
+
+// The same on rows the caller has read already, so that one read of the
+// customer and one of its receivables serve the other checks of the caller
+// too: `registro` the customer's row with the columns ColunasCreditoCliente
+// (none: not found), `recebiveis` as AbreRecebiveisCredito opens them.  The
+// datasets are left open; the cursor of `recebiveis` moves.
+inline constexpr char ColunasCreditoCliente[] = "LimiteCredito,DiasJuros,multa,juros";
+QString AnalisaCreditoCliente(Consulta& registro, Consulta& recebiveis, CreditoCliente* valores = nullptr);
+// The customer's receivables that count against its credit: kinds 2
+// (receivable) and 8 (written off as lost), with datavencimento,
+// valorprevisto, FormaPagamento and Tipo.  False when the read failed.
+bool AbreRecebiveisCredito(Consulta& recebiveis, const QString& cliente);
 
 // False when the customer has receivables overdue beyond the tolerated days
 // (`dias`; zero, negative or no number: DiasAtrasoBloqueio) or, with neither

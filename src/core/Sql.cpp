@@ -900,11 +900,13 @@ QString TabelaDoSql(const QString& sql) {
 
 // ---- record writes -----------------------------------------------------------------------------
 
-QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
-    const QString tabela = tabela0.isEmpty() ? dados.nome().toLower() : tabela0;
-    if (!NomeTabelaValido(tabela) || !dados.ativo()) return QStringLiteral("0");
+namespace {
+// The insert of the dataset's current record into `tabela`; empty when there
+// is no record or column to insert.
+QString SqlInsereRegistro(Consulta& dados, const QString& tabela) {
+    if (!NomeTabelaValido(tabela) || !dados.ativo()) return QString();
     // Browsing an empty dataset there is no record to insert.
-    if (dados.estado() == EstadoConsulta::Navegacao && dados.vazio()) return QStringLiteral("0");
+    if (dados.estado() == EstadoConsulta::Navegacao && dados.vazio()) return QString();
     QStringList nomes, valores;
     const auto& defs = dados.definicoes();
     for (int i = 0; i < int(defs.size()); ++i) {
@@ -914,16 +916,55 @@ QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
         nomes << d.nome;
         valores << LiteralDoCampo(dados.campo(i), d.tipo);
     }
-    if (nomes.isEmpty()) return QStringLiteral("0");
+    if (nomes.isEmpty()) return QString();
+    return QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(u',') + QStringLiteral(") VALUES (") +
+           valores.join(u',') + QStringLiteral(")");
+}
+}  // namespace
+
+QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
+    const QString tabela = tabela0.isEmpty() ? dados.nome().toLower() : tabela0;
+    const QString sql = SqlInsereRegistro(dados, tabela);
+    if (sql.isEmpty()) return QStringLiteral("0");
     Conexao& c = ConexaoOuRede(dados.conexao());
-    const QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(u',') +
-                        QStringLiteral(") VALUES (") + valores.join(u',') + QStringLiteral(")");
     const unsigned long long antes = c.ultimoIdInserido();
     if (!ExecutaSql(sql, &c, mostra)) return QStringLiteral("0");
     // The id the insert generated comes back with its answer; only when none
     // came is the server asked.
     if (const unsigned long long id = c.ultimoIdInserido(); id != antes) return QString::number(id);
     return UltimoIdInserido(c);
+}
+
+QString InsereRegistroRetornando(Consulta& dados, const QString& tabela, const QString& colunas, Consulta& gravado,
+                                 bool mostra) {
+    const QString sql = SqlInsereRegistro(dados, tabela);
+    if (sql.isEmpty()) return QStringLiteral("0");
+    for (const QString& coluna : colunas.split(u','))
+        if (!IdentificadorSqlValido(coluna.trimmed())) return QStringLiteral("0");
+    Conexao& c = ConexaoOuRede(dados.conexao());
+    PreparaLink(c);
+    gravado.fecha();
+    gravado.setConexao(&c);
+    gravado.setSql(sql + QStringLiteral(" returning recno,") + colunas);
+    if (!gravado.abre() || gravado.vazio()) {
+        // Told and logged as ExecutaSql tells and logs a failed insert.
+        const QString mensagem = OcultaSenhasMensagem(gravado.erro().mensagem, sql);
+        RegistraLog(OperacaoPorPapel(c, QStringLiteral("Executa Sql Rede"), QStringLiteral("Executa Sql Tmp"),
+                                     QStringLiteral("Executa Sql Temporary")),
+                    OcultaSenhas(sql) + FimLinhaLog + mensagem);
+        if (VigiaFalhasSql* vigia = c.profundidadeTransacao() > 0 ? VigiaFalhasSql::atual() : nullptr)
+            vigia->anota(OcultaSenhas(sql), mensagem);
+        else if (mostra)
+            Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
+        gravado.fecha();
+        return QStringLiteral("0");
+    }
+    // The peer replays the insert itself; the answer is this session's own.
+    if (ReplicacaoAtiva == QLatin1String("1")) {
+        QString alvo;
+        if (DestinoDoDiario(sql, alvo)) RegistraSincronia(c, QStringLiteral("sql"), alvo, QString(), sql, QString());
+    }
+    return gravado.campo(0).comoTexto();
 }
 
 namespace {

@@ -199,6 +199,12 @@ QString TabelaDoSql(const QString& sql);
 // Returns the new recno, "0" when the insert failed.  Inside a transaction
 // pass `mostra` false: the owner of the unit tells the user after the rollback.
 QString InsereRegistro(Consulta& dados, const QString& tabela = QString(), bool mostra = true);
+// The same insert into `tabela` answering the row as the server stored it
+// (defaults and conversions applied): `gravado` is opened on recno and the
+// columns `colunas` ("a,b,c") of the new row, with no read after the insert.
+// Journalled, logged and told as InsereRegistro's insert.
+QString InsereRegistroRetornando(Consulta& dados, const QString& tabela, const QString& colunas, Consulta& gravado,
+                                 bool mostra = true);
 // Deletes the dataset's current row.  A failure of the server is logged and
 // told to the user with the server's text; an empty dataset deletes nothing
 // and says nothing.  Whether a row was deleted.

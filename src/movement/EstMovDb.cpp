@@ -75,6 +75,10 @@ const QStringList TiposVenda = {
     QStringLiteral("Ordem de Serviço"), QStringLiteral("Adesão"),       QStringLiteral("Desenvolvimento"),
     QStringLiteral("Pedido Cliente")};
 
+// The header's columns the after-save work reads back, with its recno.
+const QString ColunasGravado = QStringLiteral(
+    "serie,nf,Vendedor,tipo,empresa,numero,cliente,frete,importacao,DescontoTotal,AcrescimoTotal,data");
+
 // The server lock that keeps two workstations from both saving one number
 // of a company: the duplicate check and the write run under it.
 QString NomeTrava(const QString& empresa, const QString& numero) {
@@ -535,6 +539,7 @@ QString TEstoqueArq::gravaCabecalho() {
     // Numbering.  A save refused after this keeps its number: the counter
     // is not given back, and gaps are allowed.
     QString numero = TextoCampo(Venda, u"Numero");
+    const bool numeroDestaGravacao = numero.isEmpty();
     if (numero.isEmpty()) {
         const TipoMovimentoDef* def = TipoPorNome(k);
         if (!def) def = TipoPorCodigo(tipo);
@@ -646,14 +651,27 @@ QString TEstoqueArq::gravaCabecalho() {
         } else if (novo) {
             RegistraLog(QStringLiteral("Inclusão de Movimento"), QStringLiteral("Incluído ") + k + QStringLiteral(" Número=") +
                                                                      numero + QStringLiteral(" empresa=") + empresa);
-            RecnoGravado = InsereRegistro(Venda, tipo_.TabelaMovimento);
-            if (RecnoGravado == QLatin1String("0")) mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
-            else VendaGravado(QStringLiteral("incluir"));
+            // The insert answers the row as stored: the after-save work
+            // needs no read of it.
+            Consulta gravado(&rede);
+            RecnoGravado = InsereRegistroRetornando(Venda, tipo_.TabelaMovimento, ColunasGravado, gravado);
+            if (RecnoGravado == QLatin1String("0") || RecnoGravado.isEmpty()) {
+                RecnoGravado = QStringLiteral("0");
+                mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
+            } else {
+                // A number drawn by this save was free of headers a moment
+                // ago, and lines are written only under a stored header.
+                VendaGravado(QStringLiteral("incluir"), gravado, !(numeroDestaGravacao && !numero.isEmpty()));
+            }
         } else {
             RecnoGravado = TextoCampo(Venda, u"recno");
+            Consulta gravado(&rede);
             if (!GravaAlteracoes(Venda, tipo_.TabelaMovimento, RecnoGravado))
                 mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
-            else VendaGravado(QStringLiteral("alterar"));
+            else if (AbreSql(gravado, rede, QStringLiteral("select recno,") + ColunasGravado + QStringLiteral(" from ") +
+                                                tipo_.TabelaMovimento + QStringLiteral(" where recno=") +
+                                                Aspas(RecnoGravado)))
+                VendaGravado(QStringLiteral("alterar"), gravado);
         }
         if (mensagemFalha.isEmpty() && !transacao.confirma())
             mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
@@ -666,15 +684,9 @@ QString TEstoqueArq::gravaCabecalho() {
     return RecnoGravado;
 }
 
-void TEstoqueArq::VendaGravado(const QString& modo) {
+void TEstoqueArq::VendaGravado(const QString& modo, Consulta& gravado, bool linhasPossiveis) {
     Conexao& rede = Rede();
-    Consulta gravado(&rede);
-    if (!AbreSql(gravado, rede,
-                 QStringLiteral("select recno,serie,nf,Vendedor,tipo,empresa,numero,cliente,frete,importacao,"
-                                "DescontoTotal,AcrescimoTotal,data from ") +
-                     tipo_.TabelaMovimento + QStringLiteral(" where recno=") + Aspas(RecnoGravado)) ||
-        !gravado.ativo() || gravado.vazio())
-        return;
+    if (!gravado.ativo() || gravado.vazio()) return;
     const QString recno = gravado.campo(u"recno").comoTexto();
     const QString empresa = gravado.campo(u"empresa").comoTexto();
     const QString numero = gravado.campo(u"numero").comoTexto();
@@ -740,9 +752,10 @@ void TEstoqueArq::VendaGravado(const QString& modo) {
     Debitos();
     // Shown and logged by the executor; the other links of the saved movement do not
     // depend on this one and still follow it.
-    (void)ExecutaSql(QStringLiteral("update ") + tipo_.TabelaDetalhe + QStringLiteral(" set Data=") +
-                     Aspas(gravado.campo(u"data").comoTextoSql()) + QStringLiteral(" where Numero=") + Aspas(numero) +
-                     QStringLiteral(" and  Empresa=") + Aspas(empresa));
+    if (linhasPossiveis)
+        (void)ExecutaSql(QStringLiteral("update ") + tipo_.TabelaDetalhe + QStringLiteral(" set Data=") +
+                         Aspas(gravado.campo(u"data").comoTextoSql()) + QStringLiteral(" where Numero=") + Aspas(numero) +
+                         QStringLiteral(" and  Empresa=") + Aspas(empresa));
     if (!tipo_.FiltroMovimento.isEmpty() && !tipo_.FiltroMovimento.contains(recno)) {
         tipo_.FiltroMovimento += QStringLiteral(" or ") + tipo_.TabelaMovimento + QStringLiteral(".Recno=") + Aspas(recno);
         if (tela.MontaMovimento) tela.MontaMovimento(QString());

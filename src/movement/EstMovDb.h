@@ -131,7 +131,10 @@ public:
     // the written row.  Called from the header's before-post (which then
     // ends the post silently) or by the line after-save (returns normally).
     void VendaBeforePost(Consulta& origem);
-    void VendaGravado(const QString& modo);
+    // The after-save work on the header row as stored (`gravado`, with the
+    // columns of ColunasGravado); `linhasPossiveis` false for a header whose
+    // number was drawn by this very save, which no line can carry yet.
+    void VendaGravado(const QString& modo, Consulta& gravado, bool linhasPossiveis = true);
     void Cancel();
     void ScrollVenda();
     // Deletes the current document with its financial rows, lines and linked

@@ -43,6 +43,13 @@ void CadastraCliente(const QString& nome, const QString& empresa) {
                  PedidoEntrada{QStringLiteral("EditarCliente"), {nome, empresa}, true});
 }
 
+// Whether one of the receivables read is written off as lost (kind 8).
+bool TemPerdido(Consulta& recebiveis) {
+    for (recebiveis.primeiro(); !recebiveis.eof(); recebiveis.proximo())
+        if (recebiveis.campo(u"Tipo").comoTexto().trimmed() == QLatin1String("8")) return true;
+    return false;
+}
+
 bool ClienteExiste(const QString& nome) {
     return ExisteLinha(QStringLiteral("select fantasia from cliente where Fantasia=") + Aspas(nome)) == Existencia::Sim;
 }
@@ -60,9 +67,18 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
     }
     const QString cliente = campo.comoTexto();
     if (cliente.isEmpty()) return;
+    // One read of the customer serves the price level, the credit position
+    // and every check below, in the order they always came.
+    Consulta registro(&rede);
+    const bool achou =
+        AbreSql(registro, rede,
+                QStringLiteral("select recno,formapagamento,preco,") + QLatin1String(ColunasCreditoCliente) +
+                    QStringLiteral(",Estado,zona,vendedor,historico,empresa,diasbloqueio from cliente where fantasia=") +
+                    Aspas(cliente)) &&
+        registro.ativo() && !registro.vazio();
     // The customer's price level is the one the lines take from now on,
     // until the information panel chooses another.
-    FormaPagamentoCliente(cliente);
+    FormaPagamentoCliente(achou ? &registro : nullptr);
     const auto defineVendedor = [&](const QString& nome) {
         EventosSuspensos suspensos(Venda);
         Venda.campo(u"vendedor").define(nome);
@@ -83,17 +99,19 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
         QStringLiteral("Devolução do Cliente"), QStringLiteral("Consumo")};
     if (semCredito.contains(k)) return;
 
+    // The receivables of the credit position answer the overdue and
+    // written-off checks below as well: those read kinds 2 and 8 of the
+    // same customer.
+    Consulta recebiveis(&rede);
+    const bool recebiveisLidos = AbreRecebiveisCredito(recebiveis, cliente);
     CreditoCliente credito;
-    AnalisaCreditoCliente(cliente, &credito);
+    AnalisaCreditoCliente(registro, recebiveis, &credito);
     if (credito.restante && *credito.restante < Dinheiro() && FormProceda->ClienteLiberado != QLatin1String("T"))
         Recusa(QStringLiteral(", não é possível fazer Vendas ") + QStringLiteral("para [ ") + cliente +
                QStringLiteral(" ]") + QStringLiteral(" pois ele está com limite de Crédito Negativo (") +
                credito.restante->texto() + QStringLiteral(")"));
 
-    Consulta registro(&rede);
-    if (!AbreTabela(registro, rede, QStringLiteral("cliente"),
-                    QStringLiteral("recno,preco,LimiteCredito,Estado,zona,vendedor,historico,empresa,diasbloqueio"),
-                    QStringLiteral("fantasia"), cliente)) {
+    if (!achou) {
         EstadoParticipante.clear();
         return;
     }
@@ -104,13 +122,9 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
     const qint64 diasCliente = registro.campo(u"diasbloqueio").comoInteiro();
     const qint64 diasGeral = ConfigGlobal.DiasAtrasoBloqueio;
     if ((diasGeral > 0 || diasCliente > 0) && FormProceda->ClienteLiberado == QLatin1String("F")) {
-        Consulta abertos(&rede);
-        if (AbreSql(abertos, rede, QStringLiteral("select datavencimento from recpag where cliente=") + Aspas(cliente) +
-                                       QStringLiteral(" and (tipo=") + Aspas(QStringLiteral("2")) +
-                                       QStringLiteral(" or tipo=") + Aspas(QStringLiteral("8")) + QStringLiteral(")")) &&
-            abertos.ativo())
-            for (abertos.primeiro(); !abertos.eof(); abertos.proximo()) {
-                const QDate vencimento = abertos.campo(0).comoData();
+        if (recebiveisLidos)
+            for (recebiveis.primeiro(); !recebiveis.eof(); recebiveis.proximo()) {
+                const QDate vencimento = recebiveis.campo(u"datavencimento").comoData();
                 if (!vencimento.isValid()) continue;
                 const qint64 idade = vencimento.daysTo(QDate::currentDate());
                 QString mensagem, liberacao;
@@ -138,8 +152,7 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
                 FormProceda->ClienteLiberado = QStringLiteral("T");
                 break;
             }
-    } else if (ExisteLinha(QStringLiteral("select recno from recpag where cliente=") + Aspas(cliente) +
-                           QStringLiteral(" and Tipo=8")) == Existencia::Sim) {
+    } else if (recebiveisLidos && TemPerdido(recebiveis)) {
         Mensagem(UsuarioLogado + QStringLiteral(" cliente com pendência financeira em Fundos Perdidos. Será necessário "
                                                 "entrar com a Senha do Supervisor ou desistir da Operação. Tecle (Enter) !!!"),
                  QStringLiteral("Cliente em Débito !!!"), QStringLiteral("OK"), 0, CorVermelha);

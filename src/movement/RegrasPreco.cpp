@@ -218,9 +218,14 @@ QString ValidarDescontoMaximo(const QString& percentual, const QString& valor, c
 
 void FormaPagamentoCliente(const QString& cliente) {
     Consulta c(&rede());
-    if (abre(c, QStringLiteral("select formapagamento,preco from cliente where fantasia=") + Aspas(cliente))) {
-        FormProceda->ClienteFormaPagamento = c.campo(u"formapagamento").comoTexto().trimmed();
-        NivelPrecoAtual = c.campo(u"preco").comoTexto().trimmed();
+    const bool achou = abre(c, QStringLiteral("select formapagamento,preco from cliente where fantasia=") + Aspas(cliente));
+    FormaPagamentoCliente(achou ? &c : nullptr);
+}
+
+void FormaPagamentoCliente(const Consulta* registro) {
+    if (registro) {
+        FormProceda->ClienteFormaPagamento = registro->campo(u"formapagamento").comoTexto().trimmed();
+        NivelPrecoAtual = registro->campo(u"preco").comoTexto().trimmed();
     } else {
         FormProceda->ClienteFormaPagamento.clear();
         NivelPrecoAtual.clear();

@@ -5,6 +5,8 @@
 // customer's default payment form and price level.
 #include <QString>
 
+class Consulta;
+
 // The product's price for the current weekday and time of day ("0" when no
 // window covers it); of several windows the last one read wins, both ends
 // inclusive.
@@ -30,6 +32,9 @@ QString ValidarDescontoMaximo(const QString& percentual, const QString& valor, c
 // The customer's default payment form (FormProceda->ClienteFormaPagamento)
 // and price level (NivelPrecoAtual); both empty for an unknown customer.
 void FormaPagamentoCliente(const QString& cliente);
+// The same from the customer's row read by the caller with formapagamento
+// and preco (none: not found).
+void FormaPagamentoCliente(const Consulta* registro);
 
 // Whether the payment form exists, is active and may be used in sales; a
 // message tells why not.

@@ -160,6 +160,14 @@ TEST_F(ContadoresTeste, NewYearContinuesWithTheNewSuffix) {
     EXPECT_EQ(numero(QStringLiteral("Loja 1"), QStringLiteral("VN"), QStringLiteral("Venda")),
               QStringLiteral("VN-00000813/24"));
     EXPECT_EQ(contador(QStringLiteral("anoatual")), QStringLiteral("24"));
+
+    // Counters per company record the year in contador all the same.
+    banco().executa(QStringLiteral("update contador set anoatual='23'"));
+    banco().executa(QStringLiteral("insert into empresa (descricao, numerovenda) values ('Loja 2', 9)"));
+    NumeracaoMultiEmpresa = true;
+    EXPECT_EQ(numero(QStringLiteral("Loja 2"), QStringLiteral("VN"), QStringLiteral("Venda")),
+              QStringLiteral("VN-00000010/24"));
+    EXPECT_EQ(contador(QStringLiteral("anoatual")), QStringLiteral("24"));
 }
 
 TEST_F(ContadoresTeste, SearchForAFreeNumberIsBoundedAndTold) {

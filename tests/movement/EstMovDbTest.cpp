@@ -147,6 +147,35 @@ TEST_F(EstMovDbTeste, TheSameNumberFromAnotherWorkstationIsADuplicate) {
     EXPECT_EQ(contagem(QStringLiteral("venda"), QStringLiteral(" where Numero='") + numero + u'\''), 1);
 }
 
+// A new header comes back from its own insert: no read of the row or of
+// LAST_INSERT_ID after it, and no dating of lines its fresh number cannot
+// have.  A change still dates the lines it carries.
+TEST_F(EstMovDbTeste, ANewHeaderIsNotReadBackAndAChangeDatesItsLines) {
+    QStringList enviados;
+    rede().setObservador([&](const QString& s) { enviados << s.simplified(); });
+    novaVenda();
+    grava();
+    rede().setObservador({});
+    const QString numero = QStringLiteral("VN-00000001/") + yy();
+    ASSERT_EQ(arq_->Venda.campo(u"Numero").comoTexto(), numero);
+    for (const QString& s : enviados) {
+        EXPECT_FALSE(s.contains(QLatin1String("LAST_INSERT_ID()"), Qt::CaseInsensitive)) << qPrintable(s);
+        EXPECT_FALSE(s.contains(QLatin1String(" from venda where recno="), Qt::CaseInsensitive)) << qPrintable(s);
+        EXPECT_FALSE(s.startsWith(QLatin1String("update vendadet"), Qt::CaseInsensitive)) << qPrintable(s);
+    }
+    // What the after-save work took from the insert's answer.
+    EXPECT_EQ(arq_->tipo().MovimentosIncluidos, QStringLiteral("venda.recno='") + arq_->RecnoGravado + u'\'');
+    EXPECT_EQ(valor(QStringLiteral("select recno from venda where Numero='") + numero + u'\''), arq_->RecnoGravado);
+    EXPECT_EQ(UltimaSerie, QStringLiteral("2"));
+
+    sql(QStringLiteral("insert into vendadet (numero, empresa, codigo, qtde) values ('%1', 'LOJA', 'P1', 1)").arg(numero));
+    arq_->Venda.edita();
+    arq_->Venda.campo(u"observacao").define(QStringLiteral("Entregar amanhã"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select date_format(Data, '%Y-%m-%d') from vendadet where numero='") + numero + u'\''),
+              QDate::currentDate().toString(Qt::ISODate));
+}
+
 TEST_F(EstMovDbTeste, AnObservationWithQuotesAndSqlIsStoredExactly) {
     const QString texto = QStringLiteral("O'Brien \\ \"x\"; drop table venda; --");
     novaVenda();
@@ -514,6 +543,56 @@ TEST_F(RegrasCabecalhoTeste, WithoutOverdueDaysALostReceivableAsksForARelease) {
     EXPECT_FALSE(cliente(QStringLiteral("JOSE")));
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" cliente com pendência financeira em Fundos Perdidos.")));
     EXPECT_EQ(proceda().ClienteLiberado, QStringLiteral("F"));
+}
+
+// The customer is read once and its receivables once for every check of
+// the entry; each check still fires on its own rows, and on those only.
+TEST_F(RegrasCabecalhoTeste, EachCustomerCheckFiresOnTheOneReadOfItsRows) {
+    struct Caso {
+        const char* nome;
+        const char* cliente;     // columns set on JOSE's row
+        const char* tipo;        // one receivable of that kind, `dias` overdue; none when null
+        int dias;
+        int diasGeral;           // DiasAtrasoBloqueio
+        const char* mensagem;    // shown, and the entry refused; accepted when null
+    };
+    const Caso casos[] = {
+        {"negative limit", "limitecredito=-1", nullptr, 0, 0, "pois ele está com limite de Crédito Negativo ("},
+        {"lost receivable", "limitecredito=0", "8", 90, 0, " cliente com pendência financeira em Fundos Perdidos."},
+        {"open receivable without days", "limitecredito=0", "2", 90, 0, nullptr},
+        {"beyond the customer's days", "diasbloqueio=5", "2", 10, 0,
+         "dias definido no cadastro do cliente que é = 5."},
+        {"within the customer's days", "diasbloqueio=20", "2", 10, 0, nullptr},
+        {"beyond the general days", "limitecredito=0", "8", 90, 30, "dias suportavel que é = 30."},
+    };
+    liberar_ = false;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        sql(QStringLiteral("delete from recpag"));
+        sql(QStringLiteral("update cliente set limitecredito=0, diasbloqueio=0, preco='2', formapagamento='CHEQUE' where "
+                           "fantasia='JOSE'"));
+        sql(QStringLiteral("update cliente set ") + QLatin1String(caso.cliente) + QStringLiteral(" where fantasia='JOSE'"));
+        if (caso.tipo)
+            sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datavencimento)"
+                               " values ('VN-1-F01','LOJA','JOSE','%1',10, curdate() - interval %2 day)")
+                    .arg(QLatin1String(caso.tipo))
+                    .arg(caso.dias));
+        ConfigGlobal.DiasAtrasoBloqueio = caso.diasGeral;
+        arq_->Venda.cancela();
+        arq_->Venda.anexa();
+        apresentador_.limpa();
+        proceda().ClienteLiberado = QStringLiteral("F");
+        NivelPrecoAtual.clear();
+        EXPECT_EQ(cliente(QStringLiteral("JOSE")), caso.mensagem == nullptr);
+        if (caso.mensagem) {
+            EXPECT_TRUE(apresentador_.algumContem(QString::fromUtf8(caso.mensagem)));
+        } else {
+            EXPECT_TRUE(apresentador_.pedidos().isEmpty());
+        }
+        // The price level and payment form come from the same read.
+        EXPECT_EQ(NivelPrecoAtual, QStringLiteral("2"));
+        EXPECT_EQ(proceda().ClienteFormaPagamento, QStringLiteral("CHEQUE"));
+    }
 }
 
 TEST_F(RegrasCabecalhoTeste, AnUnregisteredSupplierIsClearedAndRefused) {
