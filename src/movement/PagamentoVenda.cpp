@@ -241,6 +241,10 @@ Dinheiro PagamentoVenda::total() const {
 
 void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
     args_ = argumentos;
+    // What an earlier opening of this dialog read is not this one's.
+    parceiroCadastrado_ = contaAberta_ = false;
+    contaPerguntada_.clear();
+    marcaTrabalho_ = {};
     Conexao& rede = FormProceda->ZelvarRede;
     campos.DataEmissao = DataTexto(args_.emissao);
     static const char* const palavras[] = {"Vista", "Pre", "Cartao", "Conta"};

@@ -370,6 +370,16 @@ TEST_F(PagamentoTeste, PostingRefusesARowOfAnUnregisteredCustomer) {
                                             QStringLiteral("] não foi encontrado no cadastro de Clientes")),
                   !c.lancado);
     }
+    // The same dialog opened again looks for its customer again.
+    sql(QStringLiteral("delete from cliente where fantasia='JOSE'"));
+    sql(QStringLiteral("delete from recpag"));
+    apresentador_.limpa();
+    PagamentoVenda& p = *pag_;
+    p.PagamentoMostrar(ArgumentosPagamento(p.argumentos()));
+    ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
+    EXPECT_FALSE(tenta([&] { p.EnviarParaContasClick(); }));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("O Cliente [JOSE] não foi encontrado")));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
 }
 
 // ---- drop-downs --------------------------------------------------------------------------------
@@ -681,6 +691,14 @@ TEST_F(PagamentoTeste, RowsAccountMustBeOpenToSales) {
     EXPECT_FALSE(tenta([&] { p.GravarPagarClick(); }));
     EXPECT_TRUE(apresentador_.algumContem(recusa));
     EXPECT_EQ(valor(QStringLiteral("select clienteconta from pagartmp")), QStringLiteral("CAIXA"));
+    // The same dialog opened again asks again, here without a customer's row
+    // to ask with.
+    sql(QStringLiteral("update conta set ativavendas='N'"));
+    sql(QStringLiteral("delete from cliente where fantasia='JOSE'"));
+    apresentador_.limpa();
+    p.PagamentoMostrar(ArgumentosPagamento(p.argumentos()));
+    EXPECT_FALSE(tenta([&] { p.SigaPagamentoClick(); }));
+    EXPECT_TRUE(apresentador_.algumContem(recusa));
 }
 
 TEST_F(PagamentoTeste, WeekendDueDateMovesToMondayWhenAccepted) {
