@@ -81,6 +81,12 @@ std::vector<qint64> DiasPreenchidos(const std::array<QString, N>& campos) {
 
 QString DataTexto(const QDate& d) { return d.isValid() ? DataParaTexto(d) : QString(); }
 
+// The read that finds a current account open to sales.
+QString SqlContaAberta(const QString& conta) {
+    return QStringLiteral("select recno from conta where clienteconta=") + Aspas(conta) +
+           QStringLiteral(" and tipo<>'I' and ativa<>'N' and ativavendas<>'N'");
+}
+
 }  // namespace
 
 // ---- arguments ------------------------------------------------------------------------
@@ -111,7 +117,13 @@ PagamentoVenda::PagamentoVenda()
     PagarTmp.eventos().novoRegistro = [this](Consulta& q) { novoRegistro(q); };
     PagarTmp.eventos().antesGravar = [this](Consulta& q) { antesGravar(q); };
     PagarTmp.eventos().depoisGravar = [this](Consulta& q) { depoisGravar(q); };
-    PagarTmp.eventos().depoisApagar = [this](Consulta&) { status_ = QStringLiteral("Gravado"); };
+    PagarTmp.eventos().depoisApagar = [this](Consulta&) {
+        status_ = QStringLiteral("Gravado");
+        // A row taken out leaves a gap a later insert may fill: the table's
+        // order of rows is then no longer the held one.
+        marcaTrabalho_.valida = false;
+    };
+    PagarTmp.eventos().depoisAbrir = [this](Consulta&) { marcaTrabalho(); };
     // What typing may change in the grid: the partner, the result centres and
     // the account come from their search windows only.
     auto ignora = [](Campo, const QString&) {};
@@ -229,6 +241,10 @@ Dinheiro PagamentoVenda::total() const {
 
 void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
     args_ = argumentos;
+    // What an earlier opening of this dialog read is not this one's.
+    parceiroCadastrado_ = contaAberta_ = false;
+    contaPerguntada_.clear();
+    marcaTrabalho_ = {};
     Conexao& rede = FormProceda->ZelvarRede;
     campos.DataEmissao = DataTexto(args_.emissao);
     static const char* const palavras[] = {"Vista", "Pre", "Cartao", "Conta"};
@@ -255,19 +271,39 @@ void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
 
     const QString sufixo = QStringLiteral(" [") + args_.numero + QStringLiteral("] [") + args_.empresa + u']';
     Consulta q(&rede);
+    // The partner's row.  The default account is asked in the same read:
+    // the rows F7 prepares carry it, and their check takes this answer.  A
+    // read that fails with the account's question is made again without it,
+    // so that the account's own failure stays the row check's matter.
+    const auto leParceiro = [&](const QString& colunas, const QString& tabela) {
+        const QString onde = QStringLiteral(" from ") + tabela + QStringLiteral(" where fantasia=") + Aspas(args_.parceiro);
+        if (!campos.CbConta.trimmed().isEmpty() && ConectaSeNecessario(rede)) {
+            q.setSql(QStringLiteral("select ") + colunas + QStringLiteral(",(") + SqlContaAberta(campos.CbConta) +
+                     QStringLiteral(" limit 1) as ContaAberta") + onde);
+            if (q.abre()) {
+                if (!q.vazio()) {
+                    contaPerguntada_ = campos.CbConta;
+                    contaAberta_ = !q.campo(u"ContaAberta").isNull();
+                }
+                return;
+            }
+        }
+        AbreSql(q, rede, QStringLiteral("select ") + colunas + onde);
+    };
     if (!receber_) {
         caption_ = QStringLiteral("Lançar Pagamento") + sufixo;
         melhorDiaVisivel_ = false;
         campos.CCFantasia = args_.parceiro;
-        AbreSql(q, rede, QStringLiteral("select DiasPagar1,DiasPagar2,DiasPagar3,DiasPagar4,DiasPagar5,DiasPagar6,"
-                                        "DiasPagar7,Historico from fornec where fantasia=") + Aspas(args_.parceiro));
+        leParceiro(QStringLiteral("DiasPagar1,DiasPagar2,DiasPagar3,DiasPagar4,DiasPagar5,DiasPagar6,DiasPagar7,Historico"),
+                   QStringLiteral("fornec"));
     } else {
         numeroSomenteLeitura_ = !TemDireito(QStringLiteral("movimentoPagAlteraDocumento"));
         caption_ = QStringLiteral("Lançar Recebimentos") + sufixo;
-        AbreSql(q, rede, QStringLiteral("select DiasPagar1,DiasPagar2,DiasPagar3,DiasPagar4,DiasPagar5,DiasPagar6,"
-                                        "DiasPagar7,FormaPagamento,Historico,Vencimento,LimiteCredito from cliente "
-                                        "where fantasia=") + Aspas(args_.parceiro));
+        leParceiro(QStringLiteral("DiasPagar1,DiasPagar2,DiasPagar3,DiasPagar4,DiasPagar5,DiasPagar6,DiasPagar7,"
+                                  "FormaPagamento,Historico,Vencimento,LimiteCredito"),
+                   QStringLiteral("cliente"));
         campos.CCFantasia = args_.parceiro;
+        parceiroCadastrado_ = q.ativo() && !q.vazio();
         if (q.ativo() && !q.vazio()) {
             historicoCliente_ = q.campo(u"Historico").comoTexto();
             campos.EdMelhorDia = campos.CCDia = q.campo(u"Vencimento").comoTexto();
@@ -302,8 +338,62 @@ void PagamentoVenda::esvaziaTrabalho() {
     if (!ConectaSeNecessario(tmp) || !tmp.executa(QStringLiteral("delete from pagartmp")))
         LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
     AbreSql(PagarTmp, tmp, QStringLiteral("Select * from pagartmp"));
-    escritasAoEsvaziar_ = PagarTmp.ativo() && PagarTmp.vazio() ? FormProceda->Tmp.escritas() : 0;
     status_.clear();
+}
+
+void PagamentoVenda::marcaTrabalho() {
+    const Conexao* tmp = PagarTmp.conexao();
+    marcaTrabalho_ = {tmp ? tmp->escritas() : 0, Conexao::mudancasExternas(), tmp != nullptr};
+}
+
+bool PagamentoVenda::trabalhoEmDia() const {
+    const Conexao* tmp = PagarTmp.conexao();
+    return marcaTrabalho_.valida && PagarTmp.ativo() && tmp && tmp->escritas() == marcaTrabalho_.escritas &&
+           Conexao::mudancasExternas() == marcaTrabalho_.mudancas;
+}
+
+// A held row reads back as it was sent only when the server kept every value
+// as given: texts within their column's length (and without the trailing
+// blanks a char column drops), amounts within its decimals and range, blobs
+// within their size; and the table lists the rows in the held order.
+bool PagamentoVenda::linhasComoGravadas() {
+    const std::vector<DefinicaoCampo>& defs = PagarTmp.definicoes();
+    const int irec = PagarTmp.indiceCampo(u"recno");
+    if (irec < 0) return false;
+    qint64 anterior = 0;
+    for (PagarTmp.primeiro(); !PagarTmp.eof(); PagarTmp.proximo()) {
+        const qint64 recno = PagarTmp.campo(irec).comoInteiro();
+        if (recno <= anterior) return false;
+        anterior = recno;
+        for (int i = 0; i < int(defs.size()); ++i) {
+            const DefinicaoCampo& d = defs[size_t(i)];
+            if (d.calculado || d.encoberto) continue;
+            const Campo c = PagarTmp.campo(i);
+            if (c.isNull()) continue;
+            switch (d.tipo) {
+            case TipoCampo::Texto: {
+                const QString t = c.comoTextoSql();
+                if ((d.tamanho > 0 && t.size() > d.tamanho) || t.endsWith(u' ')) return false;
+                break;
+            }
+            case TipoCampo::Real: {
+                const QString t = c.comoTextoSql();
+                const qsizetype ponto = t.indexOf(u'.');
+                if (t.contains(u'e', Qt::CaseInsensitive) || (ponto >= 0 && t.size() - ponto - 1 > d.casasDecimais) ||
+                    qAbs(c.comoReal()) >= 1e11)
+                    return false;
+                break;
+            }
+            case TipoCampo::Memo:
+            case TipoCampo::Blob:
+                if (c.comoBytes().size() > 65535) return false;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 // ---- messages ------------------------------------------------------------------------------
@@ -374,8 +464,7 @@ void PagamentoVenda::SigaPagamentoClick() {
     documentoLembrado_.clear();
     // Emptied as the window opened (or by the last tab change) and nothing
     // written on the temporary link since: it is empty still.
-    const bool aindaVazio = escritasAoEsvaziar_ != 0 && escritasAoEsvaziar_ == FormProceda->Tmp.escritas() &&
-                            PagarTmp.ativo() && PagarTmp.estado() == EstadoConsulta::Navegacao && PagarTmp.vazio();
+    const bool aindaVazio = trabalhoEmDia() && PagarTmp.estado() == EstadoConsulta::Navegacao && PagarTmp.vazio();
     if (aindaVazio)
         status_.clear();
     else
@@ -457,8 +546,7 @@ void PagamentoVenda::GravarPagarClick() {
 void PagamentoVenda::antesGravar(Consulta& q) {
     const QString conta = q.campo(u"clienteconta").comoTexto();
     if (!conta.trimmed().isEmpty() &&
-        ExisteLinha(QStringLiteral("select recno from conta where clienteconta=") + Aspas(conta) +
-                    QStringLiteral(" and tipo<>'I' and ativa<>'N' and ativavendas<>'N'")) != Existencia::Sim)
+        !(conta == contaPerguntada_ ? contaAberta_ : ExisteLinha(SqlContaAberta(conta)) == Existencia::Sim))
         recusa(QStringLiteral(", conta corrente não cadastrada !!!"), QStringLiteral("DbgPagar.clienteconta"));
     const QString conciliado = Maiusculo(q.campo(u"conciliado").comoTexto());
     if (conciliado != QLatin1String("SIM") && conciliado != QStringLiteral("NÃO"))
@@ -486,9 +574,18 @@ void PagamentoVenda::antesGravar(Consulta& q) {
         const QString vinculada = Forma.campo(u"ClienteConta").comoTexto();
         if (!vinculada.trimmed().isEmpty()) q.campo(u"clienteconta").define(vinculada);
     }
+    emDiaAntesGravar_ = trabalhoEmDia();
 }
 
 void PagamentoVenda::depoisGravar(Consulta& q) {
+    // The row is held as it was sent: the rows stay the table's when its
+    // statement was the only one since they last were.
+    if (emDiaAntesGravar_ && q.conexao() && q.conexao()->escritas() <= marcaTrabalho_.escritas + 1 &&
+        Conexao::mudancasExternas() == marcaTrabalho_.mudancas)
+        marcaTrabalho();
+    else
+        marcaTrabalho_.valida = false;
+    emDiaAntesGravar_ = false;
     status_ = QStringLiteral("Gravado");
     if (!ConfigGlobal.mudadiautil || q.vazio()) return;
     const QDate vencimento = q.campo(u"datavencimento").comoData();
@@ -847,22 +944,18 @@ bool PagamentoVenda::EnviarParaContasClick() {
     GravarPagarClick();
     PagarTmp.primeiro();
 
-    // 2. the sums, in ten-thousandths: what is still open and what is paid,
-    //    asked together (a failed read counts nothing, as for one sum).
-    double somaAberta = 0, somaPaga = 0;
-    {
-        Conexao& tmp = ConexaoPorTipo(QStringLiteral("tmp"));
-        ConectaSeNecessario(tmp);
-        Consulta q(&tmp);
-        q.setSql(QStringLiteral("select sum(case when valorreal=0 or valorreal is null then valorprevisto end),"
-                                "sum(valorreal) from pagartmp"));
-        if (q.abre() && !q.vazio()) {
-            somaAberta = TextoParaFloat(q.campo(0).comoTexto());
-            somaPaga = TextoParaFloat(q.campo(1).comoTexto());
+    // 2. the sums, in ten-thousandths: what is still open and what is paid.
+    //    The rows held are the table's when only this dataset wrote to it
+    //    since it last read it and the server kept each value as sent;
+    //    otherwise they are read again first (a failed read counts nothing).
+    if (!trabalhoEmDia() || !linhasComoGravadas()) (void)PagarTmp.atualiza();  // failed, it holds no rows to count
+    Dinheiro aberto, pago;
+    if (PagarTmp.ativo())
+        for (PagarTmp.primeiro(); !PagarTmp.eof(); PagarTmp.proximo()) {
+            const Dinheiro real = Valor(PagarTmp.campo(u"valorreal"));
+            if (real == Dinheiro()) aberto += Valor(PagarTmp.campo(u"valorprevisto"));
+            pago += real;
         }
-    }
-    const Dinheiro aberto = Dinheiro::deDouble(somaAberta);
-    const Dinheiro pago = Dinheiro::deDouble(somaPaga);
 
     // 3. the customer's credit.
     if (receber_ && TextoParaFloat(campos.CCCredito) > 0 && aberto > Dinheiro()) {
@@ -894,7 +987,8 @@ bool PagamentoVenda::EnviarParaContasClick() {
                    QStringLiteral("DbgPagar"));
     }
 
-    PagarTmp.atualiza();
+    // What was shown or asked since the sums may have written to the table.
+    if (!trabalhoEmDia()) (void)PagarTmp.atualiza();  // a failed read leaves no rows to post
     const QString empresaLedger =
         Os.ativo() && !Os.vazio() ? Os.campo(u"empresa").comoTexto() : args_.empresa;
     const QString descontoCaixa = Os.ativo() && !Os.vazio() ? Valor(Os.campo(u"DESCONTOTOTAL")).textoSql()
@@ -927,13 +1021,13 @@ bool PagamentoVenda::EnviarParaContasClick() {
                     recusa(QStringLiteral(", O Fornecedor [") + cliente + QStringLiteral("] não foi encontrado, operação abortada."),
                            QStringLiteral("DbgPagar.cliente"), kAtencao, QStringLiteral("ERRO"));
             } else {
-                bool achou = false;
-                for (const char* tabela : {"cliente", "clipot", "revenda"})
-                    if (ExisteLinha(QStringLiteral("select recno from ") + QLatin1String(tabela) +
-                                    QStringLiteral(" where Fantasia=") + Aspas(cliente)) == Existencia::Sim) {
-                        achou = true;
-                        break;
-                    }
+                // The partner as the opening found it among the customers.
+                bool achou = parceiroCadastrado_ && cliente == args_.parceiro;
+                for (const char* tabela : {"cliente", "clipot", "revenda"}) {
+                    if (achou) break;
+                    achou = ExisteLinha(QStringLiteral("select recno from ") + QLatin1String(tabela) +
+                                        QStringLiteral(" where Fantasia=") + Aspas(cliente)) == Existencia::Sim;
+                }
                 if (!achou)
                     recusa(QStringLiteral(", O Cliente [") + cliente +
                                QStringLiteral("] não foi encontrado no cadastro de Clientes nem Cliente Potencial, operação abortada."),

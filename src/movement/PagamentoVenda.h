@@ -200,7 +200,22 @@ private:
     // The header's kind and date as the window opened on it.
     QString tipoCabecalho_;
     QDate dataCabecalho_;
-    // The temporary connection's writes when the window emptied the work
-    // table: F7 finds it still empty when nothing was written since.
-    unsigned long long escritasAoEsvaziar_ = 0;
+    // The marks of the temporary link when the held work rows were last
+    // those of the table: read from it, or written to it by the dataset
+    // itself with nothing else written between.
+    struct MarcaTrabalho {
+        unsigned long long escritas = 0, mudancas = 0;
+        bool valida = false;
+    };
+    MarcaTrabalho marcaTrabalho_;
+    bool emDiaAntesGravar_ = false;
+    void marcaTrabalho();
+    bool trabalhoEmDia() const;
+    bool linhasComoGravadas();
+    // What the opening read with the partner, for this window only: whether
+    // the customer is registered, and whether the default account (the text
+    // in contaPerguntada_) is open to sales.
+    bool parceiroCadastrado_ = false;
+    QString contaPerguntada_;
+    bool contaAberta_ = false;
 };

@@ -3,6 +3,7 @@
 // recpag and caixa as one unit.
 
 #include "AmbientePagamento.h"
+#include "core/Sql.h"
 #include "movement/PagamentoVenda.h"
 #include "platform/sys/Apresentador.h"
 #include "support/FilhoMorto.h"
@@ -304,6 +305,83 @@ TEST_F(PagamentoTeste, HistoryTextIsStoredExactly) {
     EXPECT_EQ(valor(QStringLiteral("select numerodocumento from recpag")), texto.left(30));
 }
 
+// The posting takes the work rows as the table keeps them: the server cuts a
+// text to its column, and a statement on the work table that is not the
+// dialog's own changes what is there; the rows the dialog holds would then
+// post something else.
+TEST_F(PagamentoTeste, PostingTakesTheWorkRowsAsTheTableKeepsThem) {
+    const QString longo = QStringLiteral("VENDAS DE BALCAO DA LOJA DO CENTRO!");  // 35 characters, the work column 30
+    struct Caso {
+        QString nome;
+        QString principal;
+        std::function<void()> entre;  // between F7 and F8
+        QString esperado;
+    } casos[] = {
+        {u"nothing between"_s, u"VENDAS"_s, [] {}, u"VENDAS|Pg a Vista Ref.:"_s + kVenda},
+        {u"a result centre longer than its work column"_s, longo, [] {}, longo.left(30) + u"|Pg a Vista Ref.:"_s + kVenda},
+        {u"a statement of the program on the work table's link"_s, u"VENDAS"_s,
+         [] { ASSERT_TRUE(ExecutaSqlTmpLocal(QStringLiteral("update pagartmp set historico='MUDADO'"))); },
+         u"VENDAS|MUDADO"_s},
+        {u"a write behind the program's links"_s, u"VENDAS"_s,
+         [this] { sql(QStringLiteral("update pagartmp set historico='DE FORA'")); }, u"VENDAS|DE FORA"_s},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from recpag"));
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.campos.CbPrincipal = c.principal;
+        ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
+        c.entre();
+        ASSERT_TRUE(p.EnviarParaContasClick());
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',CustoPrincipal,Historico) from recpag")), c.esperado);
+    }
+}
+
+// Each row's customer must be registered; the document's own customer was
+// found as the dialog opened, any other is looked for at the posting.
+TEST_F(PagamentoTeste, PostingRefusesARowOfAnUnregisteredCustomer) {
+    struct Caso {
+        QString nome;
+        QString parceiro, cliente;  // the document's customer, the row's
+        bool lancado;
+    } casos[] = {
+        {u"the document's registered customer"_s, u"JOSE"_s, u"JOSE"_s, true},
+        {u"an unregistered document customer"_s, u"NINGUEM"_s, u"NINGUEM"_s, false},
+        {u"the row moved to an unregistered customer"_s, u"JOSE"_s, u"ZEFERINO"_s, false},
+        {u"the row moved to another registered customer"_s, u"JOSE"_s, u"PEDRO"_s, true},
+    };
+    sql(QStringLiteral("insert into cliente (fantasia,limitecredito) values ('PEDRO',0)"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from recpag"));
+        apresentador_.limpa();
+        auto& p = abre(kVenda, QStringLiteral("100"), QStringLiteral("1"), c.parceiro);
+        ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
+        if (c.cliente != c.parceiro) {
+            p.PagarTmp.edita();
+            p.PagarTmp.campo(u"cliente").define(c.cliente);
+            p.GravarPagarClick();
+        }
+        EXPECT_EQ(tenta([&] { EXPECT_TRUE(p.EnviarParaContasClick()); }), c.lancado);
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), c.lancado ? 1 : 0);
+        EXPECT_EQ(apresentador_.algumContem(QStringLiteral("O Cliente [") + c.cliente +
+                                            QStringLiteral("] não foi encontrado no cadastro de Clientes")),
+                  !c.lancado);
+    }
+    // The same dialog opened again looks for its customer again.
+    sql(QStringLiteral("delete from cliente where fantasia='JOSE'"));
+    sql(QStringLiteral("delete from recpag"));
+    apresentador_.limpa();
+    PagamentoVenda& p = *pag_;
+    p.PagamentoMostrar(ArgumentosPagamento(p.argumentos()));
+    ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
+    EXPECT_FALSE(tenta([&] { p.EnviarParaContasClick(); }));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("O Cliente [JOSE] não foi encontrado")));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+}
+
 // ---- drop-downs --------------------------------------------------------------------------------
 
 // The chart-of-accounts entries follow the result centre through its pairs in
@@ -573,6 +651,54 @@ TEST_F(PagamentoTeste, CashRowsDueByTodayArePaid) {
                   c.esperado);
         EXPECT_EQ(valor(QStringLiteral("select formapagamento from pagartmp")), QStringLiteral("DINHEIRO"));
     }
+}
+
+// A row's current account must be registered and open to sales.  The
+// dialog's default account is asked as the window opens, with or without a
+// registered customer, and asked again by the next window; an account typed
+// into a row is asked when the row is written.
+TEST_F(PagamentoTeste, RowsAccountMustBeOpenToSales) {
+    const QString recusa = QStringLiteral("ANA, conta corrente não cadastrada !!!");
+    struct Caso {
+        QString nome;
+        QString conta;  // the state of CAIXA: "S" open, "N" closed to sales, "" not registered
+        QString cliente;
+        bool aceita;
+    } casos[] = {
+        {u"open, registered customer"_s, u"S"_s, u"JOSE"_s, true},
+        {u"closed to sales, registered customer"_s, u"N"_s, u"JOSE"_s, false},
+        {u"not registered, registered customer"_s, u""_s, u"JOSE"_s, false},
+        {u"closed to sales, no customer"_s, u"N"_s, u""_s, false},
+        {u"open again, registered customer"_s, u"S"_s, u"JOSE"_s, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from conta"));
+        if (!c.conta.isEmpty())
+            sql(QStringLiteral("insert into conta (clienteconta,tipo,ativa,ativavendas) values ('CAIXA','C','S','%1')").arg(c.conta));
+        apresentador_.limpa();
+        auto& p = abre(kVenda, QStringLiteral("100"), QStringLiteral("1"), c.cliente);
+        EXPECT_EQ(tenta([&] { p.SigaPagamentoClick(); }), c.aceita);
+        EXPECT_EQ(contagem(QStringLiteral("pagartmp")), c.aceita ? 1 : 0);
+        EXPECT_EQ(apresentador_.algumContem(recusa), !c.aceita);
+    }
+    // The account of a row changed to one that is not registered.
+    apresentador_.limpa();
+    PagamentoVenda& p = *pag_;
+    p.PagarTmp.edita();
+    p.PagarTmp.campo(u"clienteconta").define(QStringLiteral("COFRE"));
+    EXPECT_FALSE(tenta([&] { p.GravarPagarClick(); }));
+    EXPECT_TRUE(apresentador_.algumContem(recusa));
+    EXPECT_EQ(valor(QStringLiteral("select clienteconta from pagartmp")), QStringLiteral("CAIXA"));
+    // The same dialog opened again asks again, here without a customer's row
+    // to ask with.
+    sql(QStringLiteral("update conta set ativavendas='N'"));
+    sql(QStringLiteral("delete from cliente where fantasia='JOSE'"));
+    apresentador_.limpa();
+    p.PagamentoMostrar(ArgumentosPagamento(p.argumentos()));
+    EXPECT_FALSE(tenta([&] { p.SigaPagamentoClick(); }));
+    EXPECT_TRUE(apresentador_.algumContem(recusa));
 }
 
 TEST_F(PagamentoTeste, WeekendDueDateMovesToMondayWhenAccepted) {
