@@ -656,15 +656,22 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         // Only a document's reads that all answered are kept.
         bool leu = true, achou = false;
         QString preco;
+        // The customer's state row (the first of its name), when it came
+        // with the customer.
+        Consulta c(&rede());
+        bool comEstado = false;
         if (venda) {
-            Consulta c(&rede());
             // What the ICMS of the lines takes from the customer (person, activity,
-            // the MVA of the customer's state) comes in the same read.
-            if (abre(c, QStringLiteral("select preco,Estado,cgc,cpf,contribuinte,inscricaoestadual,uf,atividade,case when "
-                                       "trim(coalesce(uf,''))<>'' then (select e.mva from estado e where e.codigo=trim(cliente.uf) "
-                                       "limit 1) end as zv_mvauf from cliente where fantasia=") +
+            // the MVA of the customer's state) and the rates of the customer's
+            // state come in the same read.
+            if (abre(c, QStringLiteral("select c.preco,c.Estado,c.cgc,c.cpf,c.contribuinte,c.inscricaoestadual,c.uf,c.atividade,"
+                                       "case when trim(coalesce(c.uf,''))<>'' then (select e.mva from estado e where "
+                                       "e.codigo=trim(c.uf) limit 1) end as zv_mvauf,s.descricao as zv_estado,s.codigo as "
+                                       "zv_codigoestado,s.icmsvenda,s.icmscompra,s.IcmsSubstituicao,s.MargemLucroPresumida "
+                                       "from cliente c left join estado s on s.descricao=trim(c.Estado) where c.fantasia=") +
                             Aspas(cliente))) {
                 achou = true;
+                comEstado = true;
                 if (!documento.isEmpty())
                     clienteIcms = ClienteIcms{documento, cliente, &rede(), Conexao::mudancasExternas(),
                                               !SoNumeros(campos::T(c, u"cpf")).trimmed().isEmpty(), campos::T(c, u"atividade"),
@@ -689,10 +696,12 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         if (consumidorFinal) {
             Consulta e(&rede()), ee(&rede());
             const QString codigoEstado =
-                abre(e, QStringLiteral("select codigo from estado where descricao=") + Aspas(estado)) ? campos::T(e, u"codigo") : QString();
+                comEstado ? campos::T(c, u"zv_codigoestado")
+                : abre(e, QStringLiteral("select codigo from estado where descricao=") + Aspas(estado)) ? campos::T(e, u"codigo")
+                                                                                                       : QString();
             const QString sigla = abre(ee, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa))
                                       ? campos::T(ee, u"siglaestado") : QString();
-            leu = leu && e.ativo() && ee.ativo();
+            leu = leu && (comEstado || e.ativo()) && ee.ativo();
             if (Maiusculo(codigoEstado) != Maiusculo(sigla)) {
                 Consulta pe(&rede());
                 if (abre(pe, QStringLiteral("select picmsinter from estado where codigo=") + Aspas(sigla)))
@@ -702,18 +711,20 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         }
 
         Consulta estadoLinha(&rede());
-        uf.existe = abre(estadoLinha, QStringLiteral("select icmsvenda,icmscompra,IcmsSubstituicao,"
-                                                     "MargemLucroPresumida from estado where descricao=") +
-                                          Aspas(estado));
+        uf.existe = comEstado ? !c.campo(u"zv_estado").isNull()
+                              : abre(estadoLinha, QStringLiteral("select icmsvenda,icmscompra,IcmsSubstituicao,"
+                                                                 "MargemLucroPresumida from estado where descricao=") +
+                                                      Aspas(estado));
+        const Consulta& linhaEstado = comEstado ? c : estadoLinha;
         if (uf.existe) {
-            uf.icmsVenda = campos::T(estadoLinha, u"icmsvenda");
-            uf.icmsCompra = campos::T(estadoLinha, u"icmscompra");
-            uf.icmsSt = campos::T(estadoLinha, u"IcmsSubstituicao");
-            uf.margem = campos::T(estadoLinha, u"MargemLucroPresumida");
-            uf.nIcmsCompra = N(estadoLinha, u"icmscompra");
-            uf.nIcmsSt = N(estadoLinha, u"IcmsSubstituicao");
+            uf.icmsVenda = campos::T(linhaEstado, u"icmsvenda");
+            uf.icmsCompra = campos::T(linhaEstado, u"icmscompra");
+            uf.icmsSt = campos::T(linhaEstado, u"IcmsSubstituicao");
+            uf.margem = campos::T(linhaEstado, u"MargemLucroPresumida");
+            uf.nIcmsCompra = N(linhaEstado, u"icmscompra");
+            uf.nIcmsSt = N(linhaEstado, u"IcmsSubstituicao");
         }
-        leu = leu && estadoLinha.ativo();
+        leu = leu && (comEstado || estadoLinha.ativo());
         if (!documento.isEmpty() && leu)
             guardado = ClienteVenda{documento, cliente, empresa, &rede(), Conexao::mudancasExternas(), achou, consumidorFinal,
                                     preco, estado, interestadual, uf};
