@@ -17,6 +17,7 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -689,9 +690,6 @@ bool LegendaCabe(QSize tamanho, const QString& legenda, int px) {
     return precisa.width() <= texto.width() && precisa.height() <= texto.height();
 }
 
-// The smallest caption size that reads on screen.
-constexpr int MenorLetraLegenda = 8;
-
 } // namespace
 
 QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover) {
@@ -705,19 +703,26 @@ QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover) {
     p.setPen(QColor(40, 70, 120));
     p.drawRoundedRect(r, 6, 6);
     p.setPen(Qt::white);
-    // The largest size at which the hint fits the tile, word-wrapped.
-    int px = qMax(MenorLetraLegenda, int(tamanho.height() / 4));
-    while (px > 7 && !LegendaCabe(tamanho, legenda, px)) --px;
+    // The largest size at which the hint fits the tile, word-wrapped, but
+    // never under the size a shop owner reads on a laptop: a tile too small
+    // for it is sized by TamanhoFiguraComLegenda, not written smaller.
+    int px = qMax(LetraLegendaBotao, int(tamanho.height() / 4));
+    while (px > LetraLegendaBotao && !LegendaCabe(tamanho, legenda, px)) --px;
     p.setFont(FonteLegenda(px));
     p.drawText(AreaLegenda(tamanho), Qt::AlignCenter | Qt::TextWordWrap, legenda);
     return img;
 }
 
 QSize TamanhoFiguraComLegenda(QSize tamanho, const QString& legenda) {
-    const int altura = tamanho.height();
-    for (int largura = tamanho.width(); largura <= altura * 3; largura += 2)
-        if (LegendaCabe(QSize(largura, altura), legenda, MenorLetraLegenda)) return {largura, altura};
-    return {altura * 3, altura};
+    // Every tile of a row gets the same height, the one of two caption lines,
+    // so that the row reads evenly whether its names take one line or two.
+    const QFontMetricsF m(FonteLegenda(LetraLegendaBotao));
+    const int altura = qMax(tamanho.height(), int(std::ceil(2 * m.lineSpacing())) + 8);
+    // In one line the caption always fits: the search ends there at the latest.
+    const int umaLinha = int(std::ceil(m.horizontalAdvance(legenda.simplified()))) + 12;
+    for (int largura = tamanho.width(); largura < umaLinha; largura += 2)
+        if (LegendaCabe(QSize(largura, altura), legenda, LetraLegendaBotao)) return {largura, altura};
+    return {qMax(tamanho.width(), umaLinha), altura};
 }
 
 // ---- folders and store --------------------------------------------------------------------

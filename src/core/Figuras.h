@@ -111,10 +111,12 @@ bool CarregaPng(Botao* botao, const QString& arquivo) {
 }
 
 // A tile that names the button: its hint on the fallback's colours, so that a
-// button whose picture pack is missing still says what it does.
+// button whose picture pack is missing still says what it does.  The hint is
+// written at LetraLegendaBotao pixels or more (larger on a tall tile).
 QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover);
-// The tile a caption needs to be read whole: the height kept, the width grown
-// (up to three times the height) until every word fits at a legible size.
+// The tile a caption needs to be read whole at LetraLegendaBotao pixels: tall
+// enough for two lines, and the width grown until the caption fits in them,
+// word-wrapped; a name is never cut, however long.
 QSize TamanhoFiguraComLegenda(QSize tamanho, const QString& legenda);
 
 // The tile of a menu button whose picture files are missing: the store's
