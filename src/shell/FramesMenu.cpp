@@ -272,6 +272,10 @@ void TFrameMenu::MontaMenu() {
         for (int i = 0; i < botoes_.size(); ++i) {
             const BotaoMenu& b = definicao_.botoes.at(i);
             if (b.figura.isEmpty() || b.figuraMenu) continue;
+            // A small button that names itself and is about to be refused keeps
+            // its name clear of the mark.
+            if (definicao_.submenu)
+                botoes_.at(i)->setProperty("cantoMarca", DecideAcaoBotao(b.direito, b.dica) == AcaoBotao::Marca);
             const QString caminho = JuntaCaminho(base, b.figura);
             if (espacos_.at(i)) CarregaImagemBotao(botoes_.at(i), caminho, espacos_.at(i), b.buscaFigura);
             else CarregaImagemBotao(botoes_.at(i), caminho, nullptr, b.buscaFigura);

@@ -222,35 +222,48 @@ QRect TintaDaLegenda(const QImage& tile) {
 
 // A small button that names itself (its picture file missing) is as tall as
 // two caption lines and as wide as its name needs: the name is written whole
-// at 8 pt or more, in one line or two, however long a word it has.
+// at 8 pt or more, in one line or two, however long a word it has; a button
+// to be refused keeps it clear of the mark's corner (half the tile high).
 TEST(FigurasBotao, NamedTileWritesTheWholeNameAtAReadableSize) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     f.setPixelSize(LetraLegendaBotao);
     const QFontMetricsF m(f);
+    const struct {
+        const char* nome;
+        bool canto;
+    } casos[] = {{"Ondrel", false},
+                 {"Calculadora", false},
+                 {"Telefones da Zelvar", false},
+                 {"Informações do sistema", false},
+                 {"Reprocessamentodecomissoes", false},
+                 {"Cadastro de Produtos e Serviços", false},
+                 {"Agenda de telefone", true},
+                 {"Parlex", true}};
     int altura = 0;
-    for (const char* nome : {"Ondrel", "Calculadora", "Telefones da Zelvar", "Informações do sistema",
-                             "Como usar o sistema", "Reprocessamentodecomissoes", "Cadastro de Produtos e Serviços"}) {
-        SCOPED_TRACE(nome);
-        const QString legenda = QString::fromUtf8(nome);
-        const QSize t = TamanhoFiguraComLegenda(QSize(32, 32), legenda);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString legenda = QString::fromUtf8(c.nome);
+        const QSize t = TamanhoFiguraComLegenda(QSize(32, 32), legenda, c.canto);
         if (altura == 0) altura = t.height();
         EXPECT_EQ(t.height(), altura);  // one height for every tile of a row
-        const QRectF precisa =
-            m.boundingRect(QRectF(0, 0, t.width() - 8, t.height() - 8), Qt::AlignCenter | Qt::TextWordWrap, legenda);
-        EXPECT_LE(precisa.width(), t.width() - 8);
-        EXPECT_LE(precisa.height(), t.height() - 8);
+        const int esquerda = c.canto ? t.height() / 2 : 4;
+        const QRectF area(esquerda, 4, t.width() - 4 - esquerda, t.height() - 8);
+        const QRectF precisa = m.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, legenda);
+        EXPECT_LE(precisa.width(), area.width());
+        EXPECT_LE(precisa.height(), area.height());
         EXPECT_LE(precisa.height(), 2 * m.lineSpacing() + 1);
 
         // The letters on the tile are as wide and as tall as the name at that
         // size: a caption written smaller leaves a narrower, lower trace.
-        const QImage normal = FiguraComLegenda(t, legenda, false);
+        const QImage normal = FiguraComLegenda(t, legenda, false, c.canto);
         ASSERT_EQ(normal.size(), t);
-        EXPECT_NE(normal, FiguraComLegenda(t, legenda, true));
+        EXPECT_NE(normal, FiguraComLegenda(t, legenda, true, c.canto));
         const QRect tinta = TintaDaLegenda(normal);
         const int linhas = qRound(precisa.height() / m.lineSpacing());
         EXPECT_GE(tinta.width(), precisa.width() - 4);
         EXPECT_GE(tinta.height(), (linhas - 1) * m.lineSpacing() + m.capHeight() - 1);
+        EXPECT_GE(tinta.left(), esquerda);
     }
     EXPECT_GE(LetraLegendaBotao * 72.0 / 96.0, 8.0);
 }

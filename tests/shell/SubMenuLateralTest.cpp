@@ -119,9 +119,16 @@ TEST_F(MenusTeste, SideMenuNamesAreNotCut) {
     fonte.setPixelSize(LetraLegendaBotao);
     EXPECT_GE(telas_cabem::Pontos(fonte), 8.0);
     const QFontMetricsF medida(fonte);
+    // A user of the stock module who may not use the phone book nor the web
+    // browser: their buttons carry the mark.
+    QStringList direitos{QStringLiteral("zelvarerpvisivelestoque")};
+    for (const BotaoMenu& b : DefinicaoMenuDe(QStringLiteral("TFrameMenuEstoque"))->botoes)
+        if (!b.direito.isEmpty() && b.direito != u"false") direitos << b.direito;
+    Direitos(direitos);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.captura);
         const auto menu = MenuPrincipalAberto(c.tela);
+        int recusados = 0;
         auto* frame = qobject_cast<TFrameMenu*>(menu->frameSubMenu());
         ASSERT_TRUE(frame);
         const QRect livre(menu->MenuErp->width(), 0, menu->width() - menu->MenuErp->width(), menu->height());
@@ -134,14 +141,25 @@ TEST_F(MenusTeste, SideMenuNamesAreNotCut) {
             SCOPED_TRACE(b->dica.toStdString());
             ASSERT_FALSE(bt->isHidden());
             ++mostrados;
-            // The tile of its name, the whole name fitting it at the readable size.
-            EXPECT_EQ(bt->Picture1().toImage().convertToFormat(QImage::Format_RGB32),
-                      FiguraComLegenda(bt->size(), b->dica, false));
-            const QRectF precisa = medida.boundingRect(QRectF(0, 0, bt->width() - 8, bt->height() - 8),
-                                                       Qt::AlignCenter | Qt::TextWordWrap, b->dica);
-            EXPECT_LE(precisa.width(), bt->width() - 8);
-            EXPECT_LE(precisa.height(), bt->height() - 8);
+            // The tile of its name, the whole name fitting it at the readable
+            // size; on a refused button, beside the mark's corner.
+            const bool recusado = !bt->isEnabled();
+            const QImage limpo = bt->Picture1().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(limpo, FiguraComLegenda(bt->size(), b->dica, false, recusado));
+            const int esquerda = recusado ? bt->height() / 2 : 4;
+            const QRectF area(esquerda, 4, bt->width() - 4 - esquerda, bt->height() - 8);
+            const QRectF precisa = medida.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, b->dica);
+            EXPECT_LE(precisa.width(), area.width());
+            EXPECT_LE(precisa.height(), area.height());
             EXPECT_LE(precisa.height(), 2 * medida.lineSpacing() + 1);
+            if (recusado) {
+                ++recusados;
+                // The mark is there, and keeps out of the name's room.
+                const QImage mostrado = bt->imagemMostrada().toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_NE(mostrado, limpo);
+                const QRect nome(esquerda, 0, bt->width() - esquerda, bt->height());
+                EXPECT_EQ(mostrado.copy(nome), limpo.copy(nome));
+            }
             // Inside the free area, and after the button before it: further
             // right on the same line, or on a line below.
             const QRect lugar(bt->mapTo(menu.get(), QPoint(0, 0)), bt->size());
@@ -156,6 +174,7 @@ TEST_F(MenusTeste, SideMenuNamesAreNotCut) {
         }
         EXPECT_EQ(mostrados, frame->definicao().botoes.size());
         EXPECT_EQ(linhas.size(), c.linhas);
+        EXPECT_EQ(recusados, 2);
         QStringList falhas;
         for (const telas_cabem::Problema& p : telas_cabem::ExaminaJanela(frame))
             if (p.regra != u"janela") falhas << p.regra + QStringLiteral(": ") + p.onde + QStringLiteral(" — ") + p.detalhe;
