@@ -106,8 +106,8 @@ TEST_F(MenusPendencias, SideMenuCalculatorOpensTheCalculator) {
 // Without their picture files the side sub-menu's buttons show their names.
 // On the main window of a 1366×768 laptop every name is read whole at 8 pt or
 // more, in one line or two, and the buttons keep their order in one row
-// inside the window's free area; on a 1024×768 screen the row flows onto a
-// second line rather than run off the window or write the names smaller.
+// inside the window's free area; narrowed to a 1024×768 screen, the row flows
+// onto a second line rather than run off the window or write the names smaller.
 TEST_F(MenusTeste, SideMenuNamesAreNotCut) {
     const struct {
         QSize tela;
@@ -125,9 +125,13 @@ TEST_F(MenusTeste, SideMenuNamesAreNotCut) {
     for (const BotaoMenu& b : DefinicaoMenuDe(QStringLiteral("TFrameMenuEstoque"))->botoes)
         if (!b.direito.isEmpty() && b.direito != u"false") direitos << b.direito;
     Direitos(direitos);
+    // The same window narrowed: the row follows the window's width.
+    const auto menu = MenuPrincipalAberto(casos[0].tela);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.captura);
-        const auto menu = MenuPrincipalAberto(c.tela);
+        menu->resize(c.tela);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(menu->size(), c.tela);
         int recusados = 0;
         auto* frame = qobject_cast<TFrameMenu*>(menu->frameSubMenu());
         ASSERT_TRUE(frame);
