@@ -17,6 +17,7 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -678,23 +679,23 @@ QFont FonteLegenda(int px) {
     return f;
 }
 
-QRectF AreaLegenda(QSize tamanho) { return QRectF(QPoint(0, 0), tamanho).adjusted(4, 4, -4, -4); }
+// The caption's room on a named tile; the no-right mark's corner, when kept,
+// is the tile's left strip as wide as the mark (half the tile's height).
+QRectF AreaLegenda(QSize tamanho, bool cantoMarca) {
+    return QRectF(QPoint(0, 0), tamanho).adjusted(cantoMarca ? tamanho.height() / 2 : 4, 4, -4, -4);
+}
 
-// Whether the caption fits the tile at that size, word-wrapped, with no word
+// Whether the caption fits the room at that size, word-wrapped, with no word
 // running past the edges.
-bool LegendaCabe(QSize tamanho, const QString& legenda, int px) {
-    const QRectF texto = AreaLegenda(tamanho);
+bool LegendaCabe(const QRectF& texto, const QString& legenda, int px) {
     const QFontMetricsF m(FonteLegenda(px));
     const QRectF precisa = m.boundingRect(texto, Qt::AlignCenter | Qt::TextWordWrap, legenda);
     return precisa.width() <= texto.width() && precisa.height() <= texto.height();
 }
 
-// The smallest caption size that reads on screen.
-constexpr int MenorLetraLegenda = 8;
-
 } // namespace
 
-QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover) {
+QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover, bool cantoMarca) {
     QImage img(tamanho, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -705,19 +706,28 @@ QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover) {
     p.setPen(QColor(40, 70, 120));
     p.drawRoundedRect(r, 6, 6);
     p.setPen(Qt::white);
-    // The largest size at which the hint fits the tile, word-wrapped.
-    int px = qMax(MenorLetraLegenda, int(tamanho.height() / 4));
-    while (px > 7 && !LegendaCabe(tamanho, legenda, px)) --px;
+    // The largest size at which the hint fits the tile, word-wrapped, but
+    // never under the size a shop owner reads on a laptop: a tile too small
+    // for it is sized by TamanhoFiguraComLegenda, not written smaller.
+    const QRectF area = AreaLegenda(tamanho, cantoMarca);
+    int px = qMax(LetraLegendaBotao, int(tamanho.height() / 4));
+    while (px > LetraLegendaBotao && !LegendaCabe(area, legenda, px)) --px;
     p.setFont(FonteLegenda(px));
-    p.drawText(AreaLegenda(tamanho), Qt::AlignCenter | Qt::TextWordWrap, legenda);
+    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, legenda);
     return img;
 }
 
-QSize TamanhoFiguraComLegenda(QSize tamanho, const QString& legenda) {
-    const int altura = tamanho.height();
-    for (int largura = tamanho.width(); largura <= altura * 3; largura += 2)
-        if (LegendaCabe(QSize(largura, altura), legenda, MenorLetraLegenda)) return {largura, altura};
-    return {altura * 3, altura};
+QSize TamanhoFiguraComLegenda(QSize tamanho, const QString& legenda, bool cantoMarca) {
+    // Every tile of a row gets the same height, the one of two caption lines,
+    // so that the row reads evenly whether its names take one line or two.
+    const QFontMetricsF m(FonteLegenda(LetraLegendaBotao));
+    const int altura = qMax(tamanho.height(), int(std::ceil(2 * m.lineSpacing())) + 8);
+    // In one line the caption always fits: the search ends there at the latest.
+    const int umaLinha = int(std::ceil(m.horizontalAdvance(legenda.simplified()))) + 12 + (cantoMarca ? altura / 2 : 0);
+    for (int largura = tamanho.width(); largura < umaLinha; largura += 2)
+        if (LegendaCabe(AreaLegenda(QSize(largura, altura), cantoMarca), legenda, LetraLegendaBotao))
+            return {largura, altura};
+    return {qMax(tamanho.width(), umaLinha), altura};
 }
 
 // ---- folders and store --------------------------------------------------------------------

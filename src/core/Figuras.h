@@ -111,11 +111,17 @@ bool CarregaPng(Botao* botao, const QString& arquivo) {
 }
 
 // A tile that names the button: its hint on the fallback's colours, so that a
-// button whose picture pack is missing still says what it does.
-QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover);
-// The tile a caption needs to be read whole: the height kept, the width grown
-// (up to three times the height) until every word fits at a legible size.
-QSize TamanhoFiguraComLegenda(QSize tamanho, const QString& legenda);
+// button whose picture pack is missing still says what it does.  The hint is
+// written at LetraLegendaBotao pixels or more (larger on a tall tile).  With
+// cantoMarca the hint keeps clear of the top-left corner where the image
+// button draws the no-right mark on a short tile (half the tile high), so a
+// refused button's name is still read whole.
+QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover, bool cantoMarca = false);
+// The tile a caption needs to be read whole at LetraLegendaBotao pixels: tall
+// enough for two lines, and the width grown until the caption fits in them,
+// word-wrapped (beside the mark's corner with cantoMarca); a name is never
+// cut, however long.
+QSize TamanhoFiguraComLegenda(QSize tamanho, const QString& legenda, bool cantoMarca = false);
 
 // The tile of a menu button whose picture files are missing: the store's
 // picture of the name over the button's caption, on a card; the hover state
@@ -160,13 +166,15 @@ void Aplica(Botao* botao, Imagem* imagem, const FigurasEscolhidas& f) {
                                                                         : legenda.indexOf(QLatin1String(" [")));
         if (!legenda.trimmed().isEmpty()) {
             QSize t = botao->size().isValid() && !botao->size().isEmpty() ? botao->size() : QSize(64, 64);
-            // A small button that names itself grows sideways rather than cut its name.
+            // A small button that names itself grows sideways rather than cut its
+            // name, and leaves the mark its corner when it is to be refused.
+            const bool canto = botao->property("cantoMarca").toBool();
             if (botao->property("legendaInteira").toBool()) {
-                t = TamanhoFiguraComLegenda(QSize(botao->height(), botao->height()), legenda);
+                t = TamanhoFiguraComLegenda(QSize(botao->height(), botao->height()), legenda, canto);
                 botao->resize(t);
             }
-            botao->setPicture1(QPixmap::fromImage(FiguraComLegenda(t, legenda, false)));
-            botao->setPicture2(QPixmap::fromImage(FiguraComLegenda(t, legenda, true)));
+            botao->setPicture1(QPixmap::fromImage(FiguraComLegenda(t, legenda, false, canto)));
+            botao->setPicture2(QPixmap::fromImage(FiguraComLegenda(t, legenda, true, canto)));
         }
     }
     botao->setVisible(f.mostraBotao);

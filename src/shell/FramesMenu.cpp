@@ -272,6 +272,10 @@ void TFrameMenu::MontaMenu() {
         for (int i = 0; i < botoes_.size(); ++i) {
             const BotaoMenu& b = definicao_.botoes.at(i);
             if (b.figura.isEmpty() || b.figuraMenu) continue;
+            // A small button that names itself and is about to be refused keeps
+            // its name clear of the mark.
+            if (definicao_.submenu)
+                botoes_.at(i)->setProperty("cantoMarca", DecideAcaoBotao(b.direito, b.dica) == AcaoBotao::Marca);
             const QString caminho = JuntaCaminho(base, b.figura);
             if (espacos_.at(i)) CarregaImagemBotao(botoes_.at(i), caminho, espacos_.at(i), b.buscaFigura);
             else CarregaImagemBotao(botoes_.at(i), caminho, nullptr, b.buscaFigura);
@@ -297,31 +301,47 @@ void TFrameMenu::MontaMenu() {
 
 void TFrameMenu::posiciona() {
     const int altura = definicao_.submenu ? AlturaBotaoPequeno + 14 : AlturaBotaoGrande;
+    const int lista = Ambiente().larguraListaModulos ? Ambiente().larguraListaModulos() : LarguraMenu;
+    // The side sub-menu lies in the main window's free area, right of the
+    // module list; its buttons take the width their names need, so on a
+    // narrow screen they flow onto further lines instead of running off it.
+    QRect area(0, 0, 1366, 768);
+    if (QWidget* pai = parentWidget()) area = pai->rect();
+    else if (QScreen* t = QGuiApplication::primaryScreen()) area = t->geometry();
+    const int esquerda = definicao_.submenu ? lista + 14 : lista + 30;
+    const int limite = definicao_.submenu ? area.width() - esquerda - 14 - definicao_.margemLinha : 0;
     int topo = 0;
     QList<int> larguras;
     for (int l = 0; l < linhas_.size(); ++l) {
         QWidget* pn = linhas_.at(l);
         int x = 0;
-        int alturaLinha = altura;
+        int y = 0;
+        int direita = 0;
         for (int i = 0; i < botoes_.size(); ++i) {
             if (definicao_.botoes.at(i).linha != l + 1) continue;
             TImageGen* bt = botoes_.at(i);
             // A spacer goes with its button.
             if (espacos_.at(i)) espacos_.at(i)->setVisible(!bt->isHidden());
             if (bt->isHidden()) continue;
-            bt->move(x, (altura - bt->height()) / 2);
+            if (limite > 0 && x > 0 && x + bt->width() > limite) {
+                x = 0;
+                y += altura;
+            }
+            bt->move(x, y + (altura - bt->height()) / 2);
             x += bt->width();
+            direita = qMax(direita, x);
             if (espacos_.at(i)) {
-                espacos_.at(i)->move(x, 0);
+                espacos_.at(i)->move(x, y);
                 x += espacos_.at(i)->width();
             }
         }
+        int alturaLinha = y + altura;
         // The user-defined buttons of the utilities menu live on their own row.
         for (QToolButton* b : botoesUsuario) {
             if (b->parentWidget() != pn) continue;
-            b->move(x, 0);
+            b->move(x, y);
             x += b->width() + 5;
-            alturaLinha = qMax(alturaLinha, b->height());
+            alturaLinha = qMax(alturaLinha, y + b->height());
         }
         int largura = x;
         const QString fim = definicao_.fimLinha.value(l);
@@ -330,6 +350,8 @@ void TFrameMenu::posiciona() {
             TImageGen* f = botao(fim);
             if (f && !f->isHidden()) largura = f->x() + f->width() + definicao_.margemLinha;
             else largura = x + definicao_.margemLinha;
+            // A row that flowed is as wide as its widest line.
+            if (y > 0) largura = qMax(largura, direita + definicao_.margemLinha);
         } else if (l > 0) {
             largura = qMax(largura, larguras.value(0));
         }
@@ -343,14 +365,8 @@ void TFrameMenu::posiciona() {
     // their captions, and a tile beyond the frame's edge would be cut off.
     int largura = larguras.value(definicao_.linhaLargura, larguras.value(0));
     for (int l : larguras) largura = qMax(largura, l);
-    const int lista = Ambiente().larguraListaModulos ? Ambiente().larguraListaModulos() : LarguraMenu;
-    if (definicao_.submenu) {
-        int alturaTela = 768;
-        if (QScreen* t = QGuiApplication::primaryScreen()) alturaTela = t->geometry().height();
-        setGeometry(lista + 14, alturaTela / 2 - 40, largura, soma + definicao_.alturaExtra);
-    } else {
-        setGeometry(lista + 30, 80, largura, soma + definicao_.alturaExtra);
-    }
+    if (definicao_.submenu) setGeometry(esquerda, area.height() / 2 - 40, largura, soma + definicao_.alturaExtra);
+    else setGeometry(esquerda, 80, largura, soma + definicao_.alturaExtra);
 }
 
 void TFrameMenu::Clique(TImageGen* botao) {

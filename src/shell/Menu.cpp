@@ -501,6 +501,9 @@ void tMenuPrincipal::resizeEvent(QResizeEvent* e) {
     if (frameLogin_) frameLogin_->setGeometry(rect());
     Pg->setGeometry(esquerda, 0, width() - esquerda, qMin(height(), 420));
     ColocaMascote();
+    // The side sub-menu's buttons flow within the window's width.
+    if (frameSubMenu_ && frameSubMenu_->metaObject()->indexOfMethod("MontaMenu()") >= 0)
+        QMetaObject::invokeMethod(frameSubMenu_, "MontaMenu");
 }
 
 void tMenuPrincipal::EntradaSenha() {

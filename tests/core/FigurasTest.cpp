@@ -204,3 +204,66 @@ TEST(FigurasBotao, MenuTileShowsItsPictureAndCaptionInBothStates) {
         EXPECT_NE(normal, FiguraDoBotao(t, QStringLiteral("semnome"), legenda, false));
     }
 }
+
+namespace {
+
+// The box of a caption's white letters on a tile, inside the tile's border.
+QRect TintaDaLegenda(const QImage& tile) {
+    const QImage img = tile.convertToFormat(QImage::Format_RGB32);
+    QRect caixa;
+    for (int y = 4; y < img.height() - 4; ++y)
+        for (int x = 4; x < img.width() - 4; ++x)
+            if (const QRgb c = img.pixel(x, y); qMin(qRed(c), qMin(qGreen(c), qBlue(c))) > 200)
+                caixa |= QRect(x, y, 1, 1);
+    return caixa;
+}
+
+}  // namespace
+
+// A small button that names itself (its picture file missing) is as tall as
+// two caption lines and as wide as its name needs: the name is written whole
+// at 8 pt or more, in one line or two, however long a word it has; a button
+// to be refused keeps it clear of the mark's corner (half the tile high).
+TEST(FigurasBotao, NamedTileWritesTheWholeNameAtAReadableSize) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(LetraLegendaBotao);
+    const QFontMetricsF m(f);
+    const struct {
+        const char* nome;
+        bool canto;
+    } casos[] = {{"Ondrel", false},
+                 {"Calculadora", false},
+                 {"Telefones da Zelvar", false},
+                 {"Informações do sistema", false},
+                 {"Reprocessamentodecomissoes", false},
+                 {"Cadastro de Produtos e Serviços", false},
+                 {"Agenda de telefone", true},
+                 {"Parlex", true}};
+    int altura = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString legenda = QString::fromUtf8(c.nome);
+        const QSize t = TamanhoFiguraComLegenda(QSize(32, 32), legenda, c.canto);
+        if (altura == 0) altura = t.height();
+        EXPECT_EQ(t.height(), altura);  // one height for every tile of a row
+        const int esquerda = c.canto ? t.height() / 2 : 4;
+        const QRectF area(esquerda, 4, t.width() - 4 - esquerda, t.height() - 8);
+        const QRectF precisa = m.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, legenda);
+        EXPECT_LE(precisa.width(), area.width());
+        EXPECT_LE(precisa.height(), area.height());
+        EXPECT_LE(precisa.height(), 2 * m.lineSpacing() + 1);
+
+        // The letters on the tile are as wide and as tall as the name at that
+        // size: a caption written smaller leaves a narrower, lower trace.
+        const QImage normal = FiguraComLegenda(t, legenda, false, c.canto);
+        ASSERT_EQ(normal.size(), t);
+        EXPECT_NE(normal, FiguraComLegenda(t, legenda, true, c.canto));
+        const QRect tinta = TintaDaLegenda(normal);
+        const int linhas = qRound(precisa.height() / m.lineSpacing());
+        EXPECT_GE(tinta.width(), precisa.width() - 4);
+        EXPECT_GE(tinta.height(), (linhas - 1) * m.lineSpacing() + m.capHeight() - 1);
+        EXPECT_GE(tinta.left(), esquerda);
+    }
+    EXPECT_GE(LetraLegendaBotao * 72.0 / 96.0, 8.0);
+}

@@ -8,6 +8,7 @@
 #include "core/Proceda.h"
 #include "platform/sys/Caminhos.h"
 #include "shell/FramesMenu.h"
+#include "shell/Menu.h"
 #include "platform/ui/ImageGen.h"
 #include "formularios/RegistroFormularios.h"
 #include "support/ApresentadorRoteirizado.h"
@@ -66,6 +67,22 @@ protected:
         std::unique_ptr<TFrameMenu> f(CriaFrameMenu(classe, nullptr));
         if (f) f->MontaMenu();
         return f;
+    }
+
+    // The main window at a screen's size, signed in, with the frames the
+    // program registers: the first module's page and the side sub-menu shown.
+    static std::unique_ptr<tMenuPrincipal> MenuPrincipalAberto(QSize tela) {
+        RegistraFramesMenu([](const QString& classe, std::function<QWidget*(QWidget*)> fabrica) {
+            RegistraFrame(classe, std::move(fabrica));
+        });
+        auto menu = std::make_unique<tMenuPrincipal>();
+        menu->VerificaVersao = [] { return true; };
+        menu->setGeometry(QRect(QPoint(0, 0), tela));
+        menu->show();
+        QCoreApplication::processEvents();
+        menu->SessaoIniciada();
+        QCoreApplication::processEvents();
+        return menu;
     }
 
     // The program's windows other than the frames under test.

@@ -148,16 +148,8 @@ TEST_F(MenusTeste, ModulePagesKeepTilesApartAndTheMascotInItsCorner) {
         for (const BotaoMenu& b : d.botoes)
             if (!b.direito.isEmpty() && b.direito != u"false") direitos << b.direito;
     Direitos(direitos);
-    RegistraFramesMenu([](const QString& classe, std::function<QWidget*(QWidget*)> fabrica) {
-        RegistraFrame(classe, std::move(fabrica));
-    });
-    tMenuPrincipal menu;
-    menu.VerificaVersao = [] { return true; };
-    menu.setGeometry(0, 0, telas_cabem::LarguraTela, telas_cabem::AlturaTela);
-    menu.show();
-    QCoreApplication::processEvents();
-    menu.SessaoIniciada();
-    QCoreApplication::processEvents();
+    const auto principal = MenuPrincipalAberto(QSize(telas_cabem::LarguraTela, telas_cabem::AlturaTela));
+    tMenuPrincipal& menu = *principal;
     ASSERT_TRUE(menu.frameSubMenu());
 
     QStringList falhas;

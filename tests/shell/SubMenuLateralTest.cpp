@@ -4,6 +4,10 @@
 
 #include "support/ServidorLoopback.h"
 
+#include "MenusFixture.h"
+#include "shell/ExameTela.h"
+#include "support/CapturaTela.h"
+
 #include "common/CargaServidor.h"
 #include "common/telas/TelasBase.h"
 #include "core/Globais.h"
@@ -99,27 +103,88 @@ TEST_F(MenusPendencias, SideMenuCalculatorOpensTheCalculator) {
     EXPECT_EQ(modais, QStringList{QStringLiteral("TCalculadora")});
 }
 
-// Without their picture files the small buttons show their names: every word
-// of a name fits its button at a readable size, and the row still fits a
-// 1024-pixel screen beside the module list.
-TEST_F(MenusPendencias, SideMenuNamesAreNotCut) {
-    auto frame = Frame(QStringLiteral("TFrameSubMenu"));
-    ASSERT_TRUE(frame);
+// Without their picture files the side sub-menu's buttons show their names.
+// On the main window of a 1366×768 laptop every name is read whole at 8 pt or
+// more, in one line or two, and the buttons keep their order in one row
+// inside the window's free area; narrowed to a 1024×768 screen, the row flows
+// onto a second line rather than run off the window or write the names smaller.
+TEST_F(MenusTeste, SideMenuNamesAreNotCut) {
+    const struct {
+        QSize tela;
+        int linhas;
+        const char* captura;
+    } casos[] = {{QSize(1366, 768), 1, "laptop-1366-submenu"}, {QSize(1024, 768), 2, "submenu-1024"}};
     QFont fonte(QStringLiteral("DejaVu Sans"));
     fonte.setBold(true);
-    fonte.setPixelSize(8);
+    fonte.setPixelSize(LetraLegendaBotao);
+    EXPECT_GE(telas_cabem::Pontos(fonte), 8.0);
     const QFontMetricsF medida(fonte);
-    int direita = 0;
-    for (TImageGen* b : frame->botoes()) {
-        if (b->isHidden()) continue;
-        SCOPED_TRACE(b->toolTip().toStdString());
-        EXPECT_EQ(b->height(), AlturaBotaoPequeno);
-        for (const QString& palavra : b->toolTip().split(u' ', Qt::SkipEmptyParts))
-            EXPECT_LE(medida.horizontalAdvance(palavra), b->width() - 8) << palavra.toStdString();
-        direita = qMax(direita, b->mapTo(frame.get(), QPoint(b->width(), 0)).x());
+    // A user of the stock module who may not use the phone book nor the web
+    // browser: their buttons carry the mark.
+    QStringList direitos{QStringLiteral("zelvarerpvisivelestoque")};
+    for (const BotaoMenu& b : DefinicaoMenuDe(QStringLiteral("TFrameMenuEstoque"))->botoes)
+        if (!b.direito.isEmpty() && b.direito != u"false") direitos << b.direito;
+    Direitos(direitos);
+    // The same window narrowed: the row follows the window's width.
+    const auto menu = MenuPrincipalAberto(casos[0].tela);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.captura);
+        menu->resize(c.tela);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(menu->size(), c.tela);
+        int recusados = 0;
+        auto* frame = qobject_cast<TFrameMenu*>(menu->frameSubMenu());
+        ASSERT_TRUE(frame);
+        const QRect livre(menu->MenuErp->width(), 0, menu->width() - menu->MenuErp->width(), menu->height());
+        QList<int> linhas;
+        QRect anterior;
+        int mostrados = 0;
+        for (TImageGen* bt : frame->botoes()) {
+            const BotaoMenu* b = frame->dadosBotao(bt);
+            ASSERT_TRUE(b);
+            SCOPED_TRACE(b->dica.toStdString());
+            ASSERT_FALSE(bt->isHidden());
+            ++mostrados;
+            // The tile of its name, the whole name fitting it at the readable
+            // size; on a refused button, beside the mark's corner.
+            const bool recusado = !bt->isEnabled();
+            const QImage limpo = bt->Picture1().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(limpo, FiguraComLegenda(bt->size(), b->dica, false, recusado));
+            const int esquerda = recusado ? bt->height() / 2 : 4;
+            const QRectF area(esquerda, 4, bt->width() - 4 - esquerda, bt->height() - 8);
+            const QRectF precisa = medida.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, b->dica);
+            EXPECT_LE(precisa.width(), area.width());
+            EXPECT_LE(precisa.height(), area.height());
+            EXPECT_LE(precisa.height(), 2 * medida.lineSpacing() + 1);
+            if (recusado) {
+                ++recusados;
+                // The mark is there, and keeps out of the name's room.
+                const QImage mostrado = bt->imagemMostrada().toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_NE(mostrado, limpo);
+                const QRect nome(esquerda, 0, bt->width() - esquerda, bt->height());
+                EXPECT_EQ(mostrado.copy(nome), limpo.copy(nome));
+            }
+            // Inside the free area, and after the button before it: further
+            // right on the same line, or on a line below.
+            const QRect lugar(bt->mapTo(menu.get(), QPoint(0, 0)), bt->size());
+            EXPECT_TRUE(livre.contains(lugar)) << lugar.x() << ',' << lugar.y() << ' ' << lugar.width() << 'x'
+                                               << lugar.height();
+            EXPECT_FALSE(lugar.intersects(menu->ImagemZadudeze->geometry()));
+            if (!anterior.isNull())
+                EXPECT_TRUE(lugar.top() > anterior.bottom() ||
+                            (lugar.top() == anterior.top() && lugar.left() > anterior.right()));
+            if (!linhas.contains(lugar.top())) linhas << lugar.top();
+            anterior = lugar;
+        }
+        EXPECT_EQ(mostrados, frame->definicao().botoes.size());
+        EXPECT_EQ(linhas.size(), c.linhas);
+        EXPECT_EQ(recusados, 2);
+        QStringList falhas;
+        for (const telas_cabem::Problema& p : telas_cabem::ExaminaJanela(frame))
+            if (p.regra != u"janela") falhas << p.regra + QStringLiteral(": ") + p.onde + QStringLiteral(" — ") + p.detalhe;
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+        SalvaCaptura(menu.get(), QLatin1String(c.captura));
     }
-    EXPECT_LE(frame->x() + direita, 1024);
-    EXPECT_GE(frame->width(), direita);
 }
 
 // With the load's own work not replaced, the button runs the real load: here
