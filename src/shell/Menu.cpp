@@ -659,7 +659,15 @@ void tMenuPrincipal::MenuErpChange(QListWidgetItem* item) {
             PnInformacaoSoftware->raise();
         } else {
             for (int i = 0; i < Pg->count(); ++i) Pg->setTabVisible(i, false);
-            Pg->setGeometry(esquerda, 0, width() - esquerda, qMin(height(), 420));
+            // The page ends above the sub-menu's buttons, which stay within reach.
+            int altura = qMin(height(), 420);
+            if (frameSubMenu_)
+                for (const QWidget* b : frameSubMenu_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (b->isVisibleTo(this)) {
+                        const int topo = b->mapTo(this, QPoint(0, 0)).y();
+                        if (topo > 120) altura = qMin(altura, topo - 6);
+                    }
+            Pg->setGeometry(esquerda, 0, width() - esquerda, altura);
             if (legenda == u"Bens Patrimoniais") {
                 ImBens->setPixmap(FundoPrincipal(QSize(600, 300)));
                 Pg->setTabVisible(Pg->indexOf(PgBens), true);

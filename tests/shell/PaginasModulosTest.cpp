@@ -201,6 +201,15 @@ TEST_F(MenusTeste, ModulePagesKeepTilesApartAndTheMascotInItsCorner) {
                     falhas << modulo + QStringLiteral(" letra: ") + bt->objectName() + u' ' + figura;
             }
         EXPECT_GT(tiles.size(), 13) << modulo.toStdString();
+        // A sub-menu button is there to be clicked: nothing the page raised
+        // lies over it.
+        for (TImageGen* bt : menu.frameSubMenu()->findChildren<TImageGen*>()) {
+            if (!bt->isVisibleTo(&menu)) continue;
+            QWidget* topo = menu.childAt(bt->mapTo(&menu, bt->rect().center()));
+            if (topo != bt && !bt->isAncestorOf(topo))
+                falhas << modulo + QStringLiteral(" coberto: ") + bt->objectName() + QStringLiteral(" sob ") +
+                              (topo ? topo->objectName() : QStringLiteral("nada"));
+        }
         for (int a = 0; a < tiles.size(); ++a)
             for (int b = a + 1; b < tiles.size(); ++b)
                 if (tiles[a].second.intersects(tiles[b].second))
