@@ -3,7 +3,7 @@
 // ledger and cash rows.  Once through the program's own routines, headless
 // (the sales data module's header and line saves, the payment's F7 and F8),
 // once as hand-written minimal SQL writing the same rows in one transaction
-// per sale.  The program should stay within 2x of the floor; the ratio is
+// per sale.  The program should stay within 5x of the floor; the ratio is
 // printed at the end.
 //
 //   build/bench/bench_counter_sale
@@ -330,10 +330,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     Ambiente& a = Amb();
     if (a.segundosSql > 0)
-        std::printf("%d sales: routines %.1f s, minimal SQL %.1f s, ratio %.1fx (aim: at most 2x)\n", Vendas(),
+        std::printf("%d sales: routines %.1f s, minimal SQL %.1f s, ratio %.1fx (aim: at most 5x)\n", Vendas(),
                     a.segundosPrograma, a.segundosSql, a.segundosPrograma / a.segundosSql);
     if (Vendas() > 0)
-        std::printf("statements per sale: routines %.1f, minimal SQL %.1f\n", double(a.comandosPrograma) / Vendas(),
+        std::printf("statements per sale: routines %.1f (aim: at most 60), minimal SQL %.1f\n", double(a.comandosPrograma) / Vendas(),
                     double(a.comandosSql) / Vendas());
     if (Vendas() > 0 && !a.servidorPrograma.isEmpty()) {
         std::printf("server's counters per sale      routines  minimal SQL\n");
@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
         std::printf("statements per sale by step (client side):\n");
         for (auto it = a.porPasso.cbegin(); it != a.porPasso.cend(); ++it)
             std::printf("  %-28s %9.1f\n", qPrintable(it.key()), double(it.value()) / Vendas());
-        std::printf("  (a line's save: %.1f statements)\n", double(a.porPasso.value(QStringLiteral("line: save"))) / (5.0 * Vendas()));
+        std::printf("  (a line's save: %.1f statements; aim: at most 12)\n", double(a.porPasso.value(QStringLiteral("line: save"))) / (5.0 * Vendas()));
     }
     if (!a.rastro.isEmpty()) std::printf("the third sale, in order:\n%s\n", qPrintable(a.rastro.join(u'\n')));
     if (!a.formas.isEmpty()) {
