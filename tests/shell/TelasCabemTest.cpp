@@ -304,10 +304,12 @@ TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
     // A window a screen opens modally while it shows is examined under the
     // screen's name and closed, so that the walk goes on.
     std::vector<Problema> modais;
+    int modaisVistos = 0;  // a modal window without any fault is examined too
     QTimer fechaModal;
     fechaModal.setInterval(20);
     QObject::connect(&fechaModal, &QTimer::timeout, [&] {
         if (QWidget* m = QApplication::activeModalWidget()) {
+            ++modaisVistos;
             for (Problema p : ExaminaJanela(m)) {
                 p.onde = m->objectName() + QStringLiteral(" > ") + p.onde;
                 modais.push_back(p);
@@ -320,6 +322,7 @@ TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
         QPointer<QWidget> form;
         std::vector<Problema> problemas;
         modais.clear();
+        modaisVistos = 0;
         try {
             form = cria();
             // A modal entry has been examined and closed by the timer above.
@@ -341,7 +344,7 @@ TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
                                                     QStringLiteral("TEstoqueTransferencia"), QStringLiteral("TVidaCliente")};
                 if (capturadas.contains(classe)) SalvaCaptura(form, QStringLiteral("laptop-") + classe);
             }
-            if (form || !modais.empty()) ++examinadas;
+            if (form || modaisVistos > 0) ++examinadas;
             else std::printf("não examinada (fechou-se ao abrir): %s\n", qPrintable(classe));
         } catch (const std::exception& e) {
             falhas << classe + QStringLiteral(": não abriu: ") + QString::fromUtf8(e.what());
