@@ -107,3 +107,8 @@ QByteArray ServidorFtpsTeste::le(const QString& relativo) const {
     QFile f(caminho(relativo));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
 }
+
+QByteArray ServidorFtpsTeste::leCom(const QString& relativo, qsizetype tamanho) const {
+    for (int i = 0; i < 250 && QFileInfo(caminho(relativo)).size() < tamanho; ++i) QThread::msleep(20);
+    return le(relativo);
+}

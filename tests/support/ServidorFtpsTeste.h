@@ -32,6 +32,9 @@ public:
     QString caminho(const QString& relativo) const;
     void escreve(const QString& relativo, const QByteArray& conteudo) const;
     QByteArray le(const QString& relativo) const;  // "<ausente>" when missing
+    // The file once it holds `tamanho` bytes (bounded wait): the stand-in may
+    // answer 226 a moment before the last received block reaches its disk.
+    QByteArray leCom(const QString& relativo, qsizetype tamanho) const;
 
 private:
     QTemporaryDir trabalho_, raiz_;

@@ -80,7 +80,7 @@ TEST_F(TransferirTeste, UploadThroughTheWindowReplacesAndLogsWithoutThePassword)
         linhas << t->DebugListBox->item(i)->text();
     });
     EXPECT_TRUE(t->InternetEnviarGeral(pasta.path(), QStringLiteral("filiais"), QStringLiteral("Loja Cen.zip"), conta()));
-    EXPECT_EQ(servidor.le(QStringLiteral("filiais/Loja Cen.zip")), QByteArray(200000, 'p'));
+    EXPECT_EQ(servidor.leCom(QStringLiteral("filiais/Loja Cen.zip"), 200000), QByteArray(200000, 'p'));
     const QString tudo = linhas.join(u'\n');
     EXPECT_TRUE(tudo.contains(QStringLiteral("> PASS ****")));
     EXPECT_TRUE(tudo.contains(QStringLiteral(" Transferência completa.")));
