@@ -140,11 +140,29 @@ thread_local ClienteVenda clienteVenda;
 
 }  // namespace
 
+namespace {
+
+// The columns and joins of a line's tax type, PIS/COFINS and DIFAL read
+// over the line table as `l`: the tax code row the line takes its type from
+// (the company's first, else any row of the code) and, when it is rewritten
+// anyway, the product's contribution classes.  Each is the row a look-up of
+// its own key finds first.  `so` ("l.recno='7' and ") keeps the joins to one
+// line of a read of several.
+struct LeituraPisCofins {
+    QString colunas, juncoes;
+    bool difal = false;
+    QString linhasDifal, cabecalhoDifal;
+};
+
+LeituraPisCofins leituraPisCofins(Conexao& r, const QString& tabela, bool sobrescreve, const QString& so);
+
+}  // namespace
+
 // ---- ICMS and ICMS-ST -------------------------------------------------------------
 
 void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
                        const QString& numero, const QString& acrescimo, const QString& importacao,
-                       const QString& linha, Conexao* conexao, std::optional<SomasLinhas>* somas) {
+                       const QString& linha, Conexao* conexao, LeiturasDoDocumento* leituras) {
     TotalBaseIcms = TotalIcms = TotalBaseIcmsSt = TotalIcmsSt = TotalIpi = 0;
     if (!nomeTabelaValido(tabela)) return;
 
@@ -207,20 +225,32 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
     const bool documentoInteiro = linha.trimmed().isEmpty();
     const bool comCabecalho = documentoInteiro && (!conexao || conexao == &rede());
     static const char16_t* const ColunasCabecalho[4] = {u"zv_hbc", u"zv_hicms", u"zv_hbcst", u"zv_hicmsst"};
-    Consulta linhas(conexao ? conexao : &rede());
+    std::optional<SomasLinhas>* somas = leituras && comCabecalho ? leituras->somas : nullptr;
+    // A line's save reads its tax type, PIS/COFINS and DIFAL data with the
+    // document, joined to that one line, and keeps the rows for it.
+    const bool comPis = leituras && comCabecalho && leituras->linhas && !leituras->linhaPis.isEmpty();
+    const LeituraPisCofins pis =
+        comPis ? leituraPisCofins(rede(), tabela, true, QStringLiteral("l.recno=") + Aspas(leituras->linhaPis) +
+                                                           QStringLiteral(" and "))
+               : LeituraPisCofins{};
+    Consulta proprias(conexao ? conexao : &rede());
+    Consulta& linhas = leituras && comCabecalho && leituras->linhas ? *leituras->linhas : proprias;
     const QString colunas = QStringLiteral(
         "select l.tipo,l.Total,l.Icms,l.ReducaoBase,l.IcmsSubstituicao,l.Reducaoicmssubstituicao,l.mva,l.sittrib,l.vlipi,"
         "l.valorfrete,l.valorimportacao,l.despesaaduaneira,l.pisvpis,l.cofvcofins,l.userAltBaseReg,l.Empresa,l.Codigo,"
         "l.recno,l.ValorBCIcms,l.ValorIcms,l.ValorBCIcmsST,l.ValorIcmsST") +
         (somas && documentoInteiro ? QStringLiteral(",l.VlDesconto,l.detalhada") : QString()) +
-        (comCabecalho ? QStringLiteral(",h.zv_cabecalhos,h.zv_hfrete,h.zv_hbc,h.zv_hicms,h.zv_hbcst,h.zv_hicmsst,h.zv_hmarca")
+        (comCabecalho ? QStringLiteral(",zc.zv_cabecalhos,zc.zv_hfrete,zc.zv_hbc,zc.zv_hicms,zc.zv_hbcst,zc.zv_hicmsst,"
+                                       "zc.zv_hmarca")
                       : QString()) +
+        (comPis ? QStringLiteral(",l.piscst,l.cofcst,") + pis.colunas : QString()) +
         QStringLiteral(" from ") + tabela + QStringLiteral(" l") +
         (comCabecalho ? QStringLiteral(" join (select count(*) as zv_cabecalhos,max(frete) as zv_hfrete,max(ValorBCIcms) as "
                                        "zv_hbc,max(ValorIcms) as zv_hicms,max(ValorBCIcmsST) as zv_hbcst,max(ValorIcmsST) as "
                                        "zv_hicmsst,max(userAltBaseReg) as zv_hmarca from venda where ") + doDocumento +
-                            QStringLiteral(") h")
-                      : QString());
+                            QStringLiteral(") zc")
+                      : QString()) +
+        (comPis ? pis.juncoes : QString());
     const QString sql = documentoInteiro
         ? colunas + QStringLiteral(" where l.empresa=") + Aspas(empresa) + QStringLiteral(" and l.numero=") +
               Aspas(numero) + QStringLiteral(" and l.tipo<>'R'")
@@ -491,11 +521,11 @@ QString colunasDifal() {
                           "cl.recno as zv_d_cliente,cl.uf as zv_d_uf,cl.cpf as zv_d_cpf,cl.cgc as zv_d_cgc,"
                           "cl.contribuinte as zv_d_contribuinte,cl.inscricaoestadual as zv_d_inscricao");
 }
-QString juncoesDifal(const QString& cabecalho) {
-    return QStringLiteral(" left join ") + cabecalho + QStringLiteral(" c on c.recno=(select h.recno from ") + cabecalho +
+QString juncoesDifal(const QString& cabecalho, const QString& so = QString()) {
+    return QStringLiteral(" left join ") + cabecalho + QStringLiteral(" c on ") + so + QStringLiteral("c.recno=(select h.recno from ") + cabecalho +
            QStringLiteral(" h where h.empresa=coalesce(l.empresa,'') and h.numero=coalesce(l.numero,'') and "
                           "h.maquina=coalesce(l.maquina,'') limit 1)"
-                          " left join cliente cl on cl.recno=(select f.recno from cliente f where "
+                          " left join cliente cl on ") + so + QStringLiteral("cl.recno=(select f.recno from cliente f where "
                           "f.fantasia=coalesce(c.cliente,'') limit 1)");
 }
 
@@ -917,43 +947,58 @@ void contribuicao(const ColunasContribuicao& c, const QString& tabela, const QSt
 
 }  // namespace
 
-void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve) {
-    QString tabela = QStringLiteral("vendadet");
-    if (tipo == QLatin1String("0") || tipo == QLatin1String("3")) tabela = QStringLiteral("osdet");
-    else if (tipo == QLatin1String("fuvelacompra")) tabela = QStringLiteral("movdet");
-    const bool compra = tipo == QLatin1String("2");
+QString TabelaPisCofins(const QString& tipo) {
+    if (tipo == QLatin1String("0") || tipo == QLatin1String("3")) return QStringLiteral("osdet");
+    if (tipo == QLatin1String("fuvelacompra")) return QStringLiteral("movdet");
+    return QStringLiteral("vendadet");
+}
 
-    // The line, the tax code row it takes its type from (the company's
-    // first, else any row of the code) and, when it is rewritten anyway, the
-    // product's contribution classes: one statement.  Each is the row a
-    // look-up of its own key finds first.
-    Conexao& r = rede();
+namespace {
+
+LeituraPisCofins leituraPisCofins(Conexao& r, const QString& tabela, bool sobrescreve, const QString& so) {
+    LeituraPisCofins q;
     const bool temTipo = ExisteCampo(r, tabela, QStringLiteral("tipotributo"));
     const auto chave = [](const char* coluna) {
         return QStringLiteral("coalesce(l.") + QLatin1String(coluna) + QStringLiteral(",'')");
     };
     // The line's DIFAL starts from the same read.
-    const auto [linhasDifal, cabecalhoDifal] = tabelasDifal(tabela);
-    const bool difal = difalJuntavel(r, linhasDifal, cabecalhoDifal);
-    Consulta l(&r);
-    if (!abre(l, QStringLiteral("select l.empresa,l.codigo,l.piscst,l.cofcst,l.sittrib,") +
-                     (temTipo ? QStringLiteral("l.tipotributo as zv_tipolinha,") : QString()) +
-                     QStringLiteral("t.recno as zv_tributo,t.tipotributo") +
-                     (sobrescreve ? QStringLiteral(",p.recno as zv_produto,p.piscst as zv_piscst,p.cofcst as zv_cofcst,"
-                                                   "p.piscstcompra as zv_piscstcompra,p.cofcstcompra as zv_cofcstcompra")
-                                  : QString()) +
-                     (difal ? u',' + colunasDifal() : QString()) + QStringLiteral(" from ") + tabela +
-                     QStringLiteral(" l left join tributo t on t.recno=coalesce((select a.recno from tributo a where a.empresa=") +
-                     chave("empresa") + QStringLiteral(" and a.codigo=") + chave("sittrib") +
-                     QStringLiteral(" limit 1),(select b.recno from tributo b where b.codigo=") + chave("sittrib") +
-                     QStringLiteral(" limit 1))") +
-                     (sobrescreve ? QStringLiteral(" left join estoque p on p.recno=(select e.recno from estoque e where e.codigo=") +
-                                        chave("codigo") + QStringLiteral(" and e.empresa=") + chave("empresa") +
-                                        QStringLiteral(" limit 1)")
-                                  : QString()) +
-                     (difal ? juncoesDifal(cabecalhoDifal) : QString()) +
-                     QStringLiteral(" where l.recno=") + Aspas(recno)))
+    std::tie(q.linhasDifal, q.cabecalhoDifal) = tabelasDifal(tabela);
+    q.difal = difalJuntavel(r, q.linhasDifal, q.cabecalhoDifal);
+    q.colunas = (temTipo ? QStringLiteral("l.tipotributo as zv_tipolinha,") : QString()) +
+                QStringLiteral("t.recno as zv_tributo,t.tipotributo") +
+                (sobrescreve ? QStringLiteral(",p.recno as zv_produto,p.piscst as zv_piscst,p.cofcst as zv_cofcst,"
+                                              "p.piscstcompra as zv_piscstcompra,p.cofcstcompra as zv_cofcstcompra")
+                             : QString()) +
+                (q.difal ? u',' + colunasDifal() : QString());
+    q.juncoes = QStringLiteral(" left join tributo t on ") + so +
+                QStringLiteral("t.recno=coalesce((select a.recno from tributo a where a.empresa=") + chave("empresa") +
+                QStringLiteral(" and a.codigo=") + chave("sittrib") +
+                QStringLiteral(" limit 1),(select b.recno from tributo b where b.codigo=") + chave("sittrib") +
+                QStringLiteral(" limit 1))") +
+                (sobrescreve ? QStringLiteral(" left join estoque p on ") + so +
+                                   QStringLiteral("p.recno=(select e.recno from estoque e where e.codigo=") + chave("codigo") +
+                                   QStringLiteral(" and e.empresa=") + chave("empresa") + QStringLiteral(" limit 1)")
+                             : QString()) +
+                (q.difal ? juncoesDifal(q.cabecalhoDifal, so) : QString());
+    return q;
+}
+
+}  // namespace
+
+void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve, const Consulta* lida) {
+    const QString tabela = TabelaPisCofins(tipo);
+    const bool compra = tipo == QLatin1String("2");
+    Conexao& r = rede();
+    const LeituraPisCofins q = leituraPisCofins(r, tabela, sobrescreve, QString());
+    const QString& linhasDifal = q.linhasDifal;
+    const QString& cabecalhoDifal = q.cabecalhoDifal;
+    const bool difal = q.difal;
+    Consulta lido(&r);
+    if (!lida && !abre(lido, QStringLiteral("select l.empresa,l.codigo,l.piscst,l.cofcst,l.sittrib,") + q.colunas +
+                                 QStringLiteral(" from ") + tabela + QStringLiteral(" l") + q.juncoes +
+                                 QStringLiteral(" where l.recno=") + Aspas(recno)))
         return;
+    const Consulta& l = lida ? *lida : lido;
     const QString empresa = campos::T(l, u"empresa"), codigo = campos::T(l, u"codigo");
     if (!l.campo(u"zv_tributo").isNull()) {
         // A line that already has the type is left alone.

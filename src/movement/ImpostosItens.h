@@ -26,12 +26,22 @@ inline double TotalBaseIcms = 0, TotalIcms = 0, TotalBaseIcmsSt = 0, TotalIcmsSt
 // and headers whose values the user typed (userAltBaseReg "S") keep them,
 // and the header totals are the sums of what the lines hold.  A Simples
 // Nacional company stores nulls; the totals above still hold the figures.
-// `somas`, for the whole document: set to what the lines it read add up to
-// (as SomaLinhasDocumento sums them), left alone when the read failed.
+// `leituras`, for the whole document on the shared connection: what a
+// line's save takes from the same read.
+struct LeiturasDoDocumento {
+    // Out: what the lines read add up to (as SomaLinhasDocumento sums
+    // them); left empty when the read failed.
+    std::optional<SomasLinhas>* somas = nullptr;
+    // In: the line whose tax type, PIS/COFINS and DIFAL read (as
+    // DefinirCstPisCofins makes it, rewriting) joins the read, and where
+    // the rows read are kept (on that line when it was read).
+    QString linhaPis;
+    Consulta* linhas = nullptr;
+};
 void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
                        const QString& numero, const QString& acrescimo, const QString& importacao,
                        const QString& linha = QString(), Conexao* conexao = nullptr,
-                       std::optional<SomasLinhas>* somas = nullptr);
+                       LeiturasDoDocumento* leituras = nullptr);
 
 // The DIFAL group of one line sold to a non-contributor of another state,
 // and the three value totals of its header.
@@ -58,7 +68,11 @@ void AtualizarTributacaoItens(const QString& empresa, const QString& numero);
 // table ("0", "3": osdet; "fuvelacompra": movdet; otherwise vendadet) and,
 // for a purchase ("2"), the product's purchase classes.  Without
 // `sobrescreve` a line that has a PIS code keeps its PIS/COFINS data.
-void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve);
+// `lida`: the line's row of that read already made (CalcularIcmsItens with
+// `linhaPis`), on the line.
+void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve, const Consulta* lida = nullptr);
+// The line table of a kind as DefinirCstPisCofins chooses it.
+QString TabelaPisCofins(const QString& tipo);
 
 // The landed unit cost of the current purchase line: price less discount
 // plus IPI, ICMS-ST, PIS and COFINS (rates `taxa1`, `taxa2`, %), its share

@@ -355,9 +355,13 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     VendedorItem = T(linha, u"Vendedor");
 
     // Taxes.  The header totals follow the lines the engine's totalling sums.
+    // The document's lines are read once for the taxes, the total's sums and
+    // this line's tax type, PIS/COFINS and DIFAL data.
     std::optional<SomasLinhas> somasLidas;
+    Consulta linhasLidas(&rede());
+    LeiturasDoDocumento leituras{&somasLidas, TabelaPisCofins(tipo) == tabela ? recno : QString(), &linhasLidas};
     CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
-                      T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"), QString(), nullptr, &somasLidas);
+                      T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"), QString(), nullptr, &leituras);
     const double icmsStDocumento = TotalIcmsSt;
     bool kitIncluido = false;
     // The stored header total follows its lines inside the line's unit: a
@@ -366,7 +370,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     // What the header holds now, stored and shown alike (the totalling
     // writes the row and takes it into the list, or reads the list again).
     const Dinheiro totalDosItens = DinheiroCampo(venda, u"total");
-    DefinirCstPisCofins(recno, tipo, true);
+    const bool pisLido = !leituras.linhaPis.isEmpty() && linhasLidas.ativo() && linhasLidas.temCampo(u"zv_tributo") &&
+                         linhasLidas.localiza(QStringLiteral("recno"), recno);
+    DefinirCstPisCofins(recno, tipo, true, pisLido ? &linhasLidas : nullptr);
     if (arq.tela.Status) arq.tela.Status(QStringLiteral("Gravado"));
 
     const QString colunasProduto = QStringLiteral(

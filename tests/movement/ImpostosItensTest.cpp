@@ -2,6 +2,7 @@
 
 #include "AmbienteItens.h"
 #include "movement/ImpostosItens.h"
+#include "movement/TotaisMovimento.h"
 
 namespace {
 
@@ -203,6 +204,60 @@ TEST_F(ImpostosItensTeste, DifalIsWrittenOnlyForANonContributorOfAnotherState) {
                                        "coalesce(vfcpufdest,'null')) from vendadet")), esperado) << c.uf << c.contribuinte << c.ie;
         EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',coalesce(vicmsufdest,'null'),coalesce(vicmsufremet,'null'),"
                                        "coalesce(vfcpufdest,'null')) from venda")), esperado) << c.uf;
+    }
+}
+
+// A line's save reads the line's tax type, PIS/COFINS and DIFAL data with
+// the document's tax read: it writes what the line's own read would have
+// written, to that line only.
+TEST_F(ImpostosItensTeste, ThePisCofinsAndDifalReadJoinedToTheDocumentWritesWhatItsOwnReadWould) {
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('SP','São Paulo',18,2)"));
+    sql(QStringLiteral("insert into tribpiscofins (empresa,codigo,isento,valorpis,aliquotapis,valorcofins,aliquotacofins,"
+                       "valorpisst,aliquotapisst) values ('LOJA','01','N',0.5,1.65,0,7.6,0,0)"));
+    sql(QStringLiteral("update estoque set piscst='01', cofcst='01'"));
+    sql(QStringLiteral("insert into tributo (empresa,codigo,tipotributo) values ('LOJA','000','T')"));
+    const QString colunas = QStringLiteral(
+        "select concat_ws('|',coalesce(tipotributo,'-'),coalesce(piscst,'-'),coalesce(pisvpis,'-'),coalesce(cofcst,'-'),"
+        "coalesce(cofvcofins,'-'),coalesce(vicmsufdest,'-'),coalesce(vfcpufdest,'-')) from vendadet order by recno");
+    const QString cabecalho =
+        QStringLiteral("select concat_ws('|',coalesce(vicmsufdest,'-'),coalesce(vfcpufdest,'-')) from venda");
+    for (const char* uf : {"BA", "SP"}) {
+        SCOPED_TRACE(uf);
+        sql(QStringLiteral("delete from vendadet"));
+        sql(QStringLiteral("update venda set vfcpufdest=null,vicmsufdest=null,vicmsufremet=null"));
+        sql(QStringLiteral("update cliente set uf='%1'").arg(QLatin1String(uf)));
+        linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib"), QStringLiteral("'P1','1',500,12,'000'"));
+        const QString recno =
+            linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,qtde,precovenda,total,icms,sittrib"),
+                  QStringLiteral("'P1','1',2,500,1000,12,'000'"));
+        // The line's own read.
+        DefinirCstPisCofins(recno, QStringLiteral("1"), true);
+        const QStringList linhasProprias = banco().consulta(colunas);
+        const QStringList cabecalhoProprio = banco().consulta(cabecalho);
+        sql(QStringLiteral("update vendadet set tipotributo=null,piscst=null,pisvpis=null,cofcst=null,cofvcofins=null,"
+                           "vicmsufdest=null,vfcpufdest=null"));
+        sql(QStringLiteral("update venda set vfcpufdest=null,vicmsufdest=null,vicmsufremet=null"));
+        // The joined read, as the line's save makes it.
+        QStringList leiturasDaLinha;
+        proceda().ZelvarRede.setObservador([&](const QString& s) {
+            if (s.startsWith(QLatin1String("select l.empresa,l.codigo,l.piscst"))) leiturasDaLinha << s;
+        });
+        std::optional<SomasLinhas> somas;
+        Consulta lidas(&proceda().ZelvarRede);
+        LeiturasDoDocumento leituras{&somas, recno, &lidas};
+        CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), QStringLiteral("VN-1"),
+                          QStringLiteral("0"), QStringLiteral("0"), QString(), nullptr, &leituras);
+        ASSERT_TRUE(lidas.localiza(QStringLiteral("recno"), recno));
+        DefinirCstPisCofins(recno, QStringLiteral("1"), true, &lidas);
+        proceda().ZelvarRede.setObservador(nullptr);
+        EXPECT_TRUE(leiturasDaLinha.isEmpty());
+        EXPECT_EQ(banco().consulta(colunas), linhasProprias);
+        EXPECT_EQ(banco().consulta(cabecalho), cabecalhoProprio);
+        EXPECT_TRUE(linhasProprias.value(0).startsWith(QStringLiteral("-|-|-|-|-|"))) << linhasProprias.value(0).toStdString();
+        EXPECT_TRUE(linhasProprias.value(1).startsWith(QStringLiteral("T|01|"))) << linhasProprias.value(1).toStdString();
+        // Another state's consumer has the DIFAL, the own state's none.
+        EXPECT_EQ(cabecalhoProprio.value(0) != QStringLiteral("-|-"), QLatin1String(uf) == QLatin1String("SP"))
+            << cabecalhoProprio.value(0).toStdString();
     }
 }
 
