@@ -589,6 +589,29 @@ void VigiaFalhasSql::anota(const QString& comando, const QString& erro) {
     }
 }
 
+namespace {
+
+// A statement the server refused: logged under `operacao`; inside a unit
+// counted by its watch (the unit's owner tells the user after the
+// rollback), else told when `mostra`.
+void RelataFalhaSql(Conexao& c, const QString& operacao, const QString& sql, const QString& mensagem, bool mostra) {
+    RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + mensagem);
+    if (VigiaFalhasSql* vigia = c.profundidadeTransacao() > 0 ? VigiaFalhasSql::atual() : nullptr)
+        vigia->anota(OcultaSenhas(sql), mensagem);
+    else if (mostra)
+        Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
+}
+
+// A statement the server kept, for the peer to replay when replication is
+// on and the statement touched a table.
+void JournalizaSql(Conexao& c, const QString& sql) {
+    if (ReplicacaoAtiva != QLatin1String("1")) return;
+    QString tabela;
+    if (DestinoDoDiario(sql, tabela)) RegistraSincronia(c, QStringLiteral("sql"), tabela, QString(), sql, QString());
+}
+
+}  // namespace
+
 bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registraTudo, bool rastro,
                 Consulta* atualizar, const QString& campoLocaliza, const QString& valorLocaliza) {
     Conexao& c = ConexaoOuRede(conexao);
@@ -615,9 +638,7 @@ bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registr
                 sucesso = true;
                 tabelaAusente = true;
             } else {
-                RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + mensagem);
-                if (VigiaFalhasSql* vigia = c.profundidadeTransacao() > 0 ? VigiaFalhasSql::atual() : nullptr) vigia->anota(OcultaSenhas(sql), mensagem);
-                else if (mostra) Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
+                RelataFalhaSql(c, operacao, sql, mensagem, mostra);
             }
         }
     } catch (const AbortoSilencioso&) {
@@ -632,10 +653,7 @@ bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registr
     // A statement that touched no table has nothing for the peer to replay.
     // Inside a transaction the row waits for the commit, and a rollback drops
     // it: the peer must replay only what this server kept.
-    if (sucesso && !tabelaAusente && ReplicacaoAtiva == QLatin1String("1")) {
-        QString tabela;
-        if (DestinoDoDiario(sql, tabela)) RegistraSincronia(c, QStringLiteral("sql"), tabela, QString(), sql, QString());
-    }
+    if (sucesso && !tabelaAusente) JournalizaSql(c, sql);
 
     if (atualizar) {
         atualizar->atualiza();
@@ -948,22 +966,15 @@ QString InsereRegistroRetornando(Consulta& dados, const QString& tabela, const Q
     gravado.setSql(sql + QStringLiteral(" returning recno,") + colunas);
     if (!gravado.abre() || gravado.vazio()) {
         // Told and logged as ExecutaSql tells and logs a failed insert.
-        const QString mensagem = OcultaSenhasMensagem(gravado.erro().mensagem, sql);
-        RegistraLog(OperacaoPorPapel(c, QStringLiteral("Executa Sql Rede"), QStringLiteral("Executa Sql Tmp"),
-                                     QStringLiteral("Executa Sql Temporary")),
-                    OcultaSenhas(sql) + FimLinhaLog + mensagem);
-        if (VigiaFalhasSql* vigia = c.profundidadeTransacao() > 0 ? VigiaFalhasSql::atual() : nullptr)
-            vigia->anota(OcultaSenhas(sql), mensagem);
-        else if (mostra)
-            Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
+        RelataFalhaSql(c,
+                       OperacaoPorPapel(c, QStringLiteral("Executa Sql Rede"), QStringLiteral("Executa Sql Tmp"),
+                                        QStringLiteral("Executa Sql Temporary")),
+                       sql, OcultaSenhasMensagem(gravado.erro().mensagem, sql), mostra);
         gravado.fecha();
         return QStringLiteral("0");
     }
     // The peer replays the insert itself; the answer is this session's own.
-    if (ReplicacaoAtiva == QLatin1String("1")) {
-        QString alvo;
-        if (DestinoDoDiario(sql, alvo)) RegistraSincronia(c, QStringLiteral("sql"), alvo, QString(), sql, QString());
-    }
+    JournalizaSql(c, sql);
     return gravado.campo(0).comoTexto();
 }
 

@@ -138,10 +138,6 @@ struct ClienteVenda {
 };
 thread_local ClienteVenda clienteVenda;
 
-}  // namespace
-
-namespace {
-
 // The columns and joins of a line's tax type, PIS/COFINS and DIFAL read
 // over the line table as `l`: the tax code row the line takes its type from
 // (the company's first, else any row of the code) and, when it is rewritten
@@ -225,7 +221,7 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
     const bool documentoInteiro = linha.trimmed().isEmpty();
     const bool comCabecalho = documentoInteiro && (!conexao || conexao == &rede());
     static const char16_t* const ColunasCabecalho[4] = {u"zv_hbc", u"zv_hicms", u"zv_hbcst", u"zv_hicmsst"};
-    std::optional<SomasLinhas>* somas = leituras && comCabecalho ? leituras->somas : nullptr;
+    std::optional<SomasLinhas>* somas = leituras && comCabecalho ? &leituras->somas : nullptr;
     // A line's save reads its tax type, PIS/COFINS and DIFAL data with the
     // document, joined to that one line, and keeps the rows for it.
     const bool comPis = leituras && comCabecalho && leituras->linhas && !leituras->linhaPis.isEmpty();

@@ -8,13 +8,14 @@
 // Numbers cross these routines as display text ("1.250,5"); statements go
 // to the shared database through ExecutaSql, so a caller's Transacao on the
 // shared connection takes them in.
+#include "movement/TotaisMovimento.h"
+
 #include <QString>
 
 #include <optional>
 
 class Conexao;
 class Consulta;
-struct SomasLinhas;
 
 // The document totals the last CalcularIcmsItens left, read by its caller
 // right after the call (set to 0 at the start of every call).
@@ -31,7 +32,7 @@ inline double TotalBaseIcms = 0, TotalIcms = 0, TotalBaseIcmsSt = 0, TotalIcmsSt
 struct LeiturasDoDocumento {
     // Out: what the lines read add up to (as SomaLinhasDocumento sums
     // them); left empty when the read failed.
-    std::optional<SomasLinhas>* somas = nullptr;
+    std::optional<SomasLinhas> somas;
     // In: the line whose tax type, PIS/COFINS and DIFAL read (as
     // DefinirCstPisCofins makes it, rewriting) joins the read, and where
     // the rows read are kept (on that line when it was read).

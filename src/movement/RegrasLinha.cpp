@@ -357,9 +357,8 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     // Taxes.  The header totals follow the lines the engine's totalling sums.
     // The document's lines are read once for the taxes, the total's sums and
     // this line's tax type, PIS/COFINS and DIFAL data.
-    std::optional<SomasLinhas> somasLidas;
     Consulta linhasLidas(&rede());
-    LeiturasDoDocumento leituras{&somasLidas, TabelaPisCofins(tipo) == tabela ? recno : QString(), &linhasLidas};
+    LeiturasDoDocumento leituras{{}, TabelaPisCofins(tipo) == tabela ? recno : QString(), &linhasLidas};
     CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
                       T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"), QString(), nullptr, &leituras);
     const double icmsStDocumento = TotalIcmsSt;
@@ -569,9 +568,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         // The lines' sums of the tax read serve the total when nothing since
         // wrote the columns they add: on an exit kind nothing does but a
         // kit's raw materials.
-        const bool somasValem = somasLidas && !kitIncluido && NomesSaida.contains(nome);
+        const bool somasValem = leituras.somas && !kitIncluido && NomesSaida.contains(nome);
         const Dinheiro total = arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento),
-                                                    somasValem ? &*somasLidas : nullptr);
+                                                    somasValem ? &*leituras.somas : nullptr);
         // A sale's line without kit, IPI or ICMS-ST mostly comes to what the
         // totalling has just written: the header already holds it.  Nothing
         // between the two writes changes a sale's header total.

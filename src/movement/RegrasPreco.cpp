@@ -40,6 +40,9 @@ QString colunaNivel(const QString& nivel) {
     return QString();
 }
 
+// Today's weekday as the hourly prices store it: 1 Sunday .. 7 Saturday.
+int diaSemanaHoje() { return hoje().dayOfWeek() % 7 + 1; }
+
 // The price of the hour as a scalar subquery: of the product's rows for
 // today's weekday whose span holds the current minute, the last one, as the
 // row-by-row reading lets the last match win; null without one.
@@ -48,7 +51,7 @@ QString PrecoPorHoraSql(const QString& codigo, const QString& empresa) {
     const QString idEstoque = produto ? Aspas(produto->campo(u"recno").comoTexto())
                                       : QStringLiteral("(select e.recno from estoque e where e.codigo=") + Aspas(codigo) +
                                             QStringLiteral(" and e.empresa=") + Aspas(empresa) + QStringLiteral(" limit 1)");
-    const int diaSemana = hoje().dayOfWeek() % 7 + 1;  // 1 Sunday .. 7 Saturday
+    const int diaSemana = diaSemanaHoje();
     const QTime h = horaAtual();
     const QString minuto = Aspas(QTime(h.hour(), h.minute()).toString(QStringLiteral("HH:mm:ss")));
     const QString dentroDoDia = QStringLiteral(" between '00:00:00' and '23:59:59'");
@@ -153,7 +156,7 @@ QString PrecoPorHora(const QString& codigo, const QString& empresa) {
             return QStringLiteral("0");
         produto = &lido;
     }
-    const int diaSemana = hoje().dayOfWeek() % 7 + 1;  // 1 Sunday .. 7 Saturday
+    const int diaSemana = diaSemanaHoje();
     Consulta horas(&rede());
     QString preco = QStringLiteral("0");
     if (!abre(horas, QStringLiteral("select * from precohora where  id_estoque=") + Aspas(produto->campo(u"recno").comoTexto()) +

@@ -242,9 +242,8 @@ TEST_F(ImpostosItensTeste, ThePisCofinsAndDifalReadJoinedToTheDocumentWritesWhat
         proceda().ZelvarRede.setObservador([&](const QString& s) {
             if (s.startsWith(QLatin1String("select l.empresa,l.codigo,l.piscst"))) leiturasDaLinha << s;
         });
-        std::optional<SomasLinhas> somas;
         Consulta lidas(&proceda().ZelvarRede);
-        LeiturasDoDocumento leituras{&somas, recno, &lidas};
+        LeiturasDoDocumento leituras{{}, recno, &lidas};
         CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), QStringLiteral("VN-1"),
                           QStringLiteral("0"), QStringLiteral("0"), QString(), nullptr, &leituras);
         ASSERT_TRUE(lidas.localiza(QStringLiteral("recno"), recno));
