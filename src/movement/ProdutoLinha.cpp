@@ -103,7 +103,8 @@ void foca(TEstoqueArq& arq, bool itens) {
 const Consulta* produtoDaEntrada = nullptr;
 
 bool abreProduto(TEstoqueArq& arq, const QString& chaves, const QString& valor) {
-    return AbreTabela(arq.Estoque, rede(), QStringLiteral("estoque"), QStringLiteral("*"),
+    // The price rules' answers come along, read at the same moment as the row.
+    return AbreTabela(arq.Estoque, rede(), QStringLiteral("estoque"), QStringLiteral("*") + ColunasPrecoDoProduto(),
                       QStringList{chaves.section(u';', 0, 0), chaves.section(u';', 1, 1)},
                       QStringList{valor, T(arq.Venda, u"empresa")}) &&
            !arq.Estoque.vazio();

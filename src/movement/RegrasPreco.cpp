@@ -46,11 +46,7 @@ int diaSemanaHoje() { return hoje().dayOfWeek() % 7 + 1; }
 // The price of the hour as a scalar subquery: of the product's rows for
 // today's weekday whose span holds the current minute, the last one, as the
 // row-by-row reading lets the last match win; null without one.
-QString PrecoPorHoraSql(const QString& codigo, const QString& empresa) {
-    const Consulta* produto = ProdutoEmUso::de(codigo, empresa);
-    const QString idEstoque = produto ? Aspas(produto->campo(u"recno").comoTexto())
-                                      : QStringLiteral("(select e.recno from estoque e where e.codigo=") + Aspas(codigo) +
-                                            QStringLiteral(" and e.empresa=") + Aspas(empresa) + QStringLiteral(" limit 1)");
+QString PrecoPorHoraDe(const QString& idEstoque) {
     const int diaSemana = diaSemanaHoje();
     const QTime h = horaAtual();
     const QString minuto = Aspas(QTime(h.hour(), h.minute()).toString(QStringLiteral("HH:mm:ss")));
@@ -59,6 +55,27 @@ QString PrecoPorHoraSql(const QString& codigo, const QString& empresa) {
            QStringLiteral(" and h.diasemana=") + Aspas(QString::number(diaSemana)) + QStringLiteral(" and h.horainicio") +
            dentroDoDia + QStringLiteral(" and h.horafim") + dentroDoDia + QStringLiteral(" and h.horainicio<=") + minuto +
            QStringLiteral(" and h.horafim>=") + minuto + QStringLiteral(" order by h.recno desc limit 1)");
+}
+
+QString PrecoPorHoraSql(const QString& codigo, const QString& empresa) {
+    const Consulta* produto = ProdutoEmUso::de(codigo, empresa);
+    return PrecoPorHoraDe(produto ? Aspas(produto->campo(u"recno").comoTexto())
+                                  : QStringLiteral("(select e.recno from estoque e where e.codigo=") + Aspas(codigo) +
+                                        QStringLiteral(" and e.empresa=") + Aspas(empresa) + QStringLiteral(" limit 1)"));
+}
+
+// Whether the hourly prices, the promotions and the price tables are all
+// there to be asked in one answer.
+bool PrecosJuntos() {
+    return ExisteCampo(rede(), QStringLiteral("promocoes"), QStringLiteral("precovenda")) &&
+           ExisteCampo(rede(), QStringLiteral("estoquepreco"), QStringLiteral("recno")) &&
+           ExisteCampo(rede(), QStringLiteral("precohora"), QStringLiteral("PrecoVenda"));
+}
+
+QString PromocaoVigente(const QString& empresa, const QString& codigo) {
+    const QString dia = DataSql(DataParaTexto(hoje()));
+    return QStringLiteral("p.empresa=") + empresa + QStringLiteral(" and p.codigo =") + codigo +
+           QStringLiteral(" and p.precovenda>0 and p.datainicio<=") + dia + QStringLiteral(" and p.datafim>=") + dia;
 }
 
 struct Busca {
@@ -77,9 +94,7 @@ Busca buscaPreco(const QString& clienteBruto, const QString& codigo, const QStri
     // The price of the hour, whether there are price tables and the
     // promotion come in one answer (one row, the promotion's columns null
     // without one), where the three tables are there to ask.
-    const bool juntas = ExisteCampo(rede(), QStringLiteral("promocoes"), QStringLiteral("precovenda")) &&
-                        ExisteCampo(rede(), QStringLiteral("estoquepreco"), QStringLiteral("recno")) &&
-                        ExisteCampo(rede(), QStringLiteral("precohora"), QStringLiteral("PrecoVenda"));
+    const bool juntas = PrecosJuntos();
     if (!juntas) {
         const QString hora = PrecoPorHora(codigo, empresa);
         if (TextoParaFloat(hora) > 0) return {TextoParaFloat(hora), hora, true, {}};
@@ -87,10 +102,20 @@ Busca buscaPreco(const QString& clienteBruto, const QString& codigo, const QStri
 
     Consulta promocao(&rede());
     const QString dia = DataSql(DataParaTexto(hoje()));
-    const QString vigente = QStringLiteral("p.empresa=") + Aspas(empresa) + QStringLiteral(" and p.codigo =") + Aspas(codigo) +
-                            QStringLiteral(" and p.precovenda>0 and p.datainicio<=") + dia + QStringLiteral(" and p.datafim>=") + dia;
     std::optional<bool> temTabelas;
-    if (juntas) {
+    // The product row the entry has just read may carry the three answers.
+    const Consulta* lidoComPrecos = juntas ? ProdutoEmUso::de(codigo, empresa) : nullptr;
+    if (lidoComPrecos && !(lidoComPrecos->temCampo(u"zv_hora") && lidoComPrecos->temCampo(u"zv_promocao") &&
+                           lidoComPrecos->temCampo(u"zv_tabelas")))
+        lidoComPrecos = nullptr;
+    if (lidoComPrecos) {
+        const Campo hora = lidoComPrecos->campo(u"zv_hora");
+        if (hora.comoReal() > 0) return {hora.comoReal(), hora.comoTexto(), true, {}};
+        const Campo promocional = lidoComPrecos->campo(u"zv_promocao");
+        if (!promocional.isNull()) return {promocional.comoReal(), promocional.comoTexto(), true, {}};
+        temTabelas = lidoComPrecos->campo(u"zv_tabelas").comoTexto() == QLatin1String("1");
+    } else if (juntas) {
+        const QString vigente = PromocaoVigente(Aspas(empresa), Aspas(codigo));
         if (abre(promocao, QStringLiteral("select p.dataInicio,p.dataFim,p.precovenda,t.zv_tabelas,t.zv_hora from (select exists(select 1 "
                                           "from estoquepreco) as zv_tabelas,") + PrecoPorHoraSql(codigo, empresa) +
                                QStringLiteral(" as zv_hora) t left join promocoes p on ") + vigente + QStringLiteral(" limit 1"))) {
@@ -146,6 +171,14 @@ Busca buscaPreco(const QString& clienteBruto, const QString& codigo, const QStri
 }
 
 }  // namespace
+
+QString ColunasPrecoDoProduto() {
+    if (!PrecosJuntos()) return QString();
+    return QStringLiteral(",exists(select 1 from estoquepreco) as zv_tabelas,") +
+           PrecoPorHoraDe(QStringLiteral("estoque.recno")) + QStringLiteral(" as zv_hora,(select p.precovenda from promocoes p where ") +
+           PromocaoVigente(QStringLiteral("estoque.empresa"), QStringLiteral("estoque.codigo")) +
+           QStringLiteral(" limit 1) as zv_promocao");
+}
 
 QString PrecoPorHora(const QString& codigo, const QString& empresa) {
     Consulta lido(&rede());

@@ -12,6 +12,13 @@ class Consulta;
 // inclusive.
 QString PrecoPorHora(const QString& codigo, const QString& empresa);
 
+// Extra columns for a read of estoque (no alias) that carry, for each
+// product row, the answers the sale price asks of the hourly prices, the
+// promotions and the price tables as of now; a row read with them and lent
+// as the product in use spares the price its own read.  Empty where those
+// tables are not all there.
+QString ColunasPrecoDoProduto();
+
 // The sale price of the product for the customer: hourly price, promotion
 // table, customer price table, then (with an empty `pula`) the product's
 // promotion window and the price level; a level other than "1".."4" ends in

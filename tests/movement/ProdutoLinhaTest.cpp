@@ -8,6 +8,8 @@
 #include "schema/EsquemaClientes.h"
 #include "schema/EsquemaGrades.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 class ProdutoLinhaTeste : public RegrasLinhaTeste {
@@ -42,13 +44,16 @@ TEST_F(ProdutoLinhaTeste, ACodeFindsTheProductOfTheHeadersCompanyAndFillsTheLine
     EXPECT_FALSE(digita(u"Codigo", QStringLiteral("F1")));  // a product of another company only
     EXPECT_EQ(apresentador_.textos().value(0), QStringLiteral("ANA código de produto não existe !!!"));
     EXPECT_EQ(coluna(u"Codigo"), QString());
-    int leituras = 0;
+    int leituras = 0, precos = 0;
     proceda().ZelvarRede.setObservador([&](const QString& s) {
-        if (s.startsWith(QLatin1String("select * from estoque"))) ++leituras;
+        static const QRegularExpression produtoInteiro(QStringLiteral("^select \\*.* from estoque where "));
+        if (produtoInteiro.match(s).hasMatch()) ++leituras;
+        else if (s.contains(QLatin1String("promocoes")) || s.contains(QLatin1String("precohora"))) ++precos;
     });
     EXPECT_TRUE(digita(u"Codigo", QStringLiteral("p1")));
     proceda().ZelvarRede.setObservador(nullptr);
     EXPECT_EQ(leituras, 1);  // the description's check takes the product the code entry has just read
+    EXPECT_EQ(precos, 0);    // ... and the price its hour and promotion, read with it
     EXPECT_EQ(coluna(u"Codigo"), QStringLiteral("P1"));
     EXPECT_EQ(coluna(u"CodigoFornecedor"), QStringLiteral("789P1"));
     EXPECT_EQ(coluna(u"Descricao"), QStringLiteral("P P1"));

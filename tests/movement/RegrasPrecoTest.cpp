@@ -102,6 +102,66 @@ TEST_F(RegrasPrecoTeste, TheLentProductRowServesOnlyItsOwnProduct) {
     rede.setObservador({});
 }
 
+// The product row a line entry reads can carry the hourly price, the
+// promotion and whether there are price tables: the price taken from it is
+// the one the rules' own read gives, and none of those tables is read again.
+TEST_F(RegrasPrecoTeste, TheProductReadWithThePriceColumnsDecidesAsTheRulesOwnRead) {
+    sql(QStringLiteral("update cliente set tabelapreco='1'"));
+    struct Caso {
+        const char* nome;
+        const char* hora;
+        QStringList preparo;
+        double preco;
+    };
+    const QString janela = QStringLiteral("insert into precohora (id_estoque,diasemana,horainicio,horafim,PrecoVenda) values "
+                                          "(%1,'3','08:00','10:00',4)").arg(recno_);
+    const QString vigente = QStringLiteral("insert into promocoes (empresa,codigo,datainicio,datafim,precovenda) values "
+                                           "('LOJA','P1','2024-03-04','2024-03-05',8)");
+    const QString vencida = QStringLiteral("insert into promocoes (empresa,codigo,datainicio,datafim,precovenda) values "
+                                           "('LOJA','P1','2024-03-01','2024-03-04',6)");
+    const QString outraLoja = QStringLiteral("insert into promocoes (empresa,codigo,datainicio,datafim,precovenda) values "
+                                             "('FILIAL','P1','2024-03-01','2024-03-09',3)");
+    const QString tabela = QStringLiteral("insert into estoquepreco (TabelaCodigo,codigo,empresa,preco) values (1,'P1','LOJA',8.5)");
+    const Caso casos[] = {
+        {"the hour's price", "09:00", {janela, vigente, tabela}, 4},
+        {"past the hour, the promotion of today", "10:01", {janela, vigente, tabela}, 8},
+        {"an ended promotion and another shop's: the customer's table", "09:00", {vencida, outraLoja, tabela}, 8.5},
+        {"nothing but the product's own price", "09:00", {vencida}, 10},
+    };
+    Conexao& rede = proceda().ZelvarRede;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("delete from precohora"));
+        sql(QStringLiteral("delete from promocoes"));
+        sql(QStringLiteral("delete from estoquepreco"));
+        for (const QString& s : c.preparo) sql(s);
+        HoraAtual = QLatin1String(c.hora);
+        const double proprio = PrecoPromocao(QStringLiteral("JOAO"), QStringLiteral("P1"), QStringLiteral("LOJA"), QStringLiteral("1"));
+        EXPECT_DOUBLE_EQ(proprio, c.preco);
+
+        Consulta lido(&rede);
+        ASSERT_TRUE(AbreSql(lido, rede, QStringLiteral("select *") + ColunasPrecoDoProduto() +
+                                            QStringLiteral(" from estoque where codigo='P1' and empresa='LOJA'")));
+        ASSERT_TRUE(lido.temCampo(u"zv_hora"));
+        QStringList lidas;
+        rede.setObservador([&](const QString& s) {
+            static const QRegularExpression tabelas(QStringLiteral("\\b(precohora|promocoes|estoquepreco|estoque)\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            if (tabelas.match(s).hasMatch()) lidas << s;
+        });
+        {
+            const ProdutoEmUso emUso(lido);
+            EXPECT_DOUBLE_EQ(PrecoPromocao(QStringLiteral("JOAO"), QStringLiteral("P1"), QStringLiteral("LOJA"), QStringLiteral("1")),
+                             c.preco);
+            EXPECT_EQ(PrecoPromocaoTexto(QStringLiteral("JOAO"), QStringLiteral("P1"), QStringLiteral("LOJA"), QStringLiteral("1")),
+                      PrecoPromocaoTexto(QStringLiteral("JOAO"), QStringLiteral("p1"), QStringLiteral("loja"), QStringLiteral("1")));
+        }
+        rede.setObservador({});
+        // Only the customer's price table is still read, where there are tables.
+        for (const QString& s : lidas) EXPECT_TRUE(s.contains(QLatin1String("from estoquepreco "))) << s.toStdString();
+    }
+}
+
 TEST_F(RegrasPrecoTeste, ALevelThatIsNoneOpensTheChooser) {
     int escolhas = 0;
     JanelaEscolhePrecoGancho = [&](const QVector<LinhaPreco>&, long long) {
