@@ -16,6 +16,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "movement/EstMovDb.h"
+#include "movement/ListaMovimento.h"
 #include "movement/PagamentoVenda.h"
 #include "movement/TiposMovimento.h"
 #include "platform/db/Conexao.h"
@@ -219,8 +220,8 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
         Evento([&] { arq.Venda.campo(u"cliente").defineTexto(QStringLiteral("JOSE")); });
         Evento([&] { arq.Venda.grava(); });
         const QString numero = arq.Venda.campo(u"Numero").comoTexto();
-        AbreSql(arq.VendaDet, rede, QStringLiteral("select * from vendadet where numero=") + Aspas(numero) +
-                                       QStringLiteral(" and empresa='LOJA'"));
+        // The line list as the sales screen opens it: in the order of the codes.
+        AbreSql(arq.VendaDet, rede, MontaDetalhe(arq.tipo(), QStringLiteral("LOJA"), numero, QStringLiteral("Codigo")));
         // Five lines typed: code, quantity, save (stock, taxes and total follow).
         for (int l = 0; l < 5; ++l) {
             marca(QStringLiteral("line: new"));

@@ -10,7 +10,8 @@ void VoltaANavegar(Consulta& dados) {
 
 }  // namespace
 
-QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava, bool recusaMantemEdicao) {
+QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava, bool recusaMantemEdicao,
+                      const std::function<bool(const QString& recno)>& toma) {
     QString recno;
     try {
         recno = grava();
@@ -19,6 +20,8 @@ QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava, bo
         throw;
     }
     VoltaANavegar(dados);
+    const bool escrito = !recno.isEmpty() && recno != QLatin1String("0");
+    if (dados.ativo() && escrito && toma && toma(recno)) return recno;
     if (dados.ativo()) {
         dados.atualiza();
         if (!recno.isEmpty() && recno != QLatin1String("0")) dados.localiza(QStringLiteral("recno"), recno);

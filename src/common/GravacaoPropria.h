@@ -21,4 +21,8 @@ class Consulta;
 // Returns that recno.  With `recusaMantemEdicao`, a refusal leaves the
 // dataset in its edit or insert state with what was typed, for the user to
 // mend and save again (what `grava` itself cancelled stays cancelled).
-QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava, bool recusaMantemEdicao = false);
+// `toma`, when given, may put the written row into the dataset itself (a
+// row it read inside the unit) and answer true: the dataset is then not
+// reopened.
+QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava, bool recusaMantemEdicao = false,
+                      const std::function<bool(const QString& recno)>& toma = {});

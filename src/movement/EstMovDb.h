@@ -17,6 +17,7 @@
 #include <optional>
 
 struct SomasLinhas;
+class LinhaSalva;
 
 class Conexao;
 
@@ -225,6 +226,9 @@ public:
     QString RecnoGravado, EmpresaGravada, NumeroGravado, EstadoParticipante;
     double QtdeItemAnterior = 0, QtdeAntesEdicao = 0;
     bool TotalDigitado = false;
+    // While a line is saved: where the header's totalling brings the line's
+    // row along for the line list (see LinhaSalva.h).
+    LinhaSalva* LinhaSalvaAtual = nullptr;
     // Set by the supplier-code entry when the product was found through a
     // further barcode or a related-unit code: the description check then
     // keeps the line's supplier code.

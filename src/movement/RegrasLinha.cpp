@@ -2,6 +2,7 @@
 // line with its effects, and the deletion of a line with its reversal.
 
 #include "movement/RegrasLinha.h"
+#include "movement/LinhaSalva.h"
 #include "movement/ProdutoEmUso.h"
 #include "movement/CamposConsulta.h"
 
@@ -348,6 +349,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     Transacao t(rede());
     bool ok = t.iniciada();
     const auto executa = [&](const QString& sql) { ok = ExecutaSql(sql) && ok; };
+    // The line's own write is done: from here on, whatever names the lines'
+    // table sends the list back to the server for its rows.
+    if (arq.LinhaSalvaAtual) arq.LinhaSalvaAtual->arma(recno);
 
     avisoLote().clear();
     arq.QtdeAntesEdicao = 0;
@@ -780,7 +784,15 @@ void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
     chavesDoCabecalho(arq, linha);
     const std::optional<QString> grade = distribuicaoGrade(linha);
     if (!grade) AbortaSilenciosamente();
-    GravaPorConta(linha, [&] { return gravaLinha(arq, linha, *grade); });
+    LinhaSalva salva(rede(), linha, tabelaLinhas(arq));
+    struct Solta {
+        TEstoqueArq& arq;
+        ~Solta() { arq.LinhaSalvaAtual = nullptr; }
+    } solta{arq};
+    arq.LinhaSalvaAtual = &salva;
+    GravaPorConta(
+        linha, [&] { return gravaLinha(arq, linha, *grade); }, false,
+        [&](const QString& recno) { return salva.tomaNa(linha, recno); });
     // A typed total belongs to the line it was typed on, new or changed: the
     // next line's total is computed again.
     arq.TotalDigitado = false;

@@ -19,6 +19,7 @@
 #include "core/Sql.h"
 #include "movement/EstMovDb.h"
 #include "movement/ImpostosItens.h"
+#include "movement/LinhaSalva.h"
 #include "movement/TiposMovimento.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
@@ -184,15 +185,21 @@ void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho) {
     const QString semTroca = linhas + QStringLiteral(" and locate(") + Aspas(Troca) +
                              QStringLiteral(",coalesce(detalhada,''))=0");
     // The header row as stored comes with the sum, for the list to take it
-    // instead of reading every row again.
-    Consulta cabecalho(&FormProceda->ZelvarRede);
+    // instead of reading every row again; so does the row of a line being
+    // saved, for the line list.
+    LinhaSalva* salva = soCabecalho ? LinhaSalvaAtual : nullptr;
+    if (salva && salva->colunas().isEmpty()) salva = nullptr;
+    Consulta proprio(&FormProceda->ZelvarRede);
+    Consulta& cabecalho = salva ? salva->lida() : proprio;
     const bool comCabecalho =
         soCabecalho && IdentificadorSqlValido(tipo_.TabelaMovimento) && IdentificadorSqlValido(tipo_.TabelaDetalhe) &&
         AbreSql(cabecalho, FormProceda->ZelvarRede,
                 QStringLiteral("select h.*,(select sum(total) from ") + tipo_.TabelaDetalhe + semTroca +
-                    QStringLiteral(") as zv_soma from ") + tipo_.TabelaMovimento + QStringLiteral(" h where h.recno=") +
-                    Aspas(recno)) &&
+                    QStringLiteral(") as zv_soma") + (salva ? salva->colunas() : QString()) + QStringLiteral(" from ") +
+                    tipo_.TabelaMovimento + QStringLiteral(" h") + (salva ? salva->juncao() : QString()) +
+                    QStringLiteral(" where h.recno=") + Aspas(recno)) &&
         cabecalho.ativo() && !cabecalho.vazio();
+    if (salva) salva->lido(comCabecalho);
     const Dinheiro t = comCabecalho ? Din(TextoParaFloat(cabecalho.campo(u"zv_soma").comoTexto())) : soma("total", semTroca);
     const ValoresCabecalho c = LeCabecalho(Venda);
     Dinheiro total = TotalComFrete(tipo_.TextoTipo) ? t + c.importacao + c.acrescimo + c.frete - c.desconto

@@ -28,6 +28,84 @@ TEST_F(RegrasLinhaTeste, StockMovesByBaseQuantityOnSaveEditAndDelete) {
     EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("Número:VN-1\r\nCódido:P1")));
 }
 
+// A saved line reaches the line list from the header's read inside its unit,
+// in the list's order, instead of the list being read again: the list then
+// holds what the server would give it, row for row and column for column.
+// Anything sent after the line's own write that names the lines' table (a
+// stale line's taxes put right) has the list read again.
+TEST_F(RegrasLinhaTeste, TheLineListTakesTheSavedLineAsTheServerWouldListIt) {
+    produto(QStringLiteral("P2"), 100);
+    sql(QStringLiteral("update estoque set unidade='UN'"));
+    const auto comoNoServidor = [&](const QString& sqlLista) {
+        Consulta lida(&rede());
+        EXPECT_TRUE(AbreSql(lida, rede(), sqlLista));
+        QStringList esperadas, vistas;
+        const auto linhasDe = [](Consulta& q, QStringList& saida) {
+            for (int p = 0; p < q.totalRegistros(); ++p) {
+                QStringList colunas;
+                for (int i = 0; i < q.quantidadeCampos(); ++i)
+                    if (!q.campo(i).calculado())
+                        colunas << q.campo(i).nome() + u'=' +
+                                       (q.valorNaLinha(p, i).isNull() ? QStringLiteral("<null>") : q.textoNaLinha(p, i));
+                saida << colunas.join(u'|');
+            }
+        };
+        linhasDe(lida, esperadas);
+        linhasDe(linhas(), vistas);
+        EXPECT_EQ(vistas, esperadas);
+    };
+    const struct {
+        const char* ordem;
+        const char* numero;
+    } ordens[] = {{"", "VN-A"}, {" order by recno", "VN-B"}, {" order by Codigo", "VN-C"}, {" order by Codigo asc", "VN-D"}};
+    for (const auto& o : ordens) {
+        SCOPED_TRACE(o.ordem);
+        documento(u"Venda", QLatin1String(o.numero));
+        const QString sqlLista = QStringLiteral("select * from vendadet where numero='") + QLatin1String(o.numero) +
+                                 QStringLiteral("' and empresa='LOJA'") + QLatin1String(o.ordem);
+        ASSERT_TRUE(AbreSql(linhas(), rede(), sqlLista));
+        QStringList enviados;
+        rede().setObservador([&](const QString& s) { enviados << s; });
+        const auto leuALista = [&] { return enviados.contains(sqlLista); };
+
+        novaLinha(QStringLiteral("P2"), QStringLiteral("2"));
+        grava();
+        EXPECT_FALSE(leuALista());
+        comoNoServidor(sqlLista);
+        enviados.clear();
+        novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+        grava();
+        EXPECT_FALSE(leuALista());
+        comoNoServidor(sqlLista);
+        EXPECT_EQ(linhas().totalRegistros(), 2);
+        EXPECT_EQ(linhas().campo(u"Codigo").comoTexto(), QStringLiteral("P1"));  // the saved line is current
+
+        // A changed line whose empty lot is written again inside the unit:
+        // the list is read again.
+        enviados.clear();
+        ASSERT_TRUE(linhas().localiza(QStringLiteral("Codigo"), QStringLiteral("P2")));
+        linhas().edita();
+        linhas().campo(u"Qtde").define(QStringLiteral("3"));
+        grava();
+        EXPECT_TRUE(leuALista());
+        comoNoServidor(sqlLista);
+
+        // Another line's stored taxes gone stale are put right by the save:
+        // the list is read again and shows them right too.
+        sql(QStringLiteral("update vendadet set ValorIcms=999 where codigo='P1' and numero='%1'").arg(QLatin1String(o.numero)));
+        enviados.clear();
+        ASSERT_TRUE(linhas().localiza(QStringLiteral("Codigo"), QStringLiteral("P2")));
+        linhas().edita();
+        linhas().campo(u"Qtde").define(QStringLiteral("4"));
+        grava();
+        rede().setObservador({});
+        EXPECT_TRUE(leuALista());
+        EXPECT_NE(valor(QStringLiteral("select ValorIcms from vendadet where codigo='P1' and numero='%1'").arg(QLatin1String(o.numero))),
+                  QStringLiteral("999.0000"));
+        comoNoServidor(sqlLista);
+    }
+}
+
 TEST_F(RegrasLinhaTeste, KindsAndRelatedUnitsDecideWhatMoves) {
     struct Caso { const char16_t* nome; const char* numero; const char* relacionada; const char* tipoProduto; double saldo; };
     const Caso casos[] = {

@@ -1,5 +1,7 @@
 #include "platform/db/Conexao.h"
 
+#include <algorithm>
+
 #include <errmsg.h>
 #include <mysql.h>
 #include <poll.h>
@@ -44,7 +46,29 @@ Natureza NaturezaDe(const QByteArray& sql) {
         return Natureza::Estrutura;
     return Natureza::Escrita;
 }
+// Whether `palavra` stands in `texto` with no letter, digit, "_" or "$"
+// on either side (both lower case).
+bool CitaPalavra(const QByteArray& texto, const QByteArray& palavra) {
+    const auto daPalavra = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || (c & 0x80);
+    };
+    for (qsizetype i = texto.indexOf(palavra); i >= 0; i = texto.indexOf(palavra, i + 1)) {
+        const qsizetype fim = i + palavra.size();
+        if ((i == 0 || !daPalavra(texto[i - 1])) && (fim >= texto.size() || !daPalavra(texto[fim]))) return true;
+    }
+    return false;
+}
 }  // namespace
+
+Conexao::EscritasNaTabela::EscritasNaTabela(Conexao& conexao, const QString& tabela)
+    : conexao_(&conexao), tabela_(tabela.trimmed().toLower().toUtf8()) {
+    conexao_->vigias_.push_back(this);
+}
+
+Conexao::EscritasNaTabela::~EscritasNaTabela() {
+    auto& v = conexao_->vigias_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
 
 unsigned long long Conexao::proximaSerieTransacao() { return ++seriesTransacao_; }
 
@@ -249,6 +273,11 @@ bool Conexao::enviaConsulta(const QByteArray& sql) {
     case Natureza::Escrita:
         ++escritas_;
         break;
+    }
+    if (!vigias_.empty() && NaturezaDe(sql) != Natureza::Leitura) {
+        const QByteArray texto = sql.toLower();
+        for (EscritasNaTabela* v : vigias_)
+            if (CitaPalavra(texto, v->tabela_)) ++v->quantas_;
     }
     if (mysql_real_query(M(mysql_), sql.constData(), sql.size()) != 0) {
         notaErro(ErroDoHandle(mysql_));

@@ -15,6 +15,7 @@
 
 #include "platform/db/ErroBanco.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -130,6 +131,25 @@ public:
     unsigned long long transacaoAtual() const { return profundidadeTransacao_ > 0 ? serieTransacao_ : 0; }
     unsigned long long escritas() const { return escritas_; }
     static unsigned long long mudancasExternas();
+    // How many statements other than plain reads, sent since it began,
+    // named a table as a whole word (case aside): a routine that has read
+    // rows of the table knows whether anything sent after may have changed
+    // them.  A trigger's writes are not seen: only what this link sends.
+    class EscritasNaTabela {
+    public:
+        EscritasNaTabela(Conexao& conexao, const QString& tabela);
+        ~EscritasNaTabela();
+        EscritasNaTabela(const EscritasNaTabela&) = delete;
+        EscritasNaTabela& operator=(const EscritasNaTabela&) = delete;
+        unsigned long long quantas() const { return quantas_; }
+        void recomeca() { quantas_ = 0; }
+
+    private:
+        friend class Conexao;
+        Conexao* conexao_;
+        QByteArray tabela_;  // lower case
+        unsigned long long quantas_ = 0;
+    };
     // Tells every connection of the process that the database was changed
     // behind their backs (a test's fixture writing through its own link).
     static void avisaMudancaExterna();
@@ -173,4 +193,5 @@ private:
     std::vector<std::function<void(bool)>> depoisDaTransacao_;
     std::vector<std::function<bool()>> antesDaConfirmacao_;
     Observador observador_;
+    std::vector<EscritasNaTabela*> vigias_;
 };

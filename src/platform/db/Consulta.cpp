@@ -1329,6 +1329,19 @@ bool Consulta::grava() {
     }
     const bool insercao = estado_ == EstadoConsulta::Insercao;
     if (!(insercao ? gravaInsercao(tabela) : gravaAlteracao(tabela))) return false;
+    poeNasLinhas();
+    dispara(eventos_.depoisGravar);
+    return true;
+}
+
+bool Consulta::gravaSemEnviar() {
+    if (estado_ != EstadoConsulta::Edicao && estado_ != EstadoConsulta::Insercao) return false;
+    erro_.limpa();
+    poeNasLinhas();
+    return true;
+}
+
+void Consulta::poeNasLinhas() {
     const size_t nc = defs_.size();
     std::copy(buffer_.begin(), buffer_.end(), celulas_.begin() + ptrdiff_t(size_t(linhaAtualReal_) * nc));
     estado_ = EstadoConsulta::Navegacao;
@@ -1337,8 +1350,6 @@ bool Consulta::grava() {
     recalcula(linhaAtualReal_);
     notifica(MudancaConsulta::LinhaAlterada, pos_);
     notifica(MudancaConsulta::EstadoMudou, pos_);
-    dispara(eventos_.depoisGravar);
-    return true;
 }
 
 bool Consulta::apaga() {

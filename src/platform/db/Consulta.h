@@ -281,6 +281,10 @@ public:
     void insere();
     void anexa();
     bool grava();
+    // Puts the row being edited or inserted into the rows as it stands,
+    // sending nothing and running no save event: for a row the caller has
+    // just read as stored.  False when not editing or inserting.
+    bool gravaSemEnviar();
     void cancela();
     [[nodiscard]] bool apaga();
     // True when define() changed a field since edita()/insere().
@@ -349,6 +353,7 @@ private:
     void rolaPara(int pos, bool eof, bool bof);
     void iniciaBuffer(bool insercao);
     bool gravaInsercao(const QString& tabela);
+    void poeNasLinhas();  // the edit buffer into the current row, browsing again
     bool gravaAlteracao(const QString& tabela);
     QString literalSql(int indice, const Celula& c) const;
     int indiceRecno() const;

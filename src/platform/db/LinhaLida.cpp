@@ -6,28 +6,18 @@
 
 namespace {
 
-// A name that is a valid table name and that no column of a result comes
-// from: a post with it as the write table writes no column.
-const QString SemTabela = QStringLiteral("zv_linha_lida_sem_escrita");
-
-// Puts the dataset's write table back however the post ends.
-class TabelaDeVolta {
-public:
-    explicit TabelaDeVolta(Consulta& c) : c_(c), tabela_(c.tabela()) {}
-    ~TabelaDeVolta() { c_.setTabela(tabela_); }
-    TabelaDeVolta(const TabelaDeVolta&) = delete;
-    TabelaDeVolta& operator=(const TabelaDeVolta&) = delete;
-
-private:
-    Consulta& c_;
-    QString tabela_;
-};
-
-}  // namespace
-
-bool TomaLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QString, QByteArray>>& trocas) {
-    if (destino.estado() != EstadoConsulta::Navegacao || destino.vazio() || !lida.ativo() || lida.vazio() || lida.eof())
+// The dataset's server fields each take the field named `prefixo` + its own
+// name of `lida`'s current row, or its value of `trocas`.  `posicao`: 0
+// changes the current row; -1 appends a row; n >= 1 puts one before the
+// n-th row.
+bool PoeLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QString, QByteArray>>& trocas,
+                  const QString& prefixo, int posicao) {
+    const bool nova = posicao != 0;
+    if (destino.estado() != EstadoConsulta::Navegacao || (!nova && destino.vazio()) || !destino.ativo() || !lida.ativo() ||
+        lida.vazio() || lida.eof() || posicao > destino.totalRegistros())
         return false;
+    // Whether a filter would show a new row is the filter's to say on a read.
+    if (nova && destino.filtrado()) return false;
     // Where each of the dataset's server fields takes its value from, all
     // found before anything changes.
     struct Origem {
@@ -42,7 +32,7 @@ bool TomaLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QS
         // A column of no known table would be written to any write table:
         // such a dataset is read again instead.
         if (!d.definicao().colunaOrigem.isEmpty() && d.definicao().tabelaOrigem.isEmpty()) return false;
-        const Campo l = lida.campoSeExiste(d.nome());
+        const Campo l = lida.campoSeExiste(prefixo + d.nome());
         if (!l.valido()) return false;
         Origem o{d, l};
         for (const auto& t : trocas)
@@ -53,20 +43,33 @@ bool TomaLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QS
         if (!destino.campoSeExiste(t.first).valido()) return false;
 
     EventosSuspensos suspensos(destino);
-    TabelaDeVolta volta(destino);
-    destino.setTabela(SemTabela);
-    destino.edita();
+    if (posicao > 0) {
+        if (!destino.vaiPara(posicao)) return false;
+        destino.insere();
+    } else if (posicao < 0) {
+        destino.anexa();
+    } else {
+        destino.edita();
+    }
     for (const Origem& o : origens) {
         if (o.troca) o.destino.defineBytes(*o.troca);
         else if (o.lido.isNull()) o.destino.defineNulo();
         else o.destino.defineBytes(o.lido.comoBytes());
     }
-    // Posting with a write table no column comes from copies the edit into
-    // the row and sends nothing (only columns of the write table are
-    // written).
-    if (!destino.grava()) {
+    if (!destino.gravaSemEnviar()) {
         destino.cancela();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool TomaLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QString, QByteArray>>& trocas,
+                   const QString& prefixo) {
+    return PoeLinhaLida(destino, lida, trocas, prefixo, 0);
+}
+
+bool AnexaLinhaLida(Consulta& destino, const Consulta& lida, const QString& prefixo, int antesDa) {
+    return PoeLinhaLida(destino, lida, {}, prefixo, antesDa >= 1 ? antesDa : -1);
 }

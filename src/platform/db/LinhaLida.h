@@ -25,4 +25,11 @@
 
 class Consulta;
 
-bool TomaLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QString, QByteArray>>& trocas = {});
+// `prefixo`: the dataset's field "x" takes `lida`'s field prefixo + "x"
+// (one read that brings two tables' rows names one of them apart).
+bool TomaLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QString, QByteArray>>& trocas = {},
+                   const QString& prefixo = QString());
+// The same for a row the dataset does not hold yet (a row just inserted by
+// the caller's own statement): put before the `antesDa`-th row (1-based), or
+// after the last one when 0, and current.
+bool AnexaLinhaLida(Consulta& destino, const Consulta& lida, const QString& prefixo = QString(), int antesDa = 0);

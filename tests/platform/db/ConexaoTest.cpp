@@ -472,6 +472,55 @@ TEST(BloqueioNomeado, SecondSessionWaitsUntilTheHolderReleases) {
 
 // Typed filter texts are matched literally by the server: their "%", "_",
 // quote and backslash are data, and only the form's own wildcard widens.
+// A routine that has read rows of a table asks whether anything the link
+// sent since may have written them: any statement but a plain read that
+// names the table as a whole word counts, whatever else it names.
+TEST(Conexao, TheWritesNamingATableAreCountedFromTheWatchsStart) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta()) << c->erro().mensagem.toStdString();
+    banco.executa(QStringLiteral(
+        "create table linhas (recno int auto_increment primary key, id_linhas int, total double);"
+        "create table linhas2 (recno int auto_increment primary key, id_linhas int);"
+        "create table cab (recno int auto_increment primary key, total double)"));
+    ASSERT_TRUE(c->executa(QStringLiteral("insert into linhas (total) values (1)")));
+    Conexao::EscritasNaTabela vigia(*c, QStringLiteral("Linhas"));
+    const struct {
+        const char* sql;
+        bool conta;
+    } casos[] = {
+        {"select * from linhas", false},
+        {"  (select recno from linhas for update)", false},
+        {"update linhas set total=2", true},
+        {"UPDATE `LINHAS` SET total=3", true},
+        {"insert into cab (total) select sum(total) from linhas", true},
+        {"update cab set total=(select sum(total) from linhas)", true},
+        {"/* lines */ delete from linhas where recno=0", true},
+        {"update linhas2 set id_linhas=1", false},
+        {"update cab set total=4", false},
+    };
+    unsigned long long esperadas = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.sql);
+        ASSERT_TRUE(c->executa(QString::fromLatin1(k.sql))) << c->erro().mensagem.toStdString();
+        esperadas += k.conta;
+        EXPECT_EQ(vigia.quantas(), esperadas);
+    }
+    // A failed statement may have written part of what it meant to.
+    EXPECT_FALSE(c->executa(QStringLiteral("update linhas set naoha=1")));
+    EXPECT_EQ(vigia.quantas(), esperadas + 1);
+    vigia.recomeca();
+    EXPECT_EQ(vigia.quantas(), 0u);
+    {
+        Conexao::EscritasNaTabela outra(*c, QStringLiteral("cab"));
+        ASSERT_TRUE(c->executa(QStringLiteral("update cab set total=5")));
+        EXPECT_EQ(outra.quantas(), 1u);
+    }
+    ASSERT_TRUE(c->executa(QStringLiteral("update cab set total=6")));  // the ended watch is gone from the link
+    EXPECT_EQ(vigia.quantas(), 0u);
+}
+
 TEST(Conexao, LikePatternsMatchTypedTextLiterally) {
     REQUER_SERVIDOR_TESTE();
     BancoTemporario banco;

@@ -128,3 +128,63 @@ TEST_F(LinhaLidaTest, ARowThatCannotBeTakenWholeLeavesTheListAsItWas) {
         EXPECT_TRUE(lista.campo(u"obs").comoTexto().isEmpty());
     }
 }
+
+// A row the routine has just inserted and read, with another table's row in
+// the same read under its own names, is appended to the list: empty or not,
+// with no statement and no event, current, and the list's other rows and
+// later writes as before.  A filtered list is read again instead.
+TEST_F(LinhaLidaTest, ANewRowReadUnderAPrefixIsAppendedWithoutAStatementOrAnEvent) {
+    for (const bool vazia : {false, true}) {
+        SCOPED_TRACE(vazia ? "an empty list" : "a list with rows");
+        Consulta lista(c.get());
+        lista.setSql(vazia ? QStringLiteral("select * from doc where numero='C'") : QStringLiteral("select * from doc"));
+        ASSERT_TRUE(lista.abre()) << lista.erro().mensagem.toStdString();
+        const int antes = lista.totalRegistros();
+        int eventos = 0, inseridas = 0;
+        lista.adicionaObservador([&](MudancaConsulta m, int) { inseridas += m == MudancaConsulta::LinhaInserida; });
+        lista.eventos().novoRegistro = [&](Consulta&) { ++eventos; };
+        lista.eventos().antesRolar = [&](Consulta&) { ++eventos; };
+        lista.eventos().antesGravar = [&](Consulta&) { ++eventos; };
+
+        banco->executa(QStringLiteral("insert into doc (numero,total,obs,data) values ('C',7,null,'2026-05-06')"));
+        Consulta lida(c.get());
+        lida.setSql(QStringLiteral("select k.*,d.recno as zl_recno,d.numero as zl_numero,d.total as zl_total,d.obs as zl_obs,"
+                                   "d.data as zl_data from cli k join doc d on d.numero='C'"));
+        ASSERT_TRUE(lida.abre()) << lida.erro().mensagem.toStdString();
+        enviados.clear();
+        ASSERT_TRUE(AnexaLinhaLida(lista, lida, QStringLiteral("zl_")));
+        EXPECT_TRUE(enviados.isEmpty()) << enviados.join(u'\n').toStdString();
+        EXPECT_EQ(eventos, 0);
+        EXPECT_EQ(lista.estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(lista.totalRegistros(), antes + 1);
+        EXPECT_GT(inseridas, 0);  // a grid shows the new row
+        EXPECT_EQ(lista.campo(u"numero").comoTexto(), QStringLiteral("C"));  // the appended row is current
+        EXPECT_TRUE(lista.campo(u"obs").isNull());
+        EXPECT_EQ(lista.campo(u"data").comoData(), QDate(2026, 5, 6));
+        EXPECT_EQ(lista.campo(u"recno").comoTexto(), lida.campo(u"zl_recno").comoTexto());
+        if (!vazia) {
+            lista.primeiro();
+            EXPECT_EQ(lista.campo(u"numero").comoTexto(), QStringLiteral("A"));
+        }
+        // The appended row is the stored one: the list changes it on the server.
+        lista.eventos() = EventosConsulta{};
+        ASSERT_TRUE(lista.localiza(QStringLiteral("numero"), QStringLiteral("C")));
+        lista.edita();
+        lista.campo(u"obs").define(QStringLiteral("gravada"));
+        ASSERT_TRUE(lista.grava()) << lista.erro().mensagem.toStdString();
+        EXPECT_EQ(banco->consulta(QStringLiteral("select obs from doc where numero='C'")).value(0), QStringLiteral("gravada"));
+        banco->executa(QStringLiteral("delete from doc where numero='C'"));
+    }
+
+    Consulta filtrada(c.get());
+    filtrada.setSql(QStringLiteral("select * from doc"));
+    ASSERT_TRUE(filtrada.abre());
+    filtrada.setFiltro([](Consulta& q) { return q.campo(u"numero").comoTexto() != QLatin1String("C"); });
+    filtrada.setFiltrado(true);
+    banco->executa(QStringLiteral("insert into doc (numero,total) values ('C',7)"));
+    Consulta lida(c.get());
+    lida.setSql(QStringLiteral("select recno,numero,total,obs,data from doc where numero='C'"));
+    ASSERT_TRUE(lida.abre());
+    EXPECT_FALSE(AnexaLinhaLida(filtrada, lida));
+    EXPECT_EQ(filtrada.totalRegistros(), 2);
+}
