@@ -41,6 +41,10 @@ const Mudanca Mudancas[] = {
     // at 4 %, and stores no ICMS of its own on the line nor on the header.
     {"TheCompanysRegime", "update empresa set empresasimplesnacional='T' where descricao='%1'",
      "10.00|10.00|0101|4.00|-|-", "10.00|-|-"},
+    // A final consumer of another state is charged the company state's
+    // interstate rate, 7 %.
+    {"TheCustomersState", "update cliente set cpf='529.982.247-25', Estado='SERGIPE', uf='SE' where fantasia='CLIENTE TESTE'",
+     "10.00|10.00|000|7.00|10.00|0.70", "10.00|10.00|0.70"},
     // Level 3 sells at the resale price.
     {"TheCustomersPriceLevel", "update cliente set preco='3' where fantasia='CLIENTE TESTE'",
      "15.00|15.00|000|18.00|15.00|2.70", "15.00|15.00|2.70"},
@@ -82,6 +86,9 @@ TEST_P(VendaBalcaoReleitura, WhatAnotherWorkstationChangesBetweenTwoSalesReaches
             .arg(QString(empresa).replace(u'\'', QStringLiteral("''"))));
     sql(QStringLiteral("update empresa set empresasimplesnacional='F'"));
     sql(QStringLiteral("update cliente set preco=null where fantasia='CLIENTE TESTE'"));
+    sql(QStringLiteral("delete from estado where codigo in ('BA','SE')"));
+    sql(QStringLiteral("insert into estado (codigo,descricao,icmsvenda,icmscompra,picmsinter) values"
+                       " ('BA','BAHIA',18,18,7),('SE','SERGIPE',18,18,12)"));
     entra();
     ASSERT_FALSE(HasFatalFailure());
     TEstoqueSaida* tela = abreMovimento();
