@@ -23,6 +23,7 @@
 #include "platform/fiscaldoc/ServicosNfe.h"
 #include "platform/sys/ArquivoIni.h"
 #include "platform/sys/ListaImpressoras.h"
+#include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "products/EstDb.h"
 #include "registry/DireitosUsuario.h"
@@ -418,4 +419,33 @@ TEstoqueSaida* AmbienteVendaBalcao::abreMovimento() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* t = qobject_cast<TEstoqueSaida*>(w); t && t->isVisible()) return t;
     return nullptr;
+}
+
+bool AmbienteVendaBalcao::novoCabecalho(TEstoqueSaida* tela) {
+    tela->IncluirClick();
+    Consulta& v = tela->dados().Venda;
+    tenta([&] { v.campo(u"cliente").defineTexto(QStringLiteral("CLIENTE TESTE")); });
+    tenta([&] { v.campo(u"natureza").defineTexto(QStringLiteral("5102")); });
+    entraNaGrade(tela->DbgVendaDetalhe);
+    EXPECT_EQ(v.estado(), EstadoConsulta::Navegacao) << mensagens().toStdString();
+    return v.estado() == EstadoConsulta::Navegacao;
+}
+
+bool AmbienteVendaBalcao::paga(TEstoqueSaida* tela, const std::function<void(QWidget*)>& antesDeF8) {
+    bool fechou = false, abriu = false;
+    QuandoModal([&](QWidget* janela) {
+        abriu = true;
+        auto* forma = janela->findChild<QComboBox*>(QStringLiteral("CbForma"));
+        tecla(janela, Qt::Key_F2);
+        if (forma) forma->setCurrentText(QStringLiteral("DINHEIRO"));
+        tecla(janela, Qt::Key_F7);
+        if (antesDeF8) antesDeF8(janela);
+        tecla(janela, Qt::Key_F8);
+        // Posted, the dialog closes itself; a refusal leaves it open.
+        fechou = !janela->isVisible();
+        if (!fechou) janela->close();
+    });
+    tela->BtComoPagarClick();
+    EXPECT_TRUE(abriu);
+    return fechou;
 }

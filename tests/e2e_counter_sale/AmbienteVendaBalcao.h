@@ -36,6 +36,12 @@ protected:
     // Picks "Estoque" on the module list and clicks its "Movimento": the
     // sales screen that opened.
     TEstoqueSaida* abreMovimento();
+    // A new sale on the open sales screen for "CLIENTE TESTE", of nature
+    // 5102, its header written on entering the item grid; false when it was not.
+    bool novoCabecalho(TEstoqueSaida* tela);
+    // "Forma de Pagamento": F2 cash, F7; `antesDeF8` may change the rows;
+    // then F8.  False when the dialog stayed open (it is closed then).
+    bool paga(TEstoqueSaida* tela, const std::function<void(QWidget*)>& antesDeF8 = {});
 
     // A statement on the program's shared database, outside the code under test.
     void sql(const QString& s);

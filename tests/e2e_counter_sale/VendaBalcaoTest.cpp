@@ -48,34 +48,7 @@ protected:
         entra();
         if (HasFatalFailure()) return nullptr;
         TEstoqueSaida* tela = abreMovimento();
-        if (!tela) return nullptr;
-        tela->IncluirClick();
-        Consulta& v = tela->dados().Venda;
-        tenta([&] { v.campo(u"cliente").defineTexto(QStringLiteral("CLIENTE TESTE")); });
-        tenta([&] { v.campo(u"natureza").defineTexto(QStringLiteral("5102")); });
-        entraNaGrade(tela->DbgVendaDetalhe);
-        EXPECT_EQ(v.estado(), EstadoConsulta::Navegacao) << mensagens().toStdString();
-        return v.estado() == EstadoConsulta::Navegacao ? tela : nullptr;
-    }
-    // "Forma de Pagamento": F2 cash, F7; `antesDeF8` may change the rows;
-    // then F8.  False when the dialog stayed open (it is closed then).
-    bool paga(TEstoqueSaida* tela, const std::function<void(QWidget*)>& antesDeF8 = {}) {
-        bool fechou = false, abriu = false;
-        QuandoModal([&](QWidget* janela) {
-            abriu = true;
-            auto* forma = janela->findChild<QComboBox*>(QStringLiteral("CbForma"));
-            tecla(janela, Qt::Key_F2);
-            if (forma) forma->setCurrentText(QStringLiteral("DINHEIRO"));
-            tecla(janela, Qt::Key_F7);
-            if (antesDeF8) antesDeF8(janela);
-            tecla(janela, Qt::Key_F8);
-            // Posted, the dialog closes itself; a refusal leaves it open.
-            fechou = !janela->isVisible();
-            if (!fechou) janela->close();
-        });
-        tela->BtComoPagarClick();
-        EXPECT_TRUE(abriu);
-        return fechou;
+        return tela && novoCabecalho(tela) ? tela : nullptr;
     }
 };
 
