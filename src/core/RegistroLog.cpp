@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <utility>
 #include <QSet>
 
 namespace {
@@ -96,114 +97,175 @@ void GaranteTabelaLog(Conexao& rede, const QString& tabela) {
     }
 }
 
-void RegistraLog(const QString& operacao0, const QString& detalhe0, const QString& usuario0) {
-    // A log row about a failure of the log itself would recurse.
-    static int ativo = 0;
-    if (ativo > 0 || !FormProceda) return;
-    // Inside a unit of the shared connection the row would be rolled back
-    // with the work it tells about (or fail with the unit's lost link); it is
-    // written when the unit ends, whichever way it ends.
-    if (FormProceda->ZelvarRede.profundidadeTransacao() > 0) {
-        FormProceda->ZelvarRede.depoisDaTransacao(
-            [operacao0, detalhe0, usuario0](bool) { RegistraLog(operacao0, detalhe0, usuario0); });
+namespace {
+
+struct LinhaLog {
+    QString operacao, detalhe, usuario;
+};
+
+// The rows a unit of the shared connection logged, waiting for its end.
+struct LoteLog {
+    unsigned long long unidade = 0;
+    QList<LinhaLog> linhas;
+};
+
+QHash<const Conexao*, std::weak_ptr<LoteLog>>& LotesLog() {
+    static QHash<const Conexao*, std::weak_ptr<LoteLog>> lotes;
+    return lotes;
+}
+
+QString TabelaLogDoMes(const QDate& dia) {
+    return QStringLiteral("lg") + dia.toString(QStringLiteral("MM")) + dia.toString(QStringLiteral("yyyy"));
+}
+
+// One row's values as the insert takes them, its time given by `momento`.
+QString ValoresLinhaLog(const LinhaLog& l, const QString& momento) {
+    const QString operacao = l.operacao.left(30).trimmed();
+    const bool linhaErro = operacao == QLatin1String("ERRO");
+    const QString usuario = linhaErro                          ? QStringLiteral("ERRO")
+                            : l.usuario.trimmed().isEmpty()    ? PrimeiraMaiuscula(UsuarioLogado)
+                                                               : l.usuario;
+    const QString textoOperacao = linhaErro ? QStringLiteral("ERRO") : PrimeiraMaiuscula(operacao);
+    QString textoDetalhe = QStringLiteral("[Versão:") + VersaoSistema + QStringLiteral("] [Micro:") + AssinaturaMaquina +
+                           QStringLiteral("]") + QStringLiteral("\r\n") + TiraCaracteresSql(l.detalhe.trimmed());
+    // The column holds 16 MiB and one statement travels in a packet of
+    // that size: beyond a few MiB the detail is cut, and says so.
+    constexpr qsizetype MaximoDetalhe = 4 * 1024 * 1024;
+    if (textoDetalhe.size() > MaximoDetalhe) {
+        const qsizetype total = textoDetalhe.size();
+        textoDetalhe.truncate(MaximoDetalhe);
+        if (textoDetalhe.back().isHighSurrogate()) textoDetalhe.chop(1);
+        textoDetalhe += QStringLiteral("\r\n[... detalhe cortado: %1 de %2 caracteres]").arg(textoDetalhe.size()).arg(total);
+    }
+    return u'(' + Aspas(PrimeiraMaiuscula(NomeModulo)) + u',' + momento + u',' + Aspas(usuario) + u',' +
+           Aspas(textoOperacao) + u',' + Aspas(textoDetalhe) + u',' + Aspas(FormProceda->EmpresaPadrao) + u')';
+}
+
+QString InsercaoLog(const QString& tabela, const QStringList& valores) {
+    return QStringLiteral("insert into ") + tabela + QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) ") +
+           QStringLiteral(" VALUES ") + valores.join(u',');
+}
+
+// An ordinary row takes its time from the server as the insert runs and
+// answers it back, instead of asking the clock first.
+bool RelogioNoInsert(const LinhaLog& l) {
+    return l.operacao.left(30).trimmed() != QLatin1String("ERRO") && !l.detalhe.trimmed().isEmpty() && DataHoje.isValid();
+}
+
+// Rows with their time taken by the insert, in one statement.  Their table
+// is the month of the last known server date; the answer tells whether the
+// month has turned, and the rows then move to the new month's table.
+void EscreveComRelogio(Conexao& rede, const QList<LinhaLog>& linhas) {
+    const QString tabela = TabelaLogDoMes(DataHoje);
+    TabelaLog = tabela;
+    GaranteTabelaLog(rede, tabela);
+    QStringList valores;
+    for (const LinhaLog& l : linhas) valores << ValoresLinhaLog(l, QStringLiteral("localtimestamp"));
+    QStringList linha;
+    if (!ExecutaSqlRetornando(InsercaoLog(tabela, valores) + QStringLiteral(" returning Recno,Data"), linha, &rede, true) ||
+        linha.size() < 2) {
+        FormProceda->QueryAs.fecha();
         return;
     }
+    AplicaDataHoraServidor(linha[1]);
+    if (DataHoje.isValid() && TabelaLogDoMes(DataHoje) != tabela) {
+        const QString tabelaNova = TabelaLogDoMes(DataHoje);
+        TabelaLog = tabelaNova;
+        GaranteTabelaLog(rede, tabelaNova);
+        QStringList novos;
+        for (const LinhaLog& l : linhas) novos << ValoresLinhaLog(l, DataHoraSql(DataHoraAtual));
+        // The rows are in the new table; one left in the old one only
+        // repeats a clock reading the next turn of the month ignores.  The
+        // rows of one insert have consecutive numbers and one time.
+        if (ExecutaSqlSemReplicacao(InsercaoLog(tabelaNova, novos), &rede, true, false))
+            (void)ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where Recno>=") +
+                                              Aspas(linha[0]) + QStringLiteral(" and Recno<") +
+                                              QString::number(linha[0].toLongLong() + linhas.size()) +
+                                              QStringLiteral(" and Data=") + DataHoraSql(linha[1]),
+                                          &rede, false, false);
+    }
+    FormProceda->QueryAs.fecha();
+}
+
+void EscreveLinhaLog(Conexao& rede, const LinhaLog& l) {
+    // Error rows (journalled as written) and blank details ask the clock first.
+    if (RelogioNoInsert(l)) {
+        EscreveComRelogio(rede, {l});
+        return;
+    }
+    DataServidor();
+    const QString tabela = TabelaLogDoMes(DataHoje.isValid() ? DataHoje : QDate::currentDate());
+    TabelaLog = tabela;
+    GaranteTabelaLog(rede, tabela);
+    if (l.detalhe.trimmed().isEmpty()) return;
+    const QString sql = InsercaoLog(tabela, {ValoresLinhaLog(l, DataHoraSql(DataHoraAtual))});
+    // The activity log cannot log its own failure: an ordinary row's is
+    // shown (mostra), an error row's would only fail the same way again.
+    if (l.operacao.left(30).trimmed() == QLatin1String("ERRO")) {
+        (void)ExecutaSqlSemReplicacao(sql, &rede, false, false);
+        if (ReplicacaoAtiva == QLatin1String("1")) RegistraSincronia(QStringLiteral("sql"), tabela, QString(), sql, QString());
+    } else {
+        (void)ExecutaSqlSemReplicacao(sql, &rede, true, false);
+    }
+    FormProceda->QueryAs.fecha();
+}
+
+// A log row about a failure of the log itself would recurse.
+int EscrevendoLog = 0;
+
+void EscreveLog(const QList<LinhaLog>& linhas) {
+    if (EscrevendoLog > 0 || !FormProceda || linhas.isEmpty()) return;
     struct Guarda {
         int& n;
         explicit Guarda(int& v) : n(v) { ++n; }
         ~Guarda() { --n; }
-    } guarda(ativo);
+    } guarda(EscrevendoLog);
 
     Conexao& rede = FormProceda->ZelvarRede;
     // Nowhere to write to: a program without its shared database yet.
     if (!rede.conectado() && rede.banco().isEmpty()) return;
-
     try {
-        const QString operacao = operacao0.left(30).trimmed();
-        const QString detalhe = detalhe0.trimmed();
-        const bool linhaErro = operacao == QLatin1String("ERRO");
-        // An ordinary row takes its time from the server as the insert runs
-        // and answers it back, instead of asking the clock first: one round
-        // trip per row instead of two.  Its table is the month of the last
-        // known server date; the answer tells whether the month has turned.
-        // Error rows (journalled as written) and blank details ask first.
-        const bool relogioNoInsert = !linhaErro && !detalhe.isEmpty() && DataHoje.isValid();
-        if (!relogioNoInsert) DataServidor();
-
-        const auto tabelaDoMes = [](const QDate& dia) {
-            return QStringLiteral("lg") + dia.toString(QStringLiteral("MM")) + dia.toString(QStringLiteral("yyyy"));
-        };
-        QString tabela = tabelaDoMes(DataHoje.isValid() ? DataHoje : QDate::currentDate());
-        TabelaLog = tabela;
-        GaranteTabelaLog(rede, tabela);
-        if (detalhe.isEmpty()) return;
-
-        const QString usuario = linhaErro                         ? QStringLiteral("ERRO")
-                                : usuario0.trimmed().isEmpty()    ? PrimeiraMaiuscula(UsuarioLogado)
-                                                                  : usuario0;
-        const QString textoOperacao = linhaErro ? QStringLiteral("ERRO") : PrimeiraMaiuscula(operacao);
-        QString textoDetalhe = QStringLiteral("[Versão:") + VersaoSistema + QStringLiteral("] [Micro:") +
-                               AssinaturaMaquina + QStringLiteral("]") + QStringLiteral("\r\n") +
-                               TiraCaracteresSql(detalhe);
-        // The column holds 16 MiB and one statement travels in a packet of
-        // that size: beyond a few MiB the detail is cut, and says so.
-        constexpr qsizetype MaximoDetalhe = 4 * 1024 * 1024;
-        if (textoDetalhe.size() > MaximoDetalhe) {
-            const qsizetype total = textoDetalhe.size();
-            textoDetalhe.truncate(MaximoDetalhe);
-            if (textoDetalhe.back().isHighSurrogate()) textoDetalhe.chop(1);
-            textoDetalhe += QStringLiteral("\r\n[... detalhe cortado: %1 de %2 caracteres]")
-                                .arg(textoDetalhe.size())
-                                .arg(total);
-        }
-        const auto insercao = [&](const QString& tabelaLog, const QString& momento) {
-            return QStringLiteral("insert into ") + tabelaLog +
-                   QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) ") + QStringLiteral(" VALUES (") +
-                   Aspas(PrimeiraMaiuscula(NomeModulo)) + u',' + momento + u',' + Aspas(usuario) + u',' +
-                   Aspas(textoOperacao) + u',' + Aspas(textoDetalhe) + u',' + Aspas(FormProceda->EmpresaPadrao) + u')';
-        };
-        if (relogioNoInsert) {
-            QStringList linha;
-            if (!ExecutaSqlRetornando(insercao(tabela, QStringLiteral("localtimestamp")) +
-                                          QStringLiteral(" returning Recno,Data"),
-                                      linha, &rede, true) ||
-                linha.size() < 2) {
-                FormProceda->QueryAs.fecha();
-                return;
-            }
-            AplicaDataHoraServidor(linha[1]);
-            if (DataHoje.isValid() && tabelaDoMes(DataHoje) != tabela) {
-                // The month turned since the clock was last asked: the row
-                // moves to the new month's table, with the same time.
-                const QString tabelaNova = tabelaDoMes(DataHoje);
-                TabelaLog = tabelaNova;
-                GaranteTabelaLog(rede, tabelaNova);
-                // The row is in the new table; one left in the old one only
-                // repeats a clock reading the next turn of the month ignores.
-                if (ExecutaSqlSemReplicacao(insercao(tabelaNova, DataHoraSql(DataHoraAtual)), &rede, true, false))
-                    (void)ExecutaSqlSemReplicacao(
-                        QStringLiteral("delete from ") + tabela + QStringLiteral(" where Recno=") + Aspas(linha[0]),
-                        &rede, false, false);
-            }
-            FormProceda->QueryAs.fecha();
+        // The rows of one unit go in one statement when each takes its time
+        // from the insert: one round trip instead of one per row.
+        bool juntas = linhas.size() > 1;
+        for (const LinhaLog& l : linhas) juntas = juntas && RelogioNoInsert(l);
+        if (juntas) {
+            EscreveComRelogio(rede, linhas);
             return;
         }
-        const QString sql = insercao(tabela, DataHoraSql(DataHoraAtual));
-        // The activity log cannot log its own failure: an ordinary row's is
-        // shown (mostra), an error row's would only fail the same way again.
-        if (linhaErro) {
-            (void)ExecutaSqlSemReplicacao(sql, &rede, false, false);
-            if (ReplicacaoAtiva == QLatin1String("1"))
-                RegistraSincronia(QStringLiteral("sql"), tabela, QString(), sql, QString());
-        } else {
-            (void)ExecutaSqlSemReplicacao(sql, &rede, true, false);
-        }
-        FormProceda->QueryAs.fecha();
+        for (const LinhaLog& l : linhas) EscreveLinhaLog(rede, l);
     } catch (const AbortoSilencioso&) {
         throw;
     } catch (const std::exception&) {
         // The log's own failures are not the caller's concern.
     }
+}
+
+}  // namespace
+
+void RegistraLog(const QString& operacao0, const QString& detalhe0, const QString& usuario0) {
+    if (EscrevendoLog > 0 || !FormProceda) return;
+    // Inside a unit of the shared connection the row would be rolled back
+    // with the work it tells about (or fail with the unit's lost link); it is
+    // written when the unit ends, whichever way it ends, with the unit's
+    // other rows.
+    Conexao& rede = FormProceda->ZelvarRede;
+    if (rede.profundidadeTransacao() > 0) {
+        std::weak_ptr<LoteLog>& entrada = LotesLog()[&rede];
+        std::shared_ptr<LoteLog> lote = entrada.lock();
+        if (!lote || lote->unidade != rede.transacaoAtual()) {
+            lote = std::make_shared<LoteLog>();
+            lote->unidade = rede.transacaoAtual();
+            entrada = lote;
+            rede.depoisDaTransacao([lote](bool) {
+                lote->unidade = 0;
+                EscreveLog(std::exchange(lote->linhas, {}));
+            });
+        }
+        lote->linhas.append({operacao0, detalhe0, usuario0});
+        return;
+    }
+    EscreveLog({{operacao0, detalhe0, usuario0}});
 }
 
 void RegistraSincronia(const QString& funcao, const QString& tabela, const QString& campoPesquisa,

@@ -87,6 +87,38 @@ QString NomeTrava(const QString& empresa, const QString& numero) {
                                                         QCryptographicHash::Sha1).toHex());
 }
 
+// The log row of a number a save has drawn.  Held until the save's own row
+// of the inclusion, so that both reach the log in one statement when the
+// unit ends; any other way out of the save writes it on its own, before
+// whatever the save logs or asks after it.
+class InclusaoPendente {
+public:
+    InclusaoPendente() = default;
+    InclusaoPendente(const InclusaoPendente&) = delete;
+    InclusaoPendente& operator=(const InclusaoPendente&) = delete;
+    ~InclusaoPendente() {
+        try {
+            escreve();
+        } catch (...) {
+            // The log's own failures are not the save's concern.
+        }
+    }
+    void guarda(const QString& operacao, const QString& detalhe) {
+        operacao_ = operacao;
+        detalhe_ = detalhe;
+        pendente_ = true;
+    }
+    void escreve() {
+        if (!pendente_) return;
+        pendente_ = false;
+        RegistraLog(operacao_, detalhe_);
+    }
+
+private:
+    QString operacao_, detalhe_;
+    bool pendente_ = false;
+};
+
 }  // namespace
 
 TEstoqueArq::TEstoqueArq()
@@ -540,6 +572,7 @@ QString TEstoqueArq::gravaCabecalho() {
     // is not given back, and gaps are allowed.
     QString numero = TextoCampo(Venda, u"Numero");
     const bool numeroDestaGravacao = numero.isEmpty();
+    InclusaoPendente inclusao;
     if (numero.isEmpty()) {
         const TipoMovimentoDef* def = TipoPorNome(k);
         if (!def) def = TipoPorCodigo(tipo);
@@ -547,14 +580,15 @@ QString TEstoqueArq::gravaCabecalho() {
             numero = ProximoNumero(empresa, def->prefixo, def->tabelaNumero);
             EventosSuspensos suspensos(Venda);
             Venda.campo(u"Numero").define(numero);
-            RegistraLog(QStringLiteral("Inclusão ") + numero, QStringLiteral("Inclusão de ") + numero +
-                                                                  QStringLiteral(" Fornecedor/Cliente=") + cliente +
-                                                                  QStringLiteral(" Nota Fiscal=") + nf);
+            inclusao.guarda(QStringLiteral("Inclusão ") + numero, QStringLiteral("Inclusão de ") + numero +
+                                                                      QStringLiteral(" Fornecedor/Cliente=") + cliente +
+                                                                      QStringLiteral(" Nota Fiscal=") + nf);
         }
     }
     // Invoice number held by another movement
     if (!TipoEm(tipo, QStringLiteral("2479BCFS")) && !nf.isEmpty() &&
         (modelo == QLatin1String("55") || modelo == QLatin1String("65"))) {
+        inclusao.escreve();
         const QString nota = QStringLiteral("%1").arg(TextoParaInteiro(SoNumeros(nf)), 8, 10, QLatin1Char('0'));
         const QString condicao = modelo == QLatin1String("55")
                                      ? QStringLiteral("(danfe is null or danfe='' or SUBSTRING(danfe, 21, 2)='55')")
@@ -577,6 +611,7 @@ QString TEstoqueArq::gravaCabecalho() {
     }
     // Commission value, net of the lines' IPI
     if (Venda.temCampo(u"comissao") && Venda.temCampo(u"vlcomissao")) {
+        if (Venda.campo(u"comissao").comoReal() != 0) inclusao.escreve();
         // Without a commission rate the value is nothing, whatever the IPI.
         const double ipi = Venda.campo(u"comissao").comoReal() == 0
                                ? 0
@@ -589,6 +624,7 @@ QString TEstoqueArq::gravaCabecalho() {
                                               Venda.campo(u"comissao").comoReal() / 100);
     }
     // A date of another year
+    if (data.year() != QDate::currentDate().year()) inclusao.escreve();
     if (data.year() != QDate::currentDate().year() &&
         !Pergunta_(QStringLiteral(", o ano da data está diferente ") + QStringLiteral("do ano atual. Confirma ?"))) {
         EventosSuspensos suspensos(Venda);
@@ -617,6 +653,7 @@ QString TEstoqueArq::gravaCabecalho() {
     // Credit limit
     if (TipoEm(tipo, QStringLiteral("061D")) && Venda.campo(u"total").comoReal() != TotalAnterior &&
         LimiteCreditoSeAplica(cliente)) {
+        inclusao.escreve();
         const double linhas = SomaCampo(tipo_.TabelaDetalhe, QStringLiteral("total"),
                                         QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
                                             Aspas(empresa) + QStringLiteral(" or empresa='' or empresa is null) and tipo<>'R'"),
@@ -633,6 +670,7 @@ QString TEstoqueArq::gravaCabecalho() {
     // The duplicate check and the write run under the server lock of this
     // company and number, in one transaction with the after-save work.
     QString mensagemFalha;
+    if (!novo) inclusao.escreve();
     {
         BloqueioNomeado trava(rede, NomeTrava(empresa, numero), 30);
         Transacao transacao(rede);
@@ -641,6 +679,7 @@ QString TEstoqueArq::gravaCabecalho() {
                         Aspas(empresa) + QStringLiteral(" and numero  =") + Aspas(numero) + QStringLiteral(" and recno <>") +
                         Aspas(TextoCampo(Venda, u"recno"))) == Existencia::Sim) {
             transacao.desfaz();
+            inclusao.escreve();
             Venda.cancela();
             Recusa(QStringLiteral(", já existe um lançamento com esse número e empresa, ") +
                        QStringLiteral("impossível duplicar !!!"),
@@ -649,6 +688,7 @@ QString TEstoqueArq::gravaCabecalho() {
         if (!trava.obtido() || !transacao.iniciada()) {
             mensagemFalha = QStringLiteral(", não foi possível gravar o movimento agora, tente novamente !!!");
         } else if (novo) {
+            inclusao.escreve();
             RegistraLog(QStringLiteral("Inclusão de Movimento"), QStringLiteral("Incluído ") + k + QStringLiteral(" Número=") +
                                                                      numero + QStringLiteral(" empresa=") + empresa);
             // The insert answers the row as stored: the after-save work
@@ -678,6 +718,7 @@ QString TEstoqueArq::gravaCabecalho() {
     }
     // After the rollback, so that the log row stays.
     if (!mensagemFalha.isEmpty()) {
+        inclusao.escreve();
         RegistraLog(QStringLiteral("Falha Gravação Movimento"), k + u' ' + numero + u' ' + empresa);
         Recusa(mensagemFalha);
     }
@@ -820,18 +861,22 @@ void TEstoqueArq::Debitos(const QString& colunaOrdem0) {
         aberta = true;
     }
     // Rows still there from another document are not this one's.
-    if (!aberta || !RecPag.ativo() || RecPag.vazio()) {
-        const QString base = QStringLiteral("select * from ") + tabela + QStringLiteral(" where Empresa=") + Aspas(empresa) +
-                             QStringLiteral(" and ") + c;
-        AbreSql(RecPag, rede,
-                historico ? base + QStringLiteral("Documento like ") + Aspas(numero + u'%') + ordenado
-                          : base + QStringLiteral("(Documento like ") + Aspas(numero + u'%') + QStringLiteral(")") + ordenado);
+    if (aberta && RecPag.ativo() && !RecPag.vazio()) return;
+    const QString doDocumento = c + QStringLiteral("(Documento like ") + Aspas(numero + u'%') + QStringLiteral(")");
+    if (historico) {
+        AbreSql(RecPag, rede, QStringLiteral("select * from hstconta where Empresa=") + Aspas(empresa) + QStringLiteral(" and ") + c +
+                                  QStringLiteral("Documento like ") + Aspas(numero + u'%') + ordenado);
+        return;
     }
-    if (!historico && (!RecPag.ativo() || RecPag.vazio()))
-        AbreSql(RecPag, rede, QStringLiteral("select * from recpag where Cliente=") + Aspas(cliente) +
-                                  QStringLiteral(" and  Empresa=") + Aspas(empresa) + QStringLiteral(" and  valorprevisto=") +
-                                  Aspas(Venda.campo(u"total").comoTextoSql()) + QStringLiteral(" and  Documento=") +
-                                  Aspas(QStringLiteral("C.CLIENTE")) + ordenado);
+    // Without rows of the document, the customer's credit of the document's
+    // value stands in for them.  Asked in the same read: the rows of one
+    // part exclude those of the other, so that its order is each part's.
+    AbreSql(RecPag, rede, QStringLiteral("select * from recpag where Empresa=") + Aspas(empresa) + QStringLiteral(" and (") +
+                              doDocumento + QStringLiteral(" or (Cliente=") + Aspas(cliente) + QStringLiteral(" and valorprevisto=") +
+                              Aspas(Venda.campo(u"total").comoTextoSql()) + QStringLiteral(" and Documento=") +
+                              Aspas(QStringLiteral("C.CLIENTE")) +
+                              QStringLiteral(" and not exists (select recno from recpag where Empresa=") + Aspas(empresa) +
+                              QStringLiteral(" and ") + doDocumento + QStringLiteral(")))") + ordenado);
 }
 
 bool TEstoqueArq::TestaVinculoConsignacao(const QString& empresa, const QString& objeto, const QString& tipo) {

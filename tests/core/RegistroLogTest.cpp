@@ -4,7 +4,10 @@
 
 #include "core/Mensagem.h"
 #include "core/RegistroLog.h"
+#include "platform/db/Transacao.h"
 #include "support/ApresentadorRoteirizado.h"
+
+#include <QRegularExpression>
 
 TEST_F(SqlTeste, RegistraLog_WritesTheMonthsTableWithTheRowFormat) {
     NomeModulo = QStringLiteral("ZELVAR ERP");
@@ -69,6 +72,57 @@ TEST_F(SqlTeste, RegistraLog_RowTakesTheServersTimeAndFollowsTheMonthTurn) {
                                             QStringLiteral(" order by recno desc limit 1")).value(0);
     EXPECT_EQ(DataHoraAtual, ultima);
     EXPECT_TRUE(enviados.filter(QStringLiteral("select localtimestamp")).isEmpty()) << enviados.join(u'\n').toStdString();
+}
+
+// Rows logged inside a unit wait for its end, committed or rolled back, and
+// go in the order logged: in one statement when each takes the insert's
+// time, one by one when an error row (which asks the clock) is among them.
+// A month turned meanwhile sends all of them to the new month's table.
+TEST_F(SqlTeste, RegistraLog_RowsOfAUnitWaitForItsEndAndGoTogether) {
+    const QDate hojeServidor = QDate::fromString(banco().consulta(QStringLiteral("select curdate()")).value(0), Qt::ISODate);
+    ASSERT_TRUE(hojeServidor.isValid());
+    const struct {
+        const char* nome;
+        bool confirma;
+        bool comErro;
+        bool mesVirou;
+        int insercoes;
+    } casos[] = {
+        {"committed", true, false, false, 1},
+        {"rolled back", false, false, false, 1},
+        {"with an error row", true, true, false, 3},
+        {"month turned", true, false, true, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RegistraLog(QStringLiteral("Antes"), QStringLiteral("fora da unidade"));
+        banco().executa(QStringLiteral("delete from ") + tabelaLog());
+        const QString tabelaVelha = QStringLiteral("lg") + hojeServidor.addMonths(-1).toString(QStringLiteral("MMyyyy"));
+        if (existeTabela(tabelaVelha)) banco().executa(QStringLiteral("delete from ") + tabelaVelha);
+        DataHoje = c.mesVirou ? hojeServidor.addMonths(-1) : hojeServidor;
+        DataHoraAtual = DataHoje.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 08:00:00");
+        QStringList enviados;
+        {
+            Transacao unidade(rede());
+            RegistraLog(QStringLiteral("Primeira"), QStringLiteral("um"));
+            if (c.comErro) RegistraLog(QStringLiteral("ERRO"), QStringLiteral("falhou"));
+            RegistraLog(QStringLiteral("Segunda"), QStringLiteral("dois"));
+            EXPECT_TRUE(operacoesLog().isEmpty());
+            rede().setObservador([&](const QString& s) { enviados << s; });
+            if (c.confirma) {
+                EXPECT_TRUE(unidade.confirma());
+            } else {
+                unidade.desfaz();
+            }
+        }
+        rede().setObservador(nullptr);
+        EXPECT_EQ(operacoesLog(), c.comErro ? (QStringList{"primeira", "erro", "segunda"}) : (QStringList{"primeira", "segunda"}));
+        EXPECT_EQ(enviados.filter(QRegularExpression(QStringLiteral("^insert into lg"), QRegularExpression::CaseInsensitiveOption)).size(),
+                  c.insercoes)
+            << enviados.join(u'\n').toStdString();
+        if (existeTabela(tabelaVelha))
+            EXPECT_TRUE(banco().consulta(QStringLiteral("select recno from ") + tabelaVelha).isEmpty());
+    }
 }
 
 TEST_F(SqlTeste, RegistraLog_BlankDetailCreatesTheTableButWritesNoRow) {

@@ -8,6 +8,7 @@
 #include "support/FilhoMorto.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -130,6 +131,24 @@ TEST_F(EstMovDbTeste, ADateInAnotherYearDeclinedWritesNothing) {
     EXPECT_EQ(contagem(QStringLiteral("venda")), 0);
     // The number was taken before the question: it stays used.
     EXPECT_TRUE(operacoesLog().contains(QStringLiteral("inclusão vn-00000001/") + yy()));
+}
+
+// The new number's log row waits for the save's own row of the inclusion and
+// goes with it, first, in one statement when the unit ends (a save that
+// ends before its unit still leaves it: see the declined year above).
+TEST_F(EstMovDbTeste, TheNewNumbersLogRowGoesWithTheInclusionsRow) {
+    QStringList enviados;
+    rede().setObservador([&](const QString& s) { enviados << s.simplified(); });
+    novaVenda();
+    grava();
+    rede().setObservador({});
+    ASSERT_EQ(contagem(QStringLiteral("venda")), 1);
+    const QStringList log = operacoesLog();
+    const qsizetype i = log.indexOf(QStringLiteral("inclusão vn-00000001/") + yy());
+    ASSERT_GE(i, 0) << log.join(u'|').toStdString();
+    EXPECT_EQ(log.value(i + 1), QStringLiteral("inclusão de movimento"));
+    EXPECT_EQ(enviados.filter(QRegularExpression(QStringLiteral("^insert into lg"), QRegularExpression::CaseInsensitiveOption)).size(), 1)
+        << enviados.join(u'\n').toStdString();
 }
 
 TEST_F(EstMovDbTeste, TheSameNumberFromAnotherWorkstationIsADuplicate) {

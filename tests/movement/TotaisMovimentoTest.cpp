@@ -207,6 +207,45 @@ TEST_F(TotaisTeste, TheInstalmentListNeverKeepsAnotherDocumentsRows) {
     EXPECT_TRUE(arq_->RecPag.temCampo(u"valorprevisto"));
 }
 
+// Without instalments of its own, a document lists the customer's credit of
+// its value ("C.CLIENTE") in their place; with them, only they are listed.
+// One read answers both, and the rows it lists are the table's own to write.
+TEST_F(TotaisTeste, TheCustomersCreditOfTheDocumentsValueStandsInForItsInstalments) {
+    const QString numero = venda(QStringLiteral("1"), {});
+    const struct {
+        const char* nome;
+        const char* linhas;  // cliente, documento ("#" the document's number), tipo, valor
+        const char* esperado;
+    } casos[] = {
+        {"credit of the value", "JOSE|C.CLIENTE|2|0", "C.CLIENTE"},
+        {"credit of another value", "JOSE|C.CLIENTE|2|5", ""},
+        {"another customer's credit", "MARIA|C.CLIENTE|2|0", ""},
+        {"instalments and credit", "JOSE|C.CLIENTE|2|0;JOSE|#-F02|2|7;JOSE|#-F01|4|3", "#-F01;#-F02"},
+        {"instalments of a kind not listed", "JOSE|C.CLIENTE|2|0;JOSE|#-F01|1|3", "C.CLIENTE"},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("delete from recpag"));
+        for (const QString& linha : QString::fromUtf8(c.linhas).split(u';', Qt::SkipEmptyParts)) {
+            const QStringList v = QString(linha).replace(u'#', numero).split(u'|');
+            sql(QStringLiteral("insert into recpag (Empresa, Cliente, Documento, tipo, valorprevisto) values ('LOJA','%1','%2','%3',%4)")
+                    .arg(v[0], v[1], v[2], v[3]));
+        }
+        int comandos = 0;
+        rede().setObservador([&](const QString&) { ++comandos; });
+        arq_->Debitos();
+        rede().setObservador(nullptr);
+        EXPECT_EQ(comandos, 1);
+        ASSERT_TRUE(arq_->RecPag.ativo());
+        QStringList documentos;
+        for (arq_->RecPag.primeiro(); !arq_->RecPag.eof(); arq_->RecPag.proximo())
+            documentos << arq_->RecPag.campo(u"Documento").comoTexto();
+        EXPECT_EQ(documentos.join(u';'), QString::fromUtf8(c.esperado).replace(u'#', numero));
+        EXPECT_EQ(arq_->RecPag.tabelaDeGravacao(), QStringLiteral("recpag"));
+    }
+}
+
 TEST_F(TotaisTeste, TheInvoiceNumberIsZeroFilledAndCheckedAgainstOtherDocuments) {
     venda(QStringLiteral("1"), {});
     const struct { const char* digitado; const char* gravado; } casos[] = {
