@@ -135,6 +135,7 @@ public:
     // named a table as a whole word (case aside): a routine that has read
     // rows of the table knows whether anything sent after may have changed
     // them.  A trigger's writes are not seen: only what this link sends.
+    // A watch ends before its connection does.
     class EscritasNaTabela {
     public:
         EscritasNaTabela(Conexao& conexao, const QString& tabela);
