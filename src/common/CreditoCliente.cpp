@@ -69,9 +69,11 @@ bool PedeLiberacao(const QString& chave, const QString& motivo, QObject* janela)
 bool AbreRecebiveisCredito(Consulta& recebiveis, const QString& cliente) {
     if (!FormProceda) return false;
     Conexao& rede = FormProceda->ZelvarRede;
+    // The kinds as texts, as the one-letter column holds them: compared as
+    // numbers the server could not seek them by customer and kind.
     return AbreSql(recebiveis, rede,
                    QStringLiteral("select datavencimento,valorprevisto,FormaPagamento,Tipo from recpag where Cliente=") +
-                       Aspas(cliente) + QStringLiteral(" and (Tipo=8 or Tipo=2)")) &&
+                       Aspas(cliente) + QStringLiteral(" and (Tipo='8' or Tipo='2')")) &&
            recebiveis.ativo();
 }
 

@@ -215,8 +215,12 @@ std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     {
         // By customer too: the credit checks of every sale and payment add up
-        // one customer's open rows, which without it reads the whole ledger.
-        auto d = DeclaracaoRede("recpag", Colunas_recpag, {IndiceDe("Documento", "Documento"), IndiceDe("Cliente", "Cliente")});
+        // one customer's open rows, which without it reads the whole ledger;
+        // and by customer and kind, so that those checks reach the open rows
+        // alone, not every paid one of a counter customer's years of sales.
+        auto d = DeclaracaoRede("recpag", Colunas_recpag,
+                                {IndiceDe("Documento", "Documento"), IndiceDe("Cliente", "Cliente"),
+                                 IndiceDe("ClienteTipo", "Cliente,Tipo")});
         d.depois = [](const QString&) {
             ExcluiLancamentosSemTipo();
             ExecutaRedeSemJournal(QStringLiteral("update recpag set valororiginal=valorprevisto,datacompetencia=datavencimento"

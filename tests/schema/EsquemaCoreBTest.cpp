@@ -16,11 +16,18 @@
 #include "schema/ExecutoresEsquema.h"
 #include "schema/MotorTabelas.h"
 #include "schema/RegistroTabelas.h"
+#include "common/CreditoCliente.h"
+#include "platform/db/Consulta.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <functional>
 
 
 namespace {
@@ -391,6 +398,45 @@ TEST_F(EsquemaCoreB, LedgerRowWithoutKindIsLoggedWithItsValuesBeforeItIsDeleted)
         EXPECT_TRUE(log[0].contains(trecho)) << trecho.toStdString() << " in " << log[0].toStdString();
     EXPECT_EQ(Valor("select concat_ws('|',valororiginal,datacompetencia) from recpag where documento='NF-78'"),
               QStringLiteral("50.0000|2024-04-10"));
+}
+
+// A customer's credit is read from the open instalments alone, however long
+// the customer's paid history: the server reaches the open rows, not the
+// paid ones of a counter customer's years of sales.
+TEST_F(EsquemaCoreB, TheCreditReadReachesOnlyTheCustomersOpenInstalments) {
+    RodaTodas();
+    rede->executa(QStringLiteral("insert into recpag (tipo,cliente,documento,valorprevisto,datavencimento) select '1','JOAO',"
+                                 "concat('VN-',seq),10,'2024-04-01' from seq_1_to_2000"));
+    rede->executa(QStringLiteral("insert into recpag (tipo,cliente,documento,valorprevisto,datavencimento) select '8','MARIA',"
+                                 "concat('VN-',seq),10,'2024-04-01' from seq_1_to_500"));
+    rede->executa(QStringLiteral("insert into recpag (tipo,cliente,documento,valorprevisto,datavencimento) values"
+                                 " ('8','JOAO','VN-A',10,'2024-04-01'),('2','JOAO','VN-B',20,'2024-04-01')"));
+    rede->executa(QStringLiteral("analyze table recpag"));
+    QString leitura;
+    proceda->ZelvarRede.setObservador([&](const QString& sql) {
+        if (sql.contains(QLatin1String("from recpag"))) leitura = sql;
+    });
+    Consulta recebiveis;
+    ASSERT_TRUE(AbreRecebiveisCredito(recebiveis, QStringLiteral("JOAO")));
+    proceda->ZelvarRede.setObservador({});
+    EXPECT_EQ(recebiveis.totalRegistros(), 2);
+    ASSERT_FALSE(leitura.isEmpty());
+    // What the server reached to answer, from its own account of the read.
+    const QJsonObject plano = QJsonDocument::fromJson(Valor(QStringLiteral("analyze format=json ") + leitura).toUtf8()).object();
+    double alcancadas = -1;
+    std::function<void(const QJsonValue&)> procura = [&](const QJsonValue& v) {
+        if (v.isObject()) {
+            const QJsonObject o = v.toObject();
+            if (o.value(QStringLiteral("table_name")).toString() == QLatin1String("recpag"))
+                alcancadas = o.value(QStringLiteral("r_rows")).toDouble(-1);
+            for (const QJsonValue& filho : o) procura(filho);
+        } else if (v.isArray()) {
+            for (const QJsonValue& filho : v.toArray()) procura(filho);
+        }
+    };
+    procura(plano);
+    EXPECT_GE(alcancadas, 2);
+    EXPECT_LE(alcancadas, 10) << Valor(QStringLiteral("analyze format=json ") + leitura).toStdString();
 }
 
 TEST_F(EsquemaCoreB, FinanceDefaultsAndIdsCompleteExistingRows) {
