@@ -24,7 +24,7 @@ QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava, bo
     if (dados.ativo() && escrito && toma && toma(recno)) return recno;
     if (dados.ativo()) {
         dados.atualiza();
-        if (!recno.isEmpty() && recno != QLatin1String("0")) dados.localiza(QStringLiteral("recno"), recno);
+        if (escrito) dados.localiza(QStringLiteral("recno"), recno);
     }
     return recno;
 }

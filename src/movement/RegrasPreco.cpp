@@ -103,32 +103,29 @@ Busca buscaPreco(const QString& clienteBruto, const QString& codigo, const QStri
     Consulta promocao(&rede());
     const QString dia = DataSql(DataParaTexto(hoje()));
     std::optional<bool> temTabelas;
-    // The product row the entry has just read may carry the three answers.
-    const Consulta* lidoComPrecos = juntas ? ProdutoEmUso::de(codigo, empresa) : nullptr;
-    if (lidoComPrecos && !(lidoComPrecos->temCampo(u"zv_hora") && lidoComPrecos->temCampo(u"zv_promocao") &&
-                           lidoComPrecos->temCampo(u"zv_tabelas")))
-        lidoComPrecos = nullptr;
-    if (lidoComPrecos) {
-        const Campo hora = lidoComPrecos->campo(u"zv_hora");
-        if (hora.comoReal() > 0) return {hora.comoReal(), hora.comoTexto(), true, {}};
-        const Campo promocional = lidoComPrecos->campo(u"zv_promocao");
-        if (!promocional.isNull()) return {promocional.comoReal(), promocional.comoTexto(), true, {}};
-        temTabelas = lidoComPrecos->campo(u"zv_tabelas").comoTexto() == QLatin1String("1");
-    } else if (juntas) {
-        const QString vigente = PromocaoVigente(Aspas(empresa), Aspas(codigo));
-        if (abre(promocao, QStringLiteral("select p.dataInicio,p.dataFim,p.precovenda,t.zv_tabelas,t.zv_hora from (select exists(select 1 "
-                                          "from estoquepreco) as zv_tabelas,") + PrecoPorHoraSql(codigo, empresa) +
-                               QStringLiteral(" as zv_hora) t left join promocoes p on ") + vigente + QStringLiteral(" limit 1"))) {
-            const Campo hora = promocao.campo(u"zv_hora");
-            if (hora.comoReal() > 0) return {hora.comoReal(), hora.comoTexto(), true, {}};
-            if (!promocao.campo(u"precovenda").isNull())
-                return {promocao.campo(u"precovenda").comoReal(), promocao.campo(u"precovenda").comoTexto(), true, {}};
-            temTabelas = promocao.campo(u"zv_tabelas").comoTexto() == QLatin1String("1");
-        }
+    // The three answers come with the product row the entry has just read,
+    // or else in a read of their own.
+    const Consulta* respostas = nullptr;
+    if (juntas) {
+        const Consulta* lido = ProdutoEmUso::de(codigo, empresa);
+        if (lido && lido->temCampo(u"zv_hora") && lido->temCampo(u"zv_promocao") && lido->temCampo(u"zv_tabelas"))
+            respostas = lido;
+        else if (abre(promocao, QStringLiteral("select p.precovenda as zv_promocao,t.zv_tabelas,t.zv_hora from (select exists(select 1 "
+                                               "from estoquepreco) as zv_tabelas,") + PrecoPorHoraSql(codigo, empresa) +
+                                    QStringLiteral(" as zv_hora) t left join promocoes p on ") +
+                                    PromocaoVigente(Aspas(empresa), Aspas(codigo)) + QStringLiteral(" limit 1")))
+            respostas = &promocao;
     } else if (abre(promocao, QStringLiteral("select dataInicio,dataFim,precovenda from promocoes where empresa=") + Aspas(empresa) +
                                   QStringLiteral(" and  codigo =") + Aspas(codigo) + QStringLiteral(" and precovenda>0 and datainicio<=") +
                                   dia + QStringLiteral(" and datafim>=") + dia)) {
         return {promocao.campo(u"precovenda").comoReal(), promocao.campo(u"precovenda").comoTexto(), true, {}};
+    }
+    if (respostas) {
+        const Campo hora = respostas->campo(u"zv_hora");
+        if (hora.comoReal() > 0) return {hora.comoReal(), hora.comoTexto(), true, {}};
+        const Campo promocional = respostas->campo(u"zv_promocao");
+        if (!promocional.isNull()) return {promocional.comoReal(), promocional.comoTexto(), true, {}};
+        temTabelas = respostas->campo(u"zv_tabelas").comoTexto() == QLatin1String("1");
     }
 
     if (temTabelas ? *temTabelas : !TabelaVazia(QStringLiteral("estoquepreco"))) {

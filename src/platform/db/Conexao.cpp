@@ -263,7 +263,8 @@ bool Conexao::enviaConsulta(const QByteArray& sql) {
     }
     // Counted before it is sent: a statement that failed may still have
     // changed something (a DDL half done, a multi-row insert cut short).
-    switch (NaturezaDe(sql)) {
+    const Natureza natureza = NaturezaDe(sql);
+    switch (natureza) {
     case Natureza::Leitura:
         break;
     case Natureza::Estrutura:
@@ -274,7 +275,7 @@ bool Conexao::enviaConsulta(const QByteArray& sql) {
         ++escritas_;
         break;
     }
-    if (!vigias_.empty() && NaturezaDe(sql) != Natureza::Leitura) {
+    if (!vigias_.empty() && natureza != Natureza::Leitura) {
         const QByteArray texto = sql.toLower();
         for (EscritasNaTabela* v : vigias_)
             if (CitaPalavra(texto, v->tabela_)) ++v->quantas_;
