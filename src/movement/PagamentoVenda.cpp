@@ -1,4 +1,5 @@
 #include "movement/PagamentoVenda.h"
+#include "movement/ListaVazia.h"
 
 #include "common/CreditoCliente.h"
 #include "common/Lancamentos.h"
@@ -335,9 +336,13 @@ void PagamentoVenda::esvaziaTrabalho() {
     // The delete itself tells whether the table is there: only when it fails
     // is the table looked for (and made again when missing).
     Conexao& tmp = FormProceda->Tmp;
-    if (!ConectaSeNecessario(tmp) || !tmp.executa(QStringLiteral("delete from pagartmp")))
-        LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
-    AbreSql(PagarTmp, tmp, QStringLiteral("Select * from pagartmp"));
+    const QString sql = QStringLiteral("Select * from pagartmp");
+    // The table this link has just emptied has no row to give: with its
+    // columns known, it is not read back.
+    const bool esvaziou = ConectaSeNecessario(tmp) && tmp.executa(QStringLiteral("delete from pagartmp"));
+    if (!esvaziou) LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
+    if (!esvaziou || !AbreListaSabidaVazia(PagarTmp, tmp, sql, QStringLiteral("pagartmp")))
+        AbreListaGuardandoColunas(PagarTmp, tmp, sql, QStringLiteral("pagartmp"));
     status_.clear();
 }
 

@@ -5,6 +5,7 @@
 #include "AmbientePagamento.h"
 #include "core/Sql.h"
 #include "movement/PagamentoVenda.h"
+#include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
 #include "support/FilhoMorto.h"
 
@@ -127,6 +128,40 @@ TEST_F(PagamentoTeste, OpeningStartsFromAnEmptyWorkTable) {
     EXPECT_EQ(valor(QStringLiteral("select count(*) from pagartmp")), QStringLiteral("0"));
     ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from pagartmp")), QStringLiteral("1"));
+}
+
+// The work table the dialog has just emptied on its link is not read back:
+// a later opening takes the columns an earlier read gave, and the cash row
+// F7 prepares reaches the table and the grid as after a read.  After a
+// change of structure announced in between, it is read again.
+TEST_F(PagamentoTeste, TheEmptiedWorkTableIsNotReadBack) {
+    const PagamentoVenda& lida = abre(kVenda, QStringLiteral("35"));
+    ASSERT_TRUE(lida.PagarTmp.ativo());
+    struct Caso {
+        const char* nome;
+        bool mudancaDeEstrutura;
+        int leituras;
+    } const casos[] = {{"nothing in between", false, 0}, {"a change of structure in between", true, 1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.mudancaDeEstrutura) Conexao::avisaMudancaExterna();
+        int leituras = 0;
+        proceda().Tmp.setObservador([&](const QString& s) {
+            if (s.simplified().startsWith(QLatin1String("select * from pagartmp"), Qt::CaseInsensitive)) ++leituras;
+        });
+        PagamentoVenda p;
+        p.PagamentoMostrar(lida.argumentos());
+        proceda().Tmp.setObservador({});
+        EXPECT_EQ(leituras, c.leituras);
+        ASSERT_TRUE(p.PagarTmp.ativo());
+        EXPECT_TRUE(p.PagarTmp.vazio());
+        EXPECT_EQ(p.PagarTmp.nomesCampos(), lida.PagarTmp.nomesCampos());
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from pagartmp")), QStringLiteral("0"));
+        ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
+        EXPECT_EQ(trabalho(), QStringList{kVenda + QStringLiteral("-F01|10/01/2024|35,00|pago|Pg a Vista Ref.:") + kVenda});
+        ASSERT_EQ(p.PagarTmp.totalRegistros(), 1);
+        EXPECT_EQ(p.PagarTmp.campo(u"documento").comoTexto(), kVenda + QStringLiteral("-F01"));
+    }
 }
 
 TEST_F(PagamentoTeste, CashSalePostsOneReceivedRowAndItsCashRow) {

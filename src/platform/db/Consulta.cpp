@@ -731,6 +731,47 @@ void Consulta::fecha() {
     limpa();
 }
 
+bool Consulta::abreSemLinhas(const QString& sql, const std::vector<DefinicaoCampo>& colunas) {
+    if (!conexao_ || sql.trimmed().isEmpty() || colunas.empty()) return false;
+    for (const DefinicaoCampo& d : colunas)
+        if (d.calculado) return false;
+    if (ativo() || res_) fecha();
+    sql_ = sql;
+    erro_.limpa();
+    dispara(eventos_.antesAbrir);
+    {
+        Aviso aviso(*this, MudancaConsulta::AntesReiniciar, MudancaConsulta::Reiniciada, 0);
+        nBanco_ = int(colunas.size());
+        defs_ = colunas;
+        for (DefinicaoCampo& d : defs_) d.encoberto = false;
+        for (const auto& c : calcDecl_) {
+            for (int i = 0; i < nBanco_; ++i)
+                if (MesmoNome(defs_[i].nome, c.nome)) defs_[i].encoberto = true;
+            defs_.push_back(c);
+        }
+        celulas_.clear();
+        estado_ = EstadoConsulta::Navegacao;
+        reconstroiVisiveis();
+        pos_ = 0;
+        linhaAtualReal_ = -1;
+        bof_ = eof_ = true;
+    }
+    dispara(eventos_.depoisAbrir);
+    return true;
+}
+
+std::vector<DefinicaoCampo> Consulta::colunasDoServidor() const {
+    std::vector<DefinicaoCampo> r;
+    if (!ativo()) return r;
+    r.reserve(size_t(nBanco_));
+    for (int i = 0; i < nBanco_ && i < int(defs_.size()); ++i) {
+        DefinicaoCampo d = defs_[size_t(i)];
+        d.encoberto = false;
+        r.push_back(std::move(d));
+    }
+    return r;
+}
+
 bool Consulta::atualiza() {
     QString recno;
     const int irec = indiceRecno();

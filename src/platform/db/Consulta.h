@@ -216,6 +216,16 @@ public:
     // Reopens and goes back to the row of the same recno (else the same row
     // number).  False when the open fails.
     bool atualiza();
+    // Opens on `sql` as its answer of no rows with these server columns,
+    // sending nothing: for a text the caller knows has no row to give (a
+    // table it has just emptied on this link) and whose columns a read of
+    // the same table gave it (colunasDoServidor()).  The open events run
+    // as for abre(); the calculated fields declared are added.  False, and
+    // nothing done, without a connection, text or columns.
+    bool abreSemLinhas(const QString& sql, const std::vector<DefinicaoCampo>& colunas);
+    // The columns the server's answer gave (no calculated field); empty
+    // when closed.
+    std::vector<DefinicaoCampo> colunasDoServidor() const;
     bool ativo() const { return estado_ != EstadoConsulta::Inativa; }
     const ErroBanco& erro() const { return erro_; }
     EstadoConsulta estado() const { return estado_; }
