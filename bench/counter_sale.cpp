@@ -221,7 +221,7 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
         Evento([&] { arq.Venda.grava(); });
         const QString numero = arq.Venda.campo(u"Numero").comoTexto();
         // The line list as the sales screen opens it: in the order of the codes.
-        AbreSql(arq.VendaDet, rede, MontaDetalhe(arq.tipo(), QStringLiteral("LOJA"), numero, QStringLiteral("Codigo")));
+        arq.AbreLinhas(arq.VendaDet, MontaDetalhe(arq.tipo(), QStringLiteral("LOJA"), numero, QStringLiteral("Codigo")));
         // Five lines typed: code, quantity, save (stock, taxes and total follow).
         for (int l = 0; l < 5; ++l) {
             marca(QStringLiteral("line: new"));

@@ -106,12 +106,25 @@ bool TrocaEmpresaDocumento(const QString& antiga, const QString& nova, const QSt
 }
 
 QString EscolheEmpresaGrupo(const QString& antiga, const QString& preselecionada, const QString& numero,
-                            const QString& cabecalho, const QString& detalhe) {
+                            const QString& cabecalho, const QString& detalhe, QList<EmpresaDoGrupo>* lidas) {
+    if (lidas) lidas->clear();
     if (EscolheEmpresaGancho) return EscolheEmpresaGancho(antiga, preselecionada, numero, cabecalho, detalhe);
     Consulta grupo(&FormProceda->Tmp);
     QStringList empresas;
-    if (AbreSql(grupo, FormProceda->Tmp, QStringLiteral("select descricao from ") + TabelaTempEmpresaV) && grupo.ativo())
-        for (grupo.primeiro(); !grupo.eof(); grupo.proximo()) empresas << grupo.campo(0).comoTexto();
+    // A caller that keeps the rows has the ids come in the same read.
+    if (AbreSql(grupo, FormProceda->Tmp, (lidas ? QStringLiteral("select * from ") : QStringLiteral("select descricao from ")) +
+                                             TabelaTempEmpresaV) &&
+        grupo.ativo()) {
+        const Campo descricao = lidas ? grupo.campoSeExiste(u"descricao") : grupo.campo(0);
+        const Campo id = lidas ? grupo.campoSeExiste(u"id_empresa") : Campo();
+        if (descricao.valido())
+            for (grupo.primeiro(); !grupo.eof(); grupo.proximo()) {
+                empresas << descricao.comoTexto();
+                if (lidas && id.valido()) lidas->append(EmpresaDoGrupo{descricao.comoTexto(), id.comoTexto()});
+            }
+        // Without its ids the list is no answer to the look-up of one.
+        if (lidas && !id.valido()) lidas->clear();
+    }
     if (empresas.size() == 1) return empresas.first();
     if (!preselecionada.isEmpty() && empresas.contains(preselecionada)) return preselecionada;
     if (empresas.size() > 1)

@@ -6,6 +6,7 @@
 // Everything stands or falls together: a failure leaves balances and
 // document as they were.
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -29,5 +30,11 @@ inline EscolhaEmpresa EscolheEmpresaGancho;
 // Through the hook; without it (tools, rules tested headless) the group's
 // only company answers, the preselected one when it is among several, and
 // several without one are refused plainly with an empty answer.
+// `grupo`, when given, receives the rows of the group list as the choice
+// read them (each company's description and id; empty when the hook chose
+// or the list could not be read).
+struct EmpresaDoGrupo {
+    QString descricao, id;
+};
 QString EscolheEmpresaGrupo(const QString& empresaAntiga, const QString& preselecionada, const QString& numero,
-                            const QString& cabecalho, const QString& detalhe);
+                            const QString& cabecalho, const QString& detalhe, QList<EmpresaDoGrupo>* grupo = nullptr);

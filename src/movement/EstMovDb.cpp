@@ -24,6 +24,7 @@
 #include "finance/LimiteCredito.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/EstornoEstoque.h"
+#include "movement/ListaVazia.h"
 #include "movement/RotinasMovimento.h"
 #include "movement/TiposMovimento.h"
 #include "movement/TotaisMovimento.h"
@@ -38,7 +39,9 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -306,8 +309,17 @@ void TEstoqueArq::VendaAfterInsert() {
                    Atencao_, ErroTipo);
         }
     }
+    // What an earlier document kept is not this one's.
+    clienteDaVenda_.reset();
+    grupoLido_.reset();
+    QList<EmpresaDoGrupo> grupo;
     const QString empresa = EscolheEmpresaGrupo(FormProceda->EmpresaPadrao, FormProceda->EmpresaPadrao, QString(),
-                                                QString(), QString());
+                                                QString(), QString(), &grupo);
+    // One company in the group: the save's look-up of its id would find
+    // this row and no other.
+    if (grupo.size() == 1 && grupo.first().descricao == empresa)
+        grupoLido_ = GrupoLido{empresa, grupo.first().id, &FormProceda->Tmp, FormProceda->Tmp.escritas(),
+                               Conexao::mudancasExternas()};
     if (empresa.isEmpty())
         Recusa(QStringLiteral(", é necessário definir a empresa antes ") +
                QStringLiteral("de efetivar a solicitação !!!"), QStringLiteral("Atenção..."));
@@ -435,6 +447,8 @@ QString TEstoqueArq::gravaCabecalho() {
             }
         }
     }
+    // Whether the customer's kept row stood when the save asked for it.
+    bool clienteEmDia = false;
     // Operation nature
     if (tipo_.NaturezaVisivel && ConfigGlobal.cfopobrigatorio && TextoCampo(Venda, u"natureza").isEmpty())
         Recusa(QStringLiteral(" a natureza não pode ficar em branco, ") +
@@ -493,17 +507,26 @@ QString TEstoqueArq::gravaCabecalho() {
         Recusa(QStringLiteral(", Ano [") + QString::number(data.year()) + QStringLiteral("] da data está incorreto !!! "));
     // Company of the group
     const QString empresa = TextoCampo(Venda, u"empresa");
-    Consulta grupo(&FormProceda->Tmp);
-    if (!AbreSql(grupo, FormProceda->Tmp,
-                 QStringLiteral("select id_empresa from ") + TabelaTempEmpresaV + QStringLiteral(" where Descricao=") +
-                     Aspas(empresa)) ||
-        !grupo.ativo() || grupo.vazio())
-        Recusa(QStringLiteral(", nome da empresa [") + empresa + QStringLiteral("] ") +
-                   QStringLiteral("não cadastrado na tabela de grupo de empresas."),
-               Incorreta);
+    QString idEmpresa;
+    // The group list the new document's company was chosen from answers,
+    // while nothing was written on its link since.
+    if (novo && grupoLido_ && grupoLido_->descricao == empresa && grupoLido_->conexao == &FormProceda->Tmp &&
+        grupoLido_->escritas == FormProceda->Tmp.escritas() && grupoLido_->mudancas == Conexao::mudancasExternas()) {
+        idEmpresa = grupoLido_->id;
+    } else {
+        Consulta grupo(&FormProceda->Tmp);
+        if (!AbreSql(grupo, FormProceda->Tmp,
+                     QStringLiteral("select id_empresa from ") + TabelaTempEmpresaV + QStringLiteral(" where Descricao=") +
+                         Aspas(empresa)) ||
+            !grupo.ativo() || grupo.vazio())
+            Recusa(QStringLiteral(", nome da empresa [") + empresa + QStringLiteral("] ") +
+                       QStringLiteral("não cadastrado na tabela de grupo de empresas."),
+                   Incorreta);
+        idEmpresa = grupo.campo(0).comoTexto();
+    }
     {
         EventosSuspensos suspensos(Venda);
-        if (Venda.temCampo(u"id_empresa")) Venda.campo(u"id_empresa").define(grupo.campo(0).comoTexto());
+        if (Venda.temCampo(u"id_empresa")) Venda.campo(u"id_empresa").define(idEmpresa);
     }
     // Supplier or customer
     const QString cliente = TextoCampo(Venda, u"cliente");
@@ -514,7 +537,11 @@ QString TEstoqueArq::gravaCabecalho() {
         Recusa(QStringLiteral(" o nome do Cliente Cedente não ") + QStringLiteral("pode Ficar em Branco !!!"), Incorreta);
     if (TiposVenda.contains(k)) {
         if (cliente.isEmpty()) Recusa(QStringLiteral(" nome do Cliente não pode ficar em branco !!!"), Incorreta);
+        // The row the entry of the customer read answers the first asking.
+        const ClienteDaVenda* lido = k == QStringLiteral("Orçamento") ? nullptr : ClienteGuardado(cliente);
+        clienteEmDia = lido && lido->achou;
         const auto existe = [&] {
+            if (lido) return std::exchange(lido, nullptr)->achou;
             if (k == QStringLiteral("Orçamento") &&
                 ExisteLinha(QStringLiteral("select fantasia from clipot where fantasia=") + Aspas(cliente)) == Existencia::Sim)
                 return true;
@@ -722,7 +749,45 @@ QString TEstoqueArq::gravaCabecalho() {
         RegistraLog(QStringLiteral("Falha Gravação Movimento"), k + u' ' + numero + u' ' + empresa);
         Recusa(mensagemFalha);
     }
+    // The save's own writes (header, counter, log, the lines' date) change
+    // no customer and give the header no line: what was kept of both holds
+    // for the header as stored, until the next write on the link.
+    if (clienteEmDia && clienteDaVenda_ && clienteDaVenda_->cliente == cliente) {
+        clienteDaVenda_->recno = RecnoGravado;
+        clienteDaVenda_->escritas = rede.escritas();
+    } else {
+        clienteDaVenda_.reset();
+    }
+    semLinhas_.reset();
+    if (novo && numeroDestaGravacao && !numero.isEmpty())
+        semLinhas_ = SemLinhas{empresa, numero, tipo_.TabelaDetalhe, &rede, rede.escritas(), Conexao::mudancasExternas()};
     return RecnoGravado;
+}
+
+const TEstoqueArq::ClienteDaVenda* TEstoqueArq::ClienteGuardado(const QString& cliente) const {
+    const Conexao& rede = Rede();
+    if (!clienteDaVenda_ || clienteDaVenda_->cliente != cliente || clienteDaVenda_->conexao != &rede ||
+        clienteDaVenda_->escritas != rede.escritas() || clienteDaVenda_->mudancas != Conexao::mudancasExternas() ||
+        clienteDaVenda_->recno != TextoCampo(Venda, u"recno"))
+        return nullptr;
+    return &*clienteDaVenda_;
+}
+
+void TEstoqueArq::AbreLinhas(Consulta& linhas, const QString& sql) {
+    Conexao& rede = Rede();
+    const QString& tabela = tipo_.TabelaDetalhe;
+    if (semLinhas_ && semLinhas_->tabela == tabela && semLinhas_->conexao == &rede && semLinhas_->escritas == rede.escritas() &&
+        semLinhas_->mudancas == Conexao::mudancasExternas()) {
+        // The screen's text of that document's lines, in any order.
+        static const QRegularExpression ordem(QStringLiteral("^\\s*(order by [A-Za-z0-9_]+\\s*)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QString doDocumento = QStringLiteral("select * from ") + tabela + QStringLiteral(" where empresa=") +
+                                    Aspas(semLinhas_->empresa) + QStringLiteral(" and numero=") + Aspas(semLinhas_->numero);
+        if (sql.startsWith(doDocumento) && ordem.match(sql.mid(doDocumento.size())).hasMatch() &&
+            AbreListaSabidaVazia(linhas, rede, sql, tabela))
+            return;
+    }
+    AbreListaGuardandoColunas(linhas, rede, sql, tabela);
 }
 
 void TEstoqueArq::VendaGravado(const QString& modo, Consulta& gravado, bool linhasPossiveis) {

@@ -237,6 +237,27 @@ public:
     // empty (a customer without a level): not asked again at every line.
     QString PrecoClienteLidoPara;
 
+    // Opens the lines' list `linhas` on `sql` (the screen's text of the
+    // document's lines): the list of a header this module has just stored
+    // under a number its own save drew has no line to give and is not read.
+    void AbreLinhas(Consulta& linhas, const QString& sql);
+
+    // The customer's row as the header's entry read it, kept for the sale it
+    // was typed into: the save's check that the customer exists and the
+    // first line's price level take it instead of reading the row again.
+    struct ClienteDaVenda {
+        QString cliente;
+        QString recno;  // the header's; empty while it is being typed
+        const Conexao* conexao = nullptr;
+        unsigned long long escritas = 0, mudancas = 0;
+        bool achou = false;
+        QString preco;
+    };
+    // The kept row when it answers for `cliente` in the header on screen and
+    // nothing was written on the shared link since it was read (the save of
+    // that header aside); nullptr otherwise.
+    const ClienteDaVenda* ClienteGuardado(const QString& cliente) const;
+
     // Refuses, on the header grid, a blank header CFOP when it is shown and
     // required (option `cfopobrigatorio`); ends the caller silently.
     void TestaCFOP();
@@ -244,6 +265,23 @@ public:
 private:
     void ligaEventos();
     QString gravaCabecalho();
+    std::optional<ClienteDaVenda> clienteDaVenda_;
+    // The workstation's company group as the new document's company was
+    // chosen from it: the save's look-up of the company's id takes it.
+    struct GrupoLido {
+        QString descricao, id;
+        const Conexao* conexao = nullptr;
+        unsigned long long escritas = 0, mudancas = 0;
+    };
+    std::optional<GrupoLido> grupoLido_;
+    // The lines of the header this module has just stored under a number
+    // its save drew: none, while nothing was written on the link since.
+    struct SemLinhas {
+        QString empresa, numero, tabela;
+        const Conexao* conexao = nullptr;
+        unsigned long long escritas = 0, mudancas = 0;
+    };
+    std::optional<SemLinhas> semLinhas_;
     void excluiVinculos(const QString& empresa, const QString& numero, const QString& objeto);
     void excluiConsignacao(const QString& empresa, const QString& numero, const QString& objeto);
     void estornaLinhasDe(const QString& recno, const QString& numero, const QString& empresa,

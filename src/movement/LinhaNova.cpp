@@ -119,8 +119,16 @@ void VendaDetAfterInsert(TEstoqueArq& arq, Consulta& linha) {
     const QString documento = ChaveLeiturasVenda(arq), cliente = T(venda, u"cliente");
     const QString lidoPara = documento.isEmpty() ? QString() : documento + u'|' + cliente;
     if (FormProceda->PrecoCliente.isEmpty() && (lidoPara.isEmpty() || arq.PrecoClienteLidoPara != lidoPara)) {
-        FormProceda->PrecoCliente =
-            BuscaValor(QStringLiteral("cliente"), &rede(), QStringLiteral("fantasia"), cliente, QStringLiteral("preco"));
+        // The row the header's entry read answers while nothing was
+        // written since, as the look-up would have: its first row's level.
+        if (const TEstoqueArq::ClienteDaVenda* lido = arq.ClienteGuardado(cliente)) {
+            for (QString& v : ValoresBusca) v.clear();
+            if (lido->achou) ValoresBusca[1] = lido->preco.trimmed();
+            FormProceda->PrecoCliente = ValoresBusca[1];
+        } else {
+            FormProceda->PrecoCliente =
+                BuscaValor(QStringLiteral("cliente"), &rede(), QStringLiteral("fantasia"), cliente, QStringLiteral("preco"));
+        }
         arq.PrecoClienteLidoPara = FormProceda->PrecoCliente.isEmpty() ? lidoPara : QString();
     }
     if (arq.tela.Status) arq.tela.Status(QStringLiteral("Inclusão"));

@@ -16,6 +16,7 @@
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/RotinasMovimento.h"
+#include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
 #include "schema/CarregaConfiguracao.h"
@@ -76,6 +77,12 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
                     QStringLiteral(",Estado,zona,vendedor,historico,empresa,diasbloqueio from cliente where fantasia=") +
                     Aspas(cliente)) &&
         registro.ativo() && !registro.vazio();
+    // Kept for the header being typed: its save's check and its first line
+    // ask the same row.  A read that failed answers nothing.
+    clienteDaVenda_.reset();
+    if (registro.ativo())
+        clienteDaVenda_ = ClienteDaVenda{cliente, TextoCampo(Venda, u"recno"), &rede, rede.escritas(), Conexao::mudancasExternas(),
+                                         achou, achou ? registro.campo(u"preco").comoTexto() : QString()};
     // The customer's price level is the one the lines take from now on,
     // until the information panel chooses another.
     FormaPagamentoCliente(achou ? &registro : nullptr);

@@ -3,6 +3,9 @@
 
 #include "EstMovDbTeste.h"
 #include "movement/EstMovDb.h"
+#include "movement/ListaMovimento.h"
+#include "common/TrocaEmpresa.h"
+#include "core/ConexaoBanco.h"
 #include "movement/TiposMovimento.h"
 #include "platform/sys/Apresentador.h"
 #include "support/FilhoMorto.h"
@@ -193,6 +196,96 @@ TEST_F(EstMovDbTeste, ANewHeaderIsNotReadBackAndAChangeDatesItsLines) {
     grava();
     EXPECT_EQ(valor(QStringLiteral("select date_format(Data, '%Y-%m-%d') from vendadet where numero='") + numero + u'\''),
               QDate::currentDate().toString(Qt::ISODate));
+}
+
+// A new sale asks its company group and its customer once: the save's
+// look-up of the company's id and its check that the customer exists, the
+// first line's price level and the empty list of the lines take what the
+// entry read and the save wrote, and come out as reads would.  A write on
+// the link in between, or another document on screen, has them read again.
+TEST_F(EstMovDbTeste, ANewSaleAsksItsCompanyCustomerAndLinesOnce) {
+    sql(QStringLiteral("update cliente set preco='3' where fantasia='JOSE'"));
+    // Headless, without the company chooser: the group list is read by the
+    // rule itself.
+    EscolheEmpresaGancho = nullptr;
+    const QString grupo = TabelaTempEmpresaV.toLower();
+    // The lines' columns as a read of the table gives them, kept by it.
+    arq_->AbreLinhas(arq_->VendaDet, QStringLiteral("select * from vendadet limit 0,0"));
+    const std::vector<DefinicaoCampo> lidas = arq_->VendaDet.definicoes();
+    ASSERT_FALSE(lidas.empty());
+    ASSERT_TRUE(ConectaSeNecessario(proceda().Tmp));
+    struct Caso {
+        const char* nome;
+        std::function<void()> antesDeGravar;
+        int leiturasGrupo, leiturasCliente;  // by the save
+        const char* idEmpresa;
+        std::function<void()> depoisDeGravar;
+        int leiturasLinhas, leiturasPreco;  // by the list's opening and the first line
+        const char* preco;
+    };
+    const auto naRede = [this](const char* s) { return [this, s] { ASSERT_TRUE(rede().executa(QLatin1String(s))); }; };
+    const Caso casos[] = {
+        {"nothing written", {}, 0, 0, "7", {}, 0, 0, "3"},
+        {"the customer written on the link", naRede("update cliente set preco='4' where fantasia='JOSE'"), 0, 1, "7", {}, 0, 1,
+         "4"},
+        {"the group list written on its link",
+         [this] { ASSERT_TRUE(proceda().Tmp.executa(QStringLiteral("update ") + TabelaTempEmpresaV + QStringLiteral(" set id_empresa=8"))); },
+         1, 0, "8", {}, 0, 0, "3"},
+        {"a write after the save", {}, 0, 0, "7", naRede("update cliente set preco='5' where fantasia='JOSE'"), 1, 1, "5"},
+        {"another document on screen", {}, 0, 0, "7", [this] { arq_->Venda.primeiro(); }, 1, 1, "3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(rede().executa(QStringLiteral("update cliente set preco='3' where fantasia='JOSE'")));
+        ASSERT_TRUE(proceda().Tmp.executa(QStringLiteral("update ") + TabelaTempEmpresaV + QStringLiteral(" set id_empresa=7")));
+        proceda().PrecoCliente.clear();
+        arq_->PrecoClienteLidoPara.clear();
+        QStringList enviados;
+        const auto observa = [&](const QString& s) { enviados << s.simplified().toLower(); };
+        rede().setObservador(observa);
+        proceda().Tmp.setObservador(observa);
+        const auto leituras = [&](const QString& trecho) {
+            return int(enviados.filter(trecho).size());
+        };
+        novaVenda();
+        if (c.antesDeGravar) c.antesDeGravar();
+        enviados.clear();
+        grava();
+        EXPECT_EQ(leituras(QStringLiteral("from ") + grupo), c.leiturasGrupo) << enviados.join(u'\n').toStdString();
+        EXPECT_EQ(leituras(QStringLiteral("select fantasia from cliente where")), c.leiturasCliente) << enviados.join(u'\n').toStdString();
+        ASSERT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'\n').toStdString();
+        const QString numero = arq_->Venda.campo(u"Numero").comoTexto();
+        EXPECT_EQ(valor(QStringLiteral("select id_empresa from venda where Numero='") + numero + u'\''), QLatin1String(c.idEmpresa));
+        if (c.depoisDeGravar) c.depoisDeGravar();
+        // As the screen follows its list's cursor.
+        arq_->ScrollVenda();
+        const QString doc = arq_->Venda.campo(u"Numero").comoTexto();
+        enviados.clear();
+        arq_->AbreLinhas(arq_->VendaDet, MontaDetalhe(arq_->tipo(), QStringLiteral("LOJA"), doc, QStringLiteral("Codigo")));
+        EXPECT_EQ(leituras(QStringLiteral("from vendadet")), c.leiturasLinhas) << enviados.join(u'\n').toStdString();
+        EXPECT_TRUE(arq_->VendaDet.ativo());
+        EXPECT_EQ(arq_->VendaDet.totalRegistros(),
+                  valor(QStringLiteral("select count(*) from vendadet where numero='") + doc + u'\'').toInt());
+        ASSERT_EQ(arq_->VendaDet.definicoes().size(), lidas.size());
+        for (size_t i = 0; i < lidas.size(); ++i) {
+            const DefinicaoCampo& a = arq_->VendaDet.definicoes()[i];
+            const DefinicaoCampo& b = lidas[i];
+            EXPECT_TRUE(a.nome == b.nome && a.tipo == b.tipo && a.tamanho == b.tamanho && a.casasDecimais == b.casasDecimais &&
+                        a.calculado == b.calculado && a.encoberto == b.encoberto && a.colunaOrigem == b.colunaOrigem &&
+                        a.tabelaOrigem == b.tabelaOrigem && a.bancoOrigem == b.bancoOrigem)
+                << b.nome.toStdString();
+        }
+        enviados.clear();
+        try {
+            arq_->VendaDet.anexa();
+        } catch (const AbortoSilencioso&) {
+        }
+        EXPECT_EQ(leituras(QStringLiteral("select preco from cliente")), c.leiturasPreco) << enviados.join(u'\n').toStdString();
+        EXPECT_EQ(proceda().PrecoCliente, QLatin1String(c.preco));
+        arq_->VendaDet.cancela();
+        rede().setObservador({});
+        proceda().Tmp.setObservador({});
+    }
 }
 
 TEST_F(EstMovDbTeste, AnObservationWithQuotesAndSqlIsStoredExactly) {

@@ -881,7 +881,7 @@ void TEstoqueSaida::MontaDetalhe(const QString& ordem) {
     Consulta* linhas = TipoEmOs(CbTipo->currentText()) ? &Dados->OsDet : &Dados->VendaDet;
     Dados->DetalheAtivo = linhas;
     const QString sql = ::MontaDetalhe(tipo(), Texto(Dados->Venda, u"empresa"), Texto(Dados->Venda, u"Numero"), ordem);
-    AbreSql(*linhas, FormProceda->ZelvarRede, sql);
+    Dados->AbreLinhas(*linhas, sql);
     Dados->AbrirFrete();
     if (DbgVendaDetalhe->consulta() != linhas) DbgVendaDetalhe->setConsulta(linhas);
     formataGrade(DbgVendaDetalhe, layout_.linhas, layout_.ordemLinhas);
