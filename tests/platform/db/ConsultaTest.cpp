@@ -630,6 +630,54 @@ TEST_F(ConsultaTest, CalculatedFieldsFollowRowsAndEdits) {
     EXPECT_DOUBLE_EQ(q.campo(u"total").comoReal(), 25);
 }
 
+// A list the caller knows is empty opens on the columns an earlier read
+// gave, sending nothing: the same fields, a calculated one after them, the
+// open events, and rows added to it written as after a read.  Columns that
+// are none, or a calculated one among them, are refused.
+TEST_F(ConsultaTest, AListKnownEmptyOpensOnColumnsReadBeforeWithoutAStatement) {
+    Consulta lida(c.get());
+    lida.setSql(QStringLiteral("select * from produto where 1=0"));
+    ASSERT_TRUE(lida.abre());
+    const std::vector<DefinicaoCampo> colunas = lida.colunasDoServidor();
+    ASSERT_EQ(int(colunas.size()), lida.quantidadeCampos());
+
+    Consulta q(c.get());
+    q.adicionaCampoCalculado(QStringLiteral("rotulo"), TipoCampo::Texto, 40);
+    q.setCalculaCampos([](Consulta& d) { d.campo(u"rotulo").define(d.campo(u"codigo").comoTexto() + u'!'); });
+    int aberturas = 0;
+    q.eventos().depoisAbrir = [&](Consulta&) { ++aberturas; };
+    enviados.clear();
+    const QString sql = QStringLiteral("select * from produto where codigo='999'");
+    ASSERT_TRUE(q.abreSemLinhas(sql, colunas));
+    EXPECT_TRUE(enviados.isEmpty()) << enviados.join(u'\n').toStdString();
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(q.ativo());
+    EXPECT_TRUE(q.vazio());
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.sql(), sql);
+    EXPECT_EQ(q.nomesCampos(), lida.nomesCampos() + QStringList{QStringLiteral("rotulo")});
+    EXPECT_TRUE(q.campo(u"rotulo").calculado());
+
+    q.anexa();
+    q.campo(u"codigo").define(QStringLiteral("999"));
+    q.campo(u"nome").define(QStringLiteral("Sal"));
+    ASSERT_TRUE(q.grava()) << q.erro().mensagem.toStdString();
+    EXPECT_EQ(comandosCom(QStringLiteral("insert into")).size(), 1);
+    EXPECT_EQ(q.totalRegistros(), 1);
+    EXPECT_EQ(q.campo(u"rotulo").comoTexto(), QStringLiteral("999!"));
+    ASSERT_TRUE(q.atualiza());
+    EXPECT_EQ(q.totalRegistros(), 1);
+    EXPECT_EQ(q.campo(u"nome").comoTexto(), QStringLiteral("Sal"));
+
+    std::vector<DefinicaoCampo> comCalculado = colunas;
+    comCalculado.back().calculado = true;
+    for (const auto& recusadas : {std::vector<DefinicaoCampo>{}, comCalculado}) {
+        Consulta r(c.get());
+        EXPECT_FALSE(r.abreSemLinhas(sql, recusadas));
+        EXPECT_FALSE(r.ativo());
+    }
+}
+
 TEST_F(ConsultaTest, RefreshKeepsTheRowByRecno) {
     Consulta q(c.get());
     q.setSql(QStringLiteral("select * from produto order by nome"));
