@@ -108,7 +108,7 @@ bool TrocaEmpresaDocumento(const QString& antiga, const QString& nova, const QSt
 QString EscolheEmpresaGrupo(const QString& antiga, const QString& preselecionada, const QString& numero,
                             const QString& cabecalho, const QString& detalhe, QList<EmpresaDoGrupo>* lidas) {
     if (lidas) lidas->clear();
-    if (EscolheEmpresaGancho) return EscolheEmpresaGancho(antiga, preselecionada, numero, cabecalho, detalhe);
+    if (EscolheEmpresaGancho && !lidas) return EscolheEmpresaGancho(antiga, preselecionada, numero, cabecalho, detalhe);
     Consulta grupo(&FormProceda->Tmp);
     QStringList empresas;
     // A caller that keeps the rows has the ids come in the same read.
@@ -124,6 +124,13 @@ QString EscolheEmpresaGrupo(const QString& antiga, const QString& preselecionada
             }
         // Without its ids the list is no answer to the look-up of one.
         if (lidas && !id.valido()) lidas->clear();
+    }
+    // The chooser answers a group of one company without showing itself, as
+    // this list does; several, or a list that could not be read, are its to
+    // show.
+    if (EscolheEmpresaGancho && empresas.size() != 1) {
+        if (lidas) lidas->clear();
+        return EscolheEmpresaGancho(antiga, preselecionada, numero, cabecalho, detalhe);
     }
     if (empresas.size() == 1) return empresas.first();
     if (!preselecionada.isEmpty() && empresas.contains(preselecionada)) return preselecionada;

@@ -27,8 +27,9 @@ using EscolhaEmpresa = std::function<QString(const QString& empresaAntiga, const
                                              const QString& numero, const QString& cabecalho,
                                              const QString& detalhe)>;
 inline EscolhaEmpresa EscolheEmpresaGancho;
-// Through the hook; without it (tools, rules tested headless) the group's
-// only company answers, the preselected one when it is among several, and
+// Through the hook (a caller that keeps the rows reads the list first, and a
+// group of one company answers without it); without it (tools, rules tested
+// headless) the group's only company answers, the preselected one when it is among several, and
 // several without one are refused plainly with an empty answer.
 // `grupo`, when given, receives the rows of the group list as the choice
 // read them (each company's description and id; empty when the hook chose

@@ -288,6 +288,48 @@ TEST_F(EstMovDbTeste, ANewSaleAsksItsCompanyCustomerAndLinesOnce) {
     }
 }
 
+// The program's company chooser answers a group of one company without
+// showing itself: the sale's own read of the group answers it then, and the
+// chooser is asked only where there is a choice to make.
+TEST_F(EstMovDbTeste, TheCompanyChooserIsAskedOnlyWhenTheGroupHasSeveral) {
+    const QString grupo = TabelaTempEmpresaV.toLower();
+    ASSERT_TRUE(ConectaSeNecessario(proceda().Tmp));
+    int perguntas = 0;
+    EscolheEmpresaGancho = [&perguntas](const QString&, const QString&, const QString&, const QString&, const QString&) {
+        ++perguntas;
+        return QStringLiteral("LOJA");
+    };
+    struct Caso {
+        const char* nome;
+        bool filial;
+        int perguntas, leituras;  // of the chooser; of the group list, from the new sale to its save
+    };
+    const Caso casos[] = {
+        {"one company", false, 0, 1},
+        {"two companies", true, 1, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.filial)
+            ASSERT_TRUE(proceda().Tmp.executa(QStringLiteral("insert into ") + TabelaTempEmpresaV +
+                                              QStringLiteral(" (descricao,id_empresa) values ('FILIAL','9')")));
+        perguntas = 0;
+        QStringList enviados;
+        proceda().Tmp.setObservador([&](const QString& s) { enviados << s.simplified().toLower(); });
+        novaVenda();
+        grava();
+        proceda().Tmp.setObservador({});
+        EXPECT_EQ(perguntas, c.perguntas);
+        EXPECT_EQ(int(enviados.filter(QStringLiteral("from ") + grupo).size()), c.leituras) << enviados.join(u'\n').toStdString();
+        ASSERT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'\n').toStdString();
+        EXPECT_EQ(arq_->Venda.campo(u"empresa").comoTexto(), QLatin1String("LOJA"));
+        EXPECT_EQ(valor(QStringLiteral("select id_empresa from venda where Numero='") + arq_->Venda.campo(u"Numero").comoTexto() + u'\''),
+                  QLatin1String("7"));
+    }
+    ASSERT_TRUE(proceda().Tmp.executa(QStringLiteral("delete from ") + TabelaTempEmpresaV + QStringLiteral(" where descricao='FILIAL'")));
+    EscolheEmpresaGancho = nullptr;
+}
+
 TEST_F(EstMovDbTeste, AnObservationWithQuotesAndSqlIsStoredExactly) {
     const QString texto = QStringLiteral("O'Brien \\ \"x\"; drop table venda; --");
     novaVenda();
