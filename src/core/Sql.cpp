@@ -612,24 +612,19 @@ void JournalizaSql(Conexao& c, const QString& sql) {
 
 }  // namespace
 
-bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registraTudo, bool rastro,
-                Consulta* atualizar, const QString& campoLocaliza, const QString& valorLocaliza) {
-    Conexao& c = ConexaoOuRede(conexao);
-    QString sql = sql0;
-    // Only a statement that is a drop: the words inside a quoted value (a
-    // customer's note, say) must not rewrite an insert into a drop.
-    if (sql.trimmed().startsWith(QLatin1String("drop table")) && !sql.contains(QLatin1String("exists"))) {
-        const QString texto = sql.trimmed();
-        sql = QStringLiteral("drop table if exists ") + texto.mid(10, 200);
-    }
+namespace {
 
+// ExecutaSql's work for a text, or for a statement sent prepared when
+// `preparado` is given (`sql` is then its text with the values written in).
+bool ExecutaNoDiario(Conexao& c, const QString& sql, const ComandoSql* preparado, bool mostra, bool registraTudo,
+                     bool rastro) {
     const QString operacao = OperacaoPorPapel(c, QStringLiteral("Executa Sql Rede"), QStringLiteral("Executa Sql Tmp"),
                                               QStringLiteral("Executa Sql Temporary"));
     bool sucesso = false;
     bool tabelaAusente = false;
     try {
         PreparaLink(c);
-        sucesso = c.executa(sql);
+        sucesso = preparado ? c.executa(*preparado) : c.executa(sql);
         if (!sucesso) {
             const ErroBanco erro = c.erro();
             const QString mensagem = OcultaSenhasMensagem(erro.mensagem, sql);
@@ -654,12 +649,32 @@ bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registr
     // Inside a transaction the row waits for the commit, and a rollback drops
     // it: the peer must replay only what this server kept.
     if (sucesso && !tabelaAusente) JournalizaSql(c, sql);
+    return sucesso;
+}
 
+}  // namespace
+
+bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registraTudo, bool rastro,
+                Consulta* atualizar, const QString& campoLocaliza, const QString& valorLocaliza) {
+    Conexao& c = ConexaoOuRede(conexao);
+    QString sql = sql0;
+    // Only a statement that is a drop: the words inside a quoted value (a
+    // customer's note, say) must not rewrite an insert into a drop.
+    if (sql.trimmed().startsWith(QLatin1String("drop table")) && !sql.contains(QLatin1String("exists"))) {
+        const QString texto = sql.trimmed();
+        sql = QStringLiteral("drop table if exists ") + texto.mid(10, 200);
+    }
+    const bool sucesso = ExecutaNoDiario(c, sql, nullptr, mostra, registraTudo, rastro);
     if (atualizar) {
         atualizar->atualiza();
         if (!campoLocaliza.isEmpty()) atualizar->localiza(campoLocaliza, valorLocaliza, LocalizaSemCaixa);
     }
     return sucesso;
+}
+
+bool ExecutaSql(const ComandoSql& comando, Conexao* conexao, bool mostra) {
+    // The log and the peer get the text as the server would have had it.
+    return ExecutaNoDiario(ConexaoOuRede(conexao), comando.texto(), &comando, mostra, false, false);
 }
 
 bool ExecutaSqlSemReplicacao(const QString& sql, Conexao* conexao, bool mostra, bool registra) {
