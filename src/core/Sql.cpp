@@ -935,14 +935,11 @@ QString TabelaDoSql(const QString& sql) {
 // ---- record writes -----------------------------------------------------------------------------
 
 namespace {
-// The routine ValorSql of this file hides the value type of that name.
-using ValorDeMarca = struct ValorSql;
-
 // The value a statement sent prepared takes for a literal LiteralDoCampo
 // wrote: NULL, a blob's bytes, or a quoted text with its escapes undone.
 // Anything else has no such value: the statement then goes as text.
-std::optional<ValorDeMarca> ValorDoLiteral(const QString& literal) {
-    if (literal.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return ValorSql::nulo();
+std::optional<ParametroSql> ValorDoLiteral(const QString& literal) {
+    if (literal.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return ParametroSql::nulo();
     if (literal.startsWith(QLatin1String("0x"))) {
         // A blob's bytes, as the hex literal put them into the blob or text column.
         const QByteArray hex = literal.mid(2).toLatin1();
@@ -950,7 +947,7 @@ std::optional<ValorDeMarca> ValorDoLiteral(const QString& literal) {
                                 return (h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F');
                             });
         if (!valido) return std::nullopt;
-        return ValorSql::binario(QByteArray::fromHex(hex));
+        return ParametroSql::binario(QByteArray::fromHex(hex));
     }
     if (literal.size() < 2 || !literal.startsWith(u'\'') || !literal.endsWith(u'\'')) return std::nullopt;
     const qsizetype fim = literal.size() - 1;
@@ -972,7 +969,7 @@ std::optional<ValorDeMarca> ValorDoLiteral(const QString& literal) {
         }
         texto += ch;
     }
-    return ValorSql::texto(texto);
+    return ParametroSql::texto(texto);
 }
 
 // The insert of the dataset's current record into `tabela`; empty when there
@@ -998,7 +995,7 @@ QString SqlInsereRegistro(Consulta& dados, const QString& tabela, ComandoSql* pr
         preparado->modelo.clear();
         preparado->valores.clear();
         for (const QString& literal : valores) {
-            std::optional<ValorDeMarca> v = ValorDoLiteral(literal);
+            std::optional<ParametroSql> v = ValorDoLiteral(literal);
             if (!v) {
                 preparado->valores.clear();
                 break;

@@ -582,7 +582,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
                                total == totalDosItens && DinheiroCampo(venda, u"total") == total;
         if (!jaGravado)
             ok = ExecutaSql(ComandoSql{QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=? where recno=?"),
-                                       {ValorSql::numero(total.textoSql()), ValorSql::texto(recnoCabecalho)}}) &&
+                                       {ParametroSql::numero(total.textoSql()), ParametroSql::texto(recnoCabecalho)}}) &&
                  ok;
         if (ok && DinheiroCampo(venda, u"total") != total && venda.estado() == EstadoConsulta::Navegacao) {
             venda.atualiza();

@@ -31,7 +31,7 @@ ComandoSql AjusteSaldo(bool soma, double quantidade, const QString& recno) {
     }
     return {QStringLiteral("update estoque set saldo=saldo") + (soma ? u'+' : u'-') +
                 QStringLiteral("?,atualizadodatahora=now() where recno=?"),
-            {ValorSql::numero(FloatSql(quantidade)), ValorSql::texto(recno)}};
+            {ParametroSql::numero(FloatSql(quantidade)), ParametroSql::texto(recno)}};
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho) {
     // Sent at every line save: prepared, the server parses it once per link.
     const bool gravou = ExecutaSql(ComandoSql{QStringLiteral("update ") + tipo_.TabelaMovimento +
                                                   QStringLiteral(" set total=? where recno=?"),
-                                              {ValorSql::numero(total.textoSql()), ValorSql::texto(recno)}});
+                                              {ParametroSql::numero(total.textoSql()), ParametroSql::texto(recno)}});
     // The column keeps four places, as the text written has them: the row
     // read again would hold that same text.
     const Campo totalLista = Venda.campoSeExiste(u"total");

@@ -90,7 +90,7 @@ constexpr int MaximoPreparados = 32;
 constexpr int MaximoVistos = 64;
 }  // namespace
 
-QString ValorSql::literal() const {
+QString ParametroSql::literal() const {
     switch (tipo) {
     case Tipo::Nulo:
         return QStringLiteral("NULL");
@@ -442,14 +442,14 @@ bool Conexao::executa(const ComandoSql& comando, Preparo preparo) {
     std::vector<MYSQL_BIND> binds(n);
     std::vector<unsigned long> tamanhos(n);
     for (size_t i = 0; i < n; ++i) {
-        const ValorSql& v = comando.valores[i];
+        const ParametroSql& v = comando.valores[i];
         MYSQL_BIND& b = binds[i];
         std::memset(&b, 0, sizeof b);
         switch (v.tipo) {
-        case ValorSql::Tipo::Nulo: b.buffer_type = MYSQL_TYPE_NULL; continue;
-        case ValorSql::Tipo::Texto: b.buffer_type = MYSQL_TYPE_STRING; break;
-        case ValorSql::Tipo::Numero: b.buffer_type = MYSQL_TYPE_NEWDECIMAL; break;
-        case ValorSql::Tipo::Binario: b.buffer_type = MYSQL_TYPE_BLOB; break;
+        case ParametroSql::Tipo::Nulo: b.buffer_type = MYSQL_TYPE_NULL; continue;
+        case ParametroSql::Tipo::Texto: b.buffer_type = MYSQL_TYPE_STRING; break;
+        case ParametroSql::Tipo::Numero: b.buffer_type = MYSQL_TYPE_NEWDECIMAL; break;
+        case ParametroSql::Tipo::Binario: b.buffer_type = MYSQL_TYPE_BLOB; break;
         }
         tamanhos[i] = static_cast<unsigned long>(v.bytes.size());
         // The library reads the buffer only; an empty value still needs one.

@@ -27,18 +27,18 @@
 // as it converted '1.50' or ''); Numero is a number as the server writes it,
 // standing where an unquoted literal stood, so that saldo-? keeps decimal
 // arithmetic; Binario is raw bytes for a blob.
-struct ValorSql {
+struct ParametroSql {
     enum class Tipo { Nulo, Texto, Numero, Binario };
     Tipo tipo = Tipo::Nulo;
     QByteArray bytes;  // UTF-8 text, the number's digits, or the raw bytes
 
-    static ValorSql nulo() { return {}; }
-    static ValorSql texto(const QString& t) { return {Tipo::Texto, t.toUtf8()}; }
+    static ParametroSql nulo() { return {}; }
+    static ParametroSql texto(const QString& t) { return {Tipo::Texto, t.toUtf8()}; }
     // "null" (what FloatSql gives for no number) stays NULL.
-    static ValorSql numero(const QString& n) {
-        return n.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? ValorSql{} : ValorSql{Tipo::Numero, n.toLatin1()};
+    static ParametroSql numero(const QString& n) {
+        return n.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? ParametroSql{} : ParametroSql{Tipo::Numero, n.toLatin1()};
     }
-    static ValorSql binario(QByteArray b) { return {Tipo::Binario, std::move(b)}; }
+    static ParametroSql binario(QByteArray b) { return {Tipo::Binario, std::move(b)}; }
     // As it stands in a statement's text: NULL, 'quoted', 12.5, X'hex'.
     QString literal() const;
 };
@@ -46,7 +46,7 @@ struct ValorSql {
 // A statement with "?" marks (outside quotes) and a value for each.
 struct ComandoSql {
     QString modelo;
-    std::vector<ValorSql> valores;
+    std::vector<ParametroSql> valores;
     // The statement with its values written in as literals: what the text
     // path would send, for the observer, logs and the replication journal.
     QString texto() const;

@@ -1241,10 +1241,10 @@ bool Consulta::modificado() const {
     return false;
 }
 
-ValorSql Consulta::valorSql(int indice, const Celula& c) const {
-    if (!c.dados) return ValorSql::nulo();
+ParametroSql Consulta::valorSql(int indice, const Celula& c) const {
+    if (!c.dados) return ParametroSql::nulo();
     const QByteArray bytes(c.dados, qsizetype(c.tamanho));
-    return defs_[indice].tipo == TipoCampo::Blob ? ValorSql::binario(bytes) : ValorSql{ValorSql::Tipo::Texto, bytes};
+    return defs_[indice].tipo == TipoCampo::Blob ? ParametroSql::binario(bytes) : ParametroSql{ParametroSql::Tipo::Texto, bytes};
 }
 
 QString Consulta::literalSql(int indice, const Celula& c) const { return valorSql(indice, c).literal(); }

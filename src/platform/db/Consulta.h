@@ -357,7 +357,7 @@ private:
     void poeNasLinhas();  // the edit buffer into the current row, browsing again
     bool gravaAlteracao(const QString& tabela);
     QString literalSql(int indice, const Celula& c) const;
-    ValorSql valorSql(int indice, const Celula& c) const;
+    ParametroSql valorSql(int indice, const Celula& c) const;
     int indiceRecno() const;
     void defineErro(ClasseErroBanco classe, const QString& msg);
 

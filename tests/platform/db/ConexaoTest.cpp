@@ -586,8 +586,8 @@ TEST(Conexao, APreparedStatementIsParsedOncePerLinkAndSeenAsItsText) {
     // A "?" inside quotes or a comment is text, not a mark.
     const QString modelo = QStringLiteral("insert into t (nome, qtde, nota) values (?, ?, concat('?', ?)) /* ? */");
     for (const char* nome : {"Feijão", "it's"}) {
-        ASSERT_TRUE(c->executa(ComandoSql{modelo, {ValorSql::texto(QString::fromUtf8(nome)), ValorSql::numero(QStringLiteral("2.5")),
-                                                   ValorSql::nulo()}}))
+        ASSERT_TRUE(c->executa(ComandoSql{modelo, {ParametroSql::texto(QString::fromUtf8(nome)), ParametroSql::numero(QStringLiteral("2.5")),
+                                                   ParametroSql::nulo()}}))
             << c->erro().mensagem.toStdString();
         EXPECT_EQ(c->linhasAfetadas(), 1u);
     }
@@ -608,12 +608,12 @@ TEST(Conexao, APreparedStatementIsParsedOncePerLinkAndSeenAsItsText) {
 
     // Decimal arithmetic as with the unquoted literal.
     ASSERT_TRUE(c->executa(ComandoSql{QStringLiteral("update t set qtde=qtde-? where recno=?"),
-                                      {ValorSql::numero(QStringLiteral("0.1")), ValorSql::texto(QStringLiteral("1"))}}));
+                                      {ParametroSql::numero(QStringLiteral("0.1")), ParametroSql::texto(QStringLiteral("1"))}}));
     EXPECT_EQ(c->linhasAfetadas(), 1u);
     EXPECT_EQ(banco.consulta(QStringLiteral("select qtde from t where recno=1")), QStringList{QStringLiteral("2.400")});
 
     // A value missing for a mark is refused before anything runs.
-    EXPECT_FALSE(c->executa(ComandoSql{modelo, {ValorSql::nulo()}}));
+    EXPECT_FALSE(c->executa(ComandoSql{modelo, {ParametroSql::nulo()}}));
     EXPECT_EQ(banco.consulta(QStringLiteral("select count(*) from t")), QStringList{QStringLiteral("2")});
 }
 
@@ -631,7 +631,7 @@ TEST(Conexao, KeptPreparedStatementsEndWithTheLinkAndWithAStructureChange) {
     const auto insere = [&](Conexao& k) {
         ++recno;
         return k.executa(ComandoSql{QStringLiteral("insert into t values (?, ?)"),
-                                    {ValorSql::numero(QString::number(recno)), ValorSql::texto(QStringLiteral("1.25"))}});
+                                    {ParametroSql::numero(QString::number(recno)), ParametroSql::texto(QStringLiteral("1.25"))}});
     };
     ASSERT_TRUE(insere(*c)) << c->erro().mensagem.toStdString();
     ASSERT_TRUE(insere(*c));
@@ -675,29 +675,29 @@ TEST(Conexao, APreparedValueIsStoredAsItsQuotedLiteral) {
     ASSERT_TRUE(c->executa(QStringLiteral(
         "create table k (caminho char(1), caso int, i int, n decimal(12,2), d double, dt date, dh datetime, "
         "tx varchar(20), b blob, primary key (caminho, caso))")));
-    const ValorSql valores[] = {
-        ValorSql::texto(QString()),
-        ValorSql::texto(QStringLiteral("1.50")),
-        ValorSql::texto(QStringLiteral("1.555")),
-        ValorSql::texto(QStringLiteral("-3")),
-        ValorSql::texto(QStringLiteral("2026-12-15")),
-        ValorSql::texto(QStringLiteral("2026-12-15 10:20:30")),
-        ValorSql::texto(QStringLiteral("abc")),
-        ValorSql::texto(QStringLiteral("ção\\'\"")),
-        ValorSql::numero(QStringLiteral("12.345")),
-        ValorSql::nulo(),
+    const ParametroSql valores[] = {
+        ParametroSql::texto(QString()),
+        ParametroSql::texto(QStringLiteral("1.50")),
+        ParametroSql::texto(QStringLiteral("1.555")),
+        ParametroSql::texto(QStringLiteral("-3")),
+        ParametroSql::texto(QStringLiteral("2026-12-15")),
+        ParametroSql::texto(QStringLiteral("2026-12-15 10:20:30")),
+        ParametroSql::texto(QStringLiteral("abc")),
+        ParametroSql::texto(QStringLiteral("ção\\'\"")),
+        ParametroSql::numero(QStringLiteral("12.345")),
+        ParametroSql::nulo(),
     };
     // Raw bytes go only into a blob, as a dataset sends them.
-    const ValorSql bytes = ValorSql::binario(QByteArray("\0\x01\xff'", 4));
+    const ParametroSql bytes = ParametroSql::binario(QByteArray("\0\x01\xff'", 4));
     for (int caso = 1; caso <= int(std::size(valores)) + 1; ++caso) {
         const bool blob = caso > int(std::size(valores));
-        const ValorSql& v = blob ? ValorSql::nulo() : valores[caso - 1];
+        const ParametroSql& v = blob ? ParametroSql::nulo() : valores[caso - 1];
         SCOPED_TRACE((blob ? bytes : v).literal().toStdString());
         const ComandoSql comando{QStringLiteral("insert into k values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                 {ValorSql::texto(QStringLiteral("P")), ValorSql::numero(QString::number(caso)), v, v, v, v,
+                                 {ParametroSql::texto(QStringLiteral("P")), ParametroSql::numero(QString::number(caso)), v, v, v, v,
                                   v, v, blob ? bytes : v}};
         ComandoSql texto = comando;
-        texto.valores[0] = ValorSql::texto(QStringLiteral("T"));
+        texto.valores[0] = ParametroSql::texto(QStringLiteral("T"));
         const bool viaTexto = c->executa(texto.texto());
         const ErroBanco erroTexto = c->erro();
         const bool preparado = c->executa(comando);
@@ -706,7 +706,7 @@ TEST(Conexao, APreparedValueIsStoredAsItsQuotedLiteral) {
     }
     // A key repeated: the same class on both paths.
     const ComandoSql repetido{QStringLiteral("insert into k (caminho, caso) values ('P', ?)"),
-                              {ValorSql::numero(QStringLiteral("1"))}};
+                              {ParametroSql::numero(QStringLiteral("1"))}};
     EXPECT_FALSE(c->executa(repetido.texto()));
     EXPECT_EQ(c->erro().classe, ClasseErroBanco::ChaveDuplicada);
     EXPECT_FALSE(c->executa(repetido));
