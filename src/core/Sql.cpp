@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -612,24 +613,19 @@ void JournalizaSql(Conexao& c, const QString& sql) {
 
 }  // namespace
 
-bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registraTudo, bool rastro,
-                Consulta* atualizar, const QString& campoLocaliza, const QString& valorLocaliza) {
-    Conexao& c = ConexaoOuRede(conexao);
-    QString sql = sql0;
-    // Only a statement that is a drop: the words inside a quoted value (a
-    // customer's note, say) must not rewrite an insert into a drop.
-    if (sql.trimmed().startsWith(QLatin1String("drop table")) && !sql.contains(QLatin1String("exists"))) {
-        const QString texto = sql.trimmed();
-        sql = QStringLiteral("drop table if exists ") + texto.mid(10, 200);
-    }
+namespace {
 
+// ExecutaSql's work for a text, or for a statement sent prepared when
+// `preparado` is given (`sql` is then its text with the values written in).
+bool ExecutaNoDiario(Conexao& c, const QString& sql, const ComandoSql* preparado, bool mostra, bool registraTudo,
+                     bool rastro, Conexao::Preparo preparo = Conexao::Preparo::Sempre) {
     const QString operacao = OperacaoPorPapel(c, QStringLiteral("Executa Sql Rede"), QStringLiteral("Executa Sql Tmp"),
                                               QStringLiteral("Executa Sql Temporary"));
     bool sucesso = false;
     bool tabelaAusente = false;
     try {
         PreparaLink(c);
-        sucesso = c.executa(sql);
+        sucesso = preparado ? c.executa(*preparado, preparo) : c.executa(sql);
         if (!sucesso) {
             const ErroBanco erro = c.erro();
             const QString mensagem = OcultaSenhasMensagem(erro.mensagem, sql);
@@ -654,12 +650,32 @@ bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registr
     // Inside a transaction the row waits for the commit, and a rollback drops
     // it: the peer must replay only what this server kept.
     if (sucesso && !tabelaAusente) JournalizaSql(c, sql);
+    return sucesso;
+}
 
+}  // namespace
+
+bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registraTudo, bool rastro,
+                Consulta* atualizar, const QString& campoLocaliza, const QString& valorLocaliza) {
+    Conexao& c = ConexaoOuRede(conexao);
+    QString sql = sql0;
+    // Only a statement that is a drop: the words inside a quoted value (a
+    // customer's note, say) must not rewrite an insert into a drop.
+    if (sql.trimmed().startsWith(QLatin1String("drop table")) && !sql.contains(QLatin1String("exists"))) {
+        const QString texto = sql.trimmed();
+        sql = QStringLiteral("drop table if exists ") + texto.mid(10, 200);
+    }
+    const bool sucesso = ExecutaNoDiario(c, sql, nullptr, mostra, registraTudo, rastro);
     if (atualizar) {
         atualizar->atualiza();
         if (!campoLocaliza.isEmpty()) atualizar->localiza(campoLocaliza, valorLocaliza, LocalizaSemCaixa);
     }
     return sucesso;
+}
+
+bool ExecutaSql(const ComandoSql& comando, Conexao* conexao, bool mostra) {
+    // The log and the peer get the text as the server would have had it.
+    return ExecutaNoDiario(ConexaoOuRede(conexao), comando.texto(), &comando, mostra, false, false);
 }
 
 bool ExecutaSqlSemReplicacao(const QString& sql, Conexao* conexao, bool mostra, bool registra) {
@@ -919,9 +935,47 @@ QString TabelaDoSql(const QString& sql) {
 // ---- record writes -----------------------------------------------------------------------------
 
 namespace {
+// The value a statement sent prepared takes for a literal LiteralDoCampo
+// wrote: NULL, a blob's bytes, or a quoted text with its escapes undone.
+// Anything else has no such value: the statement then goes as text.
+std::optional<ParametroSql> ValorDoLiteral(const QString& literal) {
+    if (literal.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return ParametroSql::nulo();
+    if (literal.startsWith(QLatin1String("0x"))) {
+        // A blob's bytes, as the hex literal put them into the blob or text column.
+        const QByteArray hex = literal.mid(2).toLatin1();
+        const bool valido = hex.size() % 2 == 0 && std::all_of(hex.cbegin(), hex.cend(), [](char h) {
+                                return (h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F');
+                            });
+        if (!valido) return std::nullopt;
+        return ParametroSql::binario(QByteArray::fromHex(hex));
+    }
+    if (literal.size() < 2 || !literal.startsWith(u'\'') || !literal.endsWith(u'\'')) return std::nullopt;
+    const qsizetype fim = literal.size() - 1;
+    QString texto;
+    texto.reserve(fim);
+    for (qsizetype i = 1; i < fim; ++i) {
+        QChar ch = literal[i];
+        if (ch == u'\'') return std::nullopt;
+        if (ch == u'\\') {
+            if (++i >= fim) return std::nullopt;
+            switch (literal[i].unicode()) {
+            case '0': ch = QChar(0); break;
+            case 'n': ch = u'\n'; break;
+            case 'r': ch = u'\r'; break;
+            case 'Z': ch = QChar(0x1a); break;
+            case '\\': case '\'': case '"': ch = literal[i]; break;
+            default: return std::nullopt;
+            }
+        }
+        texto += ch;
+    }
+    return ParametroSql::texto(texto);
+}
+
 // The insert of the dataset's current record into `tabela`; empty when there
-// is no record or column to insert.
-QString SqlInsereRegistro(Consulta& dados, const QString& tabela) {
+// is no record or column to insert.  With `preparado`, the same insert with
+// its values as marks, when every value has one (else its modelo is empty).
+QString SqlInsereRegistro(Consulta& dados, const QString& tabela, ComandoSql* preparado = nullptr) {
     if (!NomeTabelaValido(tabela) || !dados.ativo()) return QString();
     // Browsing an empty dataset there is no record to insert.
     if (dados.estado() == EstadoConsulta::Navegacao && dados.vazio()) return QString();
@@ -935,18 +989,38 @@ QString SqlInsereRegistro(Consulta& dados, const QString& tabela) {
         valores << LiteralDoCampo(dados.campo(i), d.tipo);
     }
     if (nomes.isEmpty()) return QString();
-    return QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(u',') + QStringLiteral(") VALUES (") +
-           valores.join(u',') + QStringLiteral(")");
+    const QString inicio = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(u',') +
+                           QStringLiteral(") VALUES (");
+    if (preparado) {
+        preparado->modelo.clear();
+        preparado->valores.clear();
+        for (const QString& literal : valores) {
+            std::optional<ParametroSql> v = ValorDoLiteral(literal);
+            if (!v) {
+                preparado->valores.clear();
+                break;
+            }
+            preparado->valores.push_back(std::move(*v));
+        }
+        if (int(preparado->valores.size()) == valores.size())
+            preparado->modelo = inicio + QStringList(valores.size(), QStringLiteral("?")).join(u',') + u')';
+    }
+    return inicio + valores.join(u',') + QStringLiteral(")");
 }
 }  // namespace
 
 QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
     const QString tabela = tabela0.isEmpty() ? dados.nome().toLower() : tabela0;
-    const QString sql = SqlInsereRegistro(dados, tabela);
+    // A document's lines come one after another with the same columns: sent
+    // prepared from the second, logged and journalled as the text.
+    ComandoSql comando;
+    const QString sql = SqlInsereRegistro(dados, tabela, &comando);
     if (sql.isEmpty()) return QStringLiteral("0");
     Conexao& c = ConexaoOuRede(dados.conexao());
     const unsigned long long antes = c.ultimoIdInserido();
-    if (!ExecutaSql(sql, &c, mostra)) return QStringLiteral("0");
+    if (!ExecutaNoDiario(c, sql, comando.modelo.isEmpty() ? nullptr : &comando, mostra, false, false,
+                         Conexao::Preparo::SeRepete))
+        return QStringLiteral("0");
     // The id the insert generated comes back with its answer; only when none
     // came is the server asked.
     if (const unsigned long long id = c.ultimoIdInserido(); id != antes) return QString::number(id);

@@ -92,6 +92,11 @@ bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool
 bool ExecutaSql(const QString& sql, Conexao* conexao = nullptr, bool mostra = true,
                 bool registraTudo = false, bool rastro = false, Consulta* atualizar = nullptr,
                 const QString& campoLocaliza = QString(), const QString& valorLocaliza = QString());
+// The same for a statement a document's save sends again and again: sent
+// prepared (Conexao::executa of a ComandoSql), logged and journalled as its
+// text with the values written in.
+[[nodiscard]]
+bool ExecutaSql(const ComandoSql& comando, Conexao* conexao = nullptr, bool mostra = true);
 // While one lives on this thread, a statement that fails in ExecutaSql or
 // ExecutaSqlSemReplicacao on a connection inside a transaction is not shown, whatever `mostra` says: it is counted
 // and the first one kept, so that the owner of a transaction can give the

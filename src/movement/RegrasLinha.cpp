@@ -581,8 +581,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         const bool jaGravado = !kitIncluido && NomesSaida.contains(nome) && venda.estado() == EstadoConsulta::Navegacao &&
                                total == totalDosItens && DinheiroCampo(venda, u"total") == total;
         if (!jaGravado)
-            executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=") + total.textoSql() +
-                    QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
+            ok = ExecutaSql(ComandoSql{QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=? where recno=?"),
+                                       {ParametroSql::numero(total.textoSql()), ParametroSql::texto(recnoCabecalho)}}) &&
+                 ok;
         if (ok && DinheiroCampo(venda, u"total") != total && venda.estado() == EstadoConsulta::Navegacao) {
             venda.atualiza();
             venda.localiza(QStringLiteral("recno"), recnoCabecalho);

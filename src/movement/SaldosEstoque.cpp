@@ -21,14 +21,17 @@ namespace {
 
 const QString Servico = QStringLiteral("Serviço");
 
-// "saldo=saldo+2" or "saldo=saldo-2": a negative quantity turns the sign
-// instead of giving "saldo=saldo--2".
-QString AjusteSaldo(bool soma, double quantidade) {
+// "saldo=saldo+?" or "saldo=saldo-?" with the quantity: a negative
+// quantity turns the sign instead of giving "saldo=saldo--2".  Every line of
+// a document sends one, prepared.
+ComandoSql AjusteSaldo(bool soma, double quantidade, const QString& recno) {
     if (quantidade < 0) {
         soma = !soma;
         quantidade = -quantidade;
     }
-    return QStringLiteral("saldo=saldo") + (soma ? u'+' : u'-') + FloatSql(quantidade);
+    return {QStringLiteral("update estoque set saldo=saldo") + (soma ? u'+' : u'-') +
+                QStringLiteral("?,atualizadodatahora=now() where recno=?"),
+            {ParametroSql::numero(FloatSql(quantidade)), ParametroSql::texto(recno)}};
 }
 
 }  // namespace
@@ -48,18 +51,17 @@ void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const Q
         else if (excluir) sinal = QStringLiteral("-");
     }
     if (!sinal.isEmpty()) {
-        const QString ajuste = AjusteSaldo(sinal == QLatin1String("+"), TextoParaFloat(quantidade)) +
-                               QStringLiteral(",atualizadodatahora=now() where recno=");
+        const bool soma = sinal == QLatin1String("+");
+        const double qtde = TextoParaFloat(quantidade);
         if (!recno.trimmed().isEmpty()) {
-            if (!ExecutaSql(QStringLiteral("update estoque set ") + ajuste + Aspas(recno))) return;
+            if (!ExecutaSql(AjusteSaldo(soma, qtde, recno))) return;
         } else {
             Consulta produto(&FormProceda->ZelvarRede);
             if (AbreTabela(produto, FormProceda->ZelvarRede, QStringLiteral("estoque"),
                            QStringLiteral("recno,tipoproduto"), QStringList{campoChave, QStringLiteral("Empresa")},
                            QStringList{valorChave, empresa}) &&
                 produto.campo(u"tipoproduto").comoTexto() != Servico)
-                if (!ExecutaSql(QStringLiteral("update estoque set ") + ajuste + Aspas(produto.campo(u"recno").comoTexto()),
-                                nullptr, false)) return;
+                if (!ExecutaSql(AjusteSaldo(soma, qtde, produto.campo(u"recno").comoTexto()), nullptr, false)) return;
         }
     }
     if (tipo == QLatin1String("H")) RecalculaReservas();

@@ -210,8 +210,10 @@ void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho) {
                                            TextoCampo(Venda, u"cliente"), QStringLiteral("pais"));
         if (!pais.isEmpty() && pais != QLatin1String("BRASIL")) total = Din(TotalBaseIcms);
     }
-    const bool gravou = ExecutaSql(QStringLiteral("update ") + tipo_.TabelaMovimento + QStringLiteral(" set total=") +
-                                   total.textoSql() + QStringLiteral(" where recno=") + Aspas(recno));
+    // Sent at every line save: prepared, the server parses it once per link.
+    const bool gravou = ExecutaSql(ComandoSql{QStringLiteral("update ") + tipo_.TabelaMovimento +
+                                                  QStringLiteral(" set total=? where recno=?"),
+                                              {ParametroSql::numero(total.textoSql()), ParametroSql::texto(recno)}});
     // The column keeps four places, as the text written has them: the row
     // read again would hold that same text.
     const Campo totalLista = Venda.campoSeExiste(u"total");

@@ -272,3 +272,38 @@ TEST_F(RegistroTeste, DefineEventoCampo_MarksReadOnlyFieldsAndAttachesTheHandler
     q.cancela();
     EXPECT_EQ(TrocaAspasDuplas(QStringLiteral("a \"b\" c")), QStringLiteral("a 'b' c"));
 }
+
+// A document's lines go one after another through InsereRegistro: from the
+// second the insert is sent prepared, and the row it stores is the one the
+// text stored (escapes, bytes, numbers, dates and NULL alike).
+TEST_F(RegistroTeste, ARepeatedRecordInsertIsSentPreparedAndStoresTheSameRow) {
+    banco().executa(QStringLiteral("create table ficha (recno int auto_increment primary key, nome varchar(60), "
+                                   "valor double(16,2), qtde int, dia date, foto blob, obs text)"));
+    const auto execucoes = [this] {
+        Consulta s(&rede());
+        s.setSql(QStringLiteral("show session status like 'Com_stmt_execute'"));
+        return s.abre() && !s.vazio() ? s.campo(1).comoTexto().toLongLong() : -1;
+    };
+    Consulta q(&rede(), QStringLiteral("Ficha"));
+    ASSERT_TRUE(AbreSql(q, rede(), QStringLiteral("select * from ficha limit 0,0")));
+    q.anexa();
+    q.define(u"nome", Hostil + QStringLiteral("\n\t\x1a\\0"));
+    q.define(u"valor", 1234.555);
+    q.campo(u"foto").defineBytes(QByteArray("\0\x01\xff'\\", 5));
+    const long long antes = execucoes();
+    const QString primeiro = InsereRegistro(q);
+    const QString segundo = InsereRegistro(q);
+    ASSERT_NE(primeiro, QStringLiteral("0")) << detalhesLog().join(u'\n').toStdString();
+    ASSERT_NE(segundo, QStringLiteral("0")) << detalhesLog().join(u'\n').toStdString();
+    EXPECT_NE(primeiro, segundo);
+    EXPECT_EQ(execucoes() - antes, 1);
+    q.cancela();
+    const auto linha = [this](const QString& recno) {
+        return banco().consulta(QStringLiteral("select concat_ws('|', hex(nome), ifnull(valor,'N'), ifnull(qtde,'N'), "
+                                               "ifnull(dia,'N'), hex(foto), ifnull(obs,'N')) from ficha where recno=") + recno);
+    };
+    ASSERT_EQ(linha(primeiro).size(), 1);
+    EXPECT_EQ(linha(segundo), linha(primeiro));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select nome from ficha where recno=") + segundo),
+              QStringList{Hostil + QStringLiteral("\n\t\x1a\\0")});
+}

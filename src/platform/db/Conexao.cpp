@@ -1,5 +1,7 @@
 #include "platform/db/Conexao.h"
 
+#include "platform/db/Citacao.h"
+
 #include <algorithm>
 
 #include <errmsg.h>
@@ -7,6 +9,8 @@
 #include <poll.h>
 
 #include <atomic>
+#include <cstring>
+#include <utility>
 
 namespace {
 MYSQL* M(void* p) { return static_cast<MYSQL*>(p); }
@@ -58,7 +62,63 @@ bool CitaPalavra(const QByteArray& texto, const QByteArray& palavra) {
     }
     return false;
 }
+// Where the "?" marks of a statement stand: outside quotes, backquoted
+// names and comments, as the server finds them.
+template <typename F>
+void ParaCadaMarca(const QString& sql, F&& f) {
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            for (++i; i < n && sql[i] != c; ++i)
+                if (sql[i] == u'\\' && c != u'`') ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype fim = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = fim < 0 ? n : fim + 1;
+        } else if (c == u'#' || (c == u'-' && i + 2 < n && sql[i + 1] == u'-' && sql[i + 2].isSpace())) {
+            const qsizetype fim = sql.indexOf(u'\n', i);
+            i = fim < 0 ? n : fim;
+        } else if (c == u'?') {
+            f(i);
+        }
+    }
+}
+
+// Past this many kept statements a link starts again: the server caps
+// prepared statements for all its sessions together.
+constexpr int MaximoPreparados = 32;
+constexpr int MaximoVistos = 64;
 }  // namespace
+
+QString ParametroSql::literal() const {
+    switch (tipo) {
+    case Tipo::Nulo:
+        return QStringLiteral("NULL");
+    case Tipo::Texto:
+        return CitaTextoSql(QString::fromUtf8(bytes));
+    case Tipo::Numero:
+        return QString::fromLatin1(bytes);
+    case Tipo::Binario:
+        if (bytes.isEmpty()) return QStringLiteral("''");
+        return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+    }
+    return QStringLiteral("NULL");
+}
+
+QString ComandoSql::texto() const {
+    QString r;
+    r.reserve(modelo.size() + qsizetype(valores.size()) * 8);
+    qsizetype desde = 0;
+    size_t k = 0;
+    ParaCadaMarca(modelo, [&](qsizetype i) {
+        r += QStringView(modelo).mid(desde, i - desde);
+        // A mark without a value stays, so that the server refuses the text.
+        r += k < valores.size() ? valores[k++].literal() : QStringLiteral("?");
+        desde = i + 1;
+    });
+    r += QStringView(modelo).mid(desde);
+    return r;
+}
 
 Conexao::EscritasNaTabela::EscritasNaTabela(Conexao& conexao, const QString& tabela)
     : conexao_(&conexao), tabela_(tabela.trimmed().toLower().toUtf8()) {
@@ -100,9 +160,13 @@ void Conexao::fechaLink() {
     // Another link may reach another server or database.
     colunas_.clear();
     if (mysql_) {
+        // Closing the link first makes the statements' handles dead: their
+        // close then frees memory without writing to a link that may be gone
+        // (the server drops a session's statements with it).
         mysql_close(M(mysql_));
         mysql_ = nullptr;
     }
+    descartaPreparados();
     linkCaido_ = false;
     // The guards still hold their depth: they must learn, at confirma(), that
     // the server has rolled their work back.
@@ -256,11 +320,7 @@ void Conexao::terminaTransacao(bool confirmada) {
     }
 }
 
-bool Conexao::enviaConsulta(const QByteArray& sql) {
-    if (!mysql_) {
-        erro_ = MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
-        return false;
-    }
+void Conexao::contaEnvio(const QByteArray& sql) {
     // Counted before it is sent: a statement that failed may still have
     // changed something (a DDL half done, a multi-row insert cut short).
     const Natureza natureza = NaturezaDe(sql);
@@ -280,6 +340,14 @@ bool Conexao::enviaConsulta(const QByteArray& sql) {
         for (EscritasNaTabela* v : vigias_)
             if (CitaPalavra(texto, v->tabela_)) ++v->quantas_;
     }
+}
+
+bool Conexao::enviaConsulta(const QByteArray& sql) {
+    if (!mysql_) {
+        erro_ = MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
+        return false;
+    }
+    contaEnvio(sql);
     if (mysql_real_query(M(mysql_), sql.constData(), sql.size()) != 0) {
         notaErro(ErroDoHandle(mysql_));
         return false;
@@ -303,9 +371,102 @@ bool Conexao::executa(const QString& sql) {
         notaErro(ErroDoHandle(m));
         return false;
     }
-    const my_ulonglong afetadas = mysql_affected_rows(m);
+    guardaResultadoEscrita(mysql_affected_rows(m), mysql_insert_id(m));
+    return true;
+}
+
+void Conexao::guardaResultadoEscrita(unsigned long long afetadas, unsigned long long id) {
     linhasAfetadas_ = afetadas == my_ulonglong(-1) ? 0 : afetadas;
-    const my_ulonglong id = mysql_insert_id(m);
+    idDoUltimo_ = id;
     if (id) ultimoId_ = id;
+}
+
+void Conexao::descartaPreparados() {
+    for (void* st : std::as_const(preparados_)) mysql_stmt_close(static_cast<MYSQL_STMT*>(st));
+    preparados_.clear();
+}
+
+void* Conexao::preparado(const QByteArray& sql) {
+    // Kept like the column lists: a structure statement may have changed
+    // what a kept statement names, and a handle must not outlive the table
+    // it was prepared for (the server would prepare it again on its own, but
+    // only for the changes it can see).
+    const unsigned long long agora = mudancasExternas_.load();
+    if (preparadosMudancas_ != agora || preparados_.size() >= MaximoPreparados) {
+        descartaPreparados();
+        preparadosMudancas_ = agora;
+    }
+    if (void* st = preparados_.value(sql)) return st;
+    MYSQL_STMT* st = mysql_stmt_init(M(mysql_));
+    if (!st) {
+        notaErro(MontaErroBanco(CR_OUT_OF_MEMORY, QStringLiteral("MySQL client out of memory")));
+        return nullptr;
+    }
+    if (mysql_stmt_prepare(st, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
+        const ErroBanco e = ErroDoComando(st);
+        mysql_stmt_close(st);
+        notaErro(e);
+        return nullptr;
+    }
+    preparados_.insert(sql, st);
+    return st;
+}
+
+bool Conexao::executa(const ComandoSql& comando, Preparo preparo) {
+    const QByteArray sql = comando.modelo.toUtf8();
+    if (preparo == Preparo::SeRepete && !preparados_.contains(sql)) {
+        if (vistos_.size() >= MaximoVistos) vistos_.clear();
+        if (!vistos_.contains(sql)) {
+            vistos_.insert(sql);
+            return executa(comando.texto());
+        }
+    }
+    if (observador_) observador_(comando.texto());
+    if (sql.trimmed().isEmpty()) {
+        erro_ = MontaErroBanco(1065, QStringLiteral("SQL text is empty"));
+        return false;
+    }
+    if (!mysql_) {
+        erro_ = MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
+        return false;
+    }
+    contaEnvio(sql);
+    MYSQL_STMT* st = static_cast<MYSQL_STMT*>(preparado(sql));
+    if (!st) return false;
+    const size_t n = comando.valores.size();
+    if (mysql_stmt_param_count(st) != n) {
+        erro_ = MontaErroBanco(CR_PARAMS_NOT_BOUND,
+                               QStringLiteral("%1 values for the marks of: %2").arg(n).arg(comando.modelo));
+        return false;
+    }
+    std::vector<MYSQL_BIND> binds(n);
+    std::vector<unsigned long> tamanhos(n);
+    for (size_t i = 0; i < n; ++i) {
+        const ParametroSql& v = comando.valores[i];
+        MYSQL_BIND& b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        switch (v.tipo) {
+        case ParametroSql::Tipo::Nulo: b.buffer_type = MYSQL_TYPE_NULL; continue;
+        case ParametroSql::Tipo::Texto: b.buffer_type = MYSQL_TYPE_STRING; break;
+        case ParametroSql::Tipo::Numero: b.buffer_type = MYSQL_TYPE_NEWDECIMAL; break;
+        case ParametroSql::Tipo::Binario: b.buffer_type = MYSQL_TYPE_BLOB; break;
+        }
+        tamanhos[i] = static_cast<unsigned long>(v.bytes.size());
+        // The library reads the buffer only; an empty value still needs one.
+        b.buffer = const_cast<char*>(v.bytes.constData());
+        b.buffer_length = tamanhos[i];
+        b.length = &tamanhos[i];
+    }
+    if ((n > 0 && mysql_stmt_bind_param(st, binds.data()) != 0) || mysql_stmt_execute(st) != 0) {
+        notaErro(ErroDoComando(st));
+        return false;
+    }
+    if (mysql_stmt_field_count(st) != 0) {
+        // a write that answered with rows: they are not wanted
+        mysql_stmt_store_result(st);
+        mysql_stmt_free_result(st);
+    }
+    guardaResultadoEscrita(mysql_stmt_affected_rows(st), mysql_stmt_insert_id(st));
+    erro_.limpa();
     return true;
 }

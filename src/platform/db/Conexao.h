@@ -22,6 +22,36 @@
 #include <functional>
 #include <vector>
 
+// A value for a "?" of a statement sent prepared.  Texto goes as the quoted
+// literal did (the server converts it for a numeric or date column exactly
+// as it converted '1.50' or ''); Numero is a number as the server writes it,
+// standing where an unquoted literal stood, so that saldo-? keeps decimal
+// arithmetic; Binario is raw bytes for a blob.
+struct ParametroSql {
+    enum class Tipo { Nulo, Texto, Numero, Binario };
+    Tipo tipo = Tipo::Nulo;
+    QByteArray bytes;  // UTF-8 text, the number's digits, or the raw bytes
+
+    static ParametroSql nulo() { return {}; }
+    static ParametroSql texto(const QString& t) { return {Tipo::Texto, t.toUtf8()}; }
+    // "null" (what FloatSql gives for no number) stays NULL.
+    static ParametroSql numero(const QString& n) {
+        return n.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? ParametroSql{} : ParametroSql{Tipo::Numero, n.toLatin1()};
+    }
+    static ParametroSql binario(QByteArray b) { return {Tipo::Binario, std::move(b)}; }
+    // As it stands in a statement's text: NULL, 'quoted', 12.5, X'hex'.
+    QString literal() const;
+};
+
+// A statement with "?" marks (outside quotes) and a value for each.
+struct ComandoSql {
+    QString modelo;
+    std::vector<ParametroSql> valores;
+    // The statement with its values written in as literals: what the text
+    // path would send, for the observer, logs and the replication journal.
+    QString texto() const;
+};
+
 struct ParametrosConexao {
     QString host = QStringLiteral("localhost");
     unsigned porta = 3306;
@@ -83,9 +113,23 @@ public:
     // a disconnected connection fails with the connection class.
     bool executa(const QString& sql);
 
+    // Runs one write statement prepared on the server: the server parses a
+    // text once per link and each run sends only the values.  Kept per link
+    // and text until the link ends or a structure statement is sent through
+    // any connection of the process.  Everything executa() keeps holds here
+    // too (the observer sees the text with its values, errors, counters, the
+    // table watches).  Preparo::SeRepete sends a text as plain SQL the first
+    // time it is seen and prepares it from the second: a statement that
+    // runs once (a dataset's update of the columns one edit changed) would
+    // pay a round trip more for the prepare.
+    enum class Preparo { Sempre, SeRepete };
+    bool executa(const ComandoSql& comando, Preparo preparo = Preparo::Sempre);
+
     const ErroBanco& erro() const { return erro_; }
     unsigned long long linhasAfetadas() const { return linhasAfetadas_; }
     unsigned long long ultimoIdInserido() const { return ultimoId_; }
+    // The id the last statement generated; 0 when it generated none.
+    unsigned long long idGeradoPeloUltimo() const { return idDoUltimo_; }
 
     // The server's @@lower_case_table_names (read at connect; -1 unknown).
     int lowerCaseTableNames() const { return lowerCaseTableNames_; }
@@ -170,6 +214,14 @@ private:
     // matches a unit of another connection made at the same address.
     static unsigned long long proximaSerieTransacao();
     void fechaLink();
+    void descartaPreparados();
+    // Counts a statement about to be sent (escritas, structure changes,
+    // table watches); `sql` is the text as sent, marks or literals.
+    void contaEnvio(const QByteArray& sql);
+    // The server's handle of a text, prepared now when not kept; nullptr
+    // with erro() when the prepare failed.
+    void* preparado(const QByteArray& sql);
+    void guardaResultadoEscrita(unsigned long long afetadas, unsigned long long id);
     bool configuraSessao();
     void notaErro(const ErroBanco& e);
     void terminaTransacao(bool confirmada);
@@ -182,6 +234,7 @@ private:
     ErroBanco erro_;
     unsigned long long linhasAfetadas_ = 0;
     unsigned long long ultimoId_ = 0;
+    unsigned long long idDoUltimo_ = 0;
     int lowerCaseTableNames_ = -1;
     int profundidadeTransacao_ = 0;
     bool transacaoFalhou_ = false;
@@ -195,4 +248,7 @@ private:
     std::vector<std::function<bool()>> antesDaConfirmacao_;
     Observador observador_;
     std::vector<EscritasNaTabela*> vigias_;
+    QHash<QByteArray, void*> preparados_;  // MYSQL_STMT* of this link by text
+    unsigned long long preparadosMudancas_ = 0;  // mudancasExternas() when preparados_ was filled
+    QSet<QByteArray> vistos_;  // texts seen once under Preparo::SeRepete
 };

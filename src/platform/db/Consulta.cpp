@@ -1282,16 +1282,13 @@ bool Consulta::modificado() const {
     return false;
 }
 
-QString Consulta::literalSql(int indice, const Celula& c) const {
-    if (!c.dados) return QStringLiteral("NULL");
-    if (defs_[indice].tipo == TipoCampo::Blob) {
-        if (c.tamanho == 0) return QStringLiteral("''");
-        return QStringLiteral("X'") +
-               QString::fromLatin1(QByteArray::fromRawData(c.dados, qsizetype(c.tamanho)).toHex()) +
-               QLatin1Char('\'');
-    }
-    return CitaTextoSql(QString::fromUtf8(c.dados, qsizetype(c.tamanho)));
+ParametroSql Consulta::valorSql(int indice, const Celula& c) const {
+    if (!c.dados) return ParametroSql::nulo();
+    const QByteArray bytes(c.dados, qsizetype(c.tamanho));
+    return defs_[indice].tipo == TipoCampo::Blob ? ParametroSql::binario(bytes) : ParametroSql{ParametroSql::Tipo::Texto, bytes};
 }
+
+QString Consulta::literalSql(int indice, const Celula& c) const { return valorSql(indice, c).literal(); }
 
 namespace {
 bool MesmaCelula(const char* a, quint32 na, const char* b, quint32 nb) {
@@ -1302,23 +1299,26 @@ bool MesmaCelula(const char* a, quint32 na, const char* b, quint32 nb) {
 
 bool Consulta::gravaInsercao(const QString& tabela) {
     const QString nomeTabela = tabela.section(QLatin1Char('.'), -1);
-    QStringList colunas, valores;
+    // A document's lines are written row after row with the same columns:
+    // the server parses the statement once per link.
+    QStringList colunas, marcas;
+    ComandoSql comando;
     for (int i = 0; i < nBanco_; ++i) {
         const auto& d = defs_[i];
         if (!alterado_[i] || d.colunaOrigem.isEmpty()) continue;
         if (!d.tabelaOrigem.isEmpty() && d.tabelaOrigem.compare(nomeTabela, Qt::CaseInsensitive) != 0) continue;
         colunas << CitaIdentificador(d.colunaOrigem);
-        valores << literalSql(i, buffer_[i]);
+        marcas << QStringLiteral("?");
+        comando.valores.push_back(valorSql(i, buffer_[i]));
     }
-    const QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") +
-                        colunas.join(QLatin1Char(',')) + QStringLiteral(") values (") +
-                        valores.join(QLatin1Char(',')) + QLatin1Char(')');
-    if (!conexao_->executa(sql)) {
+    comando.modelo = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + colunas.join(QLatin1Char(',')) +
+                     QStringLiteral(") values (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!conexao_->executa(comando, Conexao::Preparo::SeRepete)) {
         erro_ = conexao_->erro();
         return false;
     }
     const int irec = indiceRecno();
-    const my_ulonglong id = mysql_insert_id(static_cast<MYSQL*>(conexao_->handle()));
+    const unsigned long long id = conexao_->idGeradoPeloUltimo();
     if (irec >= 0 && !alterado_[irec] && id != 0) buffer_[irec] = guarda(QByteArray::number(quint64(id)));
     return true;
 }
@@ -1334,20 +1334,24 @@ bool Consulta::gravaAlteracao(const QString& tabela) {
     }
     const QString nomeTabela = tabela.section(QLatin1Char('.'), -1);
     QStringList sets;
+    ComandoSql comando;
     for (int i = 0; i < nBanco_; ++i) {
         const auto& d = defs_[i];
         if (!alterado_[i] || d.colunaOrigem.isEmpty()) continue;
         if (!d.tabelaOrigem.isEmpty() && d.tabelaOrigem.compare(nomeTabela, Qt::CaseInsensitive) != 0) continue;
         if (MesmaCelula(buffer_[i].dados, buffer_[i].tamanho, original[i].dados, original[i].tamanho)) continue;
-        sets << CitaIdentificador(d.colunaOrigem) + QLatin1Char('=') + literalSql(i, buffer_[i]);
+        sets << CitaIdentificador(d.colunaOrigem) + QStringLiteral("=?");
+        comando.valores.push_back(valorSql(i, buffer_[i]));
     }
     if (sets.isEmpty()) return true;
-    const QString sql = QStringLiteral("update ") + tabela + QStringLiteral(" set ") +
-                        sets.join(QLatin1Char(',')) + QStringLiteral(" where ") +
-                        CitaIdentificador(defs_[irec].colunaOrigem.isEmpty() ? defs_[irec].nome
-                                                                            : defs_[irec].colunaOrigem) +
-                        QLatin1Char('=') + literalSql(irec, original[irec]);
-    if (!conexao_->executa(sql)) {
+    comando.valores.push_back(valorSql(irec, original[irec]));
+    comando.modelo = QStringLiteral("update ") + tabela + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) +
+                     QStringLiteral(" where ") +
+                     CitaIdentificador(defs_[irec].colunaOrigem.isEmpty() ? defs_[irec].nome : defs_[irec].colunaOrigem) +
+                     QStringLiteral("=?");
+    // An edit writes the columns it changed: the same text comes back only
+    // for rows edited alike, and only then is it worth preparing.
+    if (!conexao_->executa(comando, Conexao::Preparo::SeRepete)) {
         erro_ = conexao_->erro();
         return false;
     }

@@ -45,6 +45,7 @@
 //
 // Threads: a Consulta belongs to the thread that uses its connection.
 
+#include "platform/db/Conexao.h"
 #include "platform/db/ErroBanco.h"
 
 #include <QByteArray>
@@ -366,6 +367,7 @@ private:
     void poeNasLinhas();  // the edit buffer into the current row, browsing again
     bool gravaAlteracao(const QString& tabela);
     QString literalSql(int indice, const Celula& c) const;
+    ParametroSql valorSql(int indice, const Celula& c) const;
     int indiceRecno() const;
     void defineErro(ClasseErroBanco classe, const QString& msg);
 

@@ -120,6 +120,12 @@ ErroBanco ErroDoHandle(void* mysql) {
     return MontaErroBanco(mysql_errno(m), QString::fromUtf8(mysql_error(m)));
 }
 
+ErroBanco ErroDoComando(void* stmt) {
+    MYSQL_STMT* st = static_cast<MYSQL_STMT*>(stmt);
+    if (!st) return MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
+    return MontaErroBanco(mysql_stmt_errno(st), QString::fromUtf8(mysql_stmt_error(st)));
+}
+
 const char* NomeClasseErroBanco(ClasseErroBanco classe) {
     switch (classe) {
     case ClasseErroBanco::Nenhum: return "nenhum";

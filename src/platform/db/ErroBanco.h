@@ -43,5 +43,7 @@ ErroBanco MontaErroBanco(unsigned numero, const QString& mensagem);
 // Number and message of the last call on a MYSQL handle (void* to keep
 // <mysql.h> out of the callers).
 ErroBanco ErroDoHandle(void* mysql);
+// The same for the last call on a prepared statement's handle (MYSQL_STMT*).
+ErroBanco ErroDoComando(void* stmt);
 // Short name of a class, for logs and test output ("conexao-perdida" ...).
 const char* NomeClasseErroBanco(ClasseErroBanco classe);

@@ -556,3 +556,167 @@ TEST(Conexao, LikePatternsMatchTypedTextLiterally) {
         EXPECT_EQ(achados, esperados) << caso.texto.toStdString();
     }
 }
+
+// --- statements sent prepared ------------------------------------------------------
+
+namespace {
+
+// A counter of the connection's own session ("Com_stmt_prepare" ...).
+long long ContadorSessao(Conexao& c, const char* nome) {
+    Consulta q(&c);
+    q.setSql(QStringLiteral("show session status like '%1'").arg(QLatin1String(nome)));
+    return q.abre() && !q.vazio() ? q.campo(1).comoTexto().toLongLong() : -1;
+}
+
+} // namespace
+
+TEST(Conexao, APreparedStatementIsParsedOncePerLinkAndSeenAsItsText) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta()) << c->erro().mensagem.toStdString();
+    ASSERT_TRUE(c->executa(QStringLiteral("create table t (recno int auto_increment primary key, nome varchar(20), "
+                                          "qtde decimal(12,3), nota varchar(20))")));
+    QStringList enviados;
+    c->setObservador([&](const QString& sql) { enviados << sql; });
+    Conexao::EscritasNaTabela vigia(*c, QStringLiteral("t"));
+    const unsigned long long escritas = c->escritas();
+    const long long preparos = ContadorSessao(*c, "Com_stmt_prepare"), execucoes = ContadorSessao(*c, "Com_stmt_execute"),
+                    insercoes = ContadorSessao(*c, "Com_insert");
+    // A "?" inside quotes or a comment is text, not a mark.
+    const QString modelo = QStringLiteral("insert into t (nome, qtde, nota) values (?, ?, concat('?', ?)) /* ? */");
+    for (const char* nome : {"Feijão", "it's"}) {
+        ASSERT_TRUE(c->executa(ComandoSql{modelo, {ParametroSql::texto(QString::fromUtf8(nome)), ParametroSql::numero(QStringLiteral("2.5")),
+                                                   ParametroSql::nulo()}}))
+            << c->erro().mensagem.toStdString();
+        EXPECT_EQ(c->linhasAfetadas(), 1u);
+    }
+    EXPECT_EQ(c->ultimoIdInserido(), 2u);
+    EXPECT_EQ(c->idGeradoPeloUltimo(), 2u);
+    EXPECT_EQ(ContadorSessao(*c, "Com_stmt_prepare") - preparos, 1);
+    EXPECT_EQ(ContadorSessao(*c, "Com_stmt_execute") - execucoes, 2);
+    EXPECT_EQ(ContadorSessao(*c, "Com_insert") - insercoes, 2);  // the server counts an execution as its kind
+    EXPECT_EQ(banco.consulta(QStringLiteral("select concat_ws('|', recno, nome, qtde, ifnull(nota, 'N')) from t order by recno")),
+              (QStringList{QStringLiteral("1|Feijão|2.500|N"), QStringLiteral("2|it's|2.500|N")}));
+    // Each run is seen by the observer, the write counters and the watch, as
+    // the text the plain path would have sent.
+    EXPECT_EQ(enviados.filter(QStringLiteral("insert into")),
+              (QStringList{QStringLiteral("insert into t (nome, qtde, nota) values ('Feijão', 2.5, concat('?', NULL)) /* ? */"),
+                           QStringLiteral("insert into t (nome, qtde, nota) values ('it\\'s', 2.5, concat('?', NULL)) /* ? */")}));
+    EXPECT_EQ(c->escritas() - escritas, 2u);
+    EXPECT_EQ(vigia.quantas(), 2u);
+
+    // Decimal arithmetic as with the unquoted literal.
+    ASSERT_TRUE(c->executa(ComandoSql{QStringLiteral("update t set qtde=qtde-? where recno=?"),
+                                      {ParametroSql::numero(QStringLiteral("0.1")), ParametroSql::texto(QStringLiteral("1"))}}));
+    EXPECT_EQ(c->linhasAfetadas(), 1u);
+    EXPECT_EQ(banco.consulta(QStringLiteral("select qtde from t where recno=1")), QStringList{QStringLiteral("2.400")});
+
+    // A value missing for a mark is refused before anything runs.
+    EXPECT_FALSE(c->executa(ComandoSql{modelo, {ParametroSql::nulo()}}));
+    EXPECT_EQ(banco.consulta(QStringLiteral("select count(*) from t")), QStringList{QStringLiteral("2")});
+}
+
+// The kept handles end with the link and with a structure statement sent
+// through any connection of the process; the statement goes on running
+// right on the new link and on the changed table.
+TEST(Conexao, KeptPreparedStatementsEndWithTheLinkAndWithAStructureChange) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    auto outra = ConexaoTeste(banco.nome(), QStringLiteral("Tmp"));
+    ASSERT_TRUE(c->conecta() && outra->conecta()) << c->erro().mensagem.toStdString();
+    ASSERT_TRUE(c->executa(QStringLiteral("create table t (recno int primary key, v varchar(10))")));
+    int recno = 0;
+    const auto insere = [&](Conexao& k) {
+        ++recno;
+        return k.executa(ComandoSql{QStringLiteral("insert into t values (?, ?)"),
+                                    {ParametroSql::numero(QString::number(recno)), ParametroSql::texto(QStringLiteral("1.25"))}});
+    };
+    ASSERT_TRUE(insere(*c)) << c->erro().mensagem.toStdString();
+    ASSERT_TRUE(insere(*c));
+    EXPECT_EQ(ContadorSessao(*c, "Com_stmt_prepare"), 1);
+
+    // A new link prepares again (the old handle is unknown to its session).
+    ASSERT_TRUE(c->reconecta());
+    ASSERT_TRUE(insere(*c)) << c->erro().mensagem.toStdString();
+    EXPECT_EQ(ContadorSessao(*c, "Com_stmt_prepare"), 1);
+    EXPECT_EQ(ContadorSessao(*c, "Com_stmt_execute"), 1);
+
+    // The column becomes a number with two places through the other link: the
+    // same text is prepared again and its value goes in as the new column
+    // takes it.
+    ASSERT_TRUE(outra->executa(QStringLiteral("alter table t modify v decimal(10,1)")));
+    ASSERT_TRUE(insere(*c)) << c->erro().mensagem.toStdString();
+    EXPECT_EQ(ContadorSessao(*c, "Com_stmt_prepare"), 2);
+    EXPECT_EQ(banco.consulta(QStringLiteral("select v from t where recno=4")), QStringList{QStringLiteral("1.3")});
+
+    // A session killed from outside: the connection class, as on the text
+    // path, and a reconnect runs the statement again.
+    const long long id = idDe(*c);
+    Derruba(banco, *c, id);
+    EXPECT_FALSE(insere(*c));
+    EXPECT_EQ(c->erro().classe, ClasseErroBanco::ConexaoPerdida) << c->erro().numero << " " << c->erro().mensagem.toStdString();
+    EXPECT_TRUE(c->erro().repetivel());
+    EXPECT_FALSE(c->linkVivo());
+    ASSERT_TRUE(c->reconecta()) << c->erro().mensagem.toStdString();
+    ASSERT_TRUE(insere(*c)) << c->erro().mensagem.toStdString();
+    EXPECT_EQ(banco.consulta(QStringLiteral("select count(*) from t")), QStringList{QStringLiteral("5")});
+}
+
+// What the server makes of a value must not depend on the path: each value
+// written into each kind of column by the quoted literal and by the prepared
+// statement gives the same row and the same error.
+TEST(Conexao, APreparedValueIsStoredAsItsQuotedLiteral) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta()) << c->erro().mensagem.toStdString();
+    ASSERT_TRUE(c->executa(QStringLiteral(
+        "create table k (caminho char(1), caso int, i int, n decimal(12,2), d double, dt date, dh datetime, "
+        "tx varchar(20), b blob, primary key (caminho, caso))")));
+    const ParametroSql valores[] = {
+        ParametroSql::texto(QString()),
+        ParametroSql::texto(QStringLiteral("1.50")),
+        ParametroSql::texto(QStringLiteral("1.555")),
+        ParametroSql::texto(QStringLiteral("-3")),
+        ParametroSql::texto(QStringLiteral("2026-12-15")),
+        ParametroSql::texto(QStringLiteral("2026-12-15 10:20:30")),
+        ParametroSql::texto(QStringLiteral("abc")),
+        ParametroSql::texto(QStringLiteral("ção\\'\"")),
+        ParametroSql::numero(QStringLiteral("12.345")),
+        ParametroSql::nulo(),
+    };
+    // Raw bytes go only into a blob, as a dataset sends them.
+    const ParametroSql bytes = ParametroSql::binario(QByteArray("\0\x01\xff'", 4));
+    for (int caso = 1; caso <= int(std::size(valores)) + 1; ++caso) {
+        const bool blob = caso > int(std::size(valores));
+        const ParametroSql& v = blob ? ParametroSql::nulo() : valores[caso - 1];
+        SCOPED_TRACE((blob ? bytes : v).literal().toStdString());
+        const ComandoSql comando{QStringLiteral("insert into k values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                 {ParametroSql::texto(QStringLiteral("P")), ParametroSql::numero(QString::number(caso)), v, v, v, v,
+                                  v, v, blob ? bytes : v}};
+        ComandoSql texto = comando;
+        texto.valores[0] = ParametroSql::texto(QStringLiteral("T"));
+        const bool viaTexto = c->executa(texto.texto());
+        const ErroBanco erroTexto = c->erro();
+        const bool preparado = c->executa(comando);
+        EXPECT_EQ(preparado, viaTexto) << c->erro().mensagem.toStdString() << " / " << erroTexto.mensagem.toStdString();
+        EXPECT_EQ(c->erro().classe, erroTexto.classe);
+    }
+    // A key repeated: the same class on both paths.
+    const ComandoSql repetido{QStringLiteral("insert into k (caminho, caso) values ('P', ?)"),
+                              {ParametroSql::numero(QStringLiteral("1"))}};
+    EXPECT_FALSE(c->executa(repetido.texto()));
+    EXPECT_EQ(c->erro().classe, ClasseErroBanco::ChaveDuplicada);
+    EXPECT_FALSE(c->executa(repetido));
+    EXPECT_EQ(c->erro().classe, ClasseErroBanco::ChaveDuplicada) << c->erro().mensagem.toStdString();
+    EXPECT_TRUE(c->executa(QStringLiteral("select 1")));
+
+    const QString colunas = QStringLiteral(
+        "concat_ws('|', caso, ifnull(i,'N'), ifnull(n,'N'), ifnull(d,'N'), ifnull(dt,'N'), ifnull(dh,'N'), ifnull(tx,'N'), "
+        "ifnull(hex(b),'N'))");
+    const QStringList viaTexto = banco.consulta(QStringLiteral("select %1 from k where caminho='T' order by caso").arg(colunas));
+    EXPECT_EQ(viaTexto.size(), int(std::size(valores)) + 1);
+    EXPECT_EQ(banco.consulta(QStringLiteral("select %1 from k where caminho='P' order by caso").arg(colunas)), viaTexto);
+}

@@ -319,6 +319,41 @@ TEST_F(ConsultaTest, InsertAppendFetchRecnoAndDelete) {
               QStringLiteral("1"));
 }
 
+// A document's lines are inserted row after row with the same columns: the
+// first goes as text, the server parses the rest once; an edit of other
+// columns is a text of its own.  Every row gets its recno back.
+TEST_F(ConsultaTest, RowsInsertedWithTheSameColumnsAreSentPreparedFromTheSecond) {
+    Consulta status(c.get());
+    const auto sessao = [&](const char* nome) {
+        status.setSql(QStringLiteral("show session status like '%1'").arg(QLatin1String(nome)));
+        return status.abre() && !status.vazio() ? status.campo(1).comoTexto().toLongLong() : -1;
+    };
+    const long long insercoes = sessao("Com_insert"), preparos = sessao("Com_stmt_prepare"),
+                    execucoes = sessao("Com_stmt_execute");
+    Consulta q(c.get());
+    q.setSql(QStringLiteral("select recno, codigo, nome, preco from produto where 1=0"));
+    ASSERT_TRUE(q.abre());
+    enviados.clear();
+    QStringList recnos;
+    for (const char* codigo : {"101", "102", "103"}) {
+        q.anexa();
+        q.define(u"codigo", QString::fromLatin1(codigo));
+        q.define(u"preco", QStringLiteral("1,5"));
+        ASSERT_TRUE(q.grava()) << q.erro().mensagem.toStdString();
+        recnos << q.campo(u"recno").comoTextoSql();
+    }
+    EXPECT_EQ(sessao("Com_insert") - insercoes, 3);
+    EXPECT_EQ(sessao("Com_stmt_prepare") - preparos, 1);
+    EXPECT_EQ(sessao("Com_stmt_execute") - execucoes, 2);
+    EXPECT_EQ(comandosCom(QStringLiteral("insert")),
+              (QStringList{QStringLiteral("insert into produto (`codigo`,`preco`) values ('101','1.5')"),
+                           QStringLiteral("insert into produto (`codigo`,`preco`) values ('102','1.5')"),
+                           QStringLiteral("insert into produto (`codigo`,`preco`) values ('103','1.5')")}));
+    EXPECT_EQ(recnos, banco->consulta(QStringLiteral("select recno from produto where codigo>'100' order by recno")));
+    EXPECT_EQ(banco->consulta(QStringLiteral("select preco from produto where codigo>'100'")),
+              (QStringList{QStringLiteral("1.5000"), QStringLiteral("1.5000"), QStringLiteral("1.5000")}));
+}
+
 TEST_F(ConsultaTest, JoinsNeedAnExplicitTableAndWriteOnlyItsColumns) {
     banco->executa(QStringLiteral("create table grupo (recno int auto_increment primary key, codigo varchar(20), descr varchar(30));"
                                   "insert into grupo (codigo, descr) values ('001', 'Grãos')"));
