@@ -236,6 +236,26 @@ public:
     // The open document and customer whose price level a new line read
     // empty (a customer without a level): not asked again at every line.
     QString PrecoClienteLidoPara;
+    // How `Estoque` was last read by code and company for the line being
+    // typed, with the link's marks taken just before: the quantity typed
+    // next takes that row instead of reading it again while nothing sent on
+    // the link since, nor a change announced from outside, could have
+    // changed it (see ProdutoDoCodigoGuardado).
+    struct ProdutoLidoPorCodigo {
+        QString sql, codigo, empresa;
+        const Conexao* conexao = nullptr;
+        unsigned long long escritas = 0, mudancas = 0;
+    } ProdutoDoCodigo;
+    // A quantity checked against the balance of that kept row rather than a
+    // read of its own: what it decided from, for the save's own read of the
+    // product to confirm before anything is written (see
+    // RecusaSaldoNaGravacao).  Another workstation may have sold meanwhile.
+    struct SaldoDaQuantidade {
+        const Consulta* linha = nullptr;
+        QString codigo, empresa, saldo, qtdeLinha;  // saldo as read; the quantity as the line holds it
+        double qtde = 0, anterior = 0;               // typed, and the line's before
+        bool servico = false;
+    } QuantidadePeloGuardado;
 
     // Opens the lines' list `linhas` on `sql` (the screen's text of the
     // document's lines): the list of a header this module has just stored

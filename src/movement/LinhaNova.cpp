@@ -112,8 +112,10 @@ void AntesIncluirLinha(TEstoqueArq& arq) {
 void VendaDetAfterInsert(TEstoqueArq& arq, Consulta& linha) {
     AntesIncluirLinha(arq);
     Consulta& venda = arq.Venda;
-    // A further barcode of the line before says nothing about this one.
+    // A further barcode of the line before says nothing about this one,
+    // nor does the balance its quantity was measured against.
     arq.CodigoAlternativo = false;
+    arq.QuantidadePeloGuardado = {};
     // A customer without a price level answers empty, which is an answer
     // too: within the open document it is not asked again at every line.
     const QString documento = ChaveLeiturasVenda(arq), cliente = T(venda, u"cliente");

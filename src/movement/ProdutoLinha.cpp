@@ -104,9 +104,12 @@ const Consulta* produtoDaEntrada = nullptr;
 
 bool abreProduto(TEstoqueArq& arq, const QString& chaves, const QString& valor) {
     // The price rules' answers come along, read at the same moment as the row.
-    return AbreTabela(arq.Estoque, rede(), QStringLiteral("estoque"), QStringLiteral("*") + ColunasPrecoDoProduto(),
-                      QStringList{chaves.section(u';', 0, 0), chaves.section(u';', 1, 1)},
-                      QStringList{valor, T(arq.Venda, u"empresa")}) &&
+    const QString empresa = T(arq.Venda, u"empresa"), precos = ColunasPrecoDoProduto();
+    // By code, the row is also the quantity entry's that follows.
+    if (chaves == QLatin1String("Codigo;Empresa")) return AbreProdutoDoCodigo(arq, valor, empresa, precos) && !arq.Estoque.vazio();
+    arq.ProdutoDoCodigo = {};
+    return AbreTabela(arq.Estoque, rede(), QStringLiteral("estoque"), QStringLiteral("*") + precos,
+                      QStringList{chaves.section(u';', 0, 0), chaves.section(u';', 1, 1)}, QStringList{valor, empresa}) &&
            !arq.Estoque.vazio();
 }
 

@@ -94,6 +94,97 @@ bool unidadeCadastrada(const QString& unidade) {
 
 // ---- quantity entry -------------------------------------------------------------------
 
+namespace {
+
+// Kinds whose quantity adds to the balance: it is never refused by it.
+const QStringList NomesSomamSaldo{QStringLiteral("Compra"), QStringLiteral("Frete / Remessa"),
+                                  QStringLiteral("Compra Consignada"), QStringLiteral("Pedido para Fornecedor"),
+                                  QStringLiteral("Entrada Interna"), QStringLiteral("Transferência Entrada"),
+                                  QStringLiteral("Devolução Venda Consignada"), QStringLiteral("Cancelada"),
+                                  QStringLiteral("Devolução do Cliente")};
+
+bool semContaDeSaldo(const QString& nome) {
+    return nome == QStringLiteral("Orçamento") || nome == QStringLiteral("Pré-Pedido") || nome == QStringLiteral("Nova Versão");
+}
+
+// What the balance says of a quantity `s` typed over `atual0` on a line of
+// a kind that takes from it (not a service): taken, or refused and how.
+// `atual`: what the increase is measured from (a changed line's quantity
+// before the change).
+enum class SaldoDiz { Aceita, OrcamentoSemSaldo, Zerado, Insuficiente };
+SaldoDiz saldoDiz(const QString& nome, double saldo, double s, double atual0, double atual, bool inserindo) {
+    if (saldo <= 0 && nome == QStringLiteral("Orçamento") && !ConfigGlobal.estoquenegativoorcamentomovimento)
+        return SaldoDiz::OrcamentoSemSaldo;
+    if (ConfigGlobal.EstoqueNegativo) return SaldoDiz::Aceita;
+    const bool semConta = semContaDeSaldo(nome);
+    if (saldo == 0 && !semConta && s > atual0) return SaldoDiz::Zerado;
+    const double d = TruncaDecimais(s - atual);
+    const bool aceita = semConta || (saldo >= d - 1e-9 && (!inserindo || saldo >= TruncaDecimais(s) - 1e-9));
+    return aceita ? SaldoDiz::Aceita : SaldoDiz::Insuficiente;
+}
+
+QString textoRecusa(SaldoDiz d, double saldo) {
+    switch (d) {
+    case SaldoDiz::OrcamentoSemSaldo:
+        return QStringLiteral(", produto com Saldo Insuficiente = ") + numeroTexto(saldo) + QStringLiteral(" !!!");
+    case SaldoDiz::Zerado:
+        return QStringLiteral(", produto com saldo zerado !!!");
+    case SaldoDiz::Insuficiente:
+        return QStringLiteral(", saldo de estoque insuficiente. Disponível apenas: ") + numeroTexto(saldo);
+    case SaldoDiz::Aceita:
+        break;
+    }
+    return QString();
+}
+
+}  // namespace
+
+bool AbreProdutoDoCodigo(TEstoqueArq& arq, const QString& codigo, const QString& empresa, const QString& extras) {
+    Conexao& r = rede();
+    // Taken before the read: whatever is sent from here on may be in the row or not.
+    TEstoqueArq::ProdutoLidoPorCodigo marcas{QString(), codigo, empresa, &r, r.escritas(), Conexao::mudancasExternas()};
+    arq.ProdutoDoCodigo = {};
+    // A product read anew: no quantity was measured against this row yet.
+    arq.QuantidadePeloGuardado = {};
+    if (!AbreTabela(arq.Estoque, r, QStringLiteral("estoque"), QStringLiteral("*") + extras,
+                    QStringList{QStringLiteral("Codigo"), QStringLiteral("Empresa")}, QStringList{codigo, empresa}))
+        return false;
+    if (!arq.Estoque.vazio()) {
+        marcas.sql = arq.Estoque.sql();
+        arq.ProdutoDoCodigo = std::move(marcas);
+    }
+    return true;
+}
+
+const Consulta* ProdutoDoCodigoGuardado(TEstoqueArq& arq, const QString& codigo, const QString& empresa) {
+    const TEstoqueArq::ProdutoLidoPorCodigo& m = arq.ProdutoDoCodigo;
+    const Consulta& p = arq.Estoque;
+    // The same keys give the same where: the rows a new read would find.
+    // Anything since that opened `Estoque` otherwise, moved it or began
+    // changing it leaves the row to be read again.
+    if (m.sql.isEmpty() || m.codigo != codigo || m.empresa != empresa || m.conexao != &rede() ||
+        m.escritas != rede().escritas() || m.mudancas != Conexao::mudancasExternas() || p.sql() != m.sql ||
+        p.estado() != EstadoConsulta::Navegacao || p.vazio() || p.filtrado() || p.numeroRegistro() != 1)
+        return nullptr;
+    return &p;
+}
+
+std::optional<RecusaQuantidade> RecusaSaldoNaGravacao(TEstoqueArq& arq, const Consulta& linha, const Consulta& produto) {
+    const TEstoqueArq::SaldoDaQuantidade q = std::exchange(arq.QuantidadePeloGuardado, {});
+    if (q.linha != &linha || linha.estado() != EstadoConsulta::Insercao || q.codigo != T(linha, u"Codigo") ||
+        q.empresa != T(arq.Venda, u"empresa") || q.qtdeLinha != T(linha, u"Qtde"))
+        return std::nullopt;
+    const bool servico = T(produto, u"tipoproduto") == QStringLiteral("Serviço");
+    // The balance the quantity was measured against is still the product's:
+    // the entry's decision stands as it was made.
+    if ((T(produto, u"saldo") == q.saldo && servico == q.servico) || servico || NomesSomamSaldo.contains(arq.tipo().TextoTipo))
+        return std::nullopt;
+    const double saldo = N(produto, u"saldo");
+    const SaldoDiz d = saldoDiz(arq.tipo().TextoTipo, saldo, q.qtde, q.anterior, q.anterior, true);
+    if (d == SaldoDiz::Aceita) return std::nullopt;
+    return RecusaQuantidade{textoRecusa(d, saldo), d == SaldoDiz::OrcamentoSemSaldo};
+}
+
 void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
     Consulta& linha = campo.consulta();
     const QString nome = arq.tipo().TextoTipo;
@@ -116,6 +207,9 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
     const double s = TextoParaFloat(texto);
     const double atual0 = N(linha, u"Qtde");
     bool atribui = false;
+    // Whatever this entry decides, an earlier one's decision is no longer the line's.
+    arq.QuantidadePeloGuardado = {};
+    TEstoqueArq::SaldoDaQuantidade peloGuardado;
     [&] {
         if (s <= 0) return;
         if (nome == QStringLiteral("Devolução Venda Consignada")) {
@@ -135,30 +229,29 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
             linha.cancela();
             AbortaSilenciosamente();
         }
-        Consulta& produto = arq.Estoque;
-        if (!AbreTabela(produto, rede(), QStringLiteral("estoque"), QStringLiteral("*"),
-                        QStringList{QStringLiteral("Codigo"), QStringLiteral("Empresa")},
-                        QStringList{T(linha, u"Codigo"), T(arq.Venda, u"empresa")}))
-            return;
+        // A new line's product was read by its code moments ago: that row
+        // serves while nothing could have changed it, and the save's own
+        // read confirms the balance it was measured against.
+        const QString codigo = T(linha, u"Codigo"), empresa = T(arq.Venda, u"empresa");
+        const bool guardado = inserindo && ProdutoDoCodigoGuardado(arq, codigo, empresa);
+        // A read that failed ends the entry; one that found nothing checks against nothing, as ever.
+        if (!guardado && !AbreProdutoDoCodigo(arq, codigo, empresa)) return;
+        const Consulta& produto = arq.Estoque;
         const double saldo = N(produto, u"saldo");
-        static const QStringList entrada{QStringLiteral("Compra"), QStringLiteral("Frete / Remessa"),
-                                         QStringLiteral("Compra Consignada"), QStringLiteral("Pedido para Fornecedor"),
-                                         QStringLiteral("Entrada Interna"), QStringLiteral("Transferência Entrada"),
-                                         QStringLiteral("Devolução Venda Consignada"), QStringLiteral("Cancelada"),
-                                         QStringLiteral("Devolução do Cliente")};
         const bool servico = T(produto, u"tipoproduto") == QStringLiteral("Serviço");
         const QString precoVenda = QLocale(QLocale::Portuguese, QLocale::Brazil)
                                        .toString(N(produto, u"precovenda"), 'f', FormProceda->Decimais.toInt());
-        if (!entrada.contains(nome) && !servico) {
-            const bool semConta = nome == QStringLiteral("Orçamento") || nome == QStringLiteral("Pré-Pedido") ||
-                                  nome == QStringLiteral("Nova Versão");
+        if (guardado) peloGuardado = {&linha, codigo, empresa, T(produto, u"saldo"), QString(), s, atual0, servico};
+        if (!NomesSomamSaldo.contains(nome) && !servico) {
             if (saldo > 0 && N(produto, u"minimo") > saldo && ConfigGlobal.EstoqueAvisoAbaixoMinimo)
                 mensagem(QStringLiteral(", produto com saldo [") + numeroTexto(saldo) + QStringLiteral("] abaixo do mínimo definido [") +
                              numeroTexto(N(produto, u"minimo")) + QStringLiteral("] !!!"),
                          CorAmarela);
-            if (saldo <= 0 && nome == QStringLiteral("Orçamento") && !ConfigGlobal.estoquenegativoorcamentomovimento) {
-                mensagem(QStringLiteral(", produto com Saldo Insuficiente = ") + numeroTexto(saldo) + QStringLiteral(" !!!"),
-                         CorVermelha);
+            // A changed line measures the increase from its quantity before the change.
+            const bool antesEdicao = arq.QtdeAntesEdicao > 0 && editando;
+            const SaldoDiz diz = saldoDiz(nome, saldo, s, atual0, antesEdicao ? arq.QtdeAntesEdicao : atual0, inserindo);
+            if (diz == SaldoDiz::OrcamentoSemSaldo) {
+                mensagem(textoRecusa(diz, saldo), CorVermelha);
                 linha.cancela();
                 AbortaSilenciosamente();
             }
@@ -176,19 +269,13 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
                 atribui = true;
                 return;
             }
-            if (saldo == 0 && !semConta && s > atual0) {
-                mensagem(QStringLiteral(", produto com saldo zerado !!!"), CorVermelha);
+            if (diz == SaldoDiz::Zerado) {
+                mensagem(textoRecusa(diz, saldo), CorVermelha);
                 return;
             }
-            double atual = atual0;
-            if (arq.QtdeAntesEdicao > 0 && editando) {
-                campo.defineReal(arq.QtdeAntesEdicao);
-                atual = arq.QtdeAntesEdicao;
-            }
-            const double d = TruncaDecimais(s - atual);
-            const bool aceita = semConta || (saldo >= d - 1e-9 && (!inserindo || saldo >= TruncaDecimais(s) - 1e-9));
-            if (!aceita) {
-                mensagem(QStringLiteral(", saldo de estoque insuficiente. Disponível apenas: ") + numeroTexto(saldo), CorVermelha);
+            if (antesEdicao) campo.defineReal(arq.QtdeAntesEdicao);
+            if (diz == SaldoDiz::Insuficiente) {
+                mensagem(textoRecusa(diz, saldo), CorVermelha);
                 return;
             }
             if (inserindo && ConfigGlobal.EstoqueAvisoSaldo)
@@ -208,6 +295,11 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
         atribui = true;
     }();
     if (atribui) campo.defineReal(s);
+    // Only a quantity taken is the save's to confirm.
+    if (atribui && peloGuardado.linha) {
+        peloGuardado.qtdeLinha = T(linha, u"Qtde");
+        arq.QuantidadePeloGuardado = std::move(peloGuardado);
+    }
     totaliza();
 }
 

@@ -18,6 +18,26 @@ void LigaRegrasLinha(TEstoqueArq& arq);
 // The quantity typed into a line: checked against the balance by the kind,
 // assigned or discarded; the line total is recomputed in every case.
 void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto);
+// Opens the data module's `Estoque` on the product of a code and company
+// (every column, and `extras` after them), marking the read for the
+// quantity entry; false when the read failed or found nothing.
+bool AbreProdutoDoCodigo(TEstoqueArq& arq, const QString& codigo, const QString& empresa, const QString& extras = QString());
+// The row `Estoque` holds when it is what a read of that code and company
+// would bring now: opened by AbreProdutoDoCodigo with those very keys, on
+// this link, nothing but reads sent on it since and no change announced
+// from outside; else nullptr.
+const Consulta* ProdutoDoCodigoGuardado(TEstoqueArq& arq, const QString& codigo, const QString& empresa);
+// The refusal a quantity typed on a new line gets from the save's own read
+// of its product (`produto`, with saldo and tipoproduto) when the quantity
+// entry decided from the kept row (ProdutoDoCodigoGuardado) and the balance
+// or kind read now is another: the text the entry would have shown (after
+// the user's name) and whether it also gives the line up.  Nothing when the
+// quantity stands.
+struct RecusaQuantidade {
+    QString texto;
+    bool cancelaLinha = false;
+};
+std::optional<RecusaQuantidade> RecusaSaldoNaGravacao(TEstoqueArq& arq, const Consulta& linha, const Consulta& produto);
 
 // The effects of a line just written (its row holds the new values, the
 // line dataset is still in insert or edit state): stock, lot, reservation,

@@ -208,6 +208,14 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto
                            consultasJuntas(linha, empresaLinha) + QStringLiteral(" from estoque where Codigo=") +
                            Aspas(codigo) + QStringLiteral(" and Empresa=") + Aspas(T(venda, u"empresa"))))
         recusa(arq, UsuarioLogado + QStringLiteral(" código de Produto não Existe !!!"), Incorreta, QStringLiteral("codigo"));
+    // A quantity measured against the row the code entry had read: the
+    // balance read now refuses it as the entry would have, had it read then.
+    if (const std::optional<RecusaQuantidade> r = RecusaSaldoNaGravacao(arq, linha, produto)) {
+        if (!r->cancelaLinha) recusa(arq, UsuarioLogado + r->texto, Atencao_, QStringLiteral("qtde"));
+        Mensagem(UsuarioLogado + r->texto, Atencao_, Ok, 0, CorVermelha);
+        linha.cancela();
+        AbortaSilenciosamente();
+    }
 
     if (tipoCab == QLatin1String("0") && ConfigGlobal.petcomissionadoexige && arq.ColunaItemVisivel(QStringLiteral("vendedor")) &&
         T(linha, u"vendedor").isEmpty())

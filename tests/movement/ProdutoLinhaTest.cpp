@@ -466,6 +466,81 @@ TEST_F(ProdutoLinhaTeste, ASecondSaleTakesThePriceAndTaxSettingChangedInBetween)
     EXPECT_EQ(segunda, QStringList{QStringLiteral("12.0000|102")});
 }
 
+// The quantity of a new line is checked against the product row its code
+// has just read: no read of its own while nothing could have changed that
+// row.  A write on this link or a change announced from outside reads it
+// again; another workstation's sale meanwhile is caught by the save's own
+// read of the product, before anything is written.
+TEST_F(ProdutoLinhaTeste, TheQuantityTakesTheRowItsCodeHasJustReadWhileNothingCouldHaveChangedIt) {
+    Conexao outra(QStringLiteral("OutraEstacao"));
+    outra.copiaParametrosDe(rede());
+    ASSERT_TRUE(outra.conecta());
+    enum Entre { Nada, NestaConexao, Anunciada, OutraEstacao };
+    struct Caso {
+        const char* numero;
+        bool negativo;      // EstoqueNegativo: a short balance only warns
+        double saldo;       // when the code is typed
+        Entre entre;        // what happens before the quantity
+        double saldoDepois;
+        const char* qtde;
+        int leituras;       // of the product by the quantity entry
+        double qtdeLinha;   // what the line holds after it
+        const char* mensagem;  // the entry's (the start of it)
+        const char* recusa;    // the save's, when it writes nothing
+    };
+    const char* insuficiente = "ANA, saldo de estoque insuficiente. Disponível apenas: 1";
+    const Caso casos[] = {
+        {"VN-1", false, 5, Nada, 5, "2", 0, 2, "ANA, saldo do produto ficará = 3  (Preço de Venda: ", nullptr},
+        {"VN-2", false, 1, Nada, 1, "3", 0, 0, insuficiente, nullptr},
+        {"VN-3", true, 1, Nada, 1, "3", 0, 3, "ANA, saldo do produto ficará = -2  (Preço de Venda: ", nullptr},
+        {"VN-4", false, 5, NestaConexao, 1, "3", 1, 0, insuficiente, nullptr},
+        {"VN-5", false, 5, Anunciada, 0, "3", 1, 0, "ANA, produto com saldo zerado !!!", nullptr},
+        // The entry tells the balance of the row it measured against.
+        {"VN-6", false, 5, OutraEstacao, 1, "3", 0, 3, "ANA, saldo do produto ficará = 2  (Preço de Venda: ", insuficiente},
+        {"VN-7", false, 5, OutraEstacao, 4, "3", 0, 3, "ANA, saldo do produto ficará = 2  (Preço de Venda: ", nullptr},
+    };
+    ConfigGlobal.EstoqueAvisoSaldo = true;
+    for (const Caso& c : casos) {
+        ConfigGlobal.EstoqueNegativo = c.negativo;
+        sql(QStringLiteral("update estoque set saldo=%1 where codigo='P1'").arg(c.saldo));
+        documento(u"Venda", QLatin1String(c.numero));
+        linhas().anexa();
+        ASSERT_TRUE(digita(u"Codigo", QStringLiteral("P1"))) << c.numero;
+        const QString muda = QStringLiteral("update estoque set saldo=%1 where codigo='P1'").arg(c.saldoDepois);
+        if (c.entre == NestaConexao) ASSERT_TRUE(rede().executa(muda));
+        if (c.entre == Anunciada) sql(muda);
+        if (c.entre == OutraEstacao) ASSERT_TRUE(outra.executa(muda));
+        apresentador_.limpa();
+        int leituras = 0;
+        rede().setObservador([&](const QString& s) {
+            if (s.contains(QLatin1String(" from estoque"))) ++leituras;
+        });
+        quantidade(QLatin1String(c.qtde));
+        rede().setObservador(nullptr);
+        EXPECT_EQ(leituras, c.leituras) << c.numero;
+        EXPECT_DOUBLE_EQ(linhas().campo(u"Qtde").comoReal(), c.qtdeLinha) << c.numero;
+        EXPECT_EQ(apresentador_.textos().size(), 1) << c.numero;
+        EXPECT_TRUE(apresentador_.textos().value(0).startsWith(QString::fromUtf8(c.mensagem)))
+            << c.numero << ": " << apresentador_.textos().join(u'\n').toStdString();
+        if (c.qtdeLinha == 0) {
+            linhas().cancela();
+            continue;
+        }
+        // The save reads the product all the same: the balance read then has the last word.
+        apresentador_.limpa();
+        grava();
+        const QString onde = QStringLiteral(" where numero=") + Aspas(QLatin1String(c.numero));
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet") + onde), c.recusa ? QStringLiteral("0") : QStringLiteral("1"))
+            << c.numero;
+        EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), c.recusa ? c.saldoDepois : c.saldoDepois - c.qtdeLinha) << c.numero;
+        if (c.recusa) {
+            EXPECT_EQ(apresentador_.textos(), QStringList{QString::fromUtf8(c.recusa)}) << c.numero;
+            EXPECT_EQ(linhas().estado(), EstadoConsulta::Insercao) << c.numero;  // the line stays as typed
+            linhas().cancela();
+        }
+    }
+}
+
 // The lines of one sale take the company's settings from one read; the next
 // sale reads them again, though the change came from another workstation and
 // nothing in this program heard of it.
