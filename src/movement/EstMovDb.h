@@ -17,6 +17,7 @@
 #include <optional>
 
 struct SomasLinhas;
+struct LeiturasDoDocumento;
 class LinhaSalva;
 
 class Conexao;
@@ -173,7 +174,14 @@ public:
     // dataset is refreshed on that recno.  soCabecalho: only the header's row
     // of the list is refreshed, from the row read with the lines' sum (one
     // statement for both); the other rows stay as the list last read them.
-    void TotalizaMovimento(const QString& recno, bool soCabecalho = false);
+    // `lidas`: the taxes' read of the document that JuntaLeituraTotais gave
+    // the same columns; its row serves when it came with them.
+    void TotalizaMovimento(const QString& recno, bool soCabecalho = false, const LeiturasDoDocumento* lidas = nullptr);
+    // A line save's taxes read every line of the document right before the
+    // totalling: the header row, the lines' sum and the saved line's row
+    // (`recnoLinha`, for LinhaSalvaAtual) join that read instead of being
+    // read apart.
+    void JuntaLeituraTotais(const QString& recnoCabecalho, const QString& recnoLinha, LeiturasDoDocumento& leituras);
     // Set-text of the line price: price, discount and surcharge values, total.
     void TotalProduto(Campo campo, const QString& texto);
     // Set-text of the line total: the price from the typed total.

@@ -231,6 +231,16 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                : LeituraPisCofins{};
     Consulta proprias(conexao ? conexao : &rede());
     Consulta& linhas = leituras && comCabecalho && leituras->linhas ? *leituras->linhas : proprias;
+    // Another read of one line joins this one when the header it names is
+    // the one this routine writes: the routine then tells what it wrote.
+    const QString cabecalho = tabelaCabecalho(tabela);
+    const bool juntas = leituras && comCabecalho && leituras->linhas && !leituras->colunasJuntas.isEmpty() &&
+                        cabecalho == QLatin1String("venda") &&
+                        leituras->cabecalhoJunto.compare(cabecalho, Qt::CaseInsensitive) == 0;
+    if (leituras) {
+        leituras->juntasLidas = false;
+        leituras->escritasCabecalho.clear();
+    }
     const QString colunas = QStringLiteral(
         "select l.tipo,l.Total,l.Icms,l.ReducaoBase,l.IcmsSubstituicao,l.Reducaoicmssubstituicao,l.mva,l.sittrib,l.vlipi,"
         "l.valorfrete,l.valorimportacao,l.despesaaduaneira,l.pisvpis,l.cofvcofins,l.userAltBaseReg,l.Empresa,l.Codigo,"
@@ -240,20 +250,21 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                                        "zc.zv_hmarca")
                       : QString()) +
         (comPis ? QStringLiteral(",l.piscst,l.cofcst,") + pis.colunas : QString()) +
+        (juntas ? leituras->colunasJuntas : QString()) +
         QStringLiteral(" from ") + tabela + QStringLiteral(" l") +
         (comCabecalho ? QStringLiteral(" join (select count(*) as zv_cabecalhos,max(frete) as zv_hfrete,max(ValorBCIcms) as "
                                        "zv_hbc,max(ValorIcms) as zv_hicms,max(ValorBCIcmsST) as zv_hbcst,max(ValorIcmsST) as "
                                        "zv_hicmsst,max(userAltBaseReg) as zv_hmarca from venda where ") + doDocumento +
                             QStringLiteral(") zc")
                       : QString()) +
-        (comPis ? pis.juncoes : QString());
+        (comPis ? pis.juncoes : QString()) + (juntas ? leituras->juncoesJuntas : QString());
     const QString sql = documentoInteiro
         ? colunas + QStringLiteral(" where l.empresa=") + Aspas(empresa) + QStringLiteral(" and l.numero=") +
               Aspas(numero) + QStringLiteral(" and l.tipo<>'R'")
         : colunas + QStringLiteral(" where l.recno=") + Aspas(linha);
     abre(linhas, sql, conexao);
     QList<CabecalhoIcms> cabecalhos;
-    bool cabecalhosLidos = false;
+    bool cabecalhosLidos = false, juntasLidas = false;
     double F = 0;
     if (comCabecalho && linhas.ativo() && !linhas.vazio() && linhas.campo(u"zv_cabecalhos").comoReal() <= 1) {
         linhas.primeiro();
@@ -261,6 +272,8 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         if (linhas.campo(u"zv_cabecalhos").comoReal() == 1) {
             F = N(linhas, u"zv_hfrete");
             cabecalhos << cabecalhoIcms(linhas, ColunasCabecalho, u"zv_hmarca");
+            // Which header of the number the joins brought, the caller sees.
+            juntasLidas = juntas;
         }
     } else {
         Consulta vendas(&rede());
@@ -460,7 +473,6 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
     if (TotalBaseIcms == 0) TotalIcms = 0;
     if (TotalBaseIcmsSt == 0) TotalIcmsSt = 0;
 
-    const QString cabecalho = tabelaCabecalho(tabela);
     if (cabecalho.isEmpty()) return;
     const QString onde = QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") +
                          Aspas(empresa) + QStringLiteral(" and  (userAltBaseReg<>'S' or userAltBaseReg is null)");
@@ -474,6 +486,21 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
             if (!h.digitado && !guardados(h.valores, v)) return false;
         return true;
     };
+    // What the joined header holds after the statement, when it changes
+    // it: the columns keep four places, as the text of a cents value has.
+    const auto escritas = [&](const ValoresIcms* v) {
+        if (!juntasLidas || cabecalhos.constFirst().digitado) return;
+        const double valores[] = {v ? v->base : 0, v ? v->valor : 0, v ? v->baseSt : 0, v ? v->valorSt : 0};
+        for (int i = 0; i < 4; ++i) {
+            const Dinheiro d = Dinheiro::deDouble(valores[i]);
+            if (v && !(std::fabs(d.paraDouble() - valores[i]) < 1e-9)) {
+                juntasLidas = false;
+                return;
+            }
+            leituras->escritasCabecalho << qMakePair(QString::fromUtf16(ColunasIcms[i]),
+                                                     v ? d.textoSql().toUtf8() : QByteArray());
+        }
+    };
     if (TotalBaseIcms > 0 || TotalBaseIcmsSt > 0) {
         TotalBaseIcms = aproxima(soma.base);
         TotalIcms = aproxima(soma.valor);
@@ -481,16 +508,22 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         TotalIcmsSt = aproxima(soma.valorSt);
         const ValoresIcms totais{TotalBaseIcms, TotalIcms, TotalBaseIcmsSt, TotalIcmsSt};
         if (simples) {
-            if (!cabecalhosGuardados(nullptr) && !ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return;
+            if (!cabecalhosGuardados(nullptr)) {
+                if (!ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return;
+                escritas(nullptr);
+            }
         } else if (!cabecalhosGuardados(&totais)) {
             if (!ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set ValorBCIcms=") +
                             FloatSql(TotalBaseIcms) + QStringLiteral(",ValorIcms=") + FloatSql(TotalIcms) +
                             QStringLiteral(",ValorBCIcmsST=") + FloatSql(TotalBaseIcmsSt) + QStringLiteral(",ValorIcmsST=") +
                             FloatSql(TotalIcmsSt) + onde)) return;
+            escritas(&totais);
         }
     } else if (!cabecalhosGuardados(nullptr)) {
         if (!ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return;
+        escritas(nullptr);
     }
+    if (juntas) leituras->juntasLidas = juntasLidas;
 }
 
 // ---- DIFAL ----------------------------------------------------------------------------

@@ -10,6 +10,9 @@
 // shared connection takes them in.
 #include "movement/TotaisMovimento.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -38,6 +41,15 @@ struct LeiturasDoDocumento {
     // the rows read are kept (on that line when it was read).
     QString linhaPis;
     Consulta* linhas = nullptr;
+    // In: what another read of one line would bring (its columns and joins,
+    // each join kept to that line's row by "l.recno=... and "), and the
+    // sale header table whose row the joins bring.
+    QString colunasJuntas, juncoesJuntas, cabecalhoJunto;
+    // Out: whether they came with the document's only sale header, with
+    // what the routine wrote to that header after the read (its fields and
+    // the server's text of their new values, a null array for a null).
+    bool juntasLidas = false;
+    QList<QPair<QString, QByteArray>> escritasCabecalho;
 };
 void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
                        const QString& numero, const QString& acrescimo, const QString& importacao,

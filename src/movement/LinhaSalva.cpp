@@ -57,20 +57,10 @@ std::optional<int> ComparaChaves(TipoCampo tipo, const QVariant& a, const QVaria
 }  // namespace
 
 LinhaSalva::LinhaSalva(Conexao& rede, const Consulta& lista, const QString& tabelaLinhas)
-    : vigia_(rede, tabelaLinhas), tabela_(tabelaLinhas), lida_(&rede) {
-    if (!IdentificadorSqlValido(tabelaLinhas)) return;
-    QStringList colunas;
-    for (int i = 0; i < lista.quantidadeCampos(); ++i) {
-        const Campo c = lista.campo(i);
-        if (c.calculado()) continue;
-        const DefinicaoCampo& d = c.definicao();
-        // Only the lines' own columns, as the list reads them, can be named here.
-        if (d.colunaOrigem.isEmpty() || d.tabelaOrigem.compare(tabelaLinhas, Qt::CaseInsensitive) != 0 ||
-            !IdentificadorSqlValido(d.colunaOrigem) || !IdentificadorSqlValido(c.nome()))
-            return;
-        colunas << QStringLiteral("l.`") + d.colunaOrigem + QStringLiteral("` as `") + Prefixo + c.nome() + u'`';
-    }
-    if (!colunas.isEmpty()) colunas_ = u',' + colunas.join(u',');
+    : vigia_(rede, tabelaLinhas), tabela_(tabelaLinhas), lida_(&rede), documento_(&rede) {
+    // Only the lines' own columns, as the list reads them, can be named here.
+    colunas_ = ColunasDaLista(lista, tabelaLinhas, QStringLiteral("l"), Prefixo);
+    if (!colunas_.isEmpty()) colunasNoDocumento_ = ColunasDaLista(lista, tabelaLinhas, QStringLiteral("zl"), Prefixo);
 }
 
 void LinhaSalva::arma(const QString& recno) {
@@ -86,14 +76,24 @@ QString LinhaSalva::juncao() const {
     return QStringLiteral(" left join ") + tabela_ + QStringLiteral(" l on l.recno=") + Aspas(recno_);
 }
 
+QString LinhaSalva::juncaoNoDocumento() const {
+    if (colunasNoDocumento().isEmpty()) return QString();
+    return QStringLiteral(" left join ") + tabela_ + QStringLiteral(" zl on l.recno=") + Aspas(recno_) +
+           QStringLiteral(" and zl.recno=") + Aspas(recno_);
+}
+
 bool LinhaSalva::tomaNa(Consulta& lista, const QString& recno) {
     if (!lido_ || recno_.isEmpty() || recno != recno_ || vigia_.quantas() != 0) return false;
     if (!lista.ativo() || lista.estado() != EstadoConsulta::Navegacao || lista.filtrado()) return false;
-    const Campo recnoLido = lida_.campoSeExiste(Prefixo + QStringLiteral("recno"));
-    if (!lida_.ativo() || lida_.vazio() || !recnoLido.valido() || recnoLido.comoTexto() != recno) return false;
+    Consulta& lida = *fonte_;
+    // The document's read holds the row among the other lines'.
+    const QString campoRecno = Prefixo + QStringLiteral("recno");
+    if (!lida.ativo() || !lida.campoSeExiste(campoRecno).valido() || !lida.localiza(campoRecno, recno)) return false;
+    const Campo recnoLido = lida.campoSeExiste(campoRecno);
+    if (!lida.ativo() || lida.vazio() || !recnoLido.valido() || recnoLido.comoTexto() != recno) return false;
     const std::optional<QString> ordem = ColunaDeOrdem(lista.sql());
     if (!ordem) return false;
-    const Campo chaveLida = ordem->isEmpty() ? Campo() : lida_.campoSeExiste(Prefixo + *ordem);
+    const Campo chaveLida = ordem->isEmpty() ? Campo() : lida.campoSeExiste(Prefixo + *ordem);
     if (!ordem->isEmpty() && !chaveLida.valido()) return false;
 
     const int indiceChave = chaveLida.valido() ? lista.indiceCampo(*ordem) : -1;
@@ -105,9 +105,9 @@ bool LinhaSalva::tomaNa(Consulta& lista, const QString& recno) {
         if (indiceChave >= 0 &&
             ComparaChaves(tipoChave, lista.campo(indiceChave).valor(), chaveLida.valor()) != std::optional<int>(0))
             return false;
-        return TomaLinhaLida(lista, lida_, {}, Prefixo);
+        return TomaLinhaLida(lista, lida, {}, Prefixo);
     }
-    if (indiceChave < 0) return AnexaLinhaLida(lista, lida_, Prefixo);
+    if (indiceChave < 0) return AnexaLinhaLida(lista, lida, Prefixo);
     // A new row goes where the server would put it: after the rows of a key
     // not above its own (rows of the same key keep the order they were
     // written in), before the first of a greater key.
@@ -117,5 +117,5 @@ bool LinhaSalva::tomaNa(Consulta& lista, const QString& recno) {
         if (!c) return false;
         if (*c > 0 && antesDa == 0) antesDa = p + 1;
     }
-    return AnexaLinhaLida(lista, lida_, Prefixo, antesDa);
+    return AnexaLinhaLida(lista, lida, Prefixo, antesDa);
 }

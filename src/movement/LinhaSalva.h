@@ -1,7 +1,8 @@
 #pragma once
 // A line's save puts the row it wrote into the line list from the read the
 // header's totalling makes inside the line's unit (the line's columns joined
-// to the header's row), instead of reading every line of the document again
+// to the header's row, or joined to the taxes' read of the document's
+// lines), instead of reading every line of the document again
 // once the unit is over.  Only when nothing sent on the link from the line's
 // own write to the list's turn named the lines' table: anything that may
 // have changed a line (a tax put right, a kit's raw materials, a lot)
@@ -28,7 +29,14 @@ public:
     QString juncao() const;
     // The header's read goes here; `lido`: whether it came with a row.
     Consulta& lida() { return lida_; }
-    void lido(bool ok) { lido_ = ok && !colunas_.isEmpty(); }
+    void lido(bool ok) { lido_ = ok && !colunas_.isEmpty(); fonte_ = &lida_; }
+    // The same row brought by the read of all the document's lines (the
+    // taxes'), on the line's own row of it, as `zl` joined by recno: that
+    // read goes to `documento()`, kept here until the list takes the row.
+    QString colunasNoDocumento() const { return recno_.isEmpty() ? QString() : colunasNoDocumento_; }
+    QString juncaoNoDocumento() const;
+    Consulta& documento() { return documento_; }
+    void lidoNoDocumento(bool ok) { lido_ = ok && !colunasNoDocumento_.isEmpty(); fonte_ = &documento_; }
 
     // The saved row into `lista` (changed in place, or appended when new);
     // false when the list must be read again.
@@ -37,8 +45,9 @@ public:
 private:
     Conexao::EscritasNaTabela vigia_;
     QString tabela_;
-    QString colunas_;
+    QString colunas_, colunasNoDocumento_;
     QString recno_;
-    Consulta lida_;
+    Consulta lida_, documento_;
+    Consulta* fonte_ = &lida_;
     bool lido_ = false;
 };

@@ -453,15 +453,19 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     // Taxes.  The header totals follow the lines the engine's totalling sums.
     // The document's lines are read once for the taxes, the total's sums and
     // this line's tax type, PIS/COFINS and DIFAL data.
-    Consulta linhasLidas(&rede());
+    // The totalling's header row, sum and this line's row come with it too,
+    // kept with the line's row until the list takes it.
+    Consulta proprias(&rede());
+    Consulta& linhasLidas = arq.LinhaSalvaAtual ? arq.LinhaSalvaAtual->documento() : proprias;
     LeiturasDoDocumento leituras{{}, TabelaPisCofins(tipo) == tabela ? recno : QString(), &linhasLidas};
+    arq.JuntaLeituraTotais(T(venda, u"recno"), recno, leituras);
     CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
                       T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"), QString(), nullptr, &leituras);
     const double icmsStDocumento = TotalIcmsSt;
     bool kitIncluido = false;
     // The stored header total follows its lines inside the line's unit: a
     // header that says 30 over lines of 40 would be paid and invoiced wrong.
-    arq.TotalizaMovimento(T(venda, u"recno"), true);
+    arq.TotalizaMovimento(T(venda, u"recno"), true, &leituras);
     // What the header holds now, stored and shown alike (the totalling
     // writes the row and takes it into the list, or reads the list again).
     const Dinheiro totalDosItens = DinheiroCampo(venda, u"total");

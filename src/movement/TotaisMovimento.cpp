@@ -165,12 +165,50 @@ void TEstoqueArq::VendaDESCONTOTOTALValidate(Campo) {
     Venda.campo(u"total").defineReal(total.paraDouble());
 }
 
-void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho) {
+namespace {
+
+const QString PrefixoCabecalho = QStringLiteral("zh_");
+
+QString LinhasDoDocumento(const QString& empresa, const QString& numero) {
+    return QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa);
+}
+
+// The exchange mark is looked for in the description (and a line without
+// one counts): locate(description, mark) would look the other way round.
+QString LinhasSemTroca(const QString& empresa, const QString& numero) {
+    return LinhasDoDocumento(empresa, numero) + QStringLiteral(" and locate(") + Aspas(Troca) +
+           QStringLiteral(",coalesce(detalhada,''))=0");
+}
+
+}  // namespace
+
+void TEstoqueArq::JuntaLeituraTotais(const QString& recnoCabecalho, const QString& recnoLinha,
+                                     LeiturasDoDocumento& leituras) {
+    leituras.colunasJuntas.clear();
+    leituras.juncoesJuntas.clear();
+    leituras.cabecalhoJunto.clear();
+    if (recnoCabecalho.isEmpty() || recnoLinha.isEmpty() || !IdentificadorSqlValido(tipo_.TabelaDetalhe)) return;
+    // The list takes the header row only when it reads exactly these columns.
+    const QString colunasCabecalho = ColunasDaLista(Venda, tipo_.TabelaMovimento, QStringLiteral("zh"), PrefixoCabecalho);
+    if (colunasCabecalho.isEmpty()) return;
+    LinhaSalva* salva = LinhaSalvaAtual;
+    if (salva && salva->colunasNoDocumento().isEmpty()) salva = nullptr;
+    const QString soNaLinha = QStringLiteral(" on l.recno=") + Aspas(recnoLinha) + QStringLiteral(" and ");
+    leituras.colunasJuntas = QStringLiteral(",(select sum(total) from ") + tipo_.TabelaDetalhe +
+                             LinhasSemTroca(TextoCampo(Venda, u"empresa"), TextoCampo(Venda, u"Numero")) +
+                             QStringLiteral(") as zv_soma") + colunasCabecalho +
+                             (salva ? salva->colunasNoDocumento() : QString());
+    leituras.juncoesJuntas = QStringLiteral(" left join ") + tipo_.TabelaMovimento + QStringLiteral(" zh") + soNaLinha +
+                             QStringLiteral("zh.recno=") + Aspas(recnoCabecalho) +
+                             (salva ? salva->juncaoNoDocumento() : QString());
+    leituras.cabecalhoJunto = tipo_.TabelaMovimento;
+}
+
+void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho, const LeiturasDoDocumento* lidas) {
     const QString tipo = TextoCampo(Venda, u"tipo");
     const QString empresa = TextoCampo(Venda, u"empresa");
     const QString numero = TextoCampo(Venda, u"Numero");
-    const QString linhas = QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(numero) +
-                           QStringLiteral(" and empresa=") + Aspas(empresa);
+    const QString linhas = LinhasDoDocumento(empresa, numero);
     const auto soma = [&](const char* coluna, const QString& condicao) {
         return Din(SomaCampo(tipo_.TabelaDetalhe, QLatin1String(coluna), condicao, QStringLiteral("rede")));
     };
@@ -180,26 +218,47 @@ void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho) {
         if (a > Dinheiro()) a += soma("cofvcofins", linhas) + soma("pisvpis", linhas);
     }
     ManipuladorSuspenso semRolagem(Venda, &EventosConsulta::depoisRolar);
-    // The exchange mark is looked for in the description (and a line without
-    // one counts): locate(description, mark) would look the other way round.
-    const QString semTroca = linhas + QStringLiteral(" and locate(") + Aspas(Troca) +
-                             QStringLiteral(",coalesce(detalhada,''))=0");
+    const QString semTroca = LinhasSemTroca(empresa, numero);
     // The header row as stored comes with the sum, for the list to take it
     // instead of reading every row again; so does the row of a line being
-    // saved, for the line list.
+    // saved, for the line list.  A line save's taxes have brought them
+    // already when their read held this header, the document's only one:
+    // the values the taxes wrote to it since then are put in.
     LinhaSalva* salva = soCabecalho ? LinhaSalvaAtual : nullptr;
     if (salva && salva->colunas().isEmpty()) salva = nullptr;
+    QList<QPair<QString, QByteArray>> trocas;
+    Consulta* junta = soCabecalho && lidas && lidas->juntasLidas && lidas->linhas ? lidas->linhas : nullptr;
+    if (junta) {
+        const auto lido = [&](const char* coluna) {
+            const Campo f = junta->campoSeExiste(PrefixoCabecalho + QLatin1String(coluna));
+            return f.valido() ? f.comoTexto() : QString();
+        };
+        // The header of the number the taxes counted and wrote, as stored.
+        const QString campoRecno = PrefixoCabecalho + QStringLiteral("recno");
+        const bool desteCabecalho = junta->campoSeExiste(campoRecno).valido() && junta->localiza(campoRecno, recno) &&
+                                    lido("empresa") == empresa && lido("Numero") == numero;
+        if (!desteCabecalho) junta = nullptr;
+        for (const auto& [campo, texto] : lidas->escritasCabecalho) {
+            const Campo c = Venda.campoSeExiste(campo);
+            if (!c.valido() || (!texto.isNull() && c.definicao().casasDecimais != 4)) junta = nullptr;
+            trocas.append({campo, texto});
+        }
+    }
     Consulta proprio(&FormProceda->ZelvarRede);
-    Consulta& cabecalho = salva ? salva->lida() : proprio;
+    Consulta& cabecalho = junta ? *junta : salva ? salva->lida() : proprio;
+    const QString prefixo = junta ? PrefixoCabecalho : QString();
     const bool comCabecalho =
-        soCabecalho && IdentificadorSqlValido(tipo_.TabelaMovimento) && IdentificadorSqlValido(tipo_.TabelaDetalhe) &&
-        AbreSql(cabecalho, FormProceda->ZelvarRede,
-                QStringLiteral("select h.*,(select sum(total) from ") + tipo_.TabelaDetalhe + semTroca +
-                    QStringLiteral(") as zv_soma") + (salva ? salva->colunas() : QString()) + QStringLiteral(" from ") +
-                    tipo_.TabelaMovimento + QStringLiteral(" h") + (salva ? salva->juncao() : QString()) +
-                    QStringLiteral(" where h.recno=") + Aspas(recno)) &&
-        cabecalho.ativo() && !cabecalho.vazio();
-    if (salva) salva->lido(comCabecalho);
+        junta ||
+        (soCabecalho && IdentificadorSqlValido(tipo_.TabelaMovimento) && IdentificadorSqlValido(tipo_.TabelaDetalhe) &&
+         AbreSql(cabecalho, FormProceda->ZelvarRede,
+                 QStringLiteral("select h.*,(select sum(total) from ") + tipo_.TabelaDetalhe + semTroca +
+                     QStringLiteral(") as zv_soma") + (salva ? salva->colunas() : QString()) + QStringLiteral(" from ") +
+                     tipo_.TabelaMovimento + QStringLiteral(" h") + (salva ? salva->juncao() : QString()) +
+                     QStringLiteral(" where h.recno=") + Aspas(recno)) &&
+         cabecalho.ativo() && !cabecalho.vazio());
+    if (salva && junta) salva->lidoNoDocumento(true);
+    else if (salva) salva->lido(comCabecalho);
+    if (!junta) trocas.clear();
     const Dinheiro t = comCabecalho ? Din(TextoParaFloat(cabecalho.campo(u"zv_soma").comoTexto())) : soma("total", semTroca);
     const ValoresCabecalho c = LeCabecalho(Venda);
     Dinheiro total = TotalComFrete(tipo_.TextoTipo) ? t + c.importacao + c.acrescimo + c.frete - c.desconto
@@ -219,7 +278,7 @@ void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho) {
     const Campo totalLista = Venda.campoSeExiste(u"total");
     if (comCabecalho && gravou && totalLista.valido() && totalLista.definicao().casasDecimais == 4 &&
         Venda.estado() == EstadoConsulta::Navegacao && Venda.localiza(QStringLiteral("recno"), recno) &&
-        TomaLinhaLida(Venda, cabecalho, {{QStringLiteral("total"), total.textoSql().toUtf8()}}))
+        TomaLinhaLida(Venda, cabecalho, trocas << qMakePair(QStringLiteral("total"), total.textoSql().toUtf8()), prefixo))
         return;
     Venda.atualiza();
     Venda.localiza(QStringLiteral("recno"), recno);

@@ -1,6 +1,9 @@
 #include "platform/db/LinhaLida.h"
 
+#include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
+
+#include <QStringList>
 
 #include <vector>
 
@@ -52,7 +55,8 @@ bool PoeLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QSt
         destino.edita();
     }
     for (const Origem& o : origens) {
-        if (o.troca) o.destino.defineBytes(*o.troca);
+        if (o.troca && o.troca->isNull()) o.destino.defineNulo();
+        else if (o.troca) o.destino.defineBytes(*o.troca);
         else if (o.lido.isNull()) o.destino.defineNulo();
         else o.destino.defineBytes(o.lido.comoBytes());
     }
@@ -72,4 +76,19 @@ bool TomaLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QS
 
 bool AnexaLinhaLida(Consulta& destino, const Consulta& lida, const QString& prefixo, int antesDa) {
     return PoeLinhaLida(destino, lida, {}, prefixo, antesDa >= 1 ? antesDa : -1);
+}
+
+QString ColunasDaLista(const Consulta& lista, const QString& tabela, const QString& alias, const QString& prefixo) {
+    if (!IdentificadorSqlValido(tabela) || !IdentificadorSqlValido(alias)) return QString();
+    QStringList colunas;
+    for (int i = 0; i < lista.quantidadeCampos(); ++i) {
+        const Campo c = lista.campo(i);
+        if (c.calculado()) continue;
+        const DefinicaoCampo& d = c.definicao();
+        if (d.colunaOrigem.isEmpty() || d.tabelaOrigem.compare(tabela, Qt::CaseInsensitive) != 0 ||
+            !IdentificadorSqlValido(d.colunaOrigem) || !IdentificadorSqlValido(prefixo + c.nome()))
+            return QString();
+        colunas << alias + QStringLiteral(".`") + d.colunaOrigem + QStringLiteral("` as `") + prefixo + c.nome() + u'`';
+    }
+    return colunas.isEmpty() ? QString() : u',' + colunas.join(u',');
 }

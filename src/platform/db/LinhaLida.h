@@ -10,7 +10,7 @@
 // Every field of the row the dataset reads from the server takes the bytes
 // of the field of the same name in `lida`'s current row (a null stays null);
 // `trocas` gives, as the server's text, the value a field takes instead (a
-// value the routine has written after the read).  Calculated fields are
+// value the routine has written after the read; a null array for a null).  Calculated fields are
 // computed again.  No statement is sent and no event of the dataset or of
 // its fields runs; watchers are told the row changed.
 //
@@ -33,3 +33,8 @@ bool TomaLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QS
 // the caller's own statement): put before the `antesDa`-th row (1-based), or
 // after the last one when 0, and current.
 bool AnexaLinhaLida(Consulta& destino, const Consulta& lida, const QString& prefixo = QString(), int antesDa = 0);
+// The select list (",a.`coluna` as `prefixo+campo`,...") that reads the
+// dataset's server fields from `tabela` read as `alias`, for a read the two
+// routines above take a row from; empty when a field is no plain column of
+// that table, or the names are not plain identifiers.
+QString ColunasDaLista(const Consulta& lista, const QString& tabela, const QString& alias, const QString& prefixo);
