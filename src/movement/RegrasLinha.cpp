@@ -457,7 +457,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     // kept with the line's row until the list takes it.
     Consulta proprias(&rede());
     Consulta& linhasLidas = arq.LinhaSalvaAtual ? arq.LinhaSalvaAtual->documento() : proprias;
-    LeiturasDoDocumento leituras{{}, TabelaPisCofins(tipo) == tabela ? recno : QString(), &linhasLidas};
+    LeiturasDoDocumento leituras;
+    leituras.linhaPis = TabelaPisCofins(tipo) == tabela ? recno : QString();
+    leituras.linhas = &linhasLidas;
     arq.JuntaLeituraTotais(T(venda, u"recno"), recno, leituras);
     CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
                       T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"), QString(), nullptr, &leituras);
