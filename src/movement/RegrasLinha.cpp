@@ -679,9 +679,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         const bool jaGravado = !kitIncluido && NomesSaida.contains(nome) && venda.estado() == EstadoConsulta::Navegacao &&
                                total == totalDosItens && DinheiroCampo(venda, u"total") == total;
         if (!jaGravado)
-            ok = ExecutaSql(ComandoSql{QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=? where recno=?"),
-                                       {ParametroSql::numero(total.textoSql()), ParametroSql::texto(recnoCabecalho)}}) &&
-                 ok;
+            ok = ExecutaSql(ComandoTotalCabecalho(cabecalho, total, recnoCabecalho)) && ok;
         if (ok && DinheiroCampo(venda, u"total") != total && venda.estado() == EstadoConsulta::Navegacao) {
             venda.atualiza();
             venda.localiza(QStringLiteral("recno"), recnoCabecalho);

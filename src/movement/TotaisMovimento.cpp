@@ -182,6 +182,11 @@ QString LinhasSemTroca(const QString& empresa, const QString& numero) {
 
 }  // namespace
 
+ComandoSql ComandoTotalCabecalho(const QString& tabelaCabecalho, const Dinheiro& total, const QString& recno) {
+    return {QStringLiteral("update ") + tabelaCabecalho + QStringLiteral(" set total=? where recno=?"),
+            {ParametroSql::numero(total.textoSql()), ParametroSql::texto(recno)}};
+}
+
 void TEstoqueArq::JuntaLeituraTotais(const QString& recnoCabecalho, const QString& recnoLinha,
                                      LeiturasDoDocumento& leituras) {
     leituras.colunasJuntas.clear();
@@ -269,10 +274,7 @@ void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho, cons
                                            TextoCampo(Venda, u"cliente"), QStringLiteral("pais"));
         if (!pais.isEmpty() && pais != QLatin1String("BRASIL")) total = Din(TotalBaseIcms);
     }
-    // Sent at every line save: prepared, the server parses it once per link.
-    const bool gravou = ExecutaSql(ComandoSql{QStringLiteral("update ") + tipo_.TabelaMovimento +
-                                                  QStringLiteral(" set total=? where recno=?"),
-                                              {ParametroSql::numero(total.textoSql()), ParametroSql::texto(recno)}});
+    const bool gravou = ExecutaSql(ComandoTotalCabecalho(tipo_.TabelaMovimento, total, recno));
     // The column keeps four places, as the text written has them: the row
     // read again would hold that same text.
     const Campo totalLista = Venda.campoSeExiste(u"total");

@@ -3,6 +3,7 @@
 // total built from them, kept as exact money (Dinheiro) and written to the
 // double columns once at the end.
 #include "core/Dinheiro.h"
+#include "platform/db/Conexao.h"
 
 #include <QString>
 
@@ -29,6 +30,10 @@ Dinheiro CustosImportacao(const QString& tabelaDetalhe, const QString& empresa, 
 struct ValoresCabecalho {
     Dinheiro importacao, acrescimo, desconto, frete;
 };
+
+// The write of a header's new total: every line save sends it, so it goes
+// prepared and the server parses it once per link.
+ComandoSql ComandoTotalCabecalho(const QString& tabelaCabecalho, const Dinheiro& total, const QString& recno);
 
 // Whether the kind's total carries its freight (combo texts "Devolução para
 // Fornecedor", "Venda Consignada" and "Devolução do Cliente").

@@ -344,7 +344,7 @@ void Conexao::contaEnvio(const QByteArray& sql) {
 
 bool Conexao::enviaConsulta(const QByteArray& sql) {
     if (!mysql_) {
-        erro_ = MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
+        erro_ = ErroSemLink();
         return false;
     }
     contaEnvio(sql);
@@ -427,7 +427,7 @@ bool Conexao::executa(const ComandoSql& comando, Preparo preparo) {
         return false;
     }
     if (!mysql_) {
-        erro_ = MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
+        erro_ = ErroSemLink();
         return false;
     }
     contaEnvio(sql);

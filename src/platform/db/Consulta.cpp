@@ -695,11 +695,7 @@ bool Consulta::abre() {
             tamanhoBancoAnterior = f.db_length;
             defs_.push_back(std::move(d));
         }
-        for (const auto& c : calcDecl_) {
-            for (int i = 0; i < nBanco_; ++i)
-                if (MesmoNome(defs_[i].nome, c.nome)) defs_[i].encoberto = true;
-            defs_.push_back(c);
-        }
+        juntaCamposCalculados();
 
         const size_t nc = defs_.size();
         const my_ulonglong nl = mysql_num_rows(r);
@@ -731,6 +727,14 @@ void Consulta::fecha() {
     limpa();
 }
 
+void Consulta::juntaCamposCalculados() {
+    for (const auto& c : calcDecl_) {
+        for (int i = 0; i < nBanco_; ++i)
+            if (MesmoNome(defs_[i].nome, c.nome)) defs_[i].encoberto = true;
+        defs_.push_back(c);
+    }
+}
+
 bool Consulta::abreSemLinhas(const QString& sql, const std::vector<DefinicaoCampo>& colunas) {
     if (!conexao_ || sql.trimmed().isEmpty() || colunas.empty()) return false;
     for (const DefinicaoCampo& d : colunas)
@@ -744,11 +748,7 @@ bool Consulta::abreSemLinhas(const QString& sql, const std::vector<DefinicaoCamp
         nBanco_ = int(colunas.size());
         defs_ = colunas;
         for (DefinicaoCampo& d : defs_) d.encoberto = false;
-        for (const auto& c : calcDecl_) {
-            for (int i = 0; i < nBanco_; ++i)
-                if (MesmoNome(defs_[i].nome, c.nome)) defs_[i].encoberto = true;
-            defs_.push_back(c);
-        }
+        juntaCamposCalculados();
         celulas_.clear();
         estado_ = EstadoConsulta::Navegacao;
         reconstroiVisiveis();

@@ -362,6 +362,8 @@ private:
     void dispara(const EventosConsulta::Evento& e);
     bool garanteNavegacao();
     void rolaPara(int pos, bool eof, bool bof);
+    // The declared calculated fields after the server's columns, hiding a server column of the same name.
+    void juntaCamposCalculados();
     void iniciaBuffer(bool insercao);
     bool gravaInsercao(const QString& tabela);
     void poeNasLinhas();  // the edit buffer into the current row, browsing again

@@ -114,15 +114,19 @@ ErroBanco MontaErroBanco(unsigned numero, const QString& mensagem) {
     return e;
 }
 
+ErroBanco ErroSemLink() {
+    return MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
+}
+
 ErroBanco ErroDoHandle(void* mysql) {
     MYSQL* m = static_cast<MYSQL*>(mysql);
-    if (!m) return MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
+    if (!m) return ErroSemLink();
     return MontaErroBanco(mysql_errno(m), QString::fromUtf8(mysql_error(m)));
 }
 
 ErroBanco ErroDoComando(void* stmt) {
     MYSQL_STMT* st = static_cast<MYSQL_STMT*>(stmt);
-    if (!st) return MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
+    if (!st) return ErroSemLink();
     return MontaErroBanco(mysql_stmt_errno(st), QString::fromUtf8(mysql_stmt_error(st)));
 }
 

@@ -40,6 +40,8 @@ ClasseErroBanco ClassificaErroBanco(unsigned numero);
 // Builds the error for a number and message: classifies it and normalises the
 // client library's connection texts as told above.
 ErroBanco MontaErroBanco(unsigned numero, const QString& mensagem);
+// The error of a call made without a link (never connected, or closed).
+ErroBanco ErroSemLink();
 // Number and message of the last call on a MYSQL handle (void* to keep
 // <mysql.h> out of the callers).
 ErroBanco ErroDoHandle(void* mysql);
