@@ -318,8 +318,7 @@ void TEstoqueArq::VendaAfterInsert() {
     // One company in the group: the save's look-up of its id would find
     // this row and no other.
     if (grupo.size() == 1 && grupo.first().descricao == empresa)
-        grupoLido_ = GrupoLido{empresa, grupo.first().id, &FormProceda->Tmp, FormProceda->Tmp.escritas(),
-                               Conexao::mudancasExternas()};
+        grupoLido_ = GrupoLido{empresa, grupo.first().id, MarcaLeitura::de(FormProceda->Tmp)};
     if (empresa.isEmpty())
         Recusa(QStringLiteral(", é necessário definir a empresa antes ") +
                QStringLiteral("de efetivar a solicitação !!!"), QStringLiteral("Atenção..."));
@@ -510,8 +509,7 @@ QString TEstoqueArq::gravaCabecalho() {
     QString idEmpresa;
     // The group list the new document's company was chosen from answers,
     // while nothing was written on its link since.
-    if (novo && grupoLido_ && grupoLido_->descricao == empresa && grupoLido_->conexao == &FormProceda->Tmp &&
-        grupoLido_->escritas == FormProceda->Tmp.escritas() && grupoLido_->mudancas == Conexao::mudancasExternas()) {
+    if (novo && grupoLido_ && grupoLido_->descricao == empresa && grupoLido_->marca.vale(FormProceda->Tmp)) {
         idEmpresa = grupoLido_->id;
     } else {
         Consulta grupo(&FormProceda->Tmp);
@@ -754,20 +752,19 @@ QString TEstoqueArq::gravaCabecalho() {
     // for the header as stored, until the next write on the link.
     if (clienteEmDia && clienteDaVenda_ && clienteDaVenda_->cliente == cliente) {
         clienteDaVenda_->recno = RecnoGravado;
-        clienteDaVenda_->escritas = rede.escritas();
+        clienteDaVenda_->marca.escritas = rede.escritas();
     } else {
         clienteDaVenda_.reset();
     }
     semLinhas_.reset();
     if (novo && numeroDestaGravacao && !numero.isEmpty())
-        semLinhas_ = SemLinhas{empresa, numero, tipo_.TabelaDetalhe, &rede, rede.escritas(), Conexao::mudancasExternas()};
+        semLinhas_ = SemLinhas{empresa, numero, tipo_.TabelaDetalhe, MarcaLeitura::de(rede)};
     return RecnoGravado;
 }
 
 const TEstoqueArq::ClienteDaVenda* TEstoqueArq::ClienteGuardado(const QString& cliente) const {
     const Conexao& rede = Rede();
-    if (!clienteDaVenda_ || clienteDaVenda_->cliente != cliente || clienteDaVenda_->conexao != &rede ||
-        clienteDaVenda_->escritas != rede.escritas() || clienteDaVenda_->mudancas != Conexao::mudancasExternas() ||
+    if (!clienteDaVenda_ || clienteDaVenda_->cliente != cliente || !clienteDaVenda_->marca.vale(rede) ||
         clienteDaVenda_->recno != TextoCampo(Venda, u"recno"))
         return nullptr;
     return &*clienteDaVenda_;
@@ -776,8 +773,7 @@ const TEstoqueArq::ClienteDaVenda* TEstoqueArq::ClienteGuardado(const QString& c
 void TEstoqueArq::AbreLinhas(Consulta& linhas, const QString& sql) {
     Conexao& rede = Rede();
     const QString& tabela = tipo_.TabelaDetalhe;
-    if (semLinhas_ && semLinhas_->tabela == tabela && semLinhas_->conexao == &rede && semLinhas_->escritas == rede.escritas() &&
-        semLinhas_->mudancas == Conexao::mudancasExternas()) {
+    if (semLinhas_ && semLinhas_->tabela == tabela && semLinhas_->marca.vale(rede)) {
         // The screen's text of that document's lines, in any order.
         static const QRegularExpression ordem(QStringLiteral("^\\s*(order by [A-Za-z0-9_]+\\s*)?$"),
                                               QRegularExpression::CaseInsensitiveOption);

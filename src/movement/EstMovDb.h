@@ -251,8 +251,7 @@ public:
     // changed it (see ProdutoDoCodigoGuardado).
     struct ProdutoLidoPorCodigo {
         QString sql, codigo, empresa;
-        const Conexao* conexao = nullptr;
-        unsigned long long escritas = 0, mudancas = 0;
+        MarcaLeitura marca;
     } ProdutoDoCodigo;
     // A quantity checked against the balance of that kept row rather than a
     // read of its own: what it decided from, for the save's own read of the
@@ -276,8 +275,7 @@ public:
     struct ClienteDaVenda {
         QString cliente;
         QString recno;  // the header's; empty while it is being typed
-        const Conexao* conexao = nullptr;
-        unsigned long long escritas = 0, mudancas = 0;
+        MarcaLeitura marca;
         bool achou = false;
         QString preco;
     };
@@ -298,16 +296,14 @@ private:
     // chosen from it: the save's look-up of the company's id takes it.
     struct GrupoLido {
         QString descricao, id;
-        const Conexao* conexao = nullptr;
-        unsigned long long escritas = 0, mudancas = 0;
+        MarcaLeitura marca;
     };
     std::optional<GrupoLido> grupoLido_;
     // The lines of the header this module has just stored under a number
     // its save drew: none, while nothing was written on the link since.
     struct SemLinhas {
         QString empresa, numero, tabela;
-        const Conexao* conexao = nullptr;
-        unsigned long long escritas = 0, mudancas = 0;
+        MarcaLeitura marca;
     };
     std::optional<SemLinhas> semLinhas_;
     void excluiVinculos(const QString& empresa, const QString& numero, const QString& objeto);

@@ -81,8 +81,8 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
     // ask the same row.  A read that failed answers nothing.
     clienteDaVenda_.reset();
     if (registro.ativo())
-        clienteDaVenda_ = ClienteDaVenda{cliente, TextoCampo(Venda, u"recno"), &rede, rede.escritas(), Conexao::mudancasExternas(),
-                                         achou, achou ? registro.campo(u"preco").comoTexto() : QString()};
+        clienteDaVenda_ = ClienteDaVenda{cliente, TextoCampo(Venda, u"recno"), MarcaLeitura::de(rede), achou,
+                                         achou ? registro.campo(u"preco").comoTexto() : QString()};
     // The customer's price level is the one the lines take from now on,
     // until the information panel chooses another.
     FormaPagamentoCliente(achou ? &registro : nullptr);

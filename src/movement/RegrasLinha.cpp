@@ -142,7 +142,7 @@ QString textoRecusa(SaldoDiz d, double saldo) {
 bool AbreProdutoDoCodigo(TEstoqueArq& arq, const QString& codigo, const QString& empresa, const QString& extras) {
     Conexao& r = rede();
     // Taken before the read: whatever is sent from here on may be in the row or not.
-    TEstoqueArq::ProdutoLidoPorCodigo marcas{QString(), codigo, empresa, &r, r.escritas(), Conexao::mudancasExternas()};
+    TEstoqueArq::ProdutoLidoPorCodigo marcas{QString(), codigo, empresa, MarcaLeitura::de(r)};
     arq.ProdutoDoCodigo = {};
     // A product read anew: no quantity was measured against this row yet.
     arq.QuantidadePeloGuardado = {};
@@ -162,8 +162,7 @@ const Consulta* ProdutoDoCodigoGuardado(TEstoqueArq& arq, const QString& codigo,
     // The same keys give the same where: the rows a new read would find.
     // Anything since that opened `Estoque` otherwise, moved it or began
     // changing it leaves the row to be read again.
-    if (m.sql.isEmpty() || m.codigo != codigo || m.empresa != empresa || m.conexao != &rede() ||
-        m.escritas != rede().escritas() || m.mudancas != Conexao::mudancasExternas() || p.sql() != m.sql ||
+    if (m.sql.isEmpty() || m.codigo != codigo || m.empresa != empresa || !m.marca.vale(rede()) || p.sql() != m.sql ||
         p.estado() != EstadoConsulta::Navegacao || p.vazio() || p.filtrado() || p.numeroRegistro() != 1)
         return nullptr;
     return &p;

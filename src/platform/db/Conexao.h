@@ -252,3 +252,17 @@ private:
     unsigned long long preparadosMudancas_ = 0;  // mudancasExternas() when preparados_ was filled
     QSet<QByteArray> vistos_;  // texts seen once under Preparo::SeRepete
 };
+
+// What a value read on a link and kept across statements is checked
+// against: the link, the statements other than plain reads sent on it, and
+// the process's structure and announced outside changes.  While they stand,
+// nothing this process could have sent has changed what was read.
+struct MarcaLeitura {
+    const Conexao* conexao = nullptr;
+    unsigned long long escritas = 0, mudancas = 0;
+
+    static MarcaLeitura de(const Conexao& c) { return {&c, c.escritas(), Conexao::mudancasExternas()}; }
+    bool vale(const Conexao& c) const {
+        return conexao == &c && escritas == c.escritas() && mudancas == Conexao::mudancasExternas();
+    }
+};
