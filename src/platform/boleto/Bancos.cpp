@@ -1,8 +1,9 @@
 #include "platform/boleto/Bancos.h"
 
+#include "platform/boleto/CampoLivre.h"
 #include "platform/boleto/CodigoBarras.h"
 
-namespace {
+namespace campolivre {
 
 QString Digitos(const QString& t) {
     QString d;
@@ -51,9 +52,24 @@ int Modulo11Resto01Zero(const QString& d) {
     return r <= 1 ? 0 : 11 - r;
 }
 
-struct Parte {
-    QString campoLivre, nossoNumero, erro;
-};
+QString DuploDigito(const QString& chave) {
+    int d1 = Modulo10(chave);
+    for (;;) {
+        // Weights 2 to 7 from the right, repeating.
+        int soma = 0, peso = 2;
+        const QString com = chave + QString::number(d1);
+        for (qsizetype i = com.size() - 1; i >= 0; --i) {
+            soma += com.at(i).digitValue() * peso;
+            peso = peso == 7 ? 2 : peso + 1;
+        }
+        const int r = soma % 11;
+        if (r == 1) {
+            d1 = (d1 + 1) % 10;
+            continue;
+        }
+        return QString::number(d1) + QString::number(r == 0 ? 0 : 11 - r);
+    }
+}
 
 Parte Falta(const QString& o_que) { return {{}, {}, o_que}; }
 
@@ -166,7 +182,7 @@ Parte Bancoob(const ContaCedente& c, const TituloCobranca& t) {
     return {carteira + agencia + modalidade + cliente + nn + QStringLiteral("001"), nn.left(7) + u'-' + nn.right(1), {}};
 }
 
-}  // namespace
+}  // namespace campolivre
 
 TipoCobranca TipoCobrancaDoBanco(int codigo) {
     switch (codigo) {
@@ -238,7 +254,10 @@ bool BancoSuportado(TipoCobranca tipo) {
     case TipoCobranca::Bradesco:
     case TipoCobranca::Itau:
     case TipoCobranca::Sicred:
-    case TipoCobranca::Bancoob: return true;
+    case TipoCobranca::Bancoob:
+    case TipoCobranca::BRB:
+    case TipoCobranca::Banestes:
+    case TipoCobranca::BancoMercantil: return true;
     default: return false;
     }
 }
@@ -250,6 +269,8 @@ QString MotivoBancoRecusado(TipoCobranca tipo) {
 }
 
 QString CarteiraRecusada(TipoCobranca tipo, const QString& carteira) {
+    using namespace campolivre;
+    if (tipo == TipoCobranca::BRB) return ModalidadeBrbRecusada(carteira);
     if (tipo != TipoCobranca::Itau) return {};
     // Itaú, "Cobrança – Layout de Arquivos CNAB 400" (fevereiro/2016), the
     // barcode's free field: these wallets take the document number (7) and
@@ -265,6 +286,7 @@ QString CarteiraRecusada(TipoCobranca tipo, const QString& carteira) {
 }
 
 BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const TituloCobranca& titulo) {
+    using namespace campolivre;
     BoletoMontado b;
     if (!BancoSuportado(tipo)) {
         b.erro = QStringLiteral("boletos do banco ") + NomeBancoCobranca(tipo) +
@@ -291,6 +313,9 @@ BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const Ti
     case TipoCobranca::Santander: p = Santander(conta, titulo); break;
     case TipoCobranca::Sicred: p = Sicredi(conta, titulo); break;
     case TipoCobranca::Bancoob: p = Bancoob(conta, titulo); break;
+    case TipoCobranca::BRB: p = Brb(conta, titulo); break;
+    case TipoCobranca::Banestes: p = Banestes(conta, titulo); break;
+    case TipoCobranca::BancoMercantil: p = Mercantil(conta, titulo); break;
     default: break;
     }
     if (!p.erro.isEmpty()) {

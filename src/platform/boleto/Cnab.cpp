@@ -1,5 +1,7 @@
 #include "platform/boleto/Cnab.h"
 
+#include "platform/boleto/CnabBancos.h"
+
 #include <QMap>
 #include <algorithm>
 
@@ -934,10 +936,15 @@ const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
         t.insert(int(TipoCobranca::Santander) * 2 + 1, Layout400(Santander400()));
         t.insert(int(TipoCobranca::Sicred) * 2 + 1, Layout400(Sicredi400()));
         t.insert(int(TipoCobranca::Bancoob) * 2 + 1, Layout400(Sicoob400()));
+        t.insert(int(TipoCobranca::BRB) * 2 + 1, LeiauteBrb400());
         return t;
     }();
     auto it = tabelas.constFind(int(tipo) * 2 + (cnab400 ? 1 : 0));
     return it == tabelas.constEnd() ? nullptr : &it.value();
+}
+
+CampoCnab CampoCnabDe(const char* registro, const char* campo, int inicio, int fim, char picture, const char* fonte) {
+    return C(registro, campo, inicio, fim, picture, fonte);
 }
 
 QString MontaRegistroCnab(const LayoutCnab& layout, const QString& registro, const ValoresCnab& valores,
@@ -1013,8 +1020,11 @@ QString DigitoImpresso(const QString& nosso) {
 }
 
 QString LeiauteIndisponivel(TipoCobranca tipo, bool cnab400) {
+    QString motivo;
+    if (tipo == TipoCobranca::BRB) motivo = MotivoLeiauteBrb(cnab400);
+    if (tipo == TipoCobranca::BancoMercantil) motivo = MotivoLeiauteMercantil(cnab400);
     return QStringLiteral("o leiaute CNAB ") + (cnab400 ? QStringLiteral("400") : QStringLiteral("240")) +
-           QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível");
+           QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível") + motivo;
 }
 
 ValoresCnab ValoresCedente(TipoCobranca tipo, bool cnab400, const RemessaCnab& r) {
@@ -1113,6 +1123,10 @@ void ValoresTitulo(ValoresCnab& v, bool cnab400, const TituloCnab& t) {
 
 }  // namespace
 
+QString LeiauteRecusado(TipoCobranca tipo, bool cnab400) {
+    return LayoutDoBanco(tipo, cnab400) ? QString() : LeiauteIndisponivel(tipo, cnab400);
+}
+
 QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab& remessa, QString* erro) {
     const LayoutCnab* layout = LayoutDoBanco(tipo, cnab400);
     if (!layout) {
@@ -1130,6 +1144,7 @@ QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab
         return true;
     };
     ValoresCnab base = ValoresCedente(tipo, cnab400, remessa);
+    if (layout->valoresDoArquivo) layout->valoresDoArquivo(base, remessa);
     qint64 total = 0;
     for (const TituloCnab& t : remessa.titulos) total += t.valorCentavos;
     for (const QString& registro : layout->cabecalhos)
@@ -1140,6 +1155,7 @@ QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab
     for (const TituloCnab& t : remessa.titulos) {
         ValoresCnab v = base;
         ValoresTitulo(v, cnab400, t);
+        if (layout->valoresDoTitulo) layout->valoresDoTitulo(v, t);
         for (const QString& registro : layout->porTitulo) {
             const QString condicao = layout->condicionais.value(registro);
             if (!condicao.isEmpty() && Centavos(v.value(condicao)) == 0) continue;
@@ -1277,7 +1293,18 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
         bool trailer = false;
         for (int i = 0; i < linhas.size(); ++i) {
             const QString& l = linhas[i];
-            if (Digitos(l.mid(394, 6)).toLongLong() != i + 1)
+            const qint64 numero = Digitos(l.mid(394, 6)).toLongLong();
+            // A trailer numbered past its line, after records all in order,
+            // says the bank numbered records the file does not hold: what is
+            // here is whole and is read; the titles that did not come are
+            // named as missing, to be read from a complete file.
+            const bool trailerAdiante = numero > i + 1 && i > 0 && i == linhas.size() - 1 && l.at(0) == u'9';
+            if (trailerAdiante)
+                aviso(i + 1, QStringLiteral("o trailer tem o número sequencial ") + QString::number(numero) +
+                                 QStringLiteral(" e é o registro ") + QString::number(i + 1) +
+                                 QStringLiteral(" do arquivo: faltam ") + QString::number(numero - i - 1) +
+                                 QStringLiteral(" registro(s) do banco antes dele, cujos títulos não foram lidos"));
+            else if (numero != i + 1)
                 return falha(i + 1, QStringLiteral("número sequencial do registro fora de ordem"));
             if (i == 0) continue;
             if (l.at(0) == u'9') {
@@ -1291,7 +1318,9 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
             }
             TituloRetorno t;
             t.linha = i + 1;
-            LeCamposTitulo(t, LeRegistroCnab(*layout, QStringLiteral("detalheRetorno"), l));
+            const ValoresCnab v = LeRegistroCnab(*layout, QStringLiteral("detalheRetorno"), l);
+            LeCamposTitulo(t, v);
+            if (layout->leTitulo) layout->leTitulo(t, v);
             r.titulos << t;
         }
         if (!trailer) return falha(linhas.size(), QStringLiteral("falta o trailer do arquivo"));

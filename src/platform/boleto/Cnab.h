@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 // One field of a record.  `picture` '9': digits, right-aligned with zeros;
 // 'N': digits that must fill the field exactly (a code the bank matches
@@ -32,6 +33,12 @@ struct CampoCnab {
     QString fonte;
 };
 
+struct RemessaCnab;
+struct TituloCnab;
+struct TituloRetorno;
+// The values of one record by source name.
+using ValoresCnab = QHash<QString, QString>;
+
 struct LayoutCnab {
     int largura = 0;  // 240 or 400
     QVector<CampoCnab> campos;
@@ -43,15 +50,22 @@ struct LayoutCnab {
     // 400: every record carries its line number; 240: the segments carry
     // their number within the batch.
     bool sequenciaNoArquivo = false;
+    // A bank whose records carry values the common ones do not make adds
+    // them to the file's values and to each title's; what its return record
+    // says of a title beyond the common fields is read by `leTitulo`.
+    std::function<void(ValoresCnab&, const RemessaCnab&)> valoresDoArquivo;
+    std::function<void(ValoresCnab&, const TituloCnab&)> valoresDoTitulo;
+    std::function<void(TituloRetorno&, const ValoresCnab&)> leTitulo;
     // The fields of one record kind, in position order.
     QVector<CampoCnab> doRegistro(const QString& registro) const;
 };
 
 // The layout of a bank (an unsupported bank or layout: nullptr).
 const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400);
-
-// The values of one record by source name.
-using ValoresCnab = QHash<QString, QString>;
+// Why a bank's remittance and return in that layout are not made, with the
+// reason where one is known; empty when the layout is built.  Callers ask
+// before any nosso número or batch number is taken.
+QString LeiauteRecusado(TipoCobranca tipo, bool cnab400);
 
 // A record built from the table; empty with `erro` set when a value does not
 // fit its field (a number too long, a text field holding a digit picture...).

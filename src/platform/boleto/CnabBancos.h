@@ -1,0 +1,18 @@
+#pragma once
+// The CNAB layouts of the banks whose rules sit in files of their own
+// (BancoBrb.cpp, ...): each file builds its bank's table, and Cnab.cpp
+// lists it with the others.
+
+#include "platform/boleto/Cnab.h"
+
+// One field of a table: positions from and to, 1-based and inclusive, as
+// the banks' manuals write them.
+CampoCnab CampoCnabDe(const char* registro, const char* campo, int inicio, int fim, char picture, const char* fonte);
+
+// BRB's own 400-position layout ("DCB"): header and record 01 out, header,
+// record 1 and trailer back.
+LayoutCnab LeiauteBrb400();
+// Why a layout of these banks is not made (": ..." after the common
+// refusal), empty for the others.
+QString MotivoLeiauteBrb(bool cnab400);
+QString MotivoLeiauteMercantil(bool cnab400);
