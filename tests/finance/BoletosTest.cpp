@@ -567,6 +567,105 @@ TEST_F(RemessaBoletosTeste, TitleCharacteristicOfTheAccountGoesToSegmentP) {
     }
 }
 
+// BRB, Banestes and Banco Mercantil accounts issue their slips with the
+// number the account's counter gives, in each bank's own nosso número.
+TEST_F(EmissaoBoletosTeste, BrbBanestesAndMercantilAccountsIssueTheirSlips) {
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('070','BRB'), ('021','BANESTES'),"
+                                   " ('389','MERCANTIL')"));
+    banco().executa(QStringLiteral(
+        "insert into conta (ClienteConta, NomeBanco, NomeCedente, Agencia, NumeroConta, CodigoCedente, Empresa, Carteira,"
+        " ModalidadeCobrancaCedente, NossoNumero) values"
+        " ('BRBC', 'BRB', 'LOJA', '', '', '2400044990', 'MATRIZ', '1', '', '2000000'),"
+        " ('BANES', 'BANESTES', 'LOJA', '', '1454204-7', '', 'MATRIZ', '11', '4', '69240100'),"
+        " ('MERC', 'MERCANTIL', 'LOJA', '0165-0', '25179-1', '', 'MATRIZ', '06', '', '82474')"));
+    const struct {
+        const char *conta, *sequencia, *nosso, *campoLivre;
+    } casos[] = {
+        // the key of BRB's manual: increment 002, payee 2400044990, modality 1
+        {"BRBC", "2000001", "100000107070", "0022400044990100000107070"},
+        {"BANES", "69240101", "69240101-64", nullptr},
+        {"MERC", "82475", "0000082475-4", "0165000008247540000251792"},
+    };
+    for (const auto& c : casos) {
+        banco().executa(QStringLiteral("delete from boleto"));
+        banco().executa(QStringLiteral("delete from marcaa0"));
+        const QString r = titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QString::fromLatin1(c.conta), 100);
+        marca(r);
+        trabalhos_.clear();
+        ASSERT_TRUE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()))
+            << c.conta << " " << apresentador_.textos().join(u'|').toStdString();
+        ASSERT_EQ(trabalhos_.size(), 1u);
+        const BoletoImpresso& b = trabalhos_[0].boletos.at(0);
+        EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where recno=") + r), QLatin1String(c.sequencia));
+        EXPECT_EQ(b.nossoNumero, QLatin1String(c.nosso)) << c.conta;
+        EXPECT_EQ(CodigoBarrasDaLinha(b.linhaDigitavel), b.codigoBarras) << c.conta;
+        if (c.campoLivre) EXPECT_EQ(b.codigoBarras.mid(19), QLatin1String(c.campoLivre)) << c.conta;
+    }
+}
+
+// BRB's account writes the bank's own file; Banco Mercantil's remittance,
+// and BRB's in CNAB 240, layouts no source gives, are refused before any
+// number, nosso número or batch, is taken, from the marks and from a work
+// table left filled alike.
+TEST_F(RemessaBoletosTeste, BrbWritesItsOwnFileAndLayoutsNoSourceGivesAreRefusedBeforeAnyNumber) {
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('070','BRB'), ('389','MERCANTIL')"));
+    banco().executa(QStringLiteral(
+        "insert into conta (ClienteConta, NomeBanco, NomeCedente, CpfCnpj, Agencia, NumeroConta, CodigoCedente, Empresa,"
+        " Carteira, NossoNumero, layoutcnab, Multa, JurosMora, diasprotesto) values"
+        " ('BRBC', 'BRB', 'LOJA MODELO', '12345678000199', '', '', '2400044990', 'MATRIZ', '1', '2000000', '400', 2, 3,"
+        " '5'),"
+        " ('MERC', 'MERCANTIL', 'LOJA', '', '0165-0', '25179-1', '', 'MATRIZ', '06', '82474', '400', 0, 0, '')"));
+    const auto numeros = [this](const QString& conta) {
+        return col(QStringLiteral("select concat_ws('|', NossoNumero, coalesce(NumeroLote, 0)) from conta where ClienteConta=") +
+                   Aspas(conta));
+    };
+    const QString a = titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BRBC"), 372.77);
+    marca(a);
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(numeros(QStringLiteral("BRBC")), QStringLiteral("2000001|1"));
+    QFile f(arquivo(QStringLiteral("Remessa1.rem")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // the header and one record, no trailer
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].left(27), QStringLiteral("DCB001077240004499020240305"));
+    EXPECT_EQ(l[0].mid(33, 6), QStringLiteral("000002"));
+    EXPECT_EQ(l[1].left(52), QStringLiteral("010022400044990100000107070") + QStringLiteral("0000001224") + QString(15, u' '));
+    EXPECT_EQ(l[1].mid(242, 23), QStringLiteral("10042024000000000037277"));
+    // interest 372,77 × 3 % / 30 = 0,37 a day; the fine 2,00 % as instruction 3; protest in 5 days
+    EXPECT_EQ(l[1].mid(295, 12), QStringLiteral("120000000037"));
+    EXPECT_EQ(l[1].mid(372, 16), QStringLiteral("0300000000200005"));
+
+    // The work table left filled, the account now in CNAB 240.
+    banco().executa(QStringLiteral("update conta set layoutcnab='240' where ClienteConta='BRBC'"));
+    apresentador_.limpa();
+    EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString()));
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("conta BRBC não pode ser gerado: o leiaute CNAB "
+                                                                         "240 do banco BRB não está disponível: o BRB só "
+                                                                         "troca arquivos no leiaute próprio de 400 posições")))
+        << apresentador_.pedidos()[0].texto.toStdString();
+    EXPECT_EQ(numeros(QStringLiteral("BRBC")), QStringLiteral("2000001|1"));
+
+    // Marked receivables of Banco Mercantil: no number drawn.
+    banco().executa(QStringLiteral("delete from boleto"));
+    banco().executa(QStringLiteral("delete from marcaa0"));
+    const QString m = titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000013/24"), QStringLiteral("MERC"), 50);
+    marca(m);
+    apresentador_.limpa();
+    EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString()));
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    const QString texto = apresentador_.pedidos()[0].texto;
+    EXPECT_TRUE(texto.contains(QStringLiteral("conta MERC não pode ser gerado: o leiaute CNAB 400 do banco Banco Mercantil "
+                                              "não está disponível: nenhum leiaute publicado")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("Nenhum nosso número nem número de lote foi tomado.")));
+    EXPECT_EQ(numeros(QStringLiteral("MERC")), QStringLiteral("82474|0"));
+    EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where recno=") + m), QString());
+    EXPECT_EQ(col(QStringLiteral("select count(*) from boleto")), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Remessa2.rem"))));
+}
+
 // The screen's once-a-day rule finds the batch the run wrote today, whatever
 // its number; another day's or another bank's file does not count.
 TEST_F(RemessaBoletosTeste, OnceADayRuleFindsTodaysBatchOfTheBank) {

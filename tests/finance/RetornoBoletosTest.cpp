@@ -185,6 +185,55 @@ TEST_F(RetornoBoletosTeste, EachBanksCnab400ReturnSettlesItsTitle) {
               QStringLiteral("5"));
 }
 
+// BRB's returns as the sources publish them (tests/platform/boleto/cnab,
+// FONTES-BRB.md).  The manual's example settles its paid titles on the
+// credit date, or on the occurrence date where the file has none; the
+// interest a title was paid with ("outros créditos") is posted apart; the
+// Ruby library's real file, cut down, settles its title and says records
+// are missing.
+TEST_F(RetornoBoletosTeste, BrbReturnsOfTheSourcesSettleTheirTitles) {
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('070','BRB')"));
+    banco().executa(QStringLiteral("insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values ('BRBC','S','BRB','400')"));
+    const auto fixture = [](const char* nome) {
+        QFile f(QStringLiteral(ZELVAR_SOURCE_DIR "/tests/platform/boleto/cnab/") + QLatin1String(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
+        return f.readAll();
+    };
+    const QString devolvido = titulo(QStringLiteral("1000584"), 100, QStringLiteral("BRBC"));  // increment 001
+    const QString a = titulo(QStringLiteral("42654"), 22683.90, QStringLiteral("BRBC"));
+    const QString b = titulo(QStringLiteral("42655"), 22683.90, QStringLiteral("BRBC"));
+    const QString c = titulo(QStringLiteral("100039"), 1580.92, QStringLiteral("BRBC"));
+    QByteArray manual = fixture("brb_400_retorno_manual.ret");
+    ASSERT_TRUE(le(grava(manual, QStringLiteral("DCB_2400044990_15062016_021153.txt")), todas(), true, QStringLiteral("BRBC")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(a), QStringLiteral("4|2016-06-16|22683.90|SIM"));
+    EXPECT_EQ(linhaDe(b), QStringLiteral("4|2016-06-16|22683.90|SIM"));
+    EXPECT_EQ(linhaDe(c), QStringLiteral("4|2016-06-23|1580.92|SIM"));
+    EXPECT_EQ(linhaDe(devolvido), QStringLiteral("2|0.00|NÃO"));  // returned unpaid: nothing to settle
+    EXPECT_TRUE(memo_.contains(QStringLiteral(" Nao encontrado 42656")));
+    EXPECT_TRUE(memo_.contains(QStringLiteral("    Sem data de crédito no arquivo: baixado na data da ocorrência 23/06/2016")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where Historico like '%Baixa Automática'")), QStringLiteral("0"));
+
+    // The third settlement of the example paid 1,50 more, as interest.
+    const QString d = titulo(QStringLiteral("42656"), 22683.90, QStringLiteral("BRBC"));
+    manual.replace(7 * 402 + 257, 13, "0000002268540");
+    manual.replace(7 * 402 + 283, 13, "0000000000150");
+    ASSERT_TRUE(le(grava(manual), todas(), true, QStringLiteral("BRBC"))) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(d), QStringLiteral("4|2016-06-16|22683.90|SIM"));
+    EXPECT_EQ(lancamentos(QStringLiteral("4")).section(u'|', 0, 6),
+              QStringLiteral("1.50|JUROS|RECEITAS|42656|DINHEIRO|Juros pago por cliente lançada por Baixa Automática|BRBC"));
+    EXPECT_EQ(lancamentos(QStringLiteral("3")), QString());  // BRB's return reports no fee
+    EXPECT_EQ(linhaDe(a), QStringLiteral("4|2016-06-16|22683.90|SIM"));
+
+    const QString e = titulo(QStringLiteral("78519"), 264.92, QStringLiteral("BRBC"));
+    ASSERT_TRUE(le(grava(fixture("brb_400_retorno_brcobranca.ret"), QStringLiteral("CNAB400BANCOBRASILIA.RET")), todas(), true,
+                   QStringLiteral("BRBC")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(e), QStringLiteral("4|2012-07-26|264.92|SIM"));
+    ASSERT_FALSE(memo_.isEmpty());
+    EXPECT_TRUE(memo_[0].startsWith(QStringLiteral(" Arquivo linha 3: o trailer tem o número sequencial 30"))) << memo_[0].toStdString();
+}
+
 // Itaú's return written by hand at the manual's positions (detail record:
 // nosso número 63–70, fee 176–188, amount paid 254–266, interest 267–279,
 // credit date 296–301): a title of 37,90 paid on time with a fee of 1,95
