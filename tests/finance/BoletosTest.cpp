@@ -601,6 +601,20 @@ TEST_F(EmissaoBoletosTeste, BrbBanestesAndMercantilAccountsIssueTheirSlips) {
         EXPECT_EQ(CodigoBarrasDaLinha(b.linhaDigitavel), b.codigoBarras) << c.conta;
         if (c.campoLivre) EXPECT_EQ(b.codigoBarras.mid(19), QLatin1String(c.campoLivre)) << c.conta;
     }
+    // BRB's modality 3 is printed and numbered by the bank: refused as a
+    // wallet, before a number is taken.
+    banco().executa(QStringLiteral("update conta set Carteira='3' where ClienteConta='BRBC'"));
+    banco().executa(QStringLiteral("delete from boleto"));
+    banco().executa(QStringLiteral("delete from marcaa0"));
+    const QString r = titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000013/24"), QStringLiteral("BRBC"), 100);
+    marca(r);
+    apresentador_.limpa();
+    EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()));
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("a carteira 3 do BRB (modalidade 3)")))
+        << apresentador_.pedidos()[0].texto.toStdString();
+    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='BRBC'")), QStringLiteral("2000001"));
+    EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where recno=") + r), QString());
 }
 
 // BRB's account writes the bank's own file; Banco Mercantil's remittance,

@@ -13,6 +13,7 @@
 // ("ModalidadeCobrancaCedente").
 
 #include "platform/boleto/CampoLivre.h"
+#include "platform/boleto/CnabBancos.h"
 
 namespace campolivre {
 
@@ -34,3 +35,11 @@ Parte Banestes(const ContaCedente& c, const TituloCobranca& t) {
 }
 
 }  // namespace campolivre
+
+// The bank's CNAB 400 and 240 manuals are published, but their tables
+// (annexes of codes for the place of collection, species, instructions,
+// interest and fine) are not built here yet.
+QString MotivoLeiauteBanestes(bool) {
+    return QStringLiteral(": os arquivos do Banestes ainda não são montados por este sistema; registre os títulos "
+                          "pelo sistema de cobrança do banco");
+}

@@ -1023,6 +1023,7 @@ QString LeiauteIndisponivel(TipoCobranca tipo, bool cnab400) {
     QString motivo;
     if (tipo == TipoCobranca::BRB) motivo = MotivoLeiauteBrb(cnab400);
     if (tipo == TipoCobranca::BancoMercantil) motivo = MotivoLeiauteMercantil(cnab400);
+    if (tipo == TipoCobranca::Banestes) motivo = MotivoLeiauteBanestes(cnab400);
     return QStringLiteral("o leiaute CNAB ") + (cnab400 ? QStringLiteral("400") : QStringLiteral("240")) +
            QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível") + motivo;
 }

@@ -16,3 +16,4 @@ LayoutCnab LeiauteBrb400();
 // refusal), empty for the others.
 QString MotivoLeiauteBrb(bool cnab400);
 QString MotivoLeiauteMercantil(bool cnab400);
+QString MotivoLeiauteBanestes(bool cnab400);

@@ -209,7 +209,7 @@ TEST(CnabBrb, ATrailerNumberedPastItsLineIsNamedNotRefused) {
     EXPECT_TRUE(r.erro.startsWith(QStringLiteral("linha 2: número sequencial do registro fora de ordem"))) << r.erro.toStdString();
 }
 
-TEST(CnabBrb, LayoutsNoSourceGivesAreRefusedWithTheReason) {
+TEST(CnabBrb, LayoutsNotBuiltAreRefusedWithTheReason) {
     EXPECT_TRUE(LeiauteRecusado(TipoCobranca::BRB, true).isEmpty());
     const QString brb240 = LeiauteRecusado(TipoCobranca::BRB, false);
     EXPECT_TRUE(brb240.contains(QStringLiteral("leiaute próprio de 400 posições"))) << brb240.toStdString();
@@ -222,6 +222,10 @@ TEST(CnabBrb, LayoutsNoSourceGivesAreRefusedWithTheReason) {
         EXPECT_EQ(erro, m);
         EXPECT_EQ(LeRetornoCnab(TipoCobranca::BancoMercantil, cnab400, Fixture("brb_400_retorno_manual.ret")).erro,
                   m);
+        EXPECT_TRUE(LeiauteRecusado(TipoCobranca::Banestes, cnab400)
+                        .endsWith(QStringLiteral("Banestes não está disponível: os arquivos do Banestes ainda não são "
+                                                 "montados por este sistema; registre os títulos pelo sistema de "
+                                                 "cobrança do banco")));
     }
 }
 
