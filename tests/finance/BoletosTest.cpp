@@ -680,6 +680,56 @@ TEST_F(RemessaBoletosTeste, BrbWritesItsOwnFileAndLayoutsNoSourceGivesAreRefused
     EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Remessa2.rem"))));
 }
 
+// A Banestes account writes the bank's file in the layout it is set to:
+// the 400 (header, a record a title, trailer) and the 240 (FEBRABAN's, the
+// segment R only for a title with a fine), each batch numbered, the key's
+// account and nosso número with its two digits in every record.
+TEST_F(RemessaBoletosTeste, BanestesWritesItsFilesInBothLayouts) {
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('021','BANESTES')"));
+    banco().executa(QStringLiteral(
+        "insert into conta (ClienteConta, NomeBanco, NomeCedente, CpfCnpj, Agencia, NumeroConta, CodigoCedente, Empresa,"
+        " Carteira, ModalidadeCobrancaCedente, NossoNumero, layoutcnab, Multa, JurosMora, diasprotesto) values"
+        " ('BANES', 'BANESTES', 'LOJA MODELO', '12345678000199', '', '1454204-7', '', 'MATRIZ', '11', '4', '69240100',"
+        " '400', 2, 3, '5')"));
+    const auto linhas = [this](const char* nome) {
+        QFile f(arquivo(QLatin1String(nome)));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
+        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BANES"), 372.77));
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(col(QStringLiteral("select concat_ws('|', NossoNumero, NumeroLote) from conta where ClienteConta='BANES'")),
+              QStringLiteral("69240101|1"));
+    QStringList l = linhas("Remessa1.rem");
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[0].left(46), QStringLiteral("01REMESSA01COBRANCA       00014542047         "));
+    EXPECT_EQ(l[0].mid(76, 24), QStringLiteral("021BANESTES       050324"));
+    // account, nosso número 69240101-64, a fine of 2 %, simple wallet, entry
+    EXPECT_EQ(l[1].mid(17, 11), QStringLiteral("00014542047"));
+    EXPECT_EQ(l[1].mid(62, 20), QStringLiteral("69240101641000000200"));
+    EXPECT_EQ(l[1].mid(107, 3), QStringLiteral("101"));
+    // due 10/04/2024, 372,77, the payee delivers (00501), duplicata (01)
+    EXPECT_EQ(l[1].mid(120, 29), QStringLiteral("10042400000000372770210050101"));
+    // 372,77 × 3 % / 30 = 0,37 a day, code 0
+    EXPECT_EQ(l[1].mid(160, 13), QStringLiteral("0000000000037"));
+    EXPECT_EQ(l[2], QStringLiteral("9") + QString(393, u' ') + QStringLiteral("000003"));
+
+    banco().executa(QStringLiteral("update conta set layoutcnab='240' where ClienteConta='BANES'"));
+    banco().executa(QStringLiteral("delete from boleto"));
+    banco().executa(QStringLiteral("delete from marcaa0"));
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000013/24"), QStringLiteral("BANES"), 100));
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    l = linhas("Remessa2.rem");
+    // header, batch header, P Q R, the trailers
+    ASSERT_EQ(l.size(), 7);
+    EXPECT_EQ(l[0].mid(52, 20), QStringLiteral("00000 00001454204700"));
+    EXPECT_EQ(l[0].mid(157, 9), QStringLiteral("000002040"));
+    EXPECT_EQ(l[2].mid(13, 1) + l[3].mid(13, 1) + l[4].mid(13, 1), QStringLiteral("PQR"));
+    EXPECT_EQ(l[2].mid(23, 24), QStringLiteral("0000145420470 6924010245"));
+    EXPECT_EQ(l[5].mid(17, 6), QStringLiteral("000005"));
+    EXPECT_EQ(l[6].mid(17, 12), QStringLiteral("000001000007"));
+}
+
 // The screen's once-a-day rule finds the batch the run wrote today, whatever
 // its number; another day's or another bank's file does not count.
 TEST_F(RemessaBoletosTeste, OnceADayRuleFindsTodaysBatchOfTheBank) {

@@ -19,9 +19,11 @@ protected:
                  "alter table conta add NomeBanco varchar(30), add layoutcnab varchar(10)",
                  "create table banco (recno int not null auto_increment primary key, codigo varchar(3),"
                  " descricao varchar(30)) engine=InnoDB",
-                 "insert into banco (codigo, descricao) values ('237','BRADESCO'), ('021','BANESTES')",
+                 "insert into banco (codigo, descricao) values ('237','BRADESCO'), ('021','BANESTES'),"
+                 " ('389','MERCANTIL')",
                  "insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values ('BRAD','S','BRADESCO','400'),"
-                 " ('BRAD2','S','BRADESCO','240'), ('BANES','S','BANESTES','400')",
+                 " ('BRAD2','S','BRADESCO','240'), ('BANES','S','BANESTES','400'), ('BANES2','S','BANESTES','240'),"
+                 " ('MERC','S','MERCANTIL','400')",
              })
             banco().executa(QString::fromUtf8(sql));
         DataAtual = QStringLiteral("20/04/2024");
@@ -149,12 +151,12 @@ TEST_F(RetornoBoletosTeste, ABadFileSettlesNothingAndNamesTheLine) {
     EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("linha 3: registro com 399 posições")))
         << apresentador_.pedidos()[0].texto.toStdString();
     EXPECT_TRUE(memo_.isEmpty());
-    // Another bank's file, and a bank the system does not read.
+    // Another bank's file, and a bank whose files the system does not read.
     ASSERT_FALSE(le(grava(RetornoCnabTeste(TipoCobranca::Itau, true, {{123, 10000, 10000, 0, 0}})), todas()));
     EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("linha 1: o arquivo é do banco 341")));
     ASSERT_FALSE(le(grava(RetornoCnabTeste(TipoCobranca::Bradesco, true, {{123, 10000, 10000, 0, 0}})), todas(), false,
-                    QStringLiteral("BANES")));
-    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("Banestes")));
+                    QStringLiteral("MERC")));
+    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("Banco Mercantil")));
     EXPECT_EQ(linhaDe(a), QStringLiteral("2|0.00|NÃO"));
 }
 
@@ -194,16 +196,11 @@ TEST_F(RetornoBoletosTeste, EachBanksCnab400ReturnSettlesItsTitle) {
 TEST_F(RetornoBoletosTeste, BrbReturnsOfTheSourcesSettleTheirTitles) {
     banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('070','BRB')"));
     banco().executa(QStringLiteral("insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values ('BRBC','S','BRB','400')"));
-    const auto fixture = [](const char* nome) {
-        QFile f(QStringLiteral(ZELVAR_SOURCE_DIR "/tests/platform/boleto/cnab/") + QLatin1String(nome));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-        return f.readAll();
-    };
     const QString devolvido = titulo(QStringLiteral("1000584"), 100, QStringLiteral("BRBC"));  // increment 001
     const QString a = titulo(QStringLiteral("42654"), 22683.90, QStringLiteral("BRBC"));
     const QString b = titulo(QStringLiteral("42655"), 22683.90, QStringLiteral("BRBC"));
     const QString c = titulo(QStringLiteral("100039"), 1580.92, QStringLiteral("BRBC"));
-    QByteArray manual = fixture("brb_400_retorno_manual.ret");
+    QByteArray manual = ArquivoCnabTeste("brb_400_retorno_manual.ret");
     ASSERT_TRUE(le(grava(manual, QStringLiteral("DCB_2400044990_15062016_021153.txt")), todas(), true, QStringLiteral("BRBC")))
         << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(linhaDe(a), QStringLiteral("4|2016-06-16|22683.90|SIM"));
@@ -226,12 +223,58 @@ TEST_F(RetornoBoletosTeste, BrbReturnsOfTheSourcesSettleTheirTitles) {
     EXPECT_EQ(linhaDe(a), QStringLiteral("4|2016-06-16|22683.90|SIM"));
 
     const QString e = titulo(QStringLiteral("78519"), 264.92, QStringLiteral("BRBC"));
-    ASSERT_TRUE(le(grava(fixture("brb_400_retorno_brcobranca.ret"), QStringLiteral("CNAB400BANCOBRASILIA.RET")), todas(), true,
+    ASSERT_TRUE(le(grava(ArquivoCnabTeste("brb_400_retorno_brcobranca.ret"), QStringLiteral("CNAB400BANCOBRASILIA.RET")), todas(), true,
                    QStringLiteral("BRBC")))
         << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(linhaDe(e), QStringLiteral("4|2012-07-26|264.92|SIM"));
     ASSERT_FALSE(memo_.isEmpty());
     EXPECT_TRUE(memo_[0].startsWith(QStringLiteral(" Arquivo linha 3: o trailer tem o número sequencial 30"))) << memo_[0].toStdString();
+}
+
+// Banestes' returns built from the tables of its manuals (tests/platform/
+// boleto/cnab, FONTES-BANESTES.md).  The layouts carry no credit date: the
+// paid titles settle on the occurrence date, and the memo says so.  Of the
+// 400, the interest and the other credits (the fine) over the face value
+// are posted as the interest, the fee apart; an entry confirmed and a fee
+// debited on an unpaid title settle nothing.
+TEST_F(RetornoBoletosTeste, BanestesReturnsBuiltFromTheManualsSettleTheirTitles) {
+    const QString a = titulo(QStringLiteral("178"), 75, QStringLiteral("BANES"));
+    const QString b = titulo(QStringLiteral("179"), 120, QStringLiteral("BANES"));
+    const QString c = titulo(QStringLiteral("180"), 45.90, QStringLiteral("BANES"));
+    const QString d = titulo(QStringLiteral("181"), 99, QStringLiteral("BANES"));
+    ASSERT_TRUE(le(grava(ArquivoCnabTeste("banestes_400_retorno_manual.ret")), todas(), true, QStringLiteral("BANES")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(a), QStringLiteral("4|2000-07-31|75.00|SIM"));
+    EXPECT_EQ(linhaDe(b), QStringLiteral("2|0.00|NÃO"));
+    EXPECT_EQ(linhaDe(c), QStringLiteral("4|2000-07-31|45.90|SIM"));
+    EXPECT_EQ(linhaDe(d), QStringLiteral("2|0.00|NÃO"));
+    EXPECT_EQ(lancamentos(QStringLiteral("4")).section(u'|', 0, 6),
+              QStringLiteral("1.60|JUROS|RECEITAS|178|DINHEIRO|Juros pago por cliente lançada por Baixa Automática|BANES"));
+    const QStringList tarifas = lancamentos(QStringLiteral("3")).split(u',');
+    ASSERT_EQ(tarifas.size(), 2);
+    EXPECT_EQ(tarifas[0].section(u'|', 0, 3), QStringLiteral("1.50|TARIFAS|DESPESAS|178"));
+    EXPECT_EQ(tarifas[1].section(u'|', 0, 3), QStringLiteral("1.50|TARIFAS|DESPESAS|180"));
+    EXPECT_EQ(memo_, (QStringList{QStringLiteral(" Localizado Boleto :178"), QStringLiteral("    Documento: DOC-") + a,
+                                  QStringLiteral("    Valor recebido diferente do previsto: 76,60"),
+                                  QStringLiteral("    Sem data de crédito no arquivo: baixado na data da ocorrência 31/07/2000"),
+                                  QString(), QStringLiteral(" Localizado Boleto :180"),
+                                  QStringLiteral("    Documento: DOC-") + c,
+                                  QStringLiteral("    Sem data de crédito no arquivo: baixado na data da ocorrência 31/07/2000"),
+                                  QString()}));
+
+    // The 240 file, without interest posting: the amount paid settles.
+    const QString e = titulo(QStringLiteral("178"), 75, QStringLiteral("BANES2"));
+    const QString f = titulo(QStringLiteral("179"), 120, QStringLiteral("BANES2"));
+    ASSERT_TRUE(le(grava(ArquivoCnabTeste("banestes_240_retorno_manual.ret")),
+                   ContasRetorno{QStringLiteral("TARIFAS"), QStringLiteral("DESPESAS"), QString(), QString()}, false,
+                   QStringLiteral("BANES2")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(e), QStringLiteral("4|2000-07-31|76.60|SIM"));
+    EXPECT_EQ(linhaDe(f), QStringLiteral("2|0.00|NÃO"));
+    EXPECT_EQ(lancamentos(QStringLiteral("3")).split(u',').size(), 3);
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where Tipo='4' and Historico like '%Baixa Automática'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(linhaDe(a), QStringLiteral("4|2000-07-31|75.00|SIM"));  // the other account's title is not touched
 }
 
 // Itaú's return written by hand at the manual's positions (detail record:

@@ -187,6 +187,7 @@ LayoutCnab LeiauteBrb400() {
     };
     l.leTitulo = [](TituloRetorno& t, const ValoresCnab& v) {
         t.nossoNumero += v.value(QStringLiteral("nnIncremento")).toLongLong() * 1000000;
+        return QString();
     };
     return l;
 }

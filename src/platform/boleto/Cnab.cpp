@@ -286,6 +286,7 @@ Campos Proprios240(TipoCobranca tipo) {
             C("T", "UsoCaixa3", 57, 57, 'X', "="), C("T", "Carteira", 58, 58, '9', "=1"),
             C("T", "NumeroDocumento", 59, 69, 'X', "numeroDocumento"), C("T", "UsoCaixa4", 70, 73, 'X', "="),
         };
+    case TipoCobranca::Banestes: return CamposBanestes240();
     default: return {};
     }
 }
@@ -920,7 +921,7 @@ const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
         QMap<int, LayoutCnab> t;
         for (TipoCobranca b : {TipoCobranca::BancoDoBrasil, TipoCobranca::Bradesco, TipoCobranca::Itau,
                                TipoCobranca::CaixaEconomica, TipoCobranca::Santander, TipoCobranca::Sicred,
-                               TipoCobranca::Bancoob}) {
+                               TipoCobranca::Bancoob, TipoCobranca::Banestes}) {
             LayoutCnab l{240, Substitui(Febraban240() + NossoNumero240(b), Proprios240(b))};
             l.cabecalhos = {QStringLiteral("header"), QStringLiteral("headerLote")};
             l.porTitulo = {QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")};
@@ -937,6 +938,14 @@ const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
         t.insert(int(TipoCobranca::Sicred) * 2 + 1, Layout400(Sicredi400()));
         t.insert(int(TipoCobranca::Bancoob) * 2 + 1, Layout400(Sicoob400()));
         t.insert(int(TipoCobranca::BRB) * 2 + 1, LeiauteBrb400());
+        // Banestes keeps the convention's opening of the header, the payer's
+        // address and the charges of the return; its own fields take the
+        // place of those they overlap.
+        t.insert(int(TipoCobranca::Banestes) * 2 + 1,
+                 Layout400(Substitui(AberturaHeader400("header") + EnderecoSacado400() + EncargosRetorno400() +
+                                         TrailerSimples400() + TrailerRetornoCarteira400(),
+                                     CamposBanestes400())));
+        for (bool cnab400 : {false, true}) CompletaLeiauteBanestes(t[int(TipoCobranca::Banestes) * 2 + (cnab400 ? 1 : 0)], cnab400);
         return t;
     }();
     auto it = tabelas.constFind(int(tipo) * 2 + (cnab400 ? 1 : 0));
@@ -1023,7 +1032,6 @@ QString LeiauteIndisponivel(TipoCobranca tipo, bool cnab400) {
     QString motivo;
     if (tipo == TipoCobranca::BRB) motivo = MotivoLeiauteBrb(cnab400);
     if (tipo == TipoCobranca::BancoMercantil) motivo = MotivoLeiauteMercantil(cnab400);
-    if (tipo == TipoCobranca::Banestes) motivo = MotivoLeiauteBanestes(cnab400);
     return QStringLiteral("o leiaute CNAB ") + (cnab400 ? QStringLiteral("400") : QStringLiteral("240")) +
            QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível") + motivo;
 }
@@ -1284,7 +1292,8 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
     const QString fora = QStringLiteral(" ignorado: o leiaute de retorno do banco não o lê");
     if (cnab400) {
         const ValoresCnab h = LeRegistroCnab(*layout, QStringLiteral("headerRetorno"), linhas[0]);
-        if (!linhas[0].startsWith(QStringLiteral("02RETORNO")))
+        // Banestes' manual writes the literal "Retorno": the case is not the bank's mark.
+        if (!linhas[0].startsWith(QStringLiteral("02RETORNO"), Qt::CaseInsensitive))
             return falha(1, QStringLiteral("o arquivo não é um retorno de cobrança"));
         if (h.value(QStringLiteral("banco")) != banco)
             return falha(1, QStringLiteral("o arquivo é do banco ") + h.value(QStringLiteral("banco")) +
@@ -1321,7 +1330,10 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
             t.linha = i + 1;
             const ValoresCnab v = LeRegistroCnab(*layout, QStringLiteral("detalheRetorno"), l);
             LeCamposTitulo(t, v);
-            if (layout->leTitulo) layout->leTitulo(t, v);
+            if (layout->leTitulo) {
+                const QString nota = layout->leTitulo(t, v);
+                if (!nota.isEmpty()) aviso(i + 1, nota);
+            }
             r.titulos << t;
         }
         if (!trailer) return falha(linhas.size(), QStringLiteral("falta o trailer do arquivo"));
@@ -1338,6 +1350,7 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
     int noLote = 0;
     bool trailer = false;
     TituloRetorno atual;
+    ValoresCnab doTitulo;  // segment T's and U's values, for the bank's own reading
     bool temT = false;
     for (int i = 1; i < linhas.size(); ++i) {
         const QString& l = linhas[i];
@@ -1351,13 +1364,19 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
             if (segmento == u'T') {
                 atual = TituloRetorno{};
                 atual.linha = i + 1;
-                LeCamposTitulo(atual, LeRegistroCnab(*layout, QStringLiteral("T"), l));
+                doTitulo = LeRegistroCnab(*layout, QStringLiteral("T"), l);
+                LeCamposTitulo(atual, doTitulo);
                 temT = true;
             } else if (segmento == u'U') {
                 if (!temT) return falha(i + 1, QStringLiteral("segmento U sem o segmento T"));
                 ValoresCnab u = LeRegistroCnab(*layout, QStringLiteral("U"), l);
                 u.remove(QStringLiteral("ocorrencia"));  // the T segment's stands
                 LeCamposTitulo(atual, u);
+                if (layout->leTitulo) {
+                    doTitulo.insert(u);
+                    const QString nota = layout->leTitulo(atual, doTitulo);
+                    if (!nota.isEmpty()) aviso(atual.linha, nota);
+                }
                 r.titulos << atual;
                 temT = false;
             } else {
@@ -1377,8 +1396,9 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
         } else if (tipoRegistro == u'9') {
             const ValoresCnab t = LeRegistroCnab(*layout, QStringLiteral("trailer"), l);
             if (i != linhas.size() - 1) return falha(i + 1, QStringLiteral("registro após o trailer"));
-            if (Centavos(t.value(QStringLiteral("qtdeRegistros"))) != linhas.size())
-                return falha(i + 1, QStringLiteral("o trailer conta ") + QString::number(Centavos(t.value(QStringLiteral("qtdeRegistros")))) +
+            const qint64 contados = Centavos(t.value(QStringLiteral("qtdeRegistros")));
+            if (contados != linhas.size() && !(layout->trailerSemContagem && contados == 0))
+                return falha(i + 1, QStringLiteral("o trailer conta ") + QString::number(contados) +
                                         QStringLiteral(" registros e o arquivo tem ") + QString::number(linhas.size()));
             trailer = true;
         } else {

@@ -52,10 +52,16 @@ struct LayoutCnab {
     bool sequenciaNoArquivo = false;
     // A bank whose records carry values the common ones do not make adds
     // them to the file's values and to each title's; what its return record
-    // says of a title beyond the common fields is read by `leTitulo`.
+    // says of a title beyond the common fields is read by `leTitulo` (a 240
+    // title gets its segments' values together), which returns a remark on
+    // the record for the reader's report, or nothing.
     std::function<void(ValoresCnab&, const RemessaCnab&)> valoresDoArquivo;
     std::function<void(ValoresCnab&, const TituloCnab&)> valoresDoTitulo;
-    std::function<void(TituloRetorno&, const ValoresCnab&)> leTitulo;
+    std::function<QString(TituloRetorno&, const ValoresCnab&)> leTitulo;
+    // 240: a bank whose manual has the return's file trailer carry zeros
+    // where the record count goes; a zero count is then not checked, any
+    // other must still agree with the file.
+    bool trailerSemContagem = false;
     // The fields of one record kind, in position order.
     QVector<CampoCnab> doRegistro(const QString& registro) const;
 };

@@ -16,4 +16,13 @@ LayoutCnab LeiauteBrb400();
 // refusal), empty for the others.
 QString MotivoLeiauteBrb(bool cnab400);
 QString MotivoLeiauteMercantil(bool cnab400);
-QString MotivoLeiauteBanestes(bool cnab400);
+
+// Banestes' fields of its 400 files (header, the title's record, the
+// return's record) and of its 240 files where they differ from FEBRABAN's;
+// Cnab.cpp puts them in place of the common ones they overlap.
+QVector<CampoCnab> CamposBanestes400();
+QVector<CampoCnab> CamposBanestes240();
+// What the bank's layouts read and write beyond the tables: its values of
+// the account and of each title, its reading of a returned title, and which
+// optional records it takes.
+void CompletaLeiauteBanestes(LayoutCnab& layout, bool cnab400);

@@ -7,20 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QSet>
 
 namespace {
-
-QByteArray Fixture(const char* nome) {
-    QFile f(QStringLiteral(ZELVAR_SOURCE_DIR "/tests/platform/boleto/cnab/") + QLatin1String(nome));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-    return f.readAll();
-}
-
-QStringList Linhas(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
 
 TEST(CnabBrb, EachRecordIsCoveredOnceFrom1To400) {
     const LayoutCnab* l = LayoutDoBanco(TipoCobranca::BRB, true);
@@ -69,8 +58,8 @@ TEST(CnabBrb, RemittanceMatchesTheManualsExampleFieldByField) {
     QString erro;
     const QByteArray bytes = EscreveRemessaCnab(TipoCobranca::BRB, true, RemessaDoManual(), &erro);
     ASSERT_FALSE(bytes.isEmpty()) << erro.toStdString();
-    const QStringList nossas = Linhas(bytes);
-    const QStringList manual = Linhas(Fixture("brb_400_remessa_manual.rem"));
+    const QStringList nossas = RegistrosCnab(bytes);
+    const QStringList manual = RegistrosCnab(ArquivoCnabTeste("brb_400_remessa_manual.rem"));
     // A header and one record a title: no trailer, no line numbers.
     ASSERT_EQ(nossas.size(), 6);
     for (const QString& l : nossas) EXPECT_EQ(l.size(), 400);
@@ -117,7 +106,7 @@ TEST(CnabBrb, RemittanceRefusesAnAccountOrNumberTheBankCannotKnow) {
     r.cedente.contaDigito = QStringLiteral("3");
     QString erro;
     // branch and account typed apart make the same ten digits
-    EXPECT_EQ(Linhas(EscreveRemessaCnab(TipoCobranca::BRB, true, r, &erro)).value(1).mid(5, 10),
+    EXPECT_EQ(RegistrosCnab(EscreveRemessaCnab(TipoCobranca::BRB, true, r, &erro)).value(1).mid(5, 10),
               QStringLiteral("0270114963"))
         << erro.toStdString();
     r.cedente.conta = QStringLiteral("1234567");
@@ -134,7 +123,7 @@ TEST(CnabBrb, RemittanceRefusesAnAccountOrNumberTheBankCannotKnow) {
 // The manual's example return: twelve titles of the payee 2400044990, the
 // first with the increment 001, entries, rejections and settlements.
 TEST(CnabBrb, TheManualsExampleReturnIsRead) {
-    const RetornoCnab r = LeRetornoCnab(TipoCobranca::BRB, true, Fixture("brb_400_retorno_manual.ret"));
+    const RetornoCnab r = LeRetornoCnab(TipoCobranca::BRB, true, ArquivoCnabTeste("brb_400_retorno_manual.ret"));
     ASSERT_TRUE(r.valido()) << r.erro.toStdString();
     EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'|').toStdString();
     ASSERT_EQ(r.titulos.size(), 12);
@@ -174,7 +163,7 @@ TEST(CnabBrb, TheManualsExampleReturnIsRead) {
 // takes the trailer for a title.  The trailer numbers itself 30 on line 3:
 // the file was cut down, and the reader says so.
 TEST(CnabBrb, TheRealReturnOfTheRubyLibraryIsRead) {
-    const RetornoCnab r = LeRetornoCnab(TipoCobranca::BRB, true, Fixture("brb_400_retorno_brcobranca.ret"));
+    const RetornoCnab r = LeRetornoCnab(TipoCobranca::BRB, true, ArquivoCnabTeste("brb_400_retorno_brcobranca.ret"));
     ASSERT_TRUE(r.valido()) << r.erro.toStdString();
     ASSERT_EQ(r.titulos.size(), 1);
     const TituloRetorno& t = r.titulos[0];
@@ -195,16 +184,16 @@ TEST(CnabBrb, TheRealReturnOfTheRubyLibraryIsRead) {
 // Any bank's 400 return whose trailer is numbered past its line is read
 // with the warning; a gap before the trailer still refuses the file.
 TEST(CnabBrb, ATrailerNumberedPastItsLineIsNamedNotRefused) {
-    QStringList l = Linhas(RetornoCnabTeste(TipoCobranca::Bradesco, true, {{123, 100, 100, 0, 0}, {124, 200, 200, 0, 0}}));
+    QStringList l = RegistrosCnab(RetornoCnabTeste(TipoCobranca::Bradesco, true, {{123, 100, 100, 0, 0}, {124, 200, 200, 0, 0}}));
     l.last().replace(394, 6, QStringLiteral("000009"));
-    RetornoCnab r = LeRetornoCnab(TipoCobranca::Bradesco, true, (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    RetornoCnab r = LeRetornoCnab(TipoCobranca::Bradesco, true, JuntaRegistrosCnab(l));
     ASSERT_TRUE(r.valido()) << r.erro.toStdString();
     EXPECT_EQ(r.titulos.size(), 2);
     EXPECT_EQ(r.avisos, QStringList{QStringLiteral("linha 4: o trailer tem o número sequencial 9 e é o registro 4 do "
                                                    "arquivo: faltam 5 registro(s) do banco antes dele, cujos títulos não "
                                                    "foram lidos")});
     l.removeAt(1);
-    r = LeRetornoCnab(TipoCobranca::Bradesco, true, (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    r = LeRetornoCnab(TipoCobranca::Bradesco, true, JuntaRegistrosCnab(l));
     EXPECT_FALSE(r.valido());
     EXPECT_TRUE(r.erro.startsWith(QStringLiteral("linha 2: número sequencial do registro fora de ordem"))) << r.erro.toStdString();
 }
@@ -220,12 +209,8 @@ TEST(CnabBrb, LayoutsNotBuiltAreRefusedWithTheReason) {
         QString erro;
         EXPECT_TRUE(EscreveRemessaCnab(TipoCobranca::BancoMercantil, cnab400, RemessaDoManual(), &erro).isEmpty());
         EXPECT_EQ(erro, m);
-        EXPECT_EQ(LeRetornoCnab(TipoCobranca::BancoMercantil, cnab400, Fixture("brb_400_retorno_manual.ret")).erro,
+        EXPECT_EQ(LeRetornoCnab(TipoCobranca::BancoMercantil, cnab400, ArquivoCnabTeste("brb_400_retorno_manual.ret")).erro,
                   m);
-        EXPECT_TRUE(LeiauteRecusado(TipoCobranca::Banestes, cnab400)
-                        .endsWith(QStringLiteral("Banestes não está disponível: os arquivos do Banestes ainda não são "
-                                                 "montados por este sistema; registre os títulos pelo sistema de "
-                                                 "cobrança do banco")));
     }
 }
 

@@ -5,8 +5,27 @@
 
 #include "platform/boleto/Cnab.h"
 
+#include <gtest/gtest.h>
+
+#include <QFile>
 #include <QStringList>
 #include <QVector>
+
+// A file kept in tests/platform/boleto/cnab (each FONTES-*.md there names
+// where its files come from).
+inline QByteArray ArquivoCnabTeste(const char* nome) {
+    QFile f(QStringLiteral(ZELVAR_SOURCE_DIR "/tests/platform/boleto/cnab/") + QLatin1String(nome));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
+    return f.readAll();
+}
+
+// A file's records, each ended by CR LF, and back.
+inline QStringList RegistrosCnab(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+inline QByteArray JuntaRegistrosCnab(const QStringList& linhas) {
+    return (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
 
 struct TituloPagoTeste {
     qint64 sequencia = 0, valor = 0, pago = 0, juros = 0, tarifa = 0;
