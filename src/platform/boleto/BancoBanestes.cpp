@@ -281,7 +281,8 @@ QString LeTituloBanestes(TituloRetorno& t, const ValoresCnab& v, bool cnab400) {
     if (o->liquidacao || t.valorPagoCentavos <= 0) return {};
     t.valorPagoCentavos = 0;
     return QStringLiteral("ocorrência ") + t.ocorrencia + QStringLiteral(" (") + QString::fromUtf8(o->descricao) +
-           QStringLiteral(")") + numero + QStringLiteral(" não é liquidação: o valor pago do registro não baixa o título");
+           QStringLiteral(")") + numero +
+           QStringLiteral(" não é liquidação: o valor pago do registro não baixa o título");
 }
 
 }  // namespace
@@ -303,7 +304,8 @@ void CompletaLeiauteBanestes(LayoutCnab& l, bool cnab400) {
         v[QStringLiteral("nnBanestes")] = campolivre::Digitos(t.nossoNumero);
         v[QStringLiteral("especieBanestes")] = EspecieBanestes(t.especie, cnab400);
         v[QStringLiteral("codigoMultaBanestes")] = t.multaPercentual > 0 ? QStringLiteral("1") : QStringLiteral("0");
-        v[QStringLiteral("instrucaoProtestoBanestes")] = t.diasProtesto > 0 ? QStringLiteral("P6") : QStringLiteral("P7");
+        v[QStringLiteral("instrucaoProtestoBanestes")] =
+            t.diasProtesto > 0 ? QStringLiteral("P6") : QStringLiteral("P7");
         v[QStringLiteral("prazoProtestoBanestes")] = QString::number(t.diasProtesto > 0 ? t.diasProtesto : 0);
     };
     l.leTitulo = [cnab400](TituloRetorno& t, const ValoresCnab& v) { return LeTituloBanestes(t, v, cnab400); };

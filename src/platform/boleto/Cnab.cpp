@@ -945,7 +945,8 @@ const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
                  Layout400(Substitui(AberturaHeader400("header") + EnderecoSacado400() + EncargosRetorno400() +
                                          TrailerSimples400() + TrailerRetornoCarteira400(),
                                      CamposBanestes400())));
-        for (bool cnab400 : {false, true}) CompletaLeiauteBanestes(t[int(TipoCobranca::Banestes) * 2 + (cnab400 ? 1 : 0)], cnab400);
+        CompletaLeiauteBanestes(t[int(TipoCobranca::Banestes) * 2], false);
+        CompletaLeiauteBanestes(t[int(TipoCobranca::Banestes) * 2 + 1], true);
         return t;
     }();
     auto it = tabelas.constFind(int(tipo) * 2 + (cnab400 ? 1 : 0));

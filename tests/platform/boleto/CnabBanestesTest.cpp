@@ -20,7 +20,8 @@ void ConfereCampos(const QString& linha, int largura, std::initializer_list<Camp
     QVector<int> usos(largura + 1, 0);
     for (const Campo& c : campos) {
         const QString esperado = QString::fromUtf8(c.valor);
-        EXPECT_EQ(esperado.size(), c.ate - c.de + 1) << registro << " " << c.de << "-" << c.ate << ": the table is wrong";
+        EXPECT_EQ(esperado.size(), c.ate - c.de + 1)
+            << registro << " " << c.de << "-" << c.ate << ": the table is wrong";
         EXPECT_EQ(linha.mid(c.de - 1, c.ate - c.de + 1), esperado) << registro << " " << c.de << "-" << c.ate;
         for (int p = c.de; p <= c.ate; ++p) ++usos[p];
     }
@@ -208,7 +209,7 @@ TEST(CnabBanestes, Remittance240MatchesTheManualsTablesFieldByField) {
 // The account is what the bank knows the payee by: one it cannot hold, or
 // none, refuses the file, naming the field; R 3 (pledged) is wallet 3 and
 // R 2 (no registration) is registered as such in the 240.
-TEST(CnabBanestes, TheAccountAndTheKindOfCollectionGoIntoEveryRecord) {
+TEST(CnabBanestes, AnAccountOrNumberTheBankCannotKnowIsRefusedAndTheKindOfCollectionSetsTheWallet) {
     for (bool cnab400 : {true, false}) {
         RemessaCnab r = Remessa();
         QString erro;
@@ -243,7 +244,8 @@ TEST(CnabBanestes, TheAccountAndTheKindOfCollectionGoIntoEveryRecord) {
 // entry confirmed, a title settled after a write-off (17), a fee debited
 // (28).  No credit date in the layout.
 TEST(CnabBanestes, TheReturn400BuiltFromTheManualIsRead) {
-    const RetornoCnab r = LeRetornoCnab(TipoCobranca::Banestes, true, ArquivoCnabTeste("banestes_400_retorno_manual.ret"));
+    const RetornoCnab r =
+        LeRetornoCnab(TipoCobranca::Banestes, true, ArquivoCnabTeste("banestes_400_retorno_manual.ret"));
     ASSERT_TRUE(r.valido()) << r.erro.toStdString();
     EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'|').toStdString();
     ASSERT_EQ(r.titulos.size(), 4);
@@ -296,7 +298,7 @@ TEST(CnabBanestes, TheReturn240BuiltFromTheManualIsRead) {
               QStringLiteral("linha 8: o trailer conta 7 registros e o arquivo tem 8"));
     l.last().replace(23, 6, QStringLiteral("000008"));
     EXPECT_TRUE(LeRetornoCnab(TipoCobranca::Banestes, false, JuntaRegistrosCnab(l)).valido());
-    l = RegistrosCnab(RetornoCnabTeste(TipoCobranca::Bradesco, false, {{123, 100, 100, 0, 0}}));
+    l = RegistrosCnab(RetornoCnabTeste(TipoCobranca::Bradesco, false, {{123, 100, 100, 0, 0, {}}}));
     l.last().replace(23, 6, QStringLiteral("000000"));
     EXPECT_EQ(LeRetornoCnab(TipoCobranca::Bradesco, false, JuntaRegistrosCnab(l)).erro,
               QStringLiteral("linha 6: o trailer conta 0 registros e o arquivo tem 6"));
@@ -311,19 +313,24 @@ TEST(CnabBanestes, OnlyALiquidationOfTheBanksTableCarriesAPayment) {
         const char* ocorrencia;
         const char* aviso;
     } casos[] = {
-        {true, "09", "linha 2: ocorrência 09 (Baixa) do nosso número 178 não é liquidação: o valor pago do registro não "
-                     "baixa o título"},
-        {true, "15", "linha 2: ocorrência 15 do nosso número 178 fora da tabela de ocorrências do banco: o valor pago do "
-                     "registro não baixa o título"},
-        {false, "15", "linha 3: ocorrência 15 (Franco de pagamento) do nosso número 178 não é liquidação: o valor pago do "
-                      "registro não baixa o título"},
-        {false, "77", "linha 3: ocorrência 77 do nosso número 178 fora da tabela de ocorrências do banco: o valor pago "
-                      "do registro não baixa o título"},
+        {true, "09",
+         "linha 2: ocorrência 09 (Baixa) do nosso número 178 não é liquidação: o valor pago do registro não baixa o "
+         "título"},
+        {true, "15",
+         "linha 2: ocorrência 15 do nosso número 178 fora da tabela de ocorrências do banco: o valor pago do registro "
+         "não baixa o título"},
+        {false, "15",
+         "linha 3: ocorrência 15 (Franco de pagamento) do nosso número 178 não é liquidação: o valor pago do registro "
+         "não baixa o título"},
+        {false, "77",
+         "linha 3: ocorrência 77 do nosso número 178 fora da tabela de ocorrências do banco: o valor pago do registro "
+         "não baixa o título"},
         {true, "17", nullptr},
         {false, "17", nullptr},
     };
     for (const auto& c : casos) {
-        QStringList l = RegistrosCnab(ArquivoCnabTeste(c.cnab400 ? "banestes_400_retorno_manual.ret" : "banestes_240_retorno_manual.ret"));
+        QStringList l = RegistrosCnab(
+            ArquivoCnabTeste(c.cnab400 ? "banestes_400_retorno_manual.ret" : "banestes_240_retorno_manual.ret"));
         if (c.cnab400) {
             l[1].replace(108, 2, QLatin1String(c.ocorrencia));
         } else {
