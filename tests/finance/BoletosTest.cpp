@@ -217,11 +217,11 @@ TEST_F(EmissaoBoletosTeste, MarkedReceivablesAreNumberedAndIssuedAsAPdf) {
 }
 
 TEST_F(EmissaoBoletosTeste, BankOutsideTheCompleteListIsRefusedBeforeAnyNumber) {
-    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-1"), QStringLiteral("BNB"), 10));
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-1"), QStringLiteral("RURAL"), 10));
     EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()));
     ASSERT_EQ(apresentador_.pedidos().size(), 1);
-    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("Banco do Nordeste")));
-    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='BNB'")), QStringLiteral("9"));
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("boletos do banco RURAL")));
+    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='RURAL'")), QStringLiteral("9"));
     EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where Documento='VN-1'")), QString());
     EXPECT_TRUE(trabalhos_.empty());
 }
@@ -410,12 +410,12 @@ TEST_F(PreparacaoBoletosTeste, RefusalsLeaveTheWorkTableAndNumbersAlone) {
     EXPECT_FALSE(PreparaBoletos(lista()));
     EXPECT_EQ(apresentador_.textos(),
               QStringList{QStringLiteral("ANA não foram encontrados registros para gerar boleto !!!")});
-    titulo2(QStringLiteral("C-1"), QStringLiteral("BNB"), QStringLiteral("BOLETO BANCARIO"));
+    titulo2(QStringLiteral("C-1"), QStringLiteral("RURAL"), QStringLiteral("BOLETO BANCARIO"));
     QString saida;
     GerarBoletos(lista(), QString(), saida);
     EXPECT_TRUE(aberturas_.isEmpty());
-    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("Banco do Nordeste")));
-    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='BNB'")), QStringLiteral("9"));
+    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("boletos do banco RURAL")));
+    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='RURAL'")), QStringLiteral("9"));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/boleto/Cnab.h"
 
+#include "platform/boleto/BancoBanrisul.h"
+#include "platform/boleto/BancoNordeste.h"
+
 #include <QMap>
 #include <algorithm>
 
@@ -284,6 +287,7 @@ Campos Proprios240(TipoCobranca tipo) {
             C("T", "UsoCaixa3", 57, 57, 'X', "="), C("T", "Carteira", 58, 58, '9', "=1"),
             C("T", "NumeroDocumento", 59, 69, 'X', "numeroDocumento"), C("T", "UsoCaixa4", 70, 73, 'X', "="),
         };
+    case TipoCobranca::Banrisul: return CamposBanrisul240();
     default: return {};
     }
 }
@@ -913,12 +917,16 @@ QString Digitos(const QString& t) {
 
 }  // namespace
 
+CampoCnab CampoCnabDe(const char* registro, const char* campo, int inicio, int fim, char picture, const char* fonte) {
+    return C(registro, campo, inicio, fim, picture, fonte);
+}
+
 const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
     static const QMap<int, LayoutCnab> tabelas = [] {
         QMap<int, LayoutCnab> t;
         for (TipoCobranca b : {TipoCobranca::BancoDoBrasil, TipoCobranca::Bradesco, TipoCobranca::Itau,
                                TipoCobranca::CaixaEconomica, TipoCobranca::Santander, TipoCobranca::Sicred,
-                               TipoCobranca::Bancoob}) {
+                               TipoCobranca::Bancoob, TipoCobranca::Banrisul}) {
             LayoutCnab l{240, Substitui(Febraban240() + NossoNumero240(b), Proprios240(b))};
             l.cabecalhos = {QStringLiteral("header"), QStringLiteral("headerLote")};
             l.porTitulo = {QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")};
@@ -934,6 +942,10 @@ const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
         t.insert(int(TipoCobranca::Santander) * 2 + 1, Layout400(Santander400()));
         t.insert(int(TipoCobranca::Sicred) * 2 + 1, Layout400(Sicredi400()));
         t.insert(int(TipoCobranca::Bancoob) * 2 + 1, Layout400(Sicoob400()));
+        t.insert(int(TipoCobranca::Banrisul) * 2 + 1, Layout400(CamposBanrisul400()));
+        t.insert(int(TipoCobranca::BancoDoNordeste) * 2 + 1,
+                 Layout400(AberturaHeader400("header") + CamposNordeste400() + TrailerSimples400() +
+                           TrailerRetornoCarteira400()));
         return t;
     }();
     auto it = tabelas.constFind(int(tipo) * 2 + (cnab400 ? 1 : 0));
@@ -1014,7 +1026,8 @@ QString DigitoImpresso(const QString& nosso) {
 
 QString LeiauteIndisponivel(TipoCobranca tipo, bool cnab400) {
     return QStringLiteral("o leiaute CNAB ") + (cnab400 ? QStringLiteral("400") : QStringLiteral("240")) +
-           QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível");
+           QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível") +
+           (tipo == TipoCobranca::BancoDoNordeste ? MotivoLeiauteNordeste(cnab400) : QString());
 }
 
 ValoresCnab ValoresCedente(TipoCobranca tipo, bool cnab400, const RemessaCnab& r) {
@@ -1111,6 +1124,18 @@ void ValoresTitulo(ValoresCnab& v, bool cnab400, const TituloCnab& t) {
     v[QStringLiteral("sacadoUf")] = t.sacadoUf;
 }
 
+// The values a bank keeps in a file of its own: the account's (no title)
+// or a title's; the reason, naming the bank, when they cannot be written.
+QString ValoresDoBanco(TipoCobranca tipo, bool cnab400, const RemessaCnab& r, const TituloCnab* t, ValoresCnab& v) {
+    QString falha;
+    switch (tipo) {
+    case TipoCobranca::Banrisul: falha = ValoresBanrisul(cnab400, r, t, v); break;
+    case TipoCobranca::BancoDoNordeste: falha = ValoresNordeste(r, t, v); break;
+    default: break;
+    }
+    return falha.isEmpty() ? falha : NomeBancoCobranca(tipo) + QStringLiteral(": ") + falha;
+}
+
 }  // namespace
 
 QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab& remessa, QString* erro) {
@@ -1130,6 +1155,11 @@ QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab
         return true;
     };
     ValoresCnab base = ValoresCedente(tipo, cnab400, remessa);
+    falha = ValoresDoBanco(tipo, cnab400, remessa, nullptr, base);
+    if (!falha.isEmpty()) {
+        if (erro) *erro = falha;
+        return {};
+    }
     qint64 total = 0;
     for (const TituloCnab& t : remessa.titulos) total += t.valorCentavos;
     for (const QString& registro : layout->cabecalhos)
@@ -1140,16 +1170,19 @@ QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab
     for (const TituloCnab& t : remessa.titulos) {
         ValoresCnab v = base;
         ValoresTitulo(v, cnab400, t);
+        const auto recusa = [&] {
+            if (erro)
+                *erro = QStringLiteral("título ") + (t.documento.isEmpty() ? t.numeroDocumento : t.documento) +
+                        QStringLiteral(": ") + falha;
+            return QByteArray();
+        };
+        falha = ValoresDoBanco(tipo, cnab400, remessa, &t, v);
+        if (!falha.isEmpty()) return recusa();
         for (const QString& registro : layout->porTitulo) {
             const QString condicao = layout->condicionais.value(registro);
             if (!condicao.isEmpty() && Centavos(v.value(condicao)) == 0) continue;
             if (!layout->sequenciaNoArquivo) v[QStringLiteral("sequencial")] = QString::number(++noLote);
-            if (!junta(registro, v)) {
-                if (erro)
-                    *erro = QStringLiteral("título ") + (t.documento.isEmpty() ? t.numeroDocumento : t.documento) +
-                            QStringLiteral(": ") + falha;
-                return {};
-            }
+            if (!junta(registro, v)) return recusa();
         }
     }
     base[QStringLiteral("qtdeRegistrosLote")] = QString::number(noLote + 2);
