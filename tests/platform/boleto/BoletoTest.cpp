@@ -177,7 +177,7 @@ TEST(BancosBoleto, ABlankAccountFieldIsRefusedNotFilledWithZeros) {
 }
 
 // Banrisul's and Banco do Nordeste's slips as the banks' manuals and the
-// open collection libraries' tests (brcobranca's boleto specs) print them.
+// open collection libraries' tests (brcobranca's boleto tests) print them.
 TEST(BancosBoleto, BanrisulAndNordesteSlipsAreThePublishedOnes) {
     const ContaCedente banrisul{.agencia = QStringLiteral("1102"), .carteira = QStringLiteral("1"),
                                 .codigoCedente = QStringLiteral("9000150")};
@@ -207,7 +207,7 @@ TEST(BancosBoleto, BanrisulAndNordesteSlipsAreThePublishedOnes) {
          "04198100100000550002111029000150000091944023", "04192.11107 29000.150002 00919.440230 8 10010000055000"},
         {TipoCobranca::Banrisul, banrisul16, 3408099, QDate(2017, 1, 12), 121600, nullptr,
          "04192703700001216002100160164640034080994027", "04192.10018 60164.640033 40809.940279 2 70370000121600"},
-        // brcobranca's Banco do Nordeste spec
+        // brcobranca's Banco do Nordeste tests
         {TipoCobranca::BancoDoNordeste, nordeste("0016", "0001193", "2"), 53, QDate(2009, 10, 21), 100000, "0000053-1",
          "00491439700001000000016000119320000053121000", "00490.01605 00119.320000 00531.210003 1 43970000100000"},
         {TipoCobranca::BancoDoNordeste, nordeste("0016", "0001193", "2"), 2720, QDate(2012, 9, 8), 5400, "0002720-0",

@@ -770,7 +770,7 @@ QStringList RegistrosPublicados(const char* nome) {
     return Registros(f.readAll());
 }
 
-// The data brcobranca's remittance specs write for Banrisul and Banco do
+// The data brcobranca's remittance tests write for Banrisul and Banco do
 // Nordeste, on 14/07/2015.
 RemessaCnab RemessaBrcobranca(TipoCobranca tipo) {
     RemessaCnab r;
@@ -809,7 +809,7 @@ RemessaCnab RemessaBrcobranca(TipoCobranca tipo) {
 }
 
 // Banrisul's and Banco do Nordeste's CNAB 400, written from brcobranca's
-// spec data, against the files brcobranca's writers made of it: the same
+// test data, against the files brcobranca's writers made of it: the same
 // but where the banks' manuals are followed against it.  Banrisul (2015):
 // numeric fields not used stay blank (brcobranca writes zeros in the
 // discount, IOF, rebate and protest fields), and the fine's instruction 18
