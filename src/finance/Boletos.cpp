@@ -188,15 +188,75 @@ QString CaracteristicaTitulo(const QString& modalidadeOutros) {
     return m.size() == 1 && m.at(0) >= u'1' && m.at(0) <= u'5' ? m : QStringLiteral("4");
 }
 
-bool RecusaBanco(Conexao& rede, const QString& clienteConta) {
+// The account's columns the run reads for its boletos and its file.
+const QString ColunasConta = QStringLiteral(
+    "DiasProtesto,nomecedente,cpfcnpj,agencia,numeroconta,codigocedente,convenio,empresa,especie,aceite,layoutboleto,"
+    "localpagamento,Multa,jurosmora,modalidadecobrancacedente,modalidadecobrancaoutros,carteira,codinstrucao1,"
+    "codinstrucao2,layoutcnab");
+
+// The payee as the barcode and the remittance take it, and the settings of
+// the account every title carries, from the account's row (ColunasConta).
+struct DadosConta {
+    ContaCedente cedente;
+    CedenteCnab remessa;
+    TituloCnab modelo;
+    bool cnab400 = false;
+};
+
+DadosConta DadosDaConta(const Consulta& conta, TipoCobranca tipo, const QString& nomeBanco) {
+    auto c = [&](const char* n) { return conta.campo(QString::fromLatin1(n)).comoTextoSql().trimmed(); };
+    DadosConta d;
+    ContaCedente& cedente = d.cedente;
+    SeparaDigito(c("agencia"), cedente.agencia, cedente.agenciaDigito);
+    SeparaDigito(c("numeroconta"), cedente.conta, cedente.contaDigito);
+    cedente.carteira = c("carteira");
+    cedente.convenio = c("convenio");
+    cedente.codigoCedente = c("codigocedente");
+    cedente.modalidade = c("modalidadecobrancacedente");
+    cedente.posto = cedente.agenciaDigito;  // Sicredi's "posto" is kept after the agency's "-"
+    // Banco do Nordeste's file takes its wallet from the collection modality
+    // "outros"; the account's wallet is the operation code of its barcode.
+    const QString carteiraArquivo =
+        tipo == TipoCobranca::BancoDoNordeste ? c("modalidadecobrancaoutros") : cedente.carteira;
+    d.remessa = CedenteCnab{c("nomecedente"), c("cpfcnpj"), cedente.agencia, cedente.agenciaDigito, cedente.conta,
+                            cedente.contaDigito, cedente.convenio, cedente.codigoCedente, carteiraArquivo,
+                            cedente.modalidade, nomeBanco, CaracteristicaTitulo(c("modalidadecobrancaoutros"))};
+    d.cnab400 = c("layoutcnab").contains(QStringLiteral("400"));
+    const double multa = conta.campo(u"Multa").comoReal();
+    d.modelo.multaPercentual = multa > 0 ? multa : 0;
+    d.modelo.jurosMoraPercentual = conta.campo(u"jurosmora").comoReal();
+    d.modelo.diasProtesto = int(TextoParaInteiro(c("DiasProtesto")));
+    d.modelo.especie = c("especie").isEmpty() ? QStringLiteral("DM") : c("especie");
+    d.modelo.aceite = c("aceite") == QLatin1String("S");
+    d.modelo.instrucao1 = c("codinstrucao1");
+    d.modelo.instrucao2 = c("codinstrucao2");
+    return d;
+}
+
+// Refuses, telling the user, an account the run cannot issue for: its bank,
+// its wallet, the account fields the bank needs and, for a remittance, the
+// layout and what the file asks of the account.  Asked of every account of
+// a set before any nosso número is drawn, so that a refusal the run can know
+// never comes after a number was taken.
+bool RecusaBanco(Conexao& rede, const QString& clienteConta, bool remessa) {
     QString nomeBanco;
     const TipoCobranca tipo = TipoDaConta(rede, clienteConta, &nomeBanco);
     if (BancoSuportado(tipo)) {
-        // A wallet whose barcode the program does not build is refused here,
-        // before a number is taken, not found out with a wrong barcode.
-        Consulta q(&rede);
-        AbreSql(q, rede, QStringLiteral("select carteira from conta where clienteconta=") + Aspas(clienteConta), true);
-        const QString recusa = q.ativo() && !q.vazio() ? CarteiraRecusada(tipo, q.campo(0).comoTextoSql().trimmed()) : QString();
+        Consulta conta(&rede);
+        // Shown by the query routine when it fails: the account is then not issued.
+        if (!AbreSql(conta, rede,
+                     QStringLiteral("select ") + ColunasConta + QStringLiteral(" from conta where clienteconta=") +
+                         Aspas(clienteConta),
+                     true) ||
+            !conta.ativo() || conta.vazio())
+            return true;
+        DadosConta d = DadosDaConta(conta, tipo, nomeBanco);
+        // A stand-in title of 100,00 with the account's interest, fine and
+        // protest (as if its payer asked for one): the file must take them all.
+        d.modelo.valorCentavos = 10000;
+        d.modelo.jurosDiaCentavos = JurosDiaCentavos(d.modelo.valorCentavos, d.modelo.jurosMoraPercentual);
+        const QString recusa =
+            ProvaContaCobranca(tipo, d.cedente, remessa ? &d.remessa : nullptr, d.cnab400, d.modelo);
         if (recusa.isEmpty()) return false;
         Mensagem(UsuarioLogado + QStringLiteral(", ") + recusa + QStringLiteral(" (conta ") + clienteConta +
                      QStringLiteral("). Nenhum boleto foi gerado."),
@@ -241,8 +301,8 @@ QString Numera(Conexao& rede, qint64 recno, const QString& clienteConta) {
 }
 
 // Fills the work table from the workstation's marks.  False when the run
-// must stop (a refused bank, a number not taken).
-bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia) {
+// must stop (a refused account, a number not taken).
+bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia, bool remessa) {
     Consulta marcas(&tmp);
     AbreSql(marcas, tmp, QStringLiteral("select marca from ") + TabelaMarca, true);
     QStringList recnos;
@@ -254,13 +314,16 @@ bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia) {
     if (recnos.isEmpty()) return true;
     const QString condicao = QStringLiteral(" recno in (") + recnos.join(u',') + QStringLiteral(") ");
     Consulta contas(&rede);
-    AbreSql(contas, rede,
-            QStringLiteral("select clienteconta from recpag where") + condicao +
-                QStringLiteral("group by clienteconta order by clienteconta limit 1"),
-            true);
-    // The run's settings are those of the first account: a bank the system
-    // does not issue for is refused before any number is taken.
-    if (contas.ativo() && !contas.vazio() && RecusaBanco(rede, contas.campo(0).comoTextoSql())) return false;
+    if (!AbreSql(contas, rede,
+                 QStringLiteral("select clienteconta from recpag where") + condicao +
+                     QStringLiteral("group by clienteconta order by clienteconta"),
+                 true) ||
+        !contas.ativo())
+        return false;
+    // Each receivable is numbered on its own account: every account of the
+    // marks is asked before the first number is taken.
+    for (contas.primeiro(); !contas.eof(); contas.proximo())
+        if (RecusaBanco(rede, contas.campo(0).comoTextoSql(), remessa)) return false;
 
     Consulta rec(&rede);
     AbreSql(rec, rede,
@@ -311,7 +374,9 @@ bool GravaRemessa(Conexao& rede, const QString& clienteConta, TipoCobranca tipo,
             const QDate hoje = DataDoServidor();
             arquivo.geracao = QDateTime(hoje, QTime::currentTime());
             const QByteArray bytes = EscreveRemessaCnab(tipo, cnab400, arquivo, &falha);
-            const QString nome = JuntaCaminho(pasta, NomeArqRemessa(CodigoBancoDaConta(clienteConta), lote, hoje));
+            QString nome = JuntaCaminho(pasta, NomeArqRemessa(CodigoBancoDaConta(clienteConta), lote, hoje));
+            // Banrisul takes a 240 file only with the extension ".240".
+            if (tipo == TipoCobranca::Banrisul && !cnab400) nome = nome.left(nome.size() - 4) + QStringLiteral(".240");
             if (!bytes.isEmpty()) {
                 QDir().mkpath(pasta);
                 const QString lateral = nome + QStringLiteral(".parcial");
@@ -386,7 +451,7 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
                                                                                   QStringLiteral(".pdf"));
         }
         QFile::remove(arquivoPdf);
-        if (!PreencheDasMarcas(rede, tmp, boletofantasia)) return false;
+        if (!PreencheDasMarcas(rede, tmp, boletofantasia, remessa)) return false;
     }
 
     Consulta linhas(&tmp);
@@ -405,9 +470,13 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
             &tmp))
         return false;
     Consulta bl(&tmp);
-    AbreSql(bl, tmp, QStringLiteral("select clienteconta from bltmp order by clienteconta"), true);
-    const QString clienteConta = bl.ativo() && !bl.vazio() ? bl.campo(0).comoTextoSql() : QString();
-    if (RecusaBanco(rede, clienteConta)) return false;
+    if (!AbreSql(bl, tmp, QStringLiteral("select clienteconta from bltmp order by clienteconta"), true) ||
+        !bl.ativo())
+        return false;
+    const QString clienteConta = !bl.vazio() ? bl.campo(0).comoTextoSql() : QString();
+    // Every account of the set, before a number is taken for a row without one.
+    for (bl.primeiro(); !bl.eof(); bl.proximo())
+        if (RecusaBanco(rede, bl.campo(0).comoTextoSql(), remessa)) return false;
     QString nomeBanco;
     const TipoCobranca tipo = TipoDaConta(rede, clienteConta, &nomeBanco);
 
@@ -444,26 +513,17 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
 
     Consulta conta(&rede);
     AbreSql(conta, rede,
-            QStringLiteral("select DiasProtesto,nomecedente,cpfcnpj,agencia,numeroconta,codigocedente,convenio,empresa,"
-                           "especie,aceite,layoutboleto,localpagamento,Multa,jurosmora,modalidadecobrancacedente,"
-                           "modalidadecobrancaoutros,carteira,codinstrucao1,codinstrucao2,layoutcnab from conta "
-                           "where clienteconta=") +
+            QStringLiteral("select ") + ColunasConta + QStringLiteral(" from conta where clienteconta=") +
                 Aspas(clienteConta),
             true);
     if (!conta.ativo() || conta.vazio()) return false;
     auto c = [&](const char* n) { return conta.campo(QString::fromLatin1(n)).comoTextoSql().trimmed(); };
-    ContaCedente cedente;
-    SeparaDigito(c("agencia"), cedente.agencia, cedente.agenciaDigito);
-    SeparaDigito(c("numeroconta"), cedente.conta, cedente.contaDigito);
-    cedente.carteira = c("carteira");
-    cedente.convenio = c("convenio");
-    cedente.codigoCedente = c("codigocedente");
-    cedente.modalidade = c("modalidadecobrancacedente");
-    cedente.posto = cedente.agenciaDigito;  // Sicredi's "posto" is kept after the agency's "-"
-    const double multa = conta.campo(u"Multa").comoReal();
-    const double juros = conta.campo(u"jurosmora").comoReal();
-    const int diasProtesto = int(TextoParaInteiro(c("DiasProtesto")));
-    const QString especie = c("especie").isEmpty() ? QStringLiteral("DM") : c("especie");
+    const DadosConta dados = DadosDaConta(conta, tipo, nomeBanco);
+    const ContaCedente& cedente = dados.cedente;
+    const double multa = dados.modelo.multaPercentual;
+    const double juros = dados.modelo.jurosMoraPercentual;
+    const int diasProtesto = dados.modelo.diasProtesto;
+    const QString especie = dados.modelo.especie;
     QString local = c("localpagamento");
     if (local.isEmpty()) local = QStringLiteral("Pagar preferêncialmente nas agências deste banco");
 
@@ -525,7 +585,7 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
                      TituloAtencao, QStringLiteral("OK"), 0, 255);
             return false;
         }
-        b.codigoBanco = CodigoCompensacao(tipo) + u'-' + m.codigoBarras.mid(3, 1);
+        b.codigoBanco = CodigoBancoComDigito(tipo);
         b.nossoNumero = m.nossoNumero;
         b.codigoBarras = m.codigoBarras;
         b.linhaDigitavel = m.linhaDigitavel;
@@ -565,7 +625,7 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
             if (!c(ins).isEmpty()) b.instrucoes << QStringLiteral("Instrução ") + c(ins);
         trabalho.boletos.push_back(b);
 
-        TituloCnab tc;
+        TituloCnab tc = dados.modelo;
         tc.sequencia = titulo.sequencia;
         tc.nossoNumero = m.nossoNumero;
         tc.documento = l("Documento");
@@ -575,15 +635,9 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
         tc.vencimento = b.vencimento;
         tc.valorCentavos = b.valorCentavos;
         tc.jurosDiaCentavos = jurosDia;
-        tc.jurosMoraPercentual = juros;
         tc.dataJuros = b.vencimento.addDays(1);
-        tc.multaPercentual = multa > 0 ? multa : 0;
         if (multa > 0) tc.dataMulta = b.vencimento.addDays(1);
         tc.diasProtesto = protesta ? diasProtesto : 0;
-        tc.especie = especie;
-        tc.aceite = b.aceite == u"S";
-        tc.instrucao1 = c("codinstrucao1");
-        tc.instrucao2 = c("codinstrucao2");
         tc.sacadoNome = sacado.nome;
         tc.sacadoDocumento = !sacado.cgc.trimmed().isEmpty() ? sacado.cgc : sacado.cpf;
         tc.sacadoEndereco = sacado.endereco + (sacado.numero.isEmpty() ? QString() : u',' + sacado.numero);
@@ -594,11 +648,8 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
         arquivo.titulos << tc;
     }
     if (remessa) {
-        arquivo.cedente = CedenteCnab{c("nomecedente"), c("cpfcnpj"), cedente.agencia, cedente.agenciaDigito,
-                                      cedente.conta, cedente.contaDigito, cedente.convenio, cedente.codigoCedente,
-                                      cedente.carteira, cedente.modalidade, nomeBanco,
-                                      CaracteristicaTitulo(c("modalidadecobrancaoutros"))};
-        return GravaRemessa(rede, clienteConta, tipo, c("layoutcnab").contains(QStringLiteral("400")), arquivo);
+        arquivo.cedente = dados.remessa;
+        return GravaRemessa(rede, clienteConta, tipo, dados.cnab400, arquivo);
     }
     if (!ImprimeBoletosGancho) {
         RegistraLog(QStringLiteral("Boleto"), QStringLiteral("Impressão de boletos indisponível"));
@@ -753,8 +804,9 @@ bool PreparaBoletos(const QString& sqlLista) {
                  TituloAtencao);
         return false;
     }
-    // A bank the system does not issue for stops here, before any number.
-    if (RecusaBanco(rede, referencia)) return false;
+    // An account the system cannot issue for (its bank, wallet or data) stops
+    // here, before any number.
+    if (RecusaBanco(rede, referencia, false)) return false;
 
     Consulta lista(&rede);
     if (!AbreSql(lista, rede, sqlLista, true) || !lista.ativo()) return false;

@@ -127,6 +127,24 @@ protected:
         banco().executa(QStringLiteral("insert into marcaa0 (marca) values (") + Aspas(recno) + u')');
     }
     QString col(const QString& sql) { return um(sql); }
+    // A Banrisul account (branch 1102, payee code 9000150 and its control
+    // digits 46) and a Banco do Nordeste one (branch 0016, account 0001193-2,
+    // operation 21, remittance wallet 4), both with the BB account's interest,
+    // fine and protest.
+    void contasBanrisulNordeste() {
+        banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('041','BANRISUL')"));
+        banco().executa(QStringLiteral(
+            "insert into conta (ClienteConta, NomeBanco, NomeCedente, CpfCnpj, Agencia, NumeroConta, CodigoCedente,"
+            " Empresa, Carteira, JurosMora, Multa, diasprotesto, NossoNumero, layoutboleto, layoutcnab,"
+            " ModalidadeCobrancaoutros) values"
+            " ('BANRI', 'BANRISUL', 'LOJA MODELO LTDA', '12345678000199', '1102-48', '1454204-1', '900015046',"
+            " 'MATRIZ', '1', 3, 2, '5', '9273', 'lPadrao', '400', ''),"
+            " ('BNB', 'NORDESTE', 'LOJA MODELO LTDA', '12345678000199', '0016-0', '0001193-2', '', 'MATRIZ', '21',"
+            " 3, 2, '5', '9', 'lPadrao', '400', '4')"));
+    }
+    QString nossoNumero(const char* conta) {
+        return col(QStringLiteral("select NossoNumero from conta where ClienteConta='") + QString::fromLatin1(conta) + u'\'');
+    }
     std::vector<TrabalhoBoletos> trabalhos_;
 };
 
@@ -217,11 +235,11 @@ TEST_F(EmissaoBoletosTeste, MarkedReceivablesAreNumberedAndIssuedAsAPdf) {
 }
 
 TEST_F(EmissaoBoletosTeste, BankOutsideTheCompleteListIsRefusedBeforeAnyNumber) {
-    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-1"), QStringLiteral("BNB"), 10));
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-1"), QStringLiteral("RURAL"), 10));
     EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()));
     ASSERT_EQ(apresentador_.pedidos().size(), 1);
-    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("Banco do Nordeste")));
-    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='BNB'")), QStringLiteral("9"));
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("boletos do banco RURAL")));
+    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='RURAL'")), QStringLiteral("9"));
     EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where Documento='VN-1'")), QString());
     EXPECT_TRUE(trabalhos_.empty());
 }
@@ -249,6 +267,8 @@ TEST_F(EmissaoBoletosTeste, AWalletWhoseBarcodeIsNotBuiltIsRefusedBeforeAnyNumbe
     ASSERT_EQ(trabalhos_.size(), 1u);
     EXPECT_EQ(trabalhos_[0].boletos[0].nossoNumero, QStringLiteral("109/00000006-") +
                                                         QString::number(Modulo10(QStringLiteral("00571234510900000006"))));
+    // the bank's code with Itaú's check digit, not the barcode's currency
+    EXPECT_EQ(trabalhos_[0].boletos[0].codigoBanco, QStringLiteral("341-7"));
     // The agency typed without its "-" reads as no agency at all: the slip
     // is refused with the reason, not drawn with agency 0000.
     banco().executa(QStringLiteral("update conta set Agencia='0057' where ClienteConta='IT'"));
@@ -298,6 +318,63 @@ TEST_F(EmissaoBoletosTeste, WorkRowWithoutNumberIsNumberedOnlyWhenItsReceivableI
     ASSERT_FALSE(apresentador_.pedidos().empty());
     EXPECT_TRUE(apresentador_.pedidos().back().texto.contains(QStringLiteral("DOC-2")));
     EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='BB2'")), QStringLiteral("1"));
+}
+
+// Each receivable is numbered on its own account: every account of a set is
+// asked before the first number is drawn, whether the set comes from the
+// marks or from a work table a caller filled, so a second account of a bank
+// the system does not issue for is named and nothing is numbered.
+TEST_F(EmissaoBoletosTeste, AnUnsupportedSecondBankOfASetDrawsNoNumberAndIsNamed) {
+    const QString a = titulo(QStringLiteral("JOAO"), QStringLiteral("VN-1"), QStringLiteral("BB"), 10);
+    const QString b = titulo(QStringLiteral("JOAO"), QStringLiteral("VN-2"), QStringLiteral("RURAL"), 20);
+    for (const bool dasMarcas : {true, false}) {
+        banco().executa(QStringLiteral("delete from marcaa0"));
+        banco().executa(QStringLiteral("delete from boleto"));
+        apresentador_.limpa();
+        if (dasMarcas) {
+            marca(a);
+            marca(b);
+        } else {
+            banco().executa(QStringLiteral("insert into boleto (DataVencimento, ValorPrevisto, Documento, ClienteConta,"
+                                           " Cliente, NumeroDocumento) values ('2024-04-10', 10, 'VN-1', 'BB', 'JOAO', ''),"
+                                           " ('2024-04-10', 20, 'VN-2', 'RURAL', 'JOAO', '')"));
+        }
+        EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString())) << dasMarcas;
+        ASSERT_EQ(apresentador_.pedidos().size(), 1) << dasMarcas;
+        EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("boletos do banco RURAL (conta RURAL)")))
+            << apresentador_.pedidos()[0].texto.toStdString();
+        EXPECT_EQ(nossoNumero("BB"), QStringLiteral("41")) << dasMarcas;
+        EXPECT_EQ(nossoNumero("RURAL"), QStringLiteral("9")) << dasMarcas;
+        EXPECT_EQ(col(QStringLiteral("select count(*) from recpag where NumeroDocumento<>''")), QStringLiteral("0"));
+        EXPECT_TRUE(trabalhos_.empty());
+    }
+}
+
+// Banrisul's and Banco do Nordeste's slips from the run: the bank's code
+// with its check digit, the nosso número with the bank's control digits
+// (numbers the banks' manuals work out: Banrisul 00009274-22, Banco do
+// Nordeste 0000010-8) and a barcode whose typed line reads back.
+TEST_F(EmissaoBoletosTeste, BanrisulAndNordesteSlipsFromTheRun) {
+    contasBanrisulNordeste();
+    const struct {
+        const char *conta, *banco, *nosso, *inicio;
+    } casos[] = {{"BANRI", "041-8", "00009274-22", "0419"}, {"BNB", "004-3", "0000010-8", "0049"}};
+    for (const auto& c : casos) {
+        banco().executa(QStringLiteral("delete from marcaa0"));
+        banco().executa(QStringLiteral("delete from boleto"));
+        trabalhos_.clear();
+        marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QString::fromLatin1(c.conta), 100));
+        ASSERT_TRUE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()))
+            << c.conta << " " << apresentador_.textos().join(u'|').toStdString();
+        ASSERT_EQ(trabalhos_.size(), 1u);
+        ASSERT_EQ(trabalhos_[0].boletos.size(), 1);
+        const BoletoImpresso& b = trabalhos_[0].boletos[0];
+        EXPECT_EQ(b.codigoBanco, QLatin1String(c.banco));
+        EXPECT_EQ(b.nossoNumero, QLatin1String(c.nosso));
+        EXPECT_TRUE(b.codigoBarras.startsWith(QLatin1String(c.inicio))) << b.codigoBarras.toStdString();
+        EXPECT_EQ(CodigoBarrasDaLinha(b.linhaDigitavel), b.codigoBarras);
+    }
+    EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
 }
 
 TEST_F(EmissaoBoletosTeste, InvoiceCallerEmptiesALeftoverWorkTable) {
@@ -410,12 +487,12 @@ TEST_F(PreparacaoBoletosTeste, RefusalsLeaveTheWorkTableAndNumbersAlone) {
     EXPECT_FALSE(PreparaBoletos(lista()));
     EXPECT_EQ(apresentador_.textos(),
               QStringList{QStringLiteral("ANA não foram encontrados registros para gerar boleto !!!")});
-    titulo2(QStringLiteral("C-1"), QStringLiteral("BNB"), QStringLiteral("BOLETO BANCARIO"));
+    titulo2(QStringLiteral("C-1"), QStringLiteral("RURAL"), QStringLiteral("BOLETO BANCARIO"));
     QString saida;
     GerarBoletos(lista(), QString(), saida);
     EXPECT_TRUE(aberturas_.isEmpty());
-    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("Banco do Nordeste")));
-    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='BNB'")), QStringLiteral("9"));
+    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("boletos do banco RURAL")));
+    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='RURAL'")), QStringLiteral("9"));
 }
 
 }  // namespace
@@ -743,6 +820,92 @@ TEST_F(RemessaBoletosTeste, OnceADayRuleFindsTodaysBatchOfTheBank) {
     EXPECT_TRUE(RecusaLoteDoDia(QStringLiteral("237")).isEmpty());  // "CB" is not "CBB1"
     DataAtual = QStringLiteral("06/03/2024");
     EXPECT_TRUE(RecusaLoteDoDia(QStringLiteral("001")).isEmpty());
+}
+
+// An account whose data its bank cannot take is refused, with the reason,
+// before any nosso número is drawn (and, for a remittance, before the batch
+// counter moves): an agreement of the wrong length for the slip or for the
+// file, a payee code of the wrong length, a wallet or a layout the bank's
+// file does not have, a fine the file cannot carry.
+TEST_F(RemessaBoletosTeste, AnAccountTheBankCannotTakeDrawsNoNumber) {
+    contasBanrisulNordeste();
+    const struct {
+        const char *conta, *ajuste;
+        bool remessa;
+        const char* motivo;
+    } casos[] = {
+        {"BB", "Convenio='12345'", false, "convênio de 4, 6 ou 7 dígitos"},
+        {"BB", "Convenio='123456', layoutcnab='400'", true, "com 6 dígitos; o banco pede 7"},
+        {"BANRI", "CodigoCedente='90001504'", false, "código do beneficiário de 7 dígitos"},
+        {"BANRI", "CodigoCedente='900015046', Multa=2.25", true, "o Banrisul recebe a taxa com uma casa decimal"},
+        {"BNB", "ModalidadeCobrancaoutros='9'", true, "o banco aceita 1, 2, 4, 5 ou I"},
+        {"BNB", "ModalidadeCobrancaoutros='4', layoutcnab='240'", true, "marque o leiaute CNAB 400 na conta"},
+    };
+    for (const auto& c : casos) {
+        const QString conta = QString::fromLatin1(c.conta);
+        banco().executa(QStringLiteral("delete from marcaa0"));
+        banco().executa(QStringLiteral("delete from boleto"));
+        apresentador_.limpa();
+        const QString antes = nossoNumero(c.conta);
+        banco().executa(QStringLiteral("update conta set ") + QString::fromLatin1(c.ajuste) +
+                        QStringLiteral(" where ClienteConta=") + Aspas(conta));
+        const QString r = titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), conta, 100);
+        marca(r);
+        EXPECT_FALSE(EmitirBoletos(false, c.remessa, !c.remessa, QString(), QString())) << c.ajuste;
+        ASSERT_EQ(apresentador_.pedidos().size(), 1) << c.ajuste;
+        EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QString::fromUtf8(c.motivo)))
+            << apresentador_.pedidos()[0].texto.toStdString();
+        EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("(conta ") + conta + u')'));
+        EXPECT_EQ(nossoNumero(c.conta), antes) << c.ajuste;
+        EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where recno=") + r), QString()) << c.ajuste;
+        EXPECT_EQ(col(QStringLiteral("select coalesce(NumeroLote,0) from conta where ClienteConta=") + Aspas(conta)),
+                  QStringLiteral("0"));
+        banco().executa(QStringLiteral("delete from recpag where recno=") + r);
+    }
+    EXPECT_TRUE(QDir(pasta_.filePath(QStringLiteral("txt"))).entryList(QDir::Files).isEmpty());
+}
+
+// The run writes Banrisul's 400 and 240 files (the 240 one with the
+// extension its manual asks for) and Banco do Nordeste's 400 file with the
+// remittance wallet of the account's collection modality.
+TEST_F(RemessaBoletosTeste, BanrisulAndNordesteRemittancesFromTheRun) {
+    contasBanrisulNordeste();
+    // Both banks' files are "Remessa<batch>": the counters start apart.
+    banco().executa(QStringLiteral("update conta set NumeroLote=10 where ClienteConta='BNB'"));
+    auto registros = [&](const QString& nome) {
+        QFile f(arquivo(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
+        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BANRI"), 100));
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    const QStringList b400 = registros(QStringLiteral("Remessa1.rem"));
+    ASSERT_EQ(b400.size(), 3);
+    EXPECT_EQ(b400[0].mid(26, 13), QStringLiteral("1102900015046"));
+    EXPECT_EQ(b400[1].mid(62, 10), QStringLiteral("0000927422"));  // 9274 and its control digits
+    EXPECT_EQ(b400[1].mid(107, 1), QStringLiteral("1"));
+    // the customer is protested (Extra2 "s", 5 days) and the account fines 2 %
+    EXPECT_EQ(b400[1].mid(156, 17), QStringLiteral("09180000000000010"));
+    EXPECT_EQ(b400[1].mid(321, 5), QStringLiteral("02000"));
+    EXPECT_EQ(b400[1].mid(369, 2), QStringLiteral("05"));
+
+    banco().executa(QStringLiteral("update conta set layoutcnab='240' where ClienteConta='BANRI'"));
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Remessa2.rem"))));
+    const QStringList b240 = registros(QStringLiteral("Remessa2.240"));
+    ASSERT_EQ(b240.size(), 7);
+    EXPECT_EQ(b240[2].mid(37, 21), QStringLiteral("0000927422") + QString(10, u'0') + u'1');
+
+    banco().executa(QStringLiteral("delete from marcaa0"));
+    banco().executa(QStringLiteral("delete from boleto"));
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000013/24"), QStringLiteral("BNB"), 100));
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    const QStringList n400 = registros(QStringLiteral("Remessa11.rem"));
+    ASSERT_EQ(n400.size(), 3);
+    EXPECT_EQ(n400[1].mid(17, 16), QStringLiteral("0016000001193202"));  // branch, account, digit, fine 2 %
+    EXPECT_EQ(n400[1].mid(62, 8), QStringLiteral("00000108"));           // 10 and its digit
+    EXPECT_EQ(n400[1].mid(107, 1), QStringLiteral("4"));
+    EXPECT_EQ(n400[1].mid(391, 2), QStringLiteral("05"));
 }
 
 TEST_F(RemessaBoletosTeste, ConcurrentRemittancesGetDistinctBatches) {

@@ -366,4 +366,97 @@ TEST_F(RetornoBoletosTeste, SkippedAndCompletedLinesAreNamedAndTheTitlesSettle) 
     EXPECT_TRUE(memo_.contains(QStringLiteral(" Localizado Boleto :125")));
 }
 
+// The return files of Banrisul and Banco do Nordeste that brcobranca and
+// laravel-boleto publish settle the titles they report paid: the amount
+// received on the credit date (Banrisul), or on the occurrence date where
+// the bank's layout has no credit date (Banco do Nordeste, told in the
+// memo), each with the bank's fee posted and no interest row.
+TEST_F(RetornoBoletosTeste, PublishedBanrisulAndNordesteReturnsSettleTheirTitles) {
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('041','BANRISUL'), ('004','NORDESTE')"));
+    banco().executa(QStringLiteral("insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values"
+                                   " ('BANRI','S','BANRISUL','400'), ('BNB','S','NORDESTE','400')"));
+    auto publicado = [&](const char* nome) {
+        QFile f(QStringLiteral(ZELVAR_SOURCE_DIR "/tests/platform/boleto/cnab/publicados/") + QString::fromLatin1(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
+        return grava(f.readAll(), QString::fromLatin1(nome));
+    };
+    const QString banrisul = titulo(QStringLiteral("22832563"), 1450, QStringLiteral("BANRI"));
+    ASSERT_TRUE(le(publicado("brcobranca-CNAB400BANRISUL.RET"), todas(), true, QStringLiteral("BANRI")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(banrisul), QStringLiteral("4|2015-05-15|1450.00|SIM"));
+    EXPECT_EQ(memo_, (QStringList{QStringLiteral(" Localizado Boleto :22832563"),
+                                  QStringLiteral("    Documento: DOC-") + banrisul, QString()}));
+
+    const QString nordeste = titulo(QStringLiteral("11"), 175, QStringLiteral("BNB"));
+    ASSERT_TRUE(le(publicado("brcobranca-CNAB400BANCONORDESTE.RET"), todas(), true, QStringLiteral("BNB")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(nordeste), QStringLiteral("4|2014-11-19|175.00|SIM"));
+    EXPECT_EQ(memo_.value(2),
+              QStringLiteral("    Sem data de crédito no arquivo: baixado na data da ocorrência 19/11/2014"));
+
+    // laravel-boleto's: of ten titles three are entries (nothing received)
+    // and seven are paid; two of them are this account's.
+    const QString entrada = titulo(QStringLiteral("990871"), 442.81, QStringLiteral("BNB"));
+    const QString pago = titulo(QStringLiteral("990798"), 2345.25, QStringLiteral("BNB"));
+    const QString outro = titulo(QStringLiteral("990797"), 4723.64, QStringLiteral("BNB"));
+    ASSERT_TRUE(le(publicado("laravel-boleto-bnb.ret"), todas(), false, QStringLiteral("BNB")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(entrada), QStringLiteral("2|0.00|NÃO"));
+    EXPECT_EQ(linhaDe(pago), QStringLiteral("4|2017-03-07|2345.25|SIM"));
+    EXPECT_EQ(linhaDe(outro), QStringLiteral("4|2017-03-07|4723.64|SIM"));
+    EXPECT_EQ(memo_.filter(QStringLiteral("Nao encontrado")).size(), 5);
+
+    // Fees: Banrisul's 1,60 and Banco do Nordeste's 2,60; no interest was paid.
+    EXPECT_EQ(um(QStringLiteral("select group_concat(concat(NumeroDocumento,'=',cast(ValorPrevisto as decimal(12,2)))"
+                                " order by recno) from recpag where Tipo='3' and Historico like '%Baixa Automática'")),
+              QStringLiteral("22832563=1.60,11=2.60"));
+    EXPECT_EQ(lancamentos(QStringLiteral("4")), QString());
+}
+
+// A late payment written at each manual's positions: 100,00 due, 1,50 of
+// interest, a fee of 2,00.  Banrisul reports the amount paid without the
+// interest (its standard "valor pago") and a credit date; Banco do
+// Nordeste the amount received with it and no credit date.  With interest
+// posting each receivable settles at its face value and the interest is an
+// entry of its own.
+TEST_F(RetornoBoletosTeste, BanrisulAndNordesteLatePaymentsPostTheirInterest) {
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('041','BANRISUL'), ('004','NORDESTE')"));
+    banco().executa(QStringLiteral("insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values"
+                                   " ('BANRI','S','BANRISUL','400'), ('BNB','S','NORDESTE','400')"));
+    auto coloca = [](QString& linha, int posicao, const QString& texto) { linha.replace(posicao - 1, texto.size(), texto); };
+    auto arquivo = [&](const char* banco, int nosso, int tamanho, const char* pago, const char* credito) {
+        QString header(400, u' '), detalhe(400, u' '), trailer(400, u' ');
+        coloca(header, 1, QStringLiteral("02RETORNO01COBRANCA"));
+        coloca(header, 77, QString::fromLatin1(banco));
+        coloca(header, 395, QStringLiteral("000001"));
+        coloca(detalhe, 1, QStringLiteral("1"));
+        coloca(detalhe, nosso, QStringLiteral("%1").arg(4321, tamanho, 10, QLatin1Char('0')));
+        coloca(detalhe, 109, QStringLiteral("06150424"));
+        coloca(detalhe, 153, QStringLiteral("0000000010000"));
+        coloca(detalhe, 176, QStringLiteral("0000000000200"));
+        coloca(detalhe, 254, QString::fromLatin1(pago));
+        coloca(detalhe, 267, QStringLiteral("0000000000150"));
+        if (credito) coloca(detalhe, 296, QString::fromLatin1(credito));
+        coloca(detalhe, 395, QStringLiteral("000002"));
+        coloca(trailer, 1, QStringLiteral("9"));
+        coloca(trailer, 395, QStringLiteral("000003"));
+        return (header + QStringLiteral("\r\n") + detalhe + QStringLiteral("\r\n") + trailer + QStringLiteral("\r\n"))
+            .toLatin1();
+    };
+    const QString banrisul = titulo(QStringLiteral("4321"), 100, QStringLiteral("BANRI"));
+    ASSERT_TRUE(le(grava(arquivo("041BANRISUL", 63, 8, "0000000010000", "160424"), QStringLiteral("B.ret")), todas(),
+                   true, QStringLiteral("BANRI")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(banrisul), QStringLiteral("4|2024-04-16|100.00|SIM"));
+    const QString nordeste = titulo(QStringLiteral("4321"), 100, QStringLiteral("BNB"));
+    ASSERT_TRUE(le(grava(arquivo("004B.DO NORDESTE", 63, 7, "0000000010150", nullptr), QStringLiteral("N.ret")),
+                   todas(), false, QStringLiteral("BNB")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(nordeste), QStringLiteral("4|2024-04-15|100.00|SIM"));
+    EXPECT_EQ(lancamentos(QStringLiteral("3")).count(QStringLiteral("2.00|TARIFAS|DESPESAS|4321|")), 2)
+        << lancamentos(QStringLiteral("3")).toStdString();
+    EXPECT_EQ(lancamentos(QStringLiteral("4")).count(QStringLiteral("1.50|JUROS|RECEITAS|4321|")), 2)
+        << lancamentos(QStringLiteral("4")).toStdString();
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The boleto tables on the test server: accounts of a supported bank (BB,
-// BB2) and of one the system does not issue for (BNB), a company, two
+// BB2) and of one the system does not issue for (RURAL), a company, two
 // customers, receivables, the work table and the workstation's marks.
 
 #include <QStringList>
@@ -43,7 +43,7 @@ inline QStringList TabelasBoletoTeste() {
              " Empresa, Carteira, JurosMora, Multa, diasprotesto, NossoNumero, layoutboleto) values"
              " ('BB', 'BANCO DO BRASIL', 'LOJA MODELO LTDA', '12345678000199', '1234-5', '12345678-9',"
              " '1234567', 'MATRIZ', '17', 3, 2, '5', '41', 'lPadrao'),"
-             " ('BNB', 'NORDESTE', 'LOJA MODELO LTDA', '', '1234-5', '1-1', '', 'MATRIZ', '1', 0, 0, '', '9', ''),"
+             " ('RURAL', 'RURAL', 'LOJA MODELO LTDA', '', '1234-5', '1-1', '', 'MATRIZ', '1', 0, 0, '', '9', ''),"
              " ('BB2', 'BANCO DO BRASIL', 'OUTRA', '', '1234', '99', '7654321', 'MATRIZ', '17', 0, 0, '', '0', '')",
              "insert into empresa (Descricao, endereco, bairro, cep, siglaestado) values"
              " ('MATRIZ', 'RUA A, 1', 'CENTRO', '01000-000', 'SP')",

@@ -1,5 +1,7 @@
 #include "platform/boleto/Bancos.h"
 
+#include "platform/boleto/BancoBanrisul.h"
+#include "platform/boleto/BancoNordeste.h"
 #include "platform/boleto/CampoLivre.h"
 #include "platform/boleto/CodigoBarras.h"
 
@@ -72,6 +74,9 @@ QString DuploDigito(const QString& chave) {
 }
 
 Parte Falta(const QString& o_que) { return {{}, {}, o_que}; }
+
+// What a bank's own file built.
+Parte DoBanco(const BoletoMontado& m) { return {m.campoLivre, m.nossoNumero, m.erro}; }
 
 Parte BancoDoBrasil(const ContaCedente& c, const TituloCobranca& t) {
     const QString convenio = Digitos(c.convenio);
@@ -246,6 +251,28 @@ QString CodigoCompensacao(TipoCobranca tipo) {
     return {};
 }
 
+QString CodigoBancoComDigito(TipoCobranca tipo) {
+    // The banks' published check digits: modulo 11 of the code for most,
+    // but where 11 less the rest is 10 Caixa prints 0 and Sicredi X.
+    switch (tipo) {
+    case TipoCobranca::BancoDoBrasil: return QStringLiteral("001-9");
+    case TipoCobranca::BancoDoNordeste: return QStringLiteral("004-3");
+    case TipoCobranca::Santander: return QStringLiteral("033-7");
+    case TipoCobranca::Banestes: return QStringLiteral("021-3");
+    case TipoCobranca::Banrisul: return QStringLiteral("041-8");
+    case TipoCobranca::BRB: return QStringLiteral("070-1");
+    case TipoCobranca::CaixaEconomica: return QStringLiteral("104-0");
+    case TipoCobranca::Bradesco: return QStringLiteral("237-2");
+    case TipoCobranca::Itau: return QStringLiteral("341-7");
+    case TipoCobranca::BancoMercantil: return QStringLiteral("389-1");
+    case TipoCobranca::HSBC: return QStringLiteral("399-9");
+    case TipoCobranca::Sicred: return QStringLiteral("748-X");
+    case TipoCobranca::Bancoob: return QStringLiteral("756-0");
+    case TipoCobranca::Nenhum: break;
+    }
+    return {};
+}
+
 bool BancoSuportado(TipoCobranca tipo) {
     switch (tipo) {
     case TipoCobranca::BancoDoBrasil:
@@ -257,7 +284,9 @@ bool BancoSuportado(TipoCobranca tipo) {
     case TipoCobranca::Bancoob:
     case TipoCobranca::BRB:
     case TipoCobranca::Banestes:
-    case TipoCobranca::BancoMercantil: return true;
+    case TipoCobranca::BancoMercantil:
+    case TipoCobranca::Banrisul:
+    case TipoCobranca::BancoDoNordeste: return true;
     default: return false;
     }
 }
@@ -271,6 +300,7 @@ QString MotivoBancoRecusado(TipoCobranca tipo) {
 QString CarteiraRecusada(TipoCobranca tipo, const QString& carteira) {
     using namespace campolivre;
     if (tipo == TipoCobranca::BRB) return ModalidadeBrbRecusada(carteira);
+    if (tipo == TipoCobranca::Banrisul) return CarteiraRecusadaBanrisul(carteira);
     if (tipo != TipoCobranca::Itau) return {};
     // Itaú, "Cobrança – Layout de Arquivos CNAB 400" (fevereiro/2016), the
     // barcode's free field: these wallets take the document number (7) and
@@ -316,6 +346,8 @@ BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const Ti
     case TipoCobranca::BRB: p = Brb(conta, titulo); break;
     case TipoCobranca::Banestes: p = Banestes(conta, titulo); break;
     case TipoCobranca::BancoMercantil: p = Mercantil(conta, titulo); break;
+    case TipoCobranca::Banrisul: p = DoBanco(BoletoBanrisul(conta, titulo)); break;
+    case TipoCobranca::BancoDoNordeste: p = DoBanco(BoletoNordeste(conta, titulo)); break;
     default: break;
     }
     if (!p.erro.isEmpty()) {
@@ -332,3 +364,7 @@ BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const Ti
     b.linhaDigitavel = LinhaDigitavelFormatada(b.codigoBarras);
     return b;
 }
+
+QString DigitosConta(const QString& texto) { return campolivre::Digitos(texto); }
+QString ZerosConta(const QString& texto, int tamanho) { return campolivre::Zeros(texto, tamanho); }
+int SomaPesosBoleto(const QString& digitos, int limite) { return campolivre::SomaPesos(digitos, limite); }

@@ -30,6 +30,9 @@ TipoCobranca TipoCobrancaDoBanco(int codigo);
 QString NomeBancoCobranca(TipoCobranca tipo);
 // The three digits the barcode starts with ("033" for every Santander code).
 QString CodigoCompensacao(TipoCobranca tipo);
+// The bank's code as the slip prints it beside the bank's name, with the
+// bank's own check digit ("341-7", "748-X"); empty for no bank.
+QString CodigoBancoComDigito(TipoCobranca tipo);
 // Whether the program builds this bank's boletos and files (the others are
 // refused before any number is taken).
 bool BancoSuportado(TipoCobranca tipo);
@@ -75,3 +78,11 @@ struct BoletoMontado {
 // not supported, a sequence too long for the bank's field or an account
 // missing what the bank needs gives the reason in `erro`.
 BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const TituloCobranca& titulo);
+
+// For the files that keep one bank's rules each: the digits of a text, and
+// those digits right-aligned with zeros in `tamanho` (empty when they do not
+// fit, leading zeros aside, or when there are none); the weighted sum with
+// weights 2, 3 ... `limite` from the right, repeating.
+QString DigitosConta(const QString& texto);
+QString ZerosConta(const QString& texto, int tamanho);
+int SomaPesosBoleto(const QString& digitos, int limite);

@@ -1,5 +1,7 @@
 #include "platform/boleto/Cnab.h"
 
+#include "platform/boleto/BancoBanrisul.h"
+#include "platform/boleto/BancoNordeste.h"
 #include "platform/boleto/CnabBancos.h"
 
 #include <QMap>
@@ -287,6 +289,7 @@ Campos Proprios240(TipoCobranca tipo) {
             C("T", "NumeroDocumento", 59, 69, 'X', "numeroDocumento"), C("T", "UsoCaixa4", 70, 73, 'X', "="),
         };
     case TipoCobranca::Banestes: return CamposBanestes240();
+    case TipoCobranca::Banrisul: return CamposBanrisul240();
     default: return {};
     }
 }
@@ -916,12 +919,16 @@ QString Digitos(const QString& t) {
 
 }  // namespace
 
+CampoCnab CampoCnabDe(const char* registro, const char* campo, int inicio, int fim, char picture, const char* fonte) {
+    return C(registro, campo, inicio, fim, picture, fonte);
+}
+
 const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
     static const QMap<int, LayoutCnab> tabelas = [] {
         QMap<int, LayoutCnab> t;
         for (TipoCobranca b : {TipoCobranca::BancoDoBrasil, TipoCobranca::Bradesco, TipoCobranca::Itau,
                                TipoCobranca::CaixaEconomica, TipoCobranca::Santander, TipoCobranca::Sicred,
-                               TipoCobranca::Bancoob, TipoCobranca::Banestes}) {
+                               TipoCobranca::Bancoob, TipoCobranca::Banestes, TipoCobranca::Banrisul}) {
             LayoutCnab l{240, Substitui(Febraban240() + NossoNumero240(b), Proprios240(b))};
             l.cabecalhos = {QStringLiteral("header"), QStringLiteral("headerLote")};
             l.porTitulo = {QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")};
@@ -947,14 +954,14 @@ const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
                                      CamposBanestes400())));
         CompletaLeiauteBanestes(t[int(TipoCobranca::Banestes) * 2], false);
         CompletaLeiauteBanestes(t[int(TipoCobranca::Banestes) * 2 + 1], true);
+        t.insert(int(TipoCobranca::Banrisul) * 2 + 1, Layout400(CamposBanrisul400()));
+        t.insert(int(TipoCobranca::BancoDoNordeste) * 2 + 1,
+                 Layout400(AberturaHeader400("header") + CamposNordeste400() + TrailerSimples400() +
+                           TrailerRetornoCarteira400()));
         return t;
     }();
     auto it = tabelas.constFind(int(tipo) * 2 + (cnab400 ? 1 : 0));
     return it == tabelas.constEnd() ? nullptr : &it.value();
-}
-
-CampoCnab CampoCnabDe(const char* registro, const char* campo, int inicio, int fim, char picture, const char* fonte) {
-    return C(registro, campo, inicio, fim, picture, fonte);
 }
 
 QString MontaRegistroCnab(const LayoutCnab& layout, const QString& registro, const ValoresCnab& valores,
@@ -1033,6 +1040,7 @@ QString LeiauteIndisponivel(TipoCobranca tipo, bool cnab400) {
     QString motivo;
     if (tipo == TipoCobranca::BRB) motivo = MotivoLeiauteBrb(cnab400);
     if (tipo == TipoCobranca::BancoMercantil) motivo = MotivoLeiauteMercantil(cnab400);
+    if (tipo == TipoCobranca::BancoDoNordeste) motivo = MotivoLeiauteNordeste(cnab400);
     return QStringLiteral("o leiaute CNAB ") + (cnab400 ? QStringLiteral("400") : QStringLiteral("240")) +
            QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível") + motivo;
 }
@@ -1131,6 +1139,18 @@ void ValoresTitulo(ValoresCnab& v, bool cnab400, const TituloCnab& t) {
     v[QStringLiteral("sacadoUf")] = t.sacadoUf;
 }
 
+// The values a bank keeps in a file of its own: the account's (no title)
+// or a title's; the reason, naming the bank, when they cannot be written.
+QString ValoresDoBanco(TipoCobranca tipo, bool cnab400, const RemessaCnab& r, const TituloCnab* t, ValoresCnab& v) {
+    QString falha;
+    switch (tipo) {
+    case TipoCobranca::Banrisul: falha = ValoresBanrisul(cnab400, r, t, v); break;
+    case TipoCobranca::BancoDoNordeste: falha = ValoresNordeste(r, t, v); break;
+    default: break;
+    }
+    return falha.isEmpty() ? falha : NomeBancoCobranca(tipo) + QStringLiteral(": ") + falha;
+}
+
 }  // namespace
 
 QString LeiauteRecusado(TipoCobranca tipo, bool cnab400) {
@@ -1155,6 +1175,11 @@ QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab
     };
     ValoresCnab base = ValoresCedente(tipo, cnab400, remessa);
     if (layout->valoresDoArquivo) layout->valoresDoArquivo(base, remessa);
+    falha = ValoresDoBanco(tipo, cnab400, remessa, nullptr, base);
+    if (!falha.isEmpty()) {
+        if (erro) *erro = falha;
+        return {};
+    }
     qint64 total = 0;
     for (const TituloCnab& t : remessa.titulos) total += t.valorCentavos;
     for (const QString& registro : layout->cabecalhos)
@@ -1166,16 +1191,19 @@ QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab
         ValoresCnab v = base;
         ValoresTitulo(v, cnab400, t);
         if (layout->valoresDoTitulo) layout->valoresDoTitulo(v, t);
+        const auto recusa = [&] {
+            if (erro)
+                *erro = QStringLiteral("título ") + (t.documento.isEmpty() ? t.numeroDocumento : t.documento) +
+                        QStringLiteral(": ") + falha;
+            return QByteArray();
+        };
+        falha = ValoresDoBanco(tipo, cnab400, remessa, &t, v);
+        if (!falha.isEmpty()) return recusa();
         for (const QString& registro : layout->porTitulo) {
             const QString condicao = layout->condicionais.value(registro);
             if (!condicao.isEmpty() && Centavos(v.value(condicao)) == 0) continue;
             if (!layout->sequenciaNoArquivo) v[QStringLiteral("sequencial")] = QString::number(++noLote);
-            if (!junta(registro, v)) {
-                if (erro)
-                    *erro = QStringLiteral("título ") + (t.documento.isEmpty() ? t.numeroDocumento : t.documento) +
-                            QStringLiteral(": ") + falha;
-                return {};
-            }
+            if (!junta(registro, v)) return recusa();
         }
     }
     base[QStringLiteral("qtdeRegistrosLote")] = QString::number(noLote + 2);

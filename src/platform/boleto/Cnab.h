@@ -66,6 +66,10 @@ struct LayoutCnab {
     QVector<CampoCnab> doRegistro(const QString& registro) const;
 };
 
+// A field from its first and last positions, as the manuals write them
+// (for the files that keep one bank's table each).
+CampoCnab CampoCnabDe(const char* registro, const char* campo, int inicio, int fim, char picture, const char* fonte);
+
 // The layout of a bank (an unsupported bank or layout: nullptr).
 const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400);
 // Why a bank's remittance and return in that layout are not made, with the
@@ -123,6 +127,15 @@ struct RemessaCnab {
 // The whole file (records joined by CR LF, the last one too); empty with
 // `erro` naming the title when one does not fit.
 QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab& remessa, QString* erro);
+
+// Whether an account can issue at all, asked before any nosso número is
+// drawn: its bank and wallet, the account fields the bank's barcode needs
+// and, with `remessa`, the layout and the file's own demands on the account
+// (an agreement's length, a fine the bank cannot take...), tried on a
+// stand-in title that carries `modelo`'s settings (fine, interest, protest,
+// species, instructions).  The reason, or empty.
+QString ProvaContaCobranca(TipoCobranca tipo, const ContaCedente& conta, const CedenteCnab* remessa, bool cnab400,
+                           const TituloCnab& modelo);
 
 // ---- return ----------------------------------------------------------------------------
 

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 struct BancoCnab {
@@ -26,6 +29,8 @@ const BancoCnab BancosCnab[] = {
     {TipoCobranca::Itau, true, "itau_400"},          {TipoCobranca::BancoDoBrasil, true, "bb_400"},
     {TipoCobranca::CaixaEconomica, true, "caixa_400"}, {TipoCobranca::Santander, true, "santander_400"},
     {TipoCobranca::Sicred, true, "sicredi_400"},       {TipoCobranca::Bancoob, true, "sicoob_400"},
+    {TipoCobranca::Banrisul, false, "banrisul_240"},   {TipoCobranca::Banrisul, true, "banrisul_400"},
+    {TipoCobranca::BancoDoNordeste, true, "nordeste_400"},
 };
 
 // The payee code as long as each bank keeps it.
@@ -33,7 +38,18 @@ QString CodigoCedenteDe(TipoCobranca tipo) {
     switch (tipo) {
     case TipoCobranca::CaixaEconomica: return QStringLiteral("765432");
     case TipoCobranca::Sicred: return QStringLiteral("76543");
+    case TipoCobranca::Banrisul: return QStringLiteral("900015046");
     default: return QStringLiteral("7654321");
+    }
+}
+
+// The wallet as each bank's file takes it (Banco do Nordeste's is the
+// remittance wallet, "4": simple, printed by the payee).
+QString CarteiraDe(TipoCobranca tipo) {
+    switch (tipo) {
+    case TipoCobranca::Banrisul: return QStringLiteral("1");
+    case TipoCobranca::BancoDoNordeste: return QStringLiteral("4");
+    default: return QStringLiteral("9");
     }
 }
 
@@ -41,7 +57,7 @@ RemessaCnab ExemploRemessa(TipoCobranca tipo = TipoCobranca::Bradesco) {
     RemessaCnab r;
     r.cedente = CedenteCnab{QStringLiteral("LOJA MODELO LTDA"), QStringLiteral("12.345.678/0001-99"),
                             QStringLiteral("1234"), QStringLiteral("5"), QStringLiteral("12345"), QStringLiteral("6"),
-                            QStringLiteral("1234567"), CodigoCedenteDe(tipo), QStringLiteral("9"),
+                            QStringLiteral("1234567"), CodigoCedenteDe(tipo), CarteiraDe(tipo),
                             QStringLiteral("01"), QStringLiteral("BANCO"), QString()};
     r.numeroRemessa = 7;
     r.geracao = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
@@ -103,8 +119,7 @@ TEST(Cnab, EveryTableCoversItsRecordExactlyOnce) {
             EXPECT_EQ(proxima, l->largura + 1) << b.nome << " " << r.toStdString();
         }
     }
-    EXPECT_EQ(LayoutDoBanco(TipoCobranca::Banrisul, false), nullptr);
-    EXPECT_EQ(LayoutDoBanco(TipoCobranca::Banrisul, true), nullptr);
+    EXPECT_EQ(LayoutDoBanco(TipoCobranca::BancoDoNordeste, false), nullptr);
     EXPECT_EQ(LayoutDoBanco(TipoCobranca::HSBC, true), nullptr);
 }
 
@@ -125,7 +140,10 @@ TEST(Cnab, RemittanceRecordsHaveTheWidthAndTheFieldsAtTheirPlaces) {
             const bool registroMulta = b.tipo == TipoCobranca::BancoDoBrasil;
             ASSERT_EQ(linhas.size(), registroMulta ? 5 : 4) << b.nome;
             const QString segundo = linhas[registroMulta ? 3 : 2];
-            EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("01REMESSA01COBRANCA"))) << b.nome;
+            // Banrisul leaves the service blank in its header (10-26)
+            EXPECT_TRUE(linhas[0].startsWith(b.tipo == TipoCobranca::Banrisul ? QStringLiteral("01REMESSA ")
+                                                                              : QStringLiteral("01REMESSA01COBRANCA")))
+                << b.nome;
             EXPECT_EQ(linhas[0].mid(76, 3), banco);
             for (int i = 0; i < linhas.size(); ++i) EXPECT_EQ(linhas[i].mid(394, 6).toInt(), i + 1);
             const ValoresCnab d = LeRegistroCnab(layout, QStringLiteral("detalhe"), linhas[1]);
@@ -164,7 +182,10 @@ TEST(Cnab, RemittanceRecordsHaveTheWidthAndTheFieldsAtTheirPlaces) {
         EXPECT_EQ(linhas[2].mid(85, 15), QStringLiteral("000000000025050"));
         EXPECT_EQ(linhas[2].mid(126, 15), QStringLiteral("000000000000025"));  // interest a day
         EXPECT_EQ(linhas[2].mid(220, 3), QStringLiteral("105"));               // protest in 5 days
-        EXPECT_EQ(linhas[4].mid(65, 24), QStringLiteral("211042024000000000000200"));  // fine 2.00 %
+        // fine 2.00 %; Banrisul's percentage is code 3 with one decimal place
+        EXPECT_EQ(linhas[4].mid(65, 24), b.tipo == TipoCobranca::Banrisul ? QStringLiteral("311042024000000000000020")
+                                                                          : QStringLiteral("211042024000000000000200"))
+            << b.nome;
         EXPECT_EQ(linhas[7].mid(65, 24), QStringLiteral("000000000000000000000000"));  // no fine, no date
         EXPECT_EQ(linhas[8].mid(17, 6), QStringLiteral("000008"));
         EXPECT_EQ(linhas[8].mid(29, 17), QStringLiteral("00000000000125050"));
@@ -196,8 +217,10 @@ TEST(Cnab, ValueTooLongForItsFieldRefusesTheFile) {
     QString erro;
     EXPECT_TRUE(EscreveRemessaCnab(TipoCobranca::Itau, true, r, &erro).isEmpty());
     EXPECT_TRUE(erro.contains(QStringLiteral("VN-00000013/24"))) << erro.toStdString();
-    EXPECT_TRUE(EscreveRemessaCnab(TipoCobranca::Banrisul, false, r, &erro).isEmpty());
-    EXPECT_TRUE(erro.contains(QStringLiteral("Banrisul")));
+    // A layout no source gives is refused naming the bank and the way out.
+    EXPECT_TRUE(EscreveRemessaCnab(TipoCobranca::BancoDoNordeste, false, r, &erro).isEmpty());
+    EXPECT_TRUE(erro.contains(QStringLiteral("Banco do Nordeste"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("marque o leiaute CNAB 400"))) << erro.toStdString();
 }
 
 // A return of the same titles built through the same tables: each paid
@@ -220,7 +243,9 @@ TEST(Cnab, ReturnBuiltFromTheRemittanceReadsBack) {
         EXPECT_EQ(r.titulos[0].tarifaCentavos, 345);
         EXPECT_EQ(r.titulos[0].ocorrencia, QStringLiteral("06"));
         EXPECT_EQ(r.titulos[0].dataOcorrencia, QDate(2024, 4, 15));
-        EXPECT_EQ(r.titulos[0].dataCredito, QDate(2024, 4, 16));
+        // Banco do Nordeste's return has no credit date
+        EXPECT_EQ(r.titulos[0].dataCredito, b.tipo == TipoCobranca::BancoDoNordeste ? QDate() : QDate(2024, 4, 16))
+            << b.nome;
     }
 }
 
@@ -363,6 +388,41 @@ TEST(Cnab, RemittanceFieldsSitAtTheBanksPositions) {
         {TipoCobranca::Bancoob, 3, 161, "0000000000002"},
         {TipoCobranca::Bancoob, 4, 1, "9 "},
         {TipoCobranca::Bancoob, 4, 395, "000004"},
+        // Banrisul (manual of 2015): the first title has interest, fine and
+        // protest, the second none of them
+        {TipoCobranca::Banrisul, 1, 1, "01REMESSA                 1234900015046       LOJA MODELO LTDA"},
+        {TipoCobranca::Banrisul, 1, 77, "041BANRISUL       050324 "},
+        {TipoCobranca::Banrisul, 1, 395, "000001"},
+        {TipoCobranca::Banrisul, 2, 1, "1                1234900015046       123"},
+        {TipoCobranca::Banrisul, 2, 63, "0000012300"},        // nosso número and its two control digits
+        {TipoCobranca::Banrisul, 2, 105, "   101"},           // wallet type, registration
+        {TipoCobranca::Banrisul, 2, 111, "0000001224100424000000002505004" "1     08A010324"},
+        {TipoCobranca::Banrisul, 2, 157, "09" "18" "0" "000000000025"},  // protest, fine, interest a day 0,25
+        {TipoCobranca::Banrisul, 2, 219, "0212345678000195JOAO DA SILVA ME"},
+        {TipoCobranca::Banrisul, 2, 322, "0200011000000SANTOS         SP"},  // fine 2,0 % from the due date
+        {TipoCobranca::Banrisul, 2, 370, "05 "},                            // protest days
+        {TipoCobranca::Banrisul, 3, 157, "                 "},              // no instruction, no interest
+        {TipoCobranca::Banrisul, 3, 219, "0100012345678909MARIA D'AVILA"},
+        {TipoCobranca::Banrisul, 3, 322, "     11000000"},                  // no fine
+        {TipoCobranca::Banrisul, 3, 370, "  "},
+        {TipoCobranca::Banrisul, 4, 1, "9                          0000000125050 "},
+        {TipoCobranca::Banrisul, 4, 395, "000004"},
+        // Banco do Nordeste (manual version 2.0)
+        {TipoCobranca::BancoDoNordeste, 1, 1, "01REMESSA01COBRANCA       12340000123456      LOJA MODELO LTDA"},
+        {TipoCobranca::BancoDoNordeste, 1, 77, "004B.DO NORDESTE  050324 "},
+        {TipoCobranca::BancoDoNordeste, 2, 1, "1                1234" "00" "0012345" "6" "02" "    123"},  // fine 2 %
+        // number, digit, contract, second discount, wallet 4, registration
+        {TipoCobranca::BancoDoNordeste, 2, 63, "0000123" "6" "0000000000" "000000" "0000000000000" "        " "4" "01"},
+        {TipoCobranca::BancoDoNordeste, 2, 111,
+         "0000001224" "100424" "0000000025050" "000" "0000" " " "01" "A" "010324" "0000" "0000000000025"},
+        {TipoCobranca::BancoDoNordeste, 2, 219, "0212345678000195JOAO DA SILVA ME"},
+        {TipoCobranca::BancoDoNordeste, 2, 315, "VILA        11000000SANTOS         SP"},
+        {TipoCobranca::BancoDoNordeste, 2, 392, "050000002"},  // protest in 5 days, currency 0
+        {TipoCobranca::BancoDoNordeste, 3, 32, "00"},          // no fine
+        {TipoCobranca::BancoDoNordeste, 3, 63, "00001244"},
+        {TipoCobranca::BancoDoNordeste, 3, 392, "990000003"},  // 99: no protest
+        {TipoCobranca::BancoDoNordeste, 4, 1, "9 "},
+        {TipoCobranca::BancoDoNordeste, 4, 395, "000004"},
     };
     for (const Caso& c : casos) {
         QString erro;
@@ -395,6 +455,7 @@ TEST(Cnab, ReturnFieldsAreReadFromTheBanksPositions) {
         {TipoCobranca::Santander, '1', 63, 7, 176, 13, 254, 267, 296, false},
         {TipoCobranca::Sicred, '1', 51, 5, 176, 13, 254, 267, 329, true},
         {TipoCobranca::Bancoob, '1', 63, 11, 182, 7, 254, 267, 176, false},
+        {TipoCobranca::Banrisul, '1', 63, 8, 176, 13, 254, 267, 296, false},
     };
     auto coloca = [](QString& linha, int posicao, const QString& texto) { linha.replace(posicao - 1, texto.size(), texto); };
     auto numero = [](qint64 n, int tamanho) { return QStringLiteral("%1").arg(n, tamanho, 10, QLatin1Char('0')); };
@@ -484,6 +545,8 @@ TEST(Cnab, Return240SegmentsAreReadFromTheBanksPositions) {
         {TipoCobranca::Sicred, 41, 5, 199},
         // Sicoob: ten positions 38–47, the last the check digit
         {TipoCobranca::Bancoob, 38, 9, 199},
+        // Banrisul: the first ten of 38–57, eight digits and two control digits
+        {TipoCobranca::Banrisul, 38, 8, 199},
     };
     auto coloca = [](QString& linha, int posicao, const QString& texto) { linha.replace(posicao - 1, texto.size(), texto); };
     auto numero = [](qint64 n, int tamanho) { return QStringLiteral("%1").arg(n, tamanho, 10, QLatin1Char('0')); };
@@ -563,6 +626,11 @@ TEST(Cnab, Remittance240SegmentPSitsAtTheBanksPositions) {
         {TipoCobranca::Santander, 18, "12345" "0000123456" "0000123456" "  " "000000000123P"},
         // Sicoob: number and digit in ten positions, instalment, modality, form, blanks
         {TipoCobranca::Bancoob, 38, "000000123P" "01" "01" "4" "     "},
+        // Banrisul: number and its two control digits, zeros to 57, the wallet
+        // type, registration 1, document kind, issued by the payee (2)
+        {TipoCobranca::Banrisul, 38, "00000123" "00" "0000000000" "1" "1" "1" "2"},
+        // kind AA (the bank does not print), accepted, issue date, interest a day
+        {TipoCobranca::Banrisul, 107, "AAA01032024111042024000000000000025"},
     };
     for (const Caso& c : casos) {
         QString erro;
@@ -683,6 +751,239 @@ TEST(Cnab, TrailingBlanksStrippedInTransitAreRestored) {
     EXPECT_TRUE(cortado.titulos.isEmpty());
     EXPECT_TRUE(cortado.avisos.isEmpty());
     EXPECT_TRUE(cortado.erro.startsWith(QStringLiteral("linha 4: registro com 150 posições"))) << cortado.erro.toStdString();
+}
+
+// ---- Banrisul and Banco do Nordeste ---------------------------------------------------
+
+QString Publicado(const char* nome) { return PastaGolden() + QStringLiteral("/publicados/") + QString::fromLatin1(nome); }
+
+QStringList Registros(const QByteArray& bytes) {
+    QStringList l = QString::fromLatin1(bytes).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& r : l)
+        if (r.endsWith(u'\r')) r.chop(1);
+    return l;
+}
+
+QStringList RegistrosPublicados(const char* nome) {
+    QFile f(Publicado(nome));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
+    return Registros(f.readAll());
+}
+
+// The data brcobranca's remittance tests write for Banrisul and Banco do
+// Nordeste, on 14/07/2015.
+RemessaCnab RemessaBrcobranca(TipoCobranca tipo) {
+    RemessaCnab r;
+    r.cedente.nome = QStringLiteral("SOCIEDADE BRASILEIRA DE ZOOLOGIA LTDA");
+    r.numeroRemessa = 1;
+    r.geracao = QDateTime(QDate(2015, 7, 14), QTime(16, 15, 15));
+    TituloCnab t;
+    t.emissao = t.vencimento = QDate(2015, 7, 14);
+    t.valorCentavos = 19990;
+    t.sacadoDocumento = QStringLiteral("12345678901");
+    t.sacadoNome = QStringLiteral("PABLO DIEGO JOSE FRANCISCO DE PAULA JUAN NEPOMUCENO");
+    t.sacadoEndereco = QStringLiteral("RUA RIO GRANDE DO SUL SAO PAULO MINAS CACAPA DA SILVA JUNIOR");
+    t.sacadoBairro = QStringLiteral("SAO JOSE DOS QUATRO APOSTOLOS MAGROS");
+    t.sacadoCep = QStringLiteral("12345678");
+    t.sacadoCidade = QStringLiteral("SANTA RITA DE CASSIA MARIA DA SILVA");
+    t.sacadoUf = QStringLiteral("SP");
+    if (tipo == TipoCobranca::Banrisul) {
+        r.cedente.agencia = QStringLiteral("1102");
+        r.cedente.codigoCedente = QStringLiteral("900015046");
+        r.cedente.carteira = QStringLiteral("1");
+        t.sequencia = 22832563;
+        t.documento = t.numeroDocumento = t.usoEmpresa = QStringLiteral("1");
+        t.multaPercentual = 2;
+        t.dataMulta = t.vencimento;
+    } else {
+        r.cedente.agencia = QStringLiteral("1234");
+        r.cedente.conta = QStringLiteral("1234567");
+        r.cedente.contaDigito = QStringLiteral("1");
+        r.cedente.carteira = QStringLiteral("4");  // simple, printed by the payee
+        t.sequencia = 123;
+        t.documento = t.usoEmpresa = QStringLiteral("6969");
+        t.numeroDocumento = QStringLiteral("0000000000");
+    }
+    r.titulos = {t};
+    return r;
+}
+
+// Banrisul's and Banco do Nordeste's CNAB 400, written from brcobranca's
+// test data, against the files brcobranca's writers made of it: the same
+// but where the banks' manuals are followed against it.  Banrisul (2015):
+// numeric fields not used stay blank (brcobranca writes zeros in the
+// discount, IOF, rebate and protest fields), and the fine's instruction 18
+// takes the second slot, leaving the first to the protest (brcobranca puts
+// 18 first and 00 second).  Banco do Nordeste (version 2.0): the collecting
+// bank at 140-142 is zeros, the bank choosing it by the postcode
+// (brcobranca writes 004).
+TEST(Cnab, RemittancesMatchBrcobrancasFilesButWhereTheManualsDiffer) {
+    const struct {
+        TipoCobranca tipo;
+        const char* arquivo;
+        QVector<QPair<int, int>> diferentes;
+        QVector<QPair<int, const char*>> nossos;  // what the manual has there
+    } casos[] = {
+        {TipoCobranca::Banrisul,
+         "brcobranca-remessa-banrisul-cnab400.rem",
+         {{157, 160}, {174, 218}, {352, 355}, {357, 371}},
+         {{157, "  18"}, {174, "                                             "}, {352, "                    "}}},
+        {TipoCobranca::BancoDoNordeste, "brcobranca-remessa-banco-nordeste-cnab400.rem", {{140, 142}}, {{140, "000"}}},
+    };
+    for (const auto& c : casos) {
+        QString erro;
+        const QStringList nosso = Registros(EscreveRemessaCnab(c.tipo, true, RemessaBrcobranca(c.tipo), &erro));
+        const QStringList deles = RegistrosPublicados(c.arquivo);
+        ASSERT_EQ(nosso.size(), 3) << c.arquivo << " " << erro.toStdString();
+        ASSERT_EQ(deles.size(), 3) << c.arquivo;
+        EXPECT_EQ(nosso[0], deles[0]) << c.arquivo;
+        EXPECT_EQ(nosso[2], deles[2]) << c.arquivo;
+        ASSERT_EQ(nosso[1].size(), deles[1].size());
+        for (int i = 0; i < nosso[1].size(); ++i) {
+            const bool aparte = std::any_of(c.diferentes.cbegin(), c.diferentes.cend(), [i](const QPair<int, int>& d) {
+                return i + 1 >= d.first && i + 1 <= d.second;
+            });
+            if (!aparte) EXPECT_EQ(nosso[1].at(i), deles[1].at(i)) << c.arquivo << " position " << i + 1;
+        }
+        for (const auto& [posicao, texto] : c.nossos)
+            EXPECT_EQ(nosso[1].mid(posicao - 1, int(strlen(texto))), QString::fromLatin1(texto))
+                << c.arquivo << " position " << posicao;
+    }
+}
+
+// Banrisul's CNAB 240 where its manual (2013) parts from FEBRABAN's: the
+// payee code in the first thirteen of the agreement fields, layouts 040 and
+// 020, the bank's name, the fine as a percentage with one decimal, the
+// other portfolios' totals as numbers.
+TEST(Cnab, Banrisul240HeadersAndFineFollowTheManual) {
+    QString erro;
+    const QStringList l =
+        Registros(EscreveRemessaCnab(TipoCobranca::Banrisul, false, ExemploRemessa(TipoCobranca::Banrisul), &erro));
+    ASSERT_EQ(l.size(), 10) << erro.toStdString();
+    EXPECT_EQ(l[0].mid(32, 20), QStringLiteral("1234900015046       "));
+    EXPECT_EQ(l[0].mid(52, 20), QStringLiteral("01234 000000012345") + QStringLiteral("6 "));
+    EXPECT_EQ(l[0].mid(102, 30), QStringLiteral("BANRISUL") + QString(22, u' '));
+    EXPECT_EQ(l[0].mid(163, 3), QStringLiteral("040"));
+    EXPECT_EQ(l[0].mid(171, 20), QString(8, u' ') + QStringLiteral("BE") + QString(10, u' '));
+    EXPECT_EQ(l[1].mid(8, 8), QStringLiteral("R0100020"));
+    EXPECT_EQ(l[1].mid(33, 20), QStringLiteral("1234900015046       "));
+    EXPECT_EQ(l[4].mid(65, 24), QStringLiteral("311042024000000000000020"));
+    EXPECT_EQ(l[7].mid(65, 24), QStringLiteral("000000000000000000000000"));
+    // the second title has no interest: code 0, nothing after it
+    EXPECT_EQ(l[5].mid(117, 24), QString(24, u'0'));
+    EXPECT_EQ(l[8].mid(46, 69), QString(69, u'0'));
+    EXPECT_EQ(l[8].mid(115, 125), QString(125, u' '));
+}
+
+// Every return file of Banrisul and Banco do Nordeste the two libraries
+// publish is read: the titles counted and the first one's values as their
+// tests (or, where their tests say nothing, the files' fields) have them.
+TEST(Cnab, PublishedBanrisulAndNordesteReturnsAreRead) {
+    const struct {
+        const char* arquivo;
+        TipoCobranca tipo;
+        int titulos;
+        qint64 nosso;
+        const char* ocorrencia;
+        QDate data;
+        qint64 pago, tarifa, juros;
+        QDate credito;
+    } casos[] = {
+        {"brcobranca-CNAB400BANRISUL.RET", TipoCobranca::Banrisul, 1, 22832563, "06", QDate(2015, 5, 15), 145000, 160,
+         0, QDate(2015, 5, 15)},
+        {"brcobranca-CNAB400BANCONORDESTE.RET", TipoCobranca::BancoDoNordeste, 1, 11, "06", QDate(2014, 11, 19), 17500,
+         260, 0, QDate()},
+        {"laravel-boleto-banrisul.ret", TipoCobranca::Banrisul, 1, 0, "02", QDate(2016, 11, 24), 10000, 0, 0, QDate()},
+        {"laravel-boleto-bnb.ret", TipoCobranca::BancoDoNordeste, 10, 990871, "02", QDate(2017, 3, 7), 0, 246, 0,
+         QDate()},
+    };
+    for (const auto& c : casos) {
+        QFile f(Publicado(c.arquivo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.arquivo;
+        const RetornoCnab r = LeRetornoCnab(c.tipo, true, f.readAll());
+        ASSERT_TRUE(r.valido()) << c.arquivo << " " << r.erro.toStdString();
+        EXPECT_TRUE(r.avisos.isEmpty()) << c.arquivo << " " << r.avisos.join(u'|').toStdString();
+        ASSERT_EQ(r.titulos.size(), c.titulos) << c.arquivo;
+        const TituloRetorno& t = r.titulos[0];
+        EXPECT_EQ(t.nossoNumero, c.nosso) << c.arquivo;
+        EXPECT_EQ(t.ocorrencia, QLatin1String(c.ocorrencia)) << c.arquivo;
+        EXPECT_EQ(t.dataOcorrencia, c.data) << c.arquivo;
+        EXPECT_EQ(t.valorPagoCentavos, c.pago) << c.arquivo;
+        EXPECT_EQ(t.tarifaCentavos, c.tarifa) << c.arquivo;
+        EXPECT_EQ(t.jurosCentavos, c.juros) << c.arquivo;
+        EXPECT_EQ(t.dataCredito, c.credito) << c.arquivo;
+        EXPECT_EQ(t.linha, 2) << c.arquivo;
+    }
+    QFile f(Publicado("laravel-boleto-bnb.ret"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const RetornoCnab bnb = LeRetornoCnab(TipoCobranca::BancoDoNordeste, true, f.readAll());
+    ASSERT_EQ(bnb.titulos.size(), 10);
+    EXPECT_EQ(bnb.titulos[3].nossoNumero, 990798);
+    EXPECT_EQ(bnb.titulos[3].ocorrencia, QStringLiteral("06"));
+    EXPECT_EQ(bnb.titulos[3].valorPagoCentavos, 234525);
+    // Another bank's reader refuses them at the header.
+    QFile b(Publicado("brcobranca-CNAB400BANRISUL.RET"));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(LeRetornoCnab(TipoCobranca::BancoDoNordeste, true, b.readAll())
+                    .erro.startsWith(QStringLiteral("linha 1: o arquivo é do banco 041")));
+}
+
+// What an account cannot issue is found without a number: the barcode's
+// account fields, and for a remittance the layout and what the file asks
+// of the account; a sound account passes both.
+TEST(Cnab, AnAccountIsProvedBeforeAnyNumber) {
+    const ContaCedente banrisul{.agencia = QStringLiteral("1102"), .carteira = QStringLiteral("1"),
+                                .codigoCedente = QStringLiteral("900015046")};
+    const ContaCedente nordeste{.agencia = QStringLiteral("0016"), .conta = QStringLiteral("0001193"),
+                                .contaDigito = QStringLiteral("2"), .carteira = QStringLiteral("21")};
+    const ContaCedente bb{.agencia = QStringLiteral("1234"), .conta = QStringLiteral("12345678"),
+                          .carteira = QStringLiteral("17"), .convenio = QStringLiteral("123456")};
+    const CedenteCnab arquivoBanrisul = ExemploRemessa(TipoCobranca::Banrisul).cedente;
+    const CedenteCnab arquivoNordeste = ExemploRemessa(TipoCobranca::BancoDoNordeste).cedente;
+    CedenteCnab carteiraErrada = arquivoNordeste;
+    carteiraErrada.carteira = QStringLiteral("X");
+    CedenteCnab arquivoBb = ExemploRemessa(TipoCobranca::BancoDoBrasil).cedente;
+    arquivoBb.convenio = QStringLiteral("123456");
+    TituloCnab simples;
+    TituloCnab multaDecimal;
+    multaDecimal.multaPercentual = 2.55;
+    TituloCnab multaMeia;
+    multaMeia.multaPercentual = 2.5;
+    const struct {
+        const char* nome;
+        TipoCobranca tipo;
+        ContaCedente conta;
+        const CedenteCnab* arquivo;
+        bool cnab400;
+        TituloCnab modelo;
+        const char* motivo;  // nullptr: accepted
+    } casos[] = {
+        {"Banrisul 400", TipoCobranca::Banrisul, banrisul, &arquivoBanrisul, true, multaMeia, nullptr},
+        {"Banrisul 240", TipoCobranca::Banrisul, banrisul, &arquivoBanrisul, false, simples, nullptr},
+        {"Banrisul fine 2,55 %", TipoCobranca::Banrisul, banrisul, &arquivoBanrisul, true, multaDecimal,
+         "multa de 2,55%: o Banrisul recebe a taxa com uma casa decimal"},
+        {"Banrisul fine 2,55 %, printed only", TipoCobranca::Banrisul, banrisul, nullptr, true, multaDecimal, nullptr},
+        {"Nordeste 400", TipoCobranca::BancoDoNordeste, nordeste, &arquivoNordeste, true, simples, nullptr},
+        {"Nordeste 240", TipoCobranca::BancoDoNordeste, nordeste, &arquivoNordeste, false, simples,
+         "o leiaute CNAB 240 do banco Banco do Nordeste não está disponível"},
+        {"Nordeste wallet X", TipoCobranca::BancoDoNordeste, nordeste, &carteiraErrada, true, simples,
+         "o banco aceita 1, 2, 4, 5 ou I"},
+        {"Nordeste fine 2,5 %", TipoCobranca::BancoDoNordeste, nordeste, &arquivoNordeste, true, multaMeia,
+         "o Banco do Nordeste recebe só percentuais inteiros"},
+        {"BB six-digit agreement, printed", TipoCobranca::BancoDoBrasil, bb, nullptr, true, simples, nullptr},
+        {"BB six-digit agreement, 400 file", TipoCobranca::BancoDoBrasil, bb, &arquivoBb, true, simples,
+         "com 6 dígitos; o banco pede 7"},
+        {"HSBC", TipoCobranca::HSBC, bb, nullptr, true, simples, "encerrou a operação no Brasil"},
+    };
+    for (const auto& c : casos) {
+        const QString r = ProvaContaCobranca(c.tipo, c.conta, c.arquivo, c.cnab400, c.modelo);
+        if (!c.motivo) {
+            EXPECT_TRUE(r.isEmpty()) << c.nome << ": " << r.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.contains(QString::fromUtf8(c.motivo))) << c.nome << ": " << r.toStdString();
+        EXPECT_FALSE(r.contains(QStringLiteral("(prova)"))) << c.nome << ": " << r.toStdString();
+    }
 }
 
 }  // namespace
