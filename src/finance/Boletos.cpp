@@ -355,8 +355,6 @@ bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia, bool re
 
 namespace {
 
-bool RecusaLeiauteRemessa(Conexao& rede, Conexao& tmp);
-
 // The batch number is raised and the file written as one unit: the counter
 // moves only when the whole file is on disk under its final name.  The row
 // lock of the UPDATE keeps a second workstation's remittance of the account
@@ -440,7 +438,6 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     ConectaSeNecessario(rede);
     ConectaSeNecessario(tmp);
     const bool boletofantasia = ConfigAtiva(QStringLiteral("boletofantasia"));
-    if (remessa && RecusaLeiauteRemessa(rede, tmp)) return false;
 
     if (TabelaLocalVazia(QStringLiteral("boleto"), QStringLiteral("tmp")) &&
         !TabelaLocalVazia(TabelaMarca, QStringLiteral("tmp"), QStringLiteral("marca"))) {
@@ -725,44 +722,6 @@ bool ConfereLinha(const QString& conta, const QString& forma, QString& referenci
         aceita = false;
     }
     return aceita;
-}
-
-// A remittance in a layout the system does not write is refused before any
-// number is taken, naming the account, the bank and why: the accounts of
-// the set the run will issue (the marked receivables' when the work table
-// is to be filled from them, else the work table's), each with its bank and
-// its `layoutcnab`.  A bank the system does not issue for at all is left to
-// the bank's own refusal.
-bool RecusaLeiauteRemessa(Conexao& rede, Conexao& tmp) {
-    QStringList contas;
-    const QStringList marcas = TabelaLocalVazia(QStringLiteral("boleto"), QStringLiteral("tmp")) ? MarcasDaEstacao(tmp)
-                                                                                               : QStringList();
-    if (marcas.isEmpty()) {
-        contas = ContasDoTrabalho();
-    } else {
-        Consulta q(&rede);
-        AbreSql(q, rede,
-                QStringLiteral("select clienteconta from recpag where recno in (") + marcas.join(u',') +
-                    QStringLiteral(") group by clienteconta order by clienteconta"),
-                true);
-        if (q.ativo())
-            for (q.primeiro(); !q.eof(); q.proximo()) contas << q.campo(0).comoTextoSql();
-    }
-    for (const QString& conta : contas) {
-        const TipoCobranca tipo = TipoDaConta(rede, conta);
-        if (!BancoSuportado(tipo)) continue;
-        Consulta q(&rede);
-        AbreSql(q, rede, QStringLiteral("select layoutcnab from conta where clienteconta=") + Aspas(conta), true);
-        const bool cnab400 = q.ativo() && !q.vazio() && q.campo(0).comoTextoSql().contains(QStringLiteral("400"));
-        const QString recusa = LeiauteRecusado(tipo, cnab400);
-        if (recusa.isEmpty()) continue;
-        Mensagem(UsuarioLogado + QStringLiteral(", o arquivo de lote da conta ") + conta +
-                     QStringLiteral(" não pode ser gerado: ") + recusa +
-                     QStringLiteral(". Nenhum nosso número nem número de lote foi tomado."),
-                 TituloAtencao, QStringLiteral("OK"), 0, 255);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace

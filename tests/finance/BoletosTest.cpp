@@ -732,10 +732,12 @@ TEST_F(RemessaBoletosTeste, BrbWritesItsOwnFileAndLayoutsNoSourceGivesAreRefused
     apresentador_.limpa();
     EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString()));
     ASSERT_EQ(apresentador_.pedidos().size(), 1);
-    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("conta BRBC não pode ser gerado: o leiaute CNAB "
-                                                                         "240 do banco BRB não está disponível: o BRB só "
-                                                                         "troca arquivos no leiaute próprio de 400 posições")))
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("o arquivo de remessa não pode ser gerado: o "
+                                                                         "leiaute CNAB 240 do banco BRB não está disponível: "
+                                                                         "o BRB só troca arquivos no leiaute próprio de 400 "
+                                                                         "posições")))
         << apresentador_.pedidos()[0].texto.toStdString();
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("(conta BRBC)")));
     EXPECT_EQ(numeros(QStringLiteral("BRBC")), QStringLiteral("2000001|1"));
 
     // Marked receivables of Banco Mercantil: no number drawn.
@@ -747,10 +749,10 @@ TEST_F(RemessaBoletosTeste, BrbWritesItsOwnFileAndLayoutsNoSourceGivesAreRefused
     EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString()));
     ASSERT_EQ(apresentador_.pedidos().size(), 1);
     const QString texto = apresentador_.pedidos()[0].texto;
-    EXPECT_TRUE(texto.contains(QStringLiteral("conta MERC não pode ser gerado: o leiaute CNAB 400 do banco Banco Mercantil "
-                                              "não está disponível: nenhum leiaute publicado")))
+    EXPECT_TRUE(texto.contains(QStringLiteral("o arquivo de remessa não pode ser gerado: o leiaute CNAB 400 do banco Banco "
+                                              "Mercantil não está disponível: nenhum leiaute publicado")))
         << texto.toStdString();
-    EXPECT_TRUE(texto.endsWith(QStringLiteral("Nenhum nosso número nem número de lote foi tomado.")));
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("(conta MERC). Nenhum boleto foi gerado."))) << texto.toStdString();
     EXPECT_EQ(numeros(QStringLiteral("MERC")), QStringLiteral("82474|0"));
     EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where recno=") + m), QString());
     EXPECT_EQ(col(QStringLiteral("select count(*) from boleto")), QStringLiteral("0"));

@@ -73,8 +73,9 @@ CampoCnab CampoCnabDe(const char* registro, const char* campo, int inicio, int f
 // The layout of a bank (an unsupported bank or layout: nullptr).
 const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400);
 // Why a bank's remittance and return in that layout are not made, with the
-// reason where one is known; empty when the layout is built.  Callers ask
-// before any nosso número or batch number is taken.
+// reason where one is known; empty when the layout is built.  The writer,
+// the reader and ProvaContaCobranca (before any nosso número or batch
+// number is taken) give this same text.
 QString LeiauteRecusado(TipoCobranca tipo, bool cnab400);
 
 // A record built from the table; empty with `erro` set when a value does not

@@ -944,6 +944,13 @@ TEST(Cnab, AnAccountIsProvedBeforeAnyNumber) {
     carteiraErrada.carteira = QStringLiteral("X");
     CedenteCnab arquivoBb = ExemploRemessa(TipoCobranca::BancoDoBrasil).cedente;
     arquivoBb.convenio = QStringLiteral("123456");
+    const ContaCedente brb{.carteira = QStringLiteral("1"), .codigoCedente = QStringLiteral("2400044990")};
+    const ContaCedente banestes{.conta = QStringLiteral("1454204"), .contaDigito = QStringLiteral("7"),
+                                .modalidade = QStringLiteral("4")};
+    const ContaCedente mercantil{.agencia = QStringLiteral("0165"), .conta = QStringLiteral("25179")};
+    const CedenteCnab arquivoBrb = ExemploRemessa(TipoCobranca::BRB).cedente;
+    const CedenteCnab arquivoBanestes = ExemploRemessa(TipoCobranca::Banestes).cedente;
+    const CedenteCnab arquivoMercantil = ExemploRemessa(TipoCobranca::BancoMercantil).cedente;
     TituloCnab simples;
     TituloCnab multaDecimal;
     multaDecimal.multaPercentual = 2.55;
@@ -974,6 +981,17 @@ TEST(Cnab, AnAccountIsProvedBeforeAnyNumber) {
         {"BB six-digit agreement, 400 file", TipoCobranca::BancoDoBrasil, bb, &arquivoBb, true, simples,
          "com 6 dígitos; o banco pede 7"},
         {"HSBC", TipoCobranca::HSBC, bb, nullptr, true, simples, "encerrou a operação no Brasil"},
+        // the stand-in carries each bank's own nosso número: BRB's twelve
+        // digits, Banestes' ten with its two check digits
+        {"BRB 400", TipoCobranca::BRB, brb, &arquivoBrb, true, multaMeia, nullptr},
+        {"BRB 240", TipoCobranca::BRB, brb, &arquivoBrb, false, simples, "leiaute próprio de 400 posições"},
+        {"Banestes 400", TipoCobranca::Banestes, banestes, &arquivoBanestes, true, multaMeia, nullptr},
+        {"Banestes 240", TipoCobranca::Banestes, banestes, &arquivoBanestes, false, multaMeia, nullptr},
+        {"Mercantil, printed", TipoCobranca::BancoMercantil, mercantil, nullptr, true, simples, nullptr},
+        {"Mercantil 400", TipoCobranca::BancoMercantil, mercantil, &arquivoMercantil, true, simples,
+         "Banco Mercantil não está disponível: nenhum leiaute publicado"},
+        {"Mercantil 240", TipoCobranca::BancoMercantil, mercantil, &arquivoMercantil, false, simples,
+         "Banco Mercantil não está disponível: nenhum leiaute publicado"},
     };
     for (const auto& c : casos) {
         const QString r = ProvaContaCobranca(c.tipo, c.conta, c.arquivo, c.cnab400, c.modelo);
