@@ -299,6 +299,7 @@ void CompletaLeiauteBanestes(LayoutCnab& l, bool cnab400) {
         const QString tipo = campolivre::Digitos(c.modalidade);
         v[QStringLiteral("carteiraBanestes")] = tipo == u"3" ? QStringLiteral("3") : QStringLiteral("1");
         v[QStringLiteral("cadastroBanestes")] = tipo == u"2" ? QStringLiteral("2") : QStringLiteral("1");
+        return QString();
     };
     l.valoresDoTitulo = [cnab400](ValoresCnab& v, const TituloCnab& t) {
         v[QStringLiteral("nnBanestes")] = campolivre::Digitos(t.nossoNumero);
@@ -307,6 +308,7 @@ void CompletaLeiauteBanestes(LayoutCnab& l, bool cnab400) {
         v[QStringLiteral("instrucaoProtestoBanestes")] =
             t.diasProtesto > 0 ? QStringLiteral("P6") : QStringLiteral("P7");
         v[QStringLiteral("prazoProtestoBanestes")] = QString::number(t.diasProtesto > 0 ? t.diasProtesto : 0);
+        return QString();
     };
     l.leTitulo = [cnab400](TituloRetorno& t, const ValoresCnab& v) { return LeTituloBanestes(t, v, cnab400); };
     if (!cnab400) {

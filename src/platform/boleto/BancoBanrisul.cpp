@@ -227,8 +227,8 @@ QVector<CampoCnab> CamposBanrisul240() {
     };
 }
 
-QString ValoresBanrisul(bool cnab400, const RemessaCnab& r, const TituloCnab* t, ValoresCnab& v) {
-    if (!t) {
+void CompletaLeiauteBanrisul(LayoutCnab& l, bool cnab400) {
+    l.valoresDoArquivo = [](ValoresCnab& v, const RemessaCnab& r) {
         const ContaCedente conta{.agencia = r.cedente.agencia, .codigoCedente = r.cedente.codigoCedente};
         QString codigo, controle;
         const QString agencia = ZerosConta(r.cedente.agencia, 4);
@@ -236,39 +236,41 @@ QString ValoresBanrisul(bool cnab400, const RemessaCnab& r, const TituloCnab* t,
             return QStringLiteral("agência de 4 dígitos e código do beneficiário de 7 dígitos, ou de 9 com o número "
                                   "de controle");
         v[QStringLiteral("banrisul.codigo")] = agencia + codigo + controle;
-        return {};
-    }
-    const QString nn = ZerosConta(QString::number(t->sequencia), 8);
-    if (nn.isEmpty()) return QStringLiteral("nosso número com mais de 8 dígitos");
-    v[QStringLiteral("banrisul.nc")] = DuploDigitoBanrisul(nn);
-    // The fine goes as a rate with one decimal place; a rate with a second
-    // one would be charged otherwise than the slip says.
-    const qint64 centesimos = std::llround(t->multaPercentual * 100);
-    const bool multa = centesimos > 0;
-    if (multa && (centesimos % 10 != 0 || centesimos / 10 > 999))
-        return QStringLiteral("multa de ") + QString::number(t->multaPercentual, 'f', 2).replace(u'.', u',') +
-               QStringLiteral("%: o Banrisul recebe a taxa com uma casa decimal, até 99,9%");
-    const bool juros = t->jurosDiaCentavos > 0;
-    const bool protesto = t->diasProtesto > 0;
-    if (cnab400) {
-        auto instrucao = [](const QString& conta) {
-            const QString d = DigitosConta(conta);
-            return d.isEmpty() ? QString() : ZerosConta(d, 2);
-        };
-        // Protest (09, with its days at 370-371) and the fine (18, with the
-        // rate at 322-324) need their instruction codes; the account's own
-        // codes go where they leave room.
-        v[QStringLiteral("banrisul.instrucao1")] = protesto ? QStringLiteral("09") : instrucao(t->instrucao1);
-        v[QStringLiteral("banrisul.instrucao2")] = multa ? QStringLiteral("18") : instrucao(t->instrucao2);
-        v[QStringLiteral("banrisul.codigoMora")] = juros ? QStringLiteral("0") : QString();  // 0: a value a day
-        v[QStringLiteral("banrisul.juros")] = juros ? Numero(t->jurosDiaCentavos, 12) : QString();
-        v[QStringLiteral("banrisul.multa")] = multa ? Numero(centesimos / 10, 3) : QString();
-        v[QStringLiteral("banrisul.diasMulta")] = multa ? QStringLiteral("00") : QString();  // from the due date
-        v[QStringLiteral("banrisul.prazoProtesto")] = protesto ? Numero(t->diasProtesto, 2) : QString();
-        return {};
-    }
-    v[QStringLiteral("banrisul.codigoJuros")] = juros ? QStringLiteral("1") : QStringLiteral("0");
-    v[QStringLiteral("banrisul.codigoMulta")] = multa ? QStringLiteral("3") : QStringLiteral("0");
-    v[QStringLiteral("banrisul.multa240")] = QString::number(multa ? centesimos / 10 : 0);
-    return {};
+        return QString();
+    };
+    l.valoresDoTitulo = [cnab400](ValoresCnab& v, const TituloCnab& t) {
+        const QString nn = ZerosConta(QString::number(t.sequencia), 8);
+        if (nn.isEmpty()) return QStringLiteral("nosso número com mais de 8 dígitos");
+        v[QStringLiteral("banrisul.nc")] = DuploDigitoBanrisul(nn);
+        // The fine goes as a rate with one decimal place; a rate with a second
+        // one would be charged otherwise than the slip says.
+        const qint64 centesimos = std::llround(t.multaPercentual * 100);
+        const bool multa = centesimos > 0;
+        if (multa && (centesimos % 10 != 0 || centesimos / 10 > 999))
+            return QStringLiteral("multa de ") + QString::number(t.multaPercentual, 'f', 2).replace(u'.', u',') +
+                   QStringLiteral("%: o Banrisul recebe a taxa com uma casa decimal, até 99,9%");
+        const bool juros = t.jurosDiaCentavos > 0;
+        const bool protesto = t.diasProtesto > 0;
+        if (cnab400) {
+            auto instrucao = [](const QString& conta) {
+                const QString d = DigitosConta(conta);
+                return d.isEmpty() ? QString() : ZerosConta(d, 2);
+            };
+            // Protest (09, with its days at 370-371) and the fine (18, with the
+            // rate at 322-324) need their instruction codes; the account's own
+            // codes go where they leave room.
+            v[QStringLiteral("banrisul.instrucao1")] = protesto ? QStringLiteral("09") : instrucao(t.instrucao1);
+            v[QStringLiteral("banrisul.instrucao2")] = multa ? QStringLiteral("18") : instrucao(t.instrucao2);
+            v[QStringLiteral("banrisul.codigoMora")] = juros ? QStringLiteral("0") : QString();  // 0: a value a day
+            v[QStringLiteral("banrisul.juros")] = juros ? Numero(t.jurosDiaCentavos, 12) : QString();
+            v[QStringLiteral("banrisul.multa")] = multa ? Numero(centesimos / 10, 3) : QString();
+            v[QStringLiteral("banrisul.diasMulta")] = multa ? QStringLiteral("00") : QString();  // from the due date
+            v[QStringLiteral("banrisul.prazoProtesto")] = protesto ? Numero(t.diasProtesto, 2) : QString();
+            return QString();
+        }
+        v[QStringLiteral("banrisul.codigoJuros")] = juros ? QStringLiteral("1") : QStringLiteral("0");
+        v[QStringLiteral("banrisul.codigoMulta")] = multa ? QStringLiteral("3") : QStringLiteral("0");
+        v[QStringLiteral("banrisul.multa240")] = QString::number(multa ? centesimos / 10 : 0);
+        return QString();
+    };
 }

@@ -32,6 +32,6 @@ QString CarteiraRecusadaBanrisul(const QString& carteira);
 QVector<CampoCnab> CamposBanrisul400();
 QVector<CampoCnab> CamposBanrisul240();
 
-// The values those fields take beyond the common ones: the account's (no
-// title) or a title's; the reason when they cannot be written.
-QString ValoresBanrisul(bool cnab400, const RemessaCnab& remessa, const TituloCnab* titulo, ValoresCnab& valores);
+// The values those fields take beyond the common ones, the account's and
+// each title's, with the reason when they cannot be written.
+void CompletaLeiauteBanrisul(LayoutCnab& layout, bool cnab400);

@@ -175,6 +175,7 @@ LayoutCnab LeiauteBrb400() {
         v[QStringLiteral("agenciaBrb")] = codigo.left(3);
         // the header and the titles' records
         v[QStringLiteral("qtdeRegistrosBrb")] = QString::number(1 + r.titulos.size());
+        return QString();
     };
     l.valoresDoTitulo = [](ValoresCnab& v, const TituloCnab& t) {
         v[QStringLiteral("nnIncremento")] = QString::number(t.sequencia / 1000000);
@@ -184,6 +185,7 @@ LayoutCnab LeiauteBrb400() {
         v[QStringLiteral("vencimento8")] = Data8(t.vencimento);
         v[QStringLiteral("tipoJurosBrb")] = t.jurosDiaCentavos > 0 ? QStringLiteral("12") : QStringLiteral("00");
         v[QStringLiteral("instrucaoMultaBrb")] = t.multaPercentual > 0 ? QStringLiteral("03") : QStringLiteral("00");
+        return QString();
     };
     l.leTitulo = [](TituloRetorno& t, const ValoresCnab& v) {
         t.nossoNumero += v.value(QStringLiteral("nnIncremento")).toLongLong() * 1000000;

@@ -105,8 +105,8 @@ QVector<CampoCnab> CamposNordeste400() {
     };
 }
 
-QString ValoresNordeste(const RemessaCnab& r, const TituloCnab* t, ValoresCnab& v) {
-    if (!t) {
+void CompletaLeiauteNordeste(LayoutCnab& l) {
+    l.valoresDoArquivo = [](ValoresCnab& v, const RemessaCnab& r) {
         // Nota 02: the wallets of the remittance (1 and 2 printed by the bank,
         // 4 and 5 by the payee, I without registration).
         const QString carteira = r.cedente.carteira.trimmed().toUpper();
@@ -115,28 +115,30 @@ QString ValoresNordeste(const RemessaCnab& r, const TituloCnab* t, ValoresCnab& 
                    (carteira.isEmpty() ? QStringLiteral("em branco") : QStringLiteral("\"") + carteira + u'"') +
                    QStringLiteral("; o banco aceita 1, 2, 4, 5 ou I");
         v[QStringLiteral("nordeste.carteira")] = carteira;
-        return {};
-    }
-    const QString nn = ZerosConta(QString::number(t->sequencia), 7);
-    if (nn.isEmpty()) return QStringLiteral("nosso número com mais de 7 dígitos");
-    v[QStringLiteral("nordeste.dv")] = QString::number(DigitoNossoNumeroNordeste(nn));
-    // The fine is a whole percentage (00 to 99): another would be charged
-    // otherwise than the slip says.
-    const qint64 centesimos = std::llround(t->multaPercentual * 100);
-    if (centesimos < 0 || centesimos % 100 != 0 || centesimos >= 10000)
-        return QStringLiteral("multa de ") + QString::number(t->multaPercentual, 'f', 2).replace(u'.', u',') +
-               QStringLiteral("%: o Banco do Nordeste recebe só percentuais inteiros, de 0 a 99");
-    v[QStringLiteral("nordeste.multa")] = QString::number(centesimos / 100);
-    static const QHash<QString, QString> especies{{QStringLiteral("DM"), QStringLiteral("01")},
-                                                  {QStringLiteral("NP"), QStringLiteral("02")},
-                                                  {QStringLiteral("CH"), QStringLiteral("03")},
-                                                  {QStringLiteral("RC"), QStringLiteral("05")},
-                                                  {QStringLiteral("DS"), QStringLiteral("06")}};
-    v[QStringLiteral("nordeste.especie")] = especies.value(t->especie.trimmed().toUpper(), QStringLiteral("19"));
-    // 99: not to be protested
-    v[QStringLiteral("nordeste.prazo")] =
-        t->diasProtesto > 0 && t->diasProtesto < 99 ? QString::number(t->diasProtesto) : QStringLiteral("99");
-    return {};
+        return QString();
+    };
+    l.valoresDoTitulo = [](ValoresCnab& v, const TituloCnab& t) {
+        const QString nn = ZerosConta(QString::number(t.sequencia), 7);
+        if (nn.isEmpty()) return QStringLiteral("nosso número com mais de 7 dígitos");
+        v[QStringLiteral("nordeste.dv")] = QString::number(DigitoNossoNumeroNordeste(nn));
+        // The fine is a whole percentage (00 to 99): another would be charged
+        // otherwise than the slip says.
+        const qint64 centesimos = std::llround(t.multaPercentual * 100);
+        if (centesimos < 0 || centesimos % 100 != 0 || centesimos >= 10000)
+            return QStringLiteral("multa de ") + QString::number(t.multaPercentual, 'f', 2).replace(u'.', u',') +
+                   QStringLiteral("%: o Banco do Nordeste recebe só percentuais inteiros, de 0 a 99");
+        v[QStringLiteral("nordeste.multa")] = QString::number(centesimos / 100);
+        static const QHash<QString, QString> especies{{QStringLiteral("DM"), QStringLiteral("01")},
+                                                      {QStringLiteral("NP"), QStringLiteral("02")},
+                                                      {QStringLiteral("CH"), QStringLiteral("03")},
+                                                      {QStringLiteral("RC"), QStringLiteral("05")},
+                                                      {QStringLiteral("DS"), QStringLiteral("06")}};
+        v[QStringLiteral("nordeste.especie")] = especies.value(t.especie.trimmed().toUpper(), QStringLiteral("19"));
+        // 99: not to be protested
+        v[QStringLiteral("nordeste.prazo")] =
+            t.diasProtesto > 0 && t.diasProtesto < 99 ? QString::number(t.diasProtesto) : QStringLiteral("99");
+        return QString();
+    };
 }
 
 QString MotivoLeiauteNordeste(bool cnab400) {

@@ -25,9 +25,9 @@ BoletoMontado BoletoNordeste(const ContaCedente& conta, const TituloCobranca& ti
 // The fields of the 400 file between its common opening and trailers.
 QVector<CampoCnab> CamposNordeste400();
 
-// The values those fields take beyond the common ones: the account's (no
-// title) or a title's; the reason when they cannot be written.
-QString ValoresNordeste(const RemessaCnab& remessa, const TituloCnab* titulo, ValoresCnab& valores);
+// The values those fields take beyond the common ones, the account's and
+// each title's, with the reason when they cannot be written.
+void CompletaLeiauteNordeste(LayoutCnab& layout);
 
 // Why a layout of the bank is not built (empty when it is).
 QString MotivoLeiauteNordeste(bool cnab400);

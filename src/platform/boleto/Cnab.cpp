@@ -952,12 +952,16 @@ const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
                  Layout400(Substitui(AberturaHeader400("header") + EnderecoSacado400() + EncargosRetorno400() +
                                          TrailerSimples400() + TrailerRetornoCarteira400(),
                                      CamposBanestes400())));
-        CompletaLeiauteBanestes(t[int(TipoCobranca::Banestes) * 2], false);
-        CompletaLeiauteBanestes(t[int(TipoCobranca::Banestes) * 2 + 1], true);
         t.insert(int(TipoCobranca::Banrisul) * 2 + 1, Layout400(CamposBanrisul400()));
         t.insert(int(TipoCobranca::BancoDoNordeste) * 2 + 1,
                  Layout400(AberturaHeader400("header") + CamposNordeste400() + TrailerSimples400() +
                            TrailerRetornoCarteira400()));
+        // What these banks' files write and read beyond their tables.
+        for (const bool cnab400 : {false, true}) {
+            CompletaLeiauteBanestes(t[int(TipoCobranca::Banestes) * 2 + (cnab400 ? 1 : 0)], cnab400);
+            CompletaLeiauteBanrisul(t[int(TipoCobranca::Banrisul) * 2 + (cnab400 ? 1 : 0)], cnab400);
+        }
+        CompletaLeiauteNordeste(t[int(TipoCobranca::BancoDoNordeste) * 2 + 1]);
         return t;
     }();
     auto it = tabelas.constFind(int(tipo) * 2 + (cnab400 ? 1 : 0));
@@ -1139,18 +1143,6 @@ void ValoresTitulo(ValoresCnab& v, bool cnab400, const TituloCnab& t) {
     v[QStringLiteral("sacadoUf")] = t.sacadoUf;
 }
 
-// The values a bank keeps in a file of its own: the account's (no title)
-// or a title's; the reason, naming the bank, when they cannot be written.
-QString ValoresDoBanco(TipoCobranca tipo, bool cnab400, const RemessaCnab& r, const TituloCnab* t, ValoresCnab& v) {
-    QString falha;
-    switch (tipo) {
-    case TipoCobranca::Banrisul: falha = ValoresBanrisul(cnab400, r, t, v); break;
-    case TipoCobranca::BancoDoNordeste: falha = ValoresNordeste(r, t, v); break;
-    default: break;
-    }
-    return falha.isEmpty() ? falha : NomeBancoCobranca(tipo) + QStringLiteral(": ") + falha;
-}
-
 }  // namespace
 
 QString LeiauteRecusado(TipoCobranca tipo, bool cnab400) {
@@ -1173,9 +1165,12 @@ QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab
         linhas << l;
         return true;
     };
+    // What the bank's own values refuse is told with the bank's name.
+    const auto doBanco = [&](const QString& motivo) {
+        return motivo.isEmpty() ? motivo : NomeBancoCobranca(tipo) + QStringLiteral(": ") + motivo;
+    };
     ValoresCnab base = ValoresCedente(tipo, cnab400, remessa);
-    if (layout->valoresDoArquivo) layout->valoresDoArquivo(base, remessa);
-    falha = ValoresDoBanco(tipo, cnab400, remessa, nullptr, base);
+    if (layout->valoresDoArquivo) falha = doBanco(layout->valoresDoArquivo(base, remessa));
     if (!falha.isEmpty()) {
         if (erro) *erro = falha;
         return {};
@@ -1190,14 +1185,13 @@ QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab
     for (const TituloCnab& t : remessa.titulos) {
         ValoresCnab v = base;
         ValoresTitulo(v, cnab400, t);
-        if (layout->valoresDoTitulo) layout->valoresDoTitulo(v, t);
         const auto recusa = [&] {
             if (erro)
                 *erro = QStringLiteral("título ") + (t.documento.isEmpty() ? t.numeroDocumento : t.documento) +
                         QStringLiteral(": ") + falha;
             return QByteArray();
         };
-        falha = ValoresDoBanco(tipo, cnab400, remessa, &t, v);
+        if (layout->valoresDoTitulo) falha = doBanco(layout->valoresDoTitulo(v, t));
         if (!falha.isEmpty()) return recusa();
         for (const QString& registro : layout->porTitulo) {
             const QString condicao = layout->condicionais.value(registro);

@@ -51,12 +51,14 @@ struct LayoutCnab {
     // their number within the batch.
     bool sequenciaNoArquivo = false;
     // A bank whose records carry values the common ones do not make adds
-    // them to the file's values and to each title's; what its return record
-    // says of a title beyond the common fields is read by `leTitulo` (a 240
-    // title gets its segments' values together), which returns a remark on
-    // the record for the reader's report, or nothing.
-    std::function<void(ValoresCnab&, const RemessaCnab&)> valoresDoArquivo;
-    std::function<void(ValoresCnab&, const TituloCnab&)> valoresDoTitulo;
+    // them to the file's values and to each title's, and returns why the
+    // account or the title cannot give them (the writer names the bank in
+    // front), or nothing; what its return record says of a title beyond the
+    // common fields is read by `leTitulo` (a 240 title gets its segments'
+    // values together), which returns a remark on the record for the
+    // reader's report, or nothing.
+    std::function<QString(ValoresCnab&, const RemessaCnab&)> valoresDoArquivo;
+    std::function<QString(ValoresCnab&, const TituloCnab&)> valoresDoTitulo;
     std::function<QString(TituloRetorno&, const ValoresCnab&)> leTitulo;
     // 240: a bank whose manual has the return's file trailer carry zeros
     // where the record count goes; a zero count is then not checked, any
