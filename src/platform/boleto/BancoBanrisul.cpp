@@ -1,81 +1,63 @@
-#include "platform/boleto/BancoBanrisul.h"
-
-#include "platform/boleto/CodigoBarras.h"
-
-#include <cmath>
-
+// Banrisul (041): the boleto's free field and nosso número, and the bank's
+// own fields of its CNAB 400 and 240 files.
+//
 // Banrisul, "Leiaute CNAB 400 Posições Padrão Febraban com Código de
 // Agência com 4 Dígitos" (edição 06, julho/2015) and "Leiaute CNAB 240
 // Posições Padrão Febraban" (outubro/2013): positions 1-based and inclusive
 // as the manuals write them.  Both manuals give the control digits and the
 // free field the same way, with a worked example each (the nosso número
 // 00009274 is 22, 00009194 is 38; the free field 21110290001502283256340
-// is 59).
+// is 59): the state banks' double digit (campolivre::DuploDigito).
+//
+// The account keeps the payee code the bank hands out in `CodigoCedente`:
+// seven digits and their two control digits ("900015046"; the seven alone
+// get the control digits computed, and "1102900015046", the branch in front
+// as the files write it, is read as well).  `Carteira` is the bank's one-
+// character wallet type of the files ("1": cobrança simples).
+
+#include "platform/boleto/CampoLivre.h"
+#include "platform/boleto/CnabBancos.h"
+
+#include <cmath>
 
 namespace {
 
-// The payee code the bank knows, seven digits and their two control digits.
-bool CodigoCedente(const ContaCedente& c, QString& codigo, QString& controle) {
-    const QString d = DigitosConta(c.codigoCedente);
-    const QString agencia = ZerosConta(c.agencia, 4);
-    QString sete;
-    if (d.size() == 7) {
-        codigo = d;
-        controle = DuploDigitoBanrisul(d);
-        return true;
-    }
-    if (d.size() == 9) sete = d;
+const char* const FaltaCodigo =
+    "agência de 4 dígitos e código do beneficiário de 7 dígitos, ou de 9 com o número de controle";
+
+// The branch, the payee code the bank knows and its two control digits,
+// thirteen digits as the files write them; empty when the account does not
+// give them.
+QString CodigoBeneficiarioBanrisul(const QString& agenciaConta, const QString& codigoCedente) {
+    const QString d = campolivre::Digitos(codigoCedente);
+    const QString agencia = campolivre::Zeros(agenciaConta, 4);
+    if (agencia.isEmpty()) return {};
+    if (d.size() == 7) return agencia + d + campolivre::DuploDigito(d);
+    if (d.size() == 9) return agencia + d;
     // The files write the branch in front: taken only when it is this branch.
-    else if (d.size() == 13 && !agencia.isEmpty() && d.left(4) == agencia) sete = d.mid(4);
-    if (sete.isEmpty()) return false;
-    codigo = sete.left(7);
-    controle = sete.right(2);
-    return true;
+    if (d.size() == 13 && d.left(4) == agencia) return d;
+    return {};
 }
 
 QString Numero(qint64 n, int tamanho) { return QStringLiteral("%1").arg(n, tamanho, 10, QLatin1Char('0')); }
 
 }  // namespace
 
-QString DuploDigitoBanrisul(const QString& digitos) {
-    int primeiro = Modulo10(digitos);
-    for (;;) {
-        const int resto = SomaPesosBoleto(digitos + QString::number(primeiro), 7) % 11;
-        if (resto != 1) return QString::number(primeiro) + QString::number(resto == 0 ? 0 : 11 - resto);
-        // Raising the first digit changes the sum by 2 (or by -18 from 9 to
-        // 0), so the second pass never rests 1 again.
-        primeiro = (primeiro + 1) % 10;
-    }
-}
+namespace campolivre {
 
-BoletoMontado BoletoBanrisul(const ContaCedente& c, const TituloCobranca& t) {
-    BoletoMontado b;
-    const QString agencia = ZerosConta(c.agencia, 4);
-    QString codigo, controle;
-    if (agencia.isEmpty() || !CodigoCedente(c, codigo, controle)) {
-        b.erro = QStringLiteral("agência de 4 dígitos e código do beneficiário de 7 dígitos, ou de 9 com o número de "
-                                "controle");
-        return b;
-    }
-    const QString carteira = c.carteira.trimmed();
-    if (carteira.size() != 1) {
-        b.erro = QStringLiteral("carteira de 1 caractere (1: cobrança simples)");
-        return b;
-    }
-    const QString nn = ZerosConta(QString::number(t.sequencia), 8);
-    if (nn.isEmpty()) {
-        b.erro = QStringLiteral("nosso número com mais de 8 dígitos");
-        return b;
-    }
+Parte Banrisul(const ContaCedente& c, const TituloCobranca& t) {
+    const QString codigo = CodigoBeneficiarioBanrisul(c.agencia, c.codigoCedente);
+    if (codigo.isEmpty()) return Falta(QString::fromUtf8(FaltaCodigo));
+    if (c.carteira.trimmed().size() != 1) return Falta(QStringLiteral("carteira de 1 caractere (1: cobrança simples)"));
+    const QString nn = Zeros(t.sequencia, 8);
+    if (nn.isEmpty()) return Falta(QStringLiteral("nosso número com mais de 8 dígitos"));
     // Product 2: the slip is printed by the payee, not by the bank; system 1
     // and "40" (four-digit branches) are constants of the layout.
-    const QString campo = QStringLiteral("21") + agencia + codigo + nn + QStringLiteral("40");
-    b.campoLivre = campo + DuploDigitoBanrisul(campo);
-    b.nossoNumero = nn + u'-' + DuploDigitoBanrisul(nn);
-    return b;
+    const QString campo = QStringLiteral("21") + codigo.left(11) + nn + QStringLiteral("40");
+    return {campo + DuploDigito(campo), nn + u'-' + DuploDigito(nn), {}};
 }
 
-QString CarteiraRecusadaBanrisul(const QString& carteira) {
+QString CarteiraBanrisulRecusada(const QString& carteira) {
     const QString c = carteira.trimmed().toUpper();
     QString motivo;
     if (c.size() == 1 && QStringLiteral("NPQRSX").contains(c))
@@ -88,6 +70,8 @@ QString CarteiraRecusadaBanrisul(const QString& carteira) {
     return QStringLiteral("a carteira ") + c + QStringLiteral(" do Banrisul ") + motivo +
            QStringLiteral(" e não é emitida por este sistema");
 }
+
+}  // namespace campolivre
 
 QVector<CampoCnab> CamposBanrisul400() {
     const auto C = CampoCnabDe;
@@ -229,19 +213,15 @@ QVector<CampoCnab> CamposBanrisul240() {
 
 void CompletaLeiauteBanrisul(LayoutCnab& l, bool cnab400) {
     l.valoresDoArquivo = [](ValoresCnab& v, const RemessaCnab& r) {
-        const ContaCedente conta{.agencia = r.cedente.agencia, .codigoCedente = r.cedente.codigoCedente};
-        QString codigo, controle;
-        const QString agencia = ZerosConta(r.cedente.agencia, 4);
-        if (agencia.isEmpty() || !CodigoCedente(conta, codigo, controle))
-            return QStringLiteral("agência de 4 dígitos e código do beneficiário de 7 dígitos, ou de 9 com o número "
-                                  "de controle");
-        v[QStringLiteral("banrisul.codigo")] = agencia + codigo + controle;
+        const QString codigo = CodigoBeneficiarioBanrisul(r.cedente.agencia, r.cedente.codigoCedente);
+        if (codigo.isEmpty()) return QString::fromUtf8(FaltaCodigo);
+        v[QStringLiteral("banrisul.codigo")] = codigo;
         return QString();
     };
     l.valoresDoTitulo = [cnab400](ValoresCnab& v, const TituloCnab& t) {
-        const QString nn = ZerosConta(QString::number(t.sequencia), 8);
+        const QString nn = campolivre::Zeros(t.sequencia, 8);
         if (nn.isEmpty()) return QStringLiteral("nosso número com mais de 8 dígitos");
-        v[QStringLiteral("banrisul.nc")] = DuploDigitoBanrisul(nn);
+        v[QStringLiteral("banrisul.nc")] = campolivre::DuploDigito(nn);
         // The fine goes as a rate with one decimal place; a rate with a second
         // one would be charged otherwise than the slip says.
         const qint64 centesimos = std::llround(t.multaPercentual * 100);
@@ -252,10 +232,7 @@ void CompletaLeiauteBanrisul(LayoutCnab& l, bool cnab400) {
         const bool juros = t.jurosDiaCentavos > 0;
         const bool protesto = t.diasProtesto > 0;
         if (cnab400) {
-            auto instrucao = [](const QString& conta) {
-                const QString d = DigitosConta(conta);
-                return d.isEmpty() ? QString() : ZerosConta(d, 2);
-            };
+            auto instrucao = [](const QString& conta) { return campolivre::Zeros(conta, 2); };
             // Protest (09, with its days at 370-371) and the fine (18, with the
             // rate at 322-324) need their instruction codes; the account's own
             // codes go where they leave room.

@@ -1,39 +1,44 @@
-#include "platform/boleto/BancoNordeste.h"
-
-#include <QHash>
-#include <cmath>
-
+// Banco do Nordeste (004): the boleto's free field and nosso número, and
+// the bank's own fields of its CNAB 400 file.
+//
 // Banco do Nordeste, "Leiaute de Arquivo Eletrônico Padrão CNAB 400 –
 // Cobrança Bancária" (versão 2.0, julho/2011), checked against the bank's
 // older "Padrão CNAB – Manual de Instruções e Geração dos Arquivos":
 // positions 1-based and inclusive as the manuals write them.  Nota 01 gives
 // the nosso número's check digit (0000010 is 8; 9061138, rest 10, is 1).
+//
+// The account's `Carteira` is the two-digit operation code the barcode
+// carries ("21": cobrança simples); the remittance's one-character wallet
+// ("4": cobrança simples, the slip printed by the payee) comes from
+// `ModalidadeCobrancaoutros`.  `NumeroConta` is the seven-digit account and
+// its check digit after the "-".
+
+#include "platform/boleto/CampoLivre.h"
+#include "platform/boleto/CnabBancos.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace campolivre {
 
 int DigitoNossoNumeroNordeste(const QString& seteDigitos) {
-    const int resto = SomaPesosBoleto(seteDigitos, 8) % 11;
+    const int resto = SomaPesos(seteDigitos, 8) % 11;
     return resto <= 1 ? 0 : 11 - resto;
 }
 
-BoletoMontado BoletoNordeste(const ContaCedente& c, const TituloCobranca& t) {
-    BoletoMontado b;
-    const QString agencia = ZerosConta(c.agencia, 4), conta = ZerosConta(c.conta, 7);
-    const QString digito = c.contaDigito.trimmed(), carteira = ZerosConta(c.carteira, 2);
-    if (agencia.isEmpty() || conta.isEmpty() || digito.size() != 1 || !digito.at(0).isDigit() ||
-        carteira.isEmpty()) {
-        b.erro = QStringLiteral("agência de 4 dígitos, conta de 7 dígitos com o seu dígito e carteira (tipo de "
-                                "operação) de 2 dígitos");
-        return b;
-    }
-    const QString nn = ZerosConta(QString::number(t.sequencia), 7);
-    if (nn.isEmpty()) {
-        b.erro = QStringLiteral("nosso número com mais de 7 dígitos");
-        return b;
-    }
+Parte Nordeste(const ContaCedente& c, const TituloCobranca& t) {
+    const QString agencia = Zeros(c.agencia, 4), conta = Zeros(c.conta, 7);
+    const QString digito = c.contaDigito.trimmed(), carteira = Zeros(c.carteira, 2);
+    if (agencia.isEmpty() || conta.isEmpty() || digito.size() != 1 || !digito.at(0).isDigit() || carteira.isEmpty())
+        return Falta(QStringLiteral("agência de 4 dígitos, conta de 7 dígitos com o seu dígito e carteira (tipo de "
+                                    "operação) de 2 dígitos"));
+    const QString nn = Zeros(t.sequencia, 7);
+    if (nn.isEmpty()) return Falta(QStringLiteral("nosso número com mais de 7 dígitos"));
     const QString dv = QString::number(DigitoNossoNumeroNordeste(nn));
-    b.campoLivre = agencia + conta + digito + nn + dv + carteira + QStringLiteral("000");
-    b.nossoNumero = nn + u'-' + dv;
-    return b;
+    return {agencia + conta + digito + nn + dv + carteira + QStringLiteral("000"), nn + u'-' + dv, {}};
 }
+
+}  // namespace campolivre
 
 QVector<CampoCnab> CamposNordeste400() {
     const auto C = CampoCnabDe;
@@ -118,9 +123,9 @@ void CompletaLeiauteNordeste(LayoutCnab& l) {
         return QString();
     };
     l.valoresDoTitulo = [](ValoresCnab& v, const TituloCnab& t) {
-        const QString nn = ZerosConta(QString::number(t.sequencia), 7);
+        const QString nn = campolivre::Zeros(t.sequencia, 7);
         if (nn.isEmpty()) return QStringLiteral("nosso número com mais de 7 dígitos");
-        v[QStringLiteral("nordeste.dv")] = QString::number(DigitoNossoNumeroNordeste(nn));
+        v[QStringLiteral("nordeste.dv")] = QString::number(campolivre::DigitoNossoNumeroNordeste(nn));
         // The fine is a whole percentage (00 to 99): another would be charged
         // otherwise than the slip says.
         const qint64 centesimos = std::llround(t.multaPercentual * 100);

@@ -1,7 +1,5 @@
 #include "platform/boleto/Bancos.h"
 
-#include "platform/boleto/BancoBanrisul.h"
-#include "platform/boleto/BancoNordeste.h"
 #include "platform/boleto/CampoLivre.h"
 #include "platform/boleto/CodigoBarras.h"
 
@@ -57,26 +55,15 @@ int Modulo11Resto01Zero(const QString& d) {
 QString DuploDigito(const QString& chave) {
     int d1 = Modulo10(chave);
     for (;;) {
-        // Weights 2 to 7 from the right, repeating.
-        int soma = 0, peso = 2;
-        const QString com = chave + QString::number(d1);
-        for (qsizetype i = com.size() - 1; i >= 0; --i) {
-            soma += com.at(i).digitValue() * peso;
-            peso = peso == 7 ? 2 : peso + 1;
-        }
-        const int r = soma % 11;
-        if (r == 1) {
-            d1 = (d1 + 1) % 10;
-            continue;
-        }
-        return QString::number(d1) + QString::number(r == 0 ? 0 : 11 - r);
+        const int r = SomaPesos(chave + QString::number(d1), 7) % 11;
+        if (r != 1) return QString::number(d1) + QString::number(r == 0 ? 0 : 11 - r);
+        // Raising D1 changes the sum by 2 (or by -18 from 9 to 0), so the
+        // second pass never rests 1 again.
+        d1 = (d1 + 1) % 10;
     }
 }
 
 Parte Falta(const QString& o_que) { return {{}, {}, o_que}; }
-
-// What a bank's own file built.
-Parte DoBanco(const BoletoMontado& m) { return {m.campoLivre, m.nossoNumero, m.erro}; }
 
 Parte BancoDoBrasil(const ContaCedente& c, const TituloCobranca& t) {
     const QString convenio = Digitos(c.convenio);
@@ -300,7 +287,7 @@ QString MotivoBancoRecusado(TipoCobranca tipo) {
 QString CarteiraRecusada(TipoCobranca tipo, const QString& carteira) {
     using namespace campolivre;
     if (tipo == TipoCobranca::BRB) return ModalidadeBrbRecusada(carteira);
-    if (tipo == TipoCobranca::Banrisul) return CarteiraRecusadaBanrisul(carteira);
+    if (tipo == TipoCobranca::Banrisul) return CarteiraBanrisulRecusada(carteira);
     if (tipo != TipoCobranca::Itau) return {};
     // Itaú, "Cobrança – Layout de Arquivos CNAB 400" (fevereiro/2016), the
     // barcode's free field: these wallets take the document number (7) and
@@ -346,8 +333,8 @@ BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const Ti
     case TipoCobranca::BRB: p = Brb(conta, titulo); break;
     case TipoCobranca::Banestes: p = Banestes(conta, titulo); break;
     case TipoCobranca::BancoMercantil: p = Mercantil(conta, titulo); break;
-    case TipoCobranca::Banrisul: p = DoBanco(BoletoBanrisul(conta, titulo)); break;
-    case TipoCobranca::BancoDoNordeste: p = DoBanco(BoletoNordeste(conta, titulo)); break;
+    case TipoCobranca::Banrisul: p = Banrisul(conta, titulo); break;
+    case TipoCobranca::BancoDoNordeste: p = Nordeste(conta, titulo); break;
     default: break;
     }
     if (!p.erro.isEmpty()) {
@@ -364,7 +351,3 @@ BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const Ti
     b.linhaDigitavel = LinhaDigitavelFormatada(b.codigoBarras);
     return b;
 }
-
-QString DigitosConta(const QString& texto) { return campolivre::Digitos(texto); }
-QString ZerosConta(const QString& texto, int tamanho) { return campolivre::Zeros(texto, tamanho); }
-int SomaPesosBoleto(const QString& digitos, int limite) { return campolivre::SomaPesos(digitos, limite); }

@@ -78,11 +78,3 @@ struct BoletoMontado {
 // not supported, a sequence too long for the bank's field or an account
 // missing what the bank needs gives the reason in `erro`.
 BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const TituloCobranca& titulo);
-
-// For the files that keep one bank's rules each: the digits of a text, and
-// those digits right-aligned with zeros in `tamanho` (empty when they do not
-// fit, leading zeros aside, or when there are none); the weighted sum with
-// weights 2, 3 ... `limite` from the right, repeating.
-QString DigitosConta(const QString& texto);
-QString ZerosConta(const QString& texto, int tamanho);
-int SomaPesosBoleto(const QString& digitos, int limite);

@@ -2,7 +2,8 @@
 // What the banks' free fields are built from: the digits of the account's
 // texts at fixed widths and the weighted sums of their check digits.  The
 // rules of the older banks sit in Bancos.cpp; a bank added later keeps its
-// rule in a file of its own (BancoBrb.cpp, ...), and MontaBoleto calls it.
+// rule in a file of its own (BancoBanrisul.cpp, ...), and MontaBoleto
+// calls it.
 
 #include "platform/boleto/Bancos.h"
 
@@ -23,9 +24,10 @@ int Modulo11Acima9Zero(const QString& d);
 // Modulo 11, weights 2–9; rest 0 or 1 gives 0, else 11 − rest.
 int Modulo11Resto01Zero(const QString& d);
 // The two check digits the state banks' key carries (the "ASBACE" key of
-// Banestes and BRB): D1 modulo 10, D2 modulo 11 with weights 2–7 over the
-// key and D1; a rest of 1 raises D1 by one (9 becomes 0) and D2 is taken
-// again, a rest of 0 gives 0, any other 11 − rest.
+// Banestes and BRB, and Banrisul's free field, nosso número and payee
+// code): D1 modulo 10, D2 modulo 11 with weights 2–7 over the key and D1;
+// a rest of 1 raises D1 by one (9 becomes 0) and D2 is taken again, a rest
+// of 0 gives 0, any other 11 − rest.
 QString DuploDigito(const QString& chave);
 
 // One bank's share of a boleto: the 25 digits and the nosso número as
@@ -35,9 +37,17 @@ struct Parte {
 };
 Parte Falta(const QString& o_que);
 
+Parte Banrisul(const ContaCedente& c, const TituloCobranca& t);
+Parte Nordeste(const ContaCedente& c, const TituloCobranca& t);
 Parte Brb(const ContaCedente& c, const TituloCobranca& t);
 Parte Banestes(const ContaCedente& c, const TituloCobranca& t);
 Parte Mercantil(const ContaCedente& c, const TituloCobranca& t);
+
+// Why a Banrisul wallet type is not issued here (empty when it is).
+QString CarteiraBanrisulRecusada(const QString& carteira);
+// Banco do Nordeste's nosso número check digit: modulo 11 with weights 2
+// to 8 over its seven digits; a rest of 0 or 1 gives 0.
+int DigitoNossoNumeroNordeste(const QString& seteDigitos);
 
 // BRB knows the payee by ten digits, its branch (3) and its account with
 // the account's check digit (7): the account's payee code when it holds

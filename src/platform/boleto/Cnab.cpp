@@ -1,7 +1,5 @@
 #include "platform/boleto/Cnab.h"
 
-#include "platform/boleto/BancoBanrisul.h"
-#include "platform/boleto/BancoNordeste.h"
 #include "platform/boleto/CnabBancos.h"
 
 #include <QMap>

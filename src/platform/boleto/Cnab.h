@@ -68,10 +68,6 @@ struct LayoutCnab {
     QVector<CampoCnab> doRegistro(const QString& registro) const;
 };
 
-// A field from its first and last positions, as the manuals write them
-// (for the files that keep one bank's table each).
-CampoCnab CampoCnabDe(const char* registro, const char* campo, int inicio, int fim, char picture, const char* fonte);
-
 // The layout of a bank (an unsupported bank or layout: nullptr).
 const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400);
 // Why a bank's remittance and return in that layout are not made, with the

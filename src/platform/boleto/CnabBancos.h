@@ -1,7 +1,7 @@
 #pragma once
 // The CNAB layouts of the banks whose rules sit in files of their own
-// (BancoBrb.cpp, ...): each file builds its bank's table, and Cnab.cpp
-// lists it with the others.
+// (BancoBanrisul.cpp, BancoBrb.cpp, ...): each file builds its bank's
+// table, and Cnab.cpp lists it with the others.
 
 #include "platform/boleto/Cnab.h"
 
@@ -9,11 +9,24 @@
 // the banks' manuals write them.
 CampoCnab CampoCnabDe(const char* registro, const char* campo, int inicio, int fim, char picture, const char* fonte);
 
+// Banrisul's fields of its 400 file (header, detail, trailer and the
+// return's) and those of its 240 file that differ from FEBRABAN's (put in
+// their place); its values of the account and of each title.
+QVector<CampoCnab> CamposBanrisul400();
+QVector<CampoCnab> CamposBanrisul240();
+void CompletaLeiauteBanrisul(LayoutCnab& layout, bool cnab400);
+
+// Banco do Nordeste's fields of its 400 file between the convention's
+// opening and trailers, and its values of the account and of each title.
+QVector<CampoCnab> CamposNordeste400();
+void CompletaLeiauteNordeste(LayoutCnab& layout);
+
 // BRB's own 400-position layout ("DCB"): header and record 01 out, header,
 // record 1 and trailer back.
 LayoutCnab LeiauteBrb400();
 // Why a layout of these banks is not made (": ..." after the common
 // refusal), empty for the others.
+QString MotivoLeiauteNordeste(bool cnab400);
 QString MotivoLeiauteBrb(bool cnab400);
 QString MotivoLeiauteMercantil(bool cnab400);
 

@@ -1,9 +1,8 @@
 // The boleto's numbers: due factor, check digits, the 44-digit barcode, the
 // typed line and each bank's free field and nosso número.
 
-#include "platform/boleto/BancoBanrisul.h"
-#include "platform/boleto/BancoNordeste.h"
 #include "platform/boleto/Bancos.h"
+#include "platform/boleto/CampoLivre.h"
 #include "platform/boleto/CodigoBarras.h"
 #include "support/ImprimeQString.h"
 
@@ -240,12 +239,14 @@ TEST(BancosBoleto, BanrisulAndNordesteControlDigitsAtTheirTurns) {
         {"00000019", "02"},  // modulo 10 gives 0
         {"00000265", "06"},  // modulo 10 gives 9, the rest is 1: 9 becomes 0
     };
-    for (const auto& c : banrisul) EXPECT_EQ(DuploDigitoBanrisul(QLatin1String(c.numero)), QLatin1String(c.digitos)) << c.numero;
+    for (const auto& c : banrisul)
+        EXPECT_EQ(campolivre::DuploDigito(QLatin1String(c.numero)), QLatin1String(c.digitos)) << c.numero;
     const struct {
         const char* numero;
         int digito;
     } nordeste[] = {{"0000010", 8}, {"9061138", 1}, {"0020572", 9}, {"1961005", 0}, {"0002720", 0}, {"1297105", 7}};
-    for (const auto& c : nordeste) EXPECT_EQ(DigitoNossoNumeroNordeste(QLatin1String(c.numero)), c.digito) << c.numero;
+    for (const auto& c : nordeste)
+        EXPECT_EQ(campolivre::DigitoNossoNumeroNordeste(QLatin1String(c.numero)), c.digito) << c.numero;
 }
 
 // Banrisul's payee code is taken as seven digits (control digits computed),
