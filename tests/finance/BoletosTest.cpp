@@ -5,6 +5,7 @@
 #include "core/Conversoes.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/boleto/CodigoBarras.h"
+#include "platform/boleto/RetornoTeste.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
 #include "platform/sys/Caminhos.h"
@@ -516,6 +517,12 @@ protected:
     }
     QString lote() { return col(QStringLiteral("select NumeroLote from conta where ClienteConta='BB'")); }
     QString arquivo(const QString& nome) { return pasta_.filePath(QStringLiteral("txt/") + nome); }
+    // The records of a file the run wrote.
+    QStringList registros(const QString& nome) {
+        QFile f(arquivo(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
+        return RegistrosCnab(f.readAll());
+    }
     QTemporaryDir pasta_;
 };
 
@@ -714,9 +721,7 @@ TEST_F(RemessaBoletosTeste, BrbWritesItsOwnFileAndLayoutsNoSourceGivesAreRefused
     marca(a);
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(numeros(QStringLiteral("BRBC")), QStringLiteral("2000001|1"));
-    QFile f(arquivo(QStringLiteral("Remessa1.rem")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList l = registros(QStringLiteral("Remessa1.rem"));
     // the header and one record, no trailer
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[0].left(27), QStringLiteral("DCB001077240004499020240305"));
@@ -770,16 +775,11 @@ TEST_F(RemessaBoletosTeste, BanestesWritesItsFilesInBothLayouts) {
         " Carteira, ModalidadeCobrancaCedente, NossoNumero, layoutcnab, Multa, JurosMora, diasprotesto) values"
         " ('BANES', 'BANESTES', 'LOJA MODELO', '12345678000199', '', '1454204-7', '', 'MATRIZ', '11', '4', '69240100',"
         " '400', 2, 3, '5')"));
-    const auto linhas = [this](const char* nome) {
-        QFile f(arquivo(QLatin1String(nome)));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    };
     marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BANES"), 372.77));
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(col(QStringLiteral("select concat_ws('|', NossoNumero, NumeroLote) from conta where ClienteConta='BANES'")),
               QStringLiteral("69240101|1"));
-    QStringList l = linhas("Remessa1.rem");
+    QStringList l = registros(QStringLiteral("Remessa1.rem"));
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l[0].left(46), QStringLiteral("01REMESSA01COBRANCA       00014542047         "));
     EXPECT_EQ(l[0].mid(76, 24), QStringLiteral("021BANESTES       050324"));
@@ -798,7 +798,7 @@ TEST_F(RemessaBoletosTeste, BanestesWritesItsFilesInBothLayouts) {
     banco().executa(QStringLiteral("delete from marcaa0"));
     marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000013/24"), QStringLiteral("BANES"), 100));
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
-    l = linhas("Remessa2.rem");
+    l = registros(QStringLiteral("Remessa2.rem"));
     // header, batch header, P Q R, the trailers
     ASSERT_EQ(l.size(), 7);
     EXPECT_EQ(l[0].mid(52, 20), QStringLiteral("00000 00001454204700"));
@@ -874,11 +874,6 @@ TEST_F(RemessaBoletosTeste, BanrisulAndNordesteRemittancesFromTheRun) {
     contasBanrisulNordeste();
     // Both banks' files are "Remessa<batch>": the counters start apart.
     banco().executa(QStringLiteral("update conta set NumeroLote=10 where ClienteConta='BNB'"));
-    auto registros = [&](const QString& nome) {
-        QFile f(arquivo(nome));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
-        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    };
     marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BANRI"), 100));
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
     const QStringList b400 = registros(QStringLiteral("Remessa1.rem"));

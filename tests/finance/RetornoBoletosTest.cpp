@@ -187,8 +187,8 @@ TEST_F(RetornoBoletosTeste, EachBanksCnab400ReturnSettlesItsTitle) {
               QStringLiteral("5"));
 }
 
-// BRB's returns as the sources publish them (tests/platform/boleto/cnab,
-// FONTES-BRB.md).  The manual's example settles its paid titles on the
+// BRB's returns as the sources publish them (tests/platform/boleto/cnab/
+// publicados).  The manual's example settles its paid titles on the
 // credit date, or on the occurrence date where the file has none; the
 // interest a title was paid with ("outros créditos") is posted apart; the
 // Ruby library's real file, cut down, settles its title and says records
@@ -200,7 +200,7 @@ TEST_F(RetornoBoletosTeste, BrbReturnsOfTheSourcesSettleTheirTitles) {
     const QString a = titulo(QStringLiteral("42654"), 22683.90, QStringLiteral("BRBC"));
     const QString b = titulo(QStringLiteral("42655"), 22683.90, QStringLiteral("BRBC"));
     const QString c = titulo(QStringLiteral("100039"), 1580.92, QStringLiteral("BRBC"));
-    QByteArray manual = ArquivoCnabTeste("brb_400_retorno_manual.ret");
+    QByteArray manual = ArquivoPublicado("manual-brb-retorno.ret");
     ASSERT_TRUE(le(grava(manual, QStringLiteral("DCB_2400044990_15062016_021153.txt")), todas(), true, QStringLiteral("BRBC")))
         << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(linhaDe(a), QStringLiteral("4|2016-06-16|22683.90|SIM"));
@@ -223,7 +223,7 @@ TEST_F(RetornoBoletosTeste, BrbReturnsOfTheSourcesSettleTheirTitles) {
     EXPECT_EQ(linhaDe(a), QStringLiteral("4|2016-06-16|22683.90|SIM"));
 
     const QString e = titulo(QStringLiteral("78519"), 264.92, QStringLiteral("BRBC"));
-    ASSERT_TRUE(le(grava(ArquivoCnabTeste("brb_400_retorno_brcobranca.ret"), QStringLiteral("CNAB400BANCOBRASILIA.RET")), todas(), true,
+    ASSERT_TRUE(le(grava(ArquivoPublicado("brcobranca-CNAB400BANCOBRASILIA.RET"), QStringLiteral("CNAB400BANCOBRASILIA.RET")), todas(), true,
                    QStringLiteral("BRBC")))
         << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(linhaDe(e), QStringLiteral("4|2012-07-26|264.92|SIM"));
@@ -232,7 +232,7 @@ TEST_F(RetornoBoletosTeste, BrbReturnsOfTheSourcesSettleTheirTitles) {
 }
 
 // Banestes' returns built from the tables of its manuals (tests/platform/
-// boleto/cnab, FONTES-BANESTES.md).  The layouts carry no credit date: the
+// boleto/cnab/publicados).  The layouts carry no credit date: the
 // paid titles settle on the occurrence date, and the memo says so.  Of the
 // 400, the interest and the other credits (the fine) over the face value
 // are posted as the interest, the fee apart; an entry confirmed and a fee
@@ -242,7 +242,7 @@ TEST_F(RetornoBoletosTeste, BanestesReturnsBuiltFromTheManualsSettleTheirTitles)
     const QString b = titulo(QStringLiteral("179"), 120, QStringLiteral("BANES"));
     const QString c = titulo(QStringLiteral("180"), 45.90, QStringLiteral("BANES"));
     const QString d = titulo(QStringLiteral("181"), 99, QStringLiteral("BANES"));
-    ASSERT_TRUE(le(grava(ArquivoCnabTeste("banestes_400_retorno_manual.ret")), todas(), true, QStringLiteral("BANES")))
+    ASSERT_TRUE(le(grava(ArquivoPublicado("manual-banestes-retorno-400.ret")), todas(), true, QStringLiteral("BANES")))
         << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(linhaDe(a), QStringLiteral("4|2000-07-31|75.00|SIM"));
     EXPECT_EQ(linhaDe(b), QStringLiteral("2|0.00|NÃO"));
@@ -265,7 +265,7 @@ TEST_F(RetornoBoletosTeste, BanestesReturnsBuiltFromTheManualsSettleTheirTitles)
     // The 240 file, without interest posting: the amount paid settles.
     const QString e = titulo(QStringLiteral("178"), 75, QStringLiteral("BANES2"));
     const QString f = titulo(QStringLiteral("179"), 120, QStringLiteral("BANES2"));
-    ASSERT_TRUE(le(grava(ArquivoCnabTeste("banestes_240_retorno_manual.ret")),
+    ASSERT_TRUE(le(grava(ArquivoPublicado("manual-banestes-retorno-240.ret")),
                    ContasRetorno{QStringLiteral("TARIFAS"), QStringLiteral("DESPESAS"), QString(), QString()}, false,
                    QStringLiteral("BANES2")))
         << apresentador_.textos().join(u'|').toStdString();
@@ -375,11 +375,7 @@ TEST_F(RetornoBoletosTeste, PublishedBanrisulAndNordesteReturnsSettleTheirTitles
     banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('041','BANRISUL'), ('004','NORDESTE')"));
     banco().executa(QStringLiteral("insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values"
                                    " ('BANRI','S','BANRISUL','400'), ('BNB','S','NORDESTE','400')"));
-    auto publicado = [&](const char* nome) {
-        QFile f(QStringLiteral(ZELVAR_SOURCE_DIR "/tests/platform/boleto/cnab/publicados/") + QString::fromLatin1(nome));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-        return grava(f.readAll(), QString::fromLatin1(nome));
-    };
+    auto publicado = [&](const char* nome) { return grava(ArquivoPublicado(nome), QString::fromLatin1(nome)); };
     const QString banrisul = titulo(QStringLiteral("22832563"), 1450, QStringLiteral("BANRI"));
     ASSERT_TRUE(le(publicado("brcobranca-CNAB400BANRISUL.RET"), todas(), true, QStringLiteral("BANRI")))
         << apresentador_.textos().join(u'|').toStdString();

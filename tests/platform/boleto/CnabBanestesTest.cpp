@@ -1,6 +1,6 @@
 // Banestes' 400 and 240 files: the remittance against the tables of the
 // bank's manuals, field by field, and the returns built from those tables
-// (cnab/FONTES-BANESTES.md) read back.
+// (cnab/publicados/README.md) read back.
 
 #include "platform/boleto/Cnab.h"
 #include "platform/boleto/RetornoTeste.h"
@@ -245,7 +245,7 @@ TEST(CnabBanestes, AnAccountOrNumberTheBankCannotKnowIsRefusedAndTheKindOfCollec
 // (28).  No credit date in the layout.
 TEST(CnabBanestes, TheReturn400BuiltFromTheManualIsRead) {
     const RetornoCnab r =
-        LeRetornoCnab(TipoCobranca::Banestes, true, ArquivoCnabTeste("banestes_400_retorno_manual.ret"));
+        LeRetornoCnab(TipoCobranca::Banestes, true, ArquivoPublicado("manual-banestes-retorno-400.ret"));
     ASSERT_TRUE(r.valido()) << r.erro.toStdString();
     EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'|').toStdString();
     ASSERT_EQ(r.titulos.size(), 4);
@@ -273,7 +273,7 @@ TEST(CnabBanestes, TheReturn400BuiltFromTheManualIsRead) {
 // example title paid with 1,60 of interest and fine and of an entry
 // rejected; the file trailer's counts are zeros, as the manual has them.
 TEST(CnabBanestes, TheReturn240BuiltFromTheManualIsRead) {
-    const QByteArray bytes = ArquivoCnabTeste("banestes_240_retorno_manual.ret");
+    const QByteArray bytes = ArquivoPublicado("manual-banestes-retorno-240.ret");
     const RetornoCnab r = LeRetornoCnab(TipoCobranca::Banestes, false, bytes);
     ASSERT_TRUE(r.valido()) << r.erro.toStdString();
     EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'|').toStdString();
@@ -330,7 +330,7 @@ TEST(CnabBanestes, OnlyALiquidationOfTheBanksTableCarriesAPayment) {
     };
     for (const auto& c : casos) {
         QStringList l = RegistrosCnab(
-            ArquivoCnabTeste(c.cnab400 ? "banestes_400_retorno_manual.ret" : "banestes_240_retorno_manual.ret"));
+            ArquivoPublicado(c.cnab400 ? "manual-banestes-retorno-400.ret" : "manual-banestes-retorno-240.ret"));
         if (c.cnab400) {
             l[1].replace(108, 2, QLatin1String(c.ocorrencia));
         } else {

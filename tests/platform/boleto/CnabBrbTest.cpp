@@ -1,6 +1,6 @@
 // BRB's own 400-position files: the remittance against the example of the
 // bank's manual, field by field, and the returns the sources publish read
-// back (cnab/FONTES-BRB.md names them).
+// back (cnab/publicados/README.md names them).
 
 #include "platform/boleto/Cnab.h"
 #include "platform/boleto/RetornoTeste.h"
@@ -59,7 +59,7 @@ TEST(CnabBrb, RemittanceMatchesTheManualsExampleFieldByField) {
     const QByteArray bytes = EscreveRemessaCnab(TipoCobranca::BRB, true, RemessaDoManual(), &erro);
     ASSERT_FALSE(bytes.isEmpty()) << erro.toStdString();
     const QStringList nossas = RegistrosCnab(bytes);
-    const QStringList manual = RegistrosCnab(ArquivoCnabTeste("brb_400_remessa_manual.rem"));
+    const QStringList manual = RegistrosCnab(ArquivoPublicado("manual-brb-remessa.rem"));
     // A header and one record a title: no trailer, no line numbers.
     ASSERT_EQ(nossas.size(), 6);
     for (const QString& l : nossas) EXPECT_EQ(l.size(), 400);
@@ -123,7 +123,7 @@ TEST(CnabBrb, RemittanceRefusesAnAccountOrNumberTheBankCannotKnow) {
 // The manual's example return: twelve titles of the payee 2400044990, the
 // first with the increment 001, entries, rejections and settlements.
 TEST(CnabBrb, TheManualsExampleReturnIsRead) {
-    const RetornoCnab r = LeRetornoCnab(TipoCobranca::BRB, true, ArquivoCnabTeste("brb_400_retorno_manual.ret"));
+    const RetornoCnab r = LeRetornoCnab(TipoCobranca::BRB, true, ArquivoPublicado("manual-brb-retorno.ret"));
     ASSERT_TRUE(r.valido()) << r.erro.toStdString();
     EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'|').toStdString();
     ASSERT_EQ(r.titulos.size(), 12);
@@ -163,7 +163,7 @@ TEST(CnabBrb, TheManualsExampleReturnIsRead) {
 // takes the trailer for a title.  The trailer numbers itself 30 on line 3:
 // the file was cut down, and the reader says so.
 TEST(CnabBrb, TheRealReturnOfTheRubyLibraryIsRead) {
-    const RetornoCnab r = LeRetornoCnab(TipoCobranca::BRB, true, ArquivoCnabTeste("brb_400_retorno_brcobranca.ret"));
+    const RetornoCnab r = LeRetornoCnab(TipoCobranca::BRB, true, ArquivoPublicado("brcobranca-CNAB400BANCOBRASILIA.RET"));
     ASSERT_TRUE(r.valido()) << r.erro.toStdString();
     ASSERT_EQ(r.titulos.size(), 1);
     const TituloRetorno& t = r.titulos[0];
@@ -209,7 +209,7 @@ TEST(CnabBrb, LayoutsNotBuiltAreRefusedWithTheReason) {
         QString erro;
         EXPECT_TRUE(EscreveRemessaCnab(TipoCobranca::BancoMercantil, cnab400, RemessaDoManual(), &erro).isEmpty());
         EXPECT_EQ(erro, m);
-        EXPECT_EQ(LeRetornoCnab(TipoCobranca::BancoMercantil, cnab400, ArquivoCnabTeste("brb_400_retorno_manual.ret")).erro,
+        EXPECT_EQ(LeRetornoCnab(TipoCobranca::BancoMercantil, cnab400, ArquivoPublicado("manual-brb-retorno.ret")).erro,
                   m);
     }
 }

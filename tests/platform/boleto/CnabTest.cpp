@@ -755,21 +755,6 @@ TEST(Cnab, TrailingBlanksStrippedInTransitAreRestored) {
 
 // ---- Banrisul and Banco do Nordeste ---------------------------------------------------
 
-QString Publicado(const char* nome) { return PastaGolden() + QStringLiteral("/publicados/") + QString::fromLatin1(nome); }
-
-QStringList Registros(const QByteArray& bytes) {
-    QStringList l = QString::fromLatin1(bytes).split(u'\n', Qt::SkipEmptyParts);
-    for (QString& r : l)
-        if (r.endsWith(u'\r')) r.chop(1);
-    return l;
-}
-
-QStringList RegistrosPublicados(const char* nome) {
-    QFile f(Publicado(nome));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-    return Registros(f.readAll());
-}
-
 // The data brcobranca's remittance tests write for Banrisul and Banco do
 // Nordeste, on 14/07/2015.
 RemessaCnab RemessaBrcobranca(TipoCobranca tipo) {
@@ -832,8 +817,8 @@ TEST(Cnab, RemittancesMatchBrcobrancasFilesButWhereTheManualsDiffer) {
     };
     for (const auto& c : casos) {
         QString erro;
-        const QStringList nosso = Registros(EscreveRemessaCnab(c.tipo, true, RemessaBrcobranca(c.tipo), &erro));
-        const QStringList deles = RegistrosPublicados(c.arquivo);
+        const QStringList nosso = RegistrosCnab(EscreveRemessaCnab(c.tipo, true, RemessaBrcobranca(c.tipo), &erro));
+        const QStringList deles = RegistrosCnab(ArquivoPublicado(c.arquivo));
         ASSERT_EQ(nosso.size(), 3) << c.arquivo << " " << erro.toStdString();
         ASSERT_EQ(deles.size(), 3) << c.arquivo;
         EXPECT_EQ(nosso[0], deles[0]) << c.arquivo;
@@ -858,7 +843,7 @@ TEST(Cnab, RemittancesMatchBrcobrancasFilesButWhereTheManualsDiffer) {
 TEST(Cnab, Banrisul240HeadersAndFineFollowTheManual) {
     QString erro;
     const QStringList l =
-        Registros(EscreveRemessaCnab(TipoCobranca::Banrisul, false, ExemploRemessa(TipoCobranca::Banrisul), &erro));
+        RegistrosCnab(EscreveRemessaCnab(TipoCobranca::Banrisul, false, ExemploRemessa(TipoCobranca::Banrisul), &erro));
     ASSERT_EQ(l.size(), 10) << erro.toStdString();
     EXPECT_EQ(l[0].mid(32, 20), QStringLiteral("1234900015046       "));
     EXPECT_EQ(l[0].mid(52, 20), QStringLiteral("01234 000000012345") + QStringLiteral("6 "));
@@ -898,9 +883,7 @@ TEST(Cnab, PublishedBanrisulAndNordesteReturnsAreRead) {
          QDate()},
     };
     for (const auto& c : casos) {
-        QFile f(Publicado(c.arquivo));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.arquivo;
-        const RetornoCnab r = LeRetornoCnab(c.tipo, true, f.readAll());
+        const RetornoCnab r = LeRetornoCnab(c.tipo, true, ArquivoPublicado(c.arquivo));
         ASSERT_TRUE(r.valido()) << c.arquivo << " " << r.erro.toStdString();
         EXPECT_TRUE(r.avisos.isEmpty()) << c.arquivo << " " << r.avisos.join(u'|').toStdString();
         ASSERT_EQ(r.titulos.size(), c.titulos) << c.arquivo;
@@ -914,17 +897,13 @@ TEST(Cnab, PublishedBanrisulAndNordesteReturnsAreRead) {
         EXPECT_EQ(t.dataCredito, c.credito) << c.arquivo;
         EXPECT_EQ(t.linha, 2) << c.arquivo;
     }
-    QFile f(Publicado("laravel-boleto-bnb.ret"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const RetornoCnab bnb = LeRetornoCnab(TipoCobranca::BancoDoNordeste, true, f.readAll());
+    const RetornoCnab bnb = LeRetornoCnab(TipoCobranca::BancoDoNordeste, true, ArquivoPublicado("laravel-boleto-bnb.ret"));
     ASSERT_EQ(bnb.titulos.size(), 10);
     EXPECT_EQ(bnb.titulos[3].nossoNumero, 990798);
     EXPECT_EQ(bnb.titulos[3].ocorrencia, QStringLiteral("06"));
     EXPECT_EQ(bnb.titulos[3].valorPagoCentavos, 234525);
     // Another bank's reader refuses them at the header.
-    QFile b(Publicado("brcobranca-CNAB400BANRISUL.RET"));
-    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(LeRetornoCnab(TipoCobranca::BancoDoNordeste, true, b.readAll())
+    EXPECT_TRUE(LeRetornoCnab(TipoCobranca::BancoDoNordeste, true, ArquivoPublicado("brcobranca-CNAB400BANRISUL.RET"))
                     .erro.startsWith(QStringLiteral("linha 1: o arquivo é do banco 041")));
 }
 

@@ -11,17 +11,22 @@
 #include <QStringList>
 #include <QVector>
 
-// A file kept in tests/platform/boleto/cnab (each FONTES-*.md there names
-// where its files come from).
-inline QByteArray ArquivoCnabTeste(const char* nome) {
-    QFile f(QStringLiteral(ZELVAR_SOURCE_DIR "/tests/platform/boleto/cnab/") + QLatin1String(nome));
+// A file the banks' manuals or the collection libraries publish, or one
+// built from a manual's tables where none is published, kept in
+// tests/platform/boleto/cnab/publicados (its README names each one's origin).
+inline QByteArray ArquivoPublicado(const char* nome) {
+    QFile f(QStringLiteral(ZELVAR_SOURCE_DIR "/tests/platform/boleto/cnab/publicados/") + QLatin1String(nome));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
     return f.readAll();
 }
 
-// A file's records, each ended by CR LF, and back.
+// A file's records, each ended by CR LF (or by LF alone, as some published
+// files are), and back with CR LF.
 inline QStringList RegistrosCnab(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList l = QString::fromLatin1(bytes).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& r : l)
+        if (r.endsWith(u'\r')) r.chop(1);
+    return l;
 }
 inline QByteArray JuntaRegistrosCnab(const QStringList& linhas) {
     return (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
