@@ -151,12 +151,26 @@ TEST_F(RetornoBoletosTeste, ABadFileSettlesNothingAndNamesTheLine) {
     EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("linha 3: registro com 399 posições")))
         << apresentador_.pedidos()[0].texto.toStdString();
     EXPECT_TRUE(memo_.isEmpty());
-    // Another bank's file, and a bank whose files the system does not read.
+    // Another bank's file, a bank whose files the system does not read and
+    // a layout of a bank it reads only in the other one: each named with
+    // its reason.
     ASSERT_FALSE(le(grava(RetornoCnabTeste(TipoCobranca::Itau, true, {{123, 10000, 10000, 0, 0}})), todas()));
     EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("linha 1: o arquivo é do banco 341")));
-    ASSERT_FALSE(le(grava(RetornoCnabTeste(TipoCobranca::Bradesco, true, {{123, 10000, 10000, 0, 0}})), todas(), false,
-                    QStringLiteral("MERC")));
-    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("Banco Mercantil")));
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('004','NORDESTE')"));
+    banco().executa(QStringLiteral("insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values"
+                                   " ('BNB240','S','NORDESTE','240')"));
+    const struct {
+        const char *conta, *motivo;
+    } recusados[] = {
+        {"MERC", "Banco Mercantil não está disponível: nenhum leiaute publicado"},
+        {"BNB240", "Banco do Nordeste não está disponível: o sistema gera e lê só o CNAB 400"},
+    };
+    for (const auto& c : recusados) {
+        ASSERT_FALSE(le(grava(RetornoCnabTeste(TipoCobranca::Bradesco, true, {{123, 10000, 10000, 0, 0}})), todas(), false,
+                        QString::fromLatin1(c.conta)));
+        EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QString::fromUtf8(c.motivo)))
+            << apresentador_.pedidos().last().texto.toStdString();
+    }
     EXPECT_EQ(linhaDe(a), QStringLiteral("2|0.00|NÃO"));
 }
 

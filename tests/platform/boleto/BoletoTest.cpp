@@ -291,8 +291,9 @@ TEST(BancosBoleto, PrintedBankCodeCarriesTheBanksCheckDigit) {
     const struct {
         int codigo;
         const char* impresso;
-    } casos[] = {{1, "001-9"},   {4, "004-3"},   {33, "033-7"},  {41, "041-8"},  {104, "104-0"},
-                 {237, "237-2"}, {341, "341-7"}, {748, "748-X"}, {756, "756-0"}, {999, ""}};
+    } casos[] = {{1, "001-9"},   {4, "004-3"},   {21, "021-3"},  {33, "033-7"},  {41, "041-8"},
+                 {70, "070-1"},  {104, "104-0"}, {237, "237-2"}, {341, "341-7"}, {389, "389-1"},
+                 {748, "748-X"}, {756, "756-0"}, {999, ""}};
     for (const auto& c : casos)
         EXPECT_EQ(CodigoBancoComDigito(TipoCobrancaDoBanco(c.codigo)), QLatin1String(c.impresso)) << c.codigo;
 }
