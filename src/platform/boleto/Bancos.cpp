@@ -269,11 +269,11 @@ bool BancoSuportado(TipoCobranca tipo) {
     case TipoCobranca::Itau:
     case TipoCobranca::Sicred:
     case TipoCobranca::Bancoob:
+    case TipoCobranca::Banrisul:
+    case TipoCobranca::BancoDoNordeste:
     case TipoCobranca::BRB:
     case TipoCobranca::Banestes:
-    case TipoCobranca::BancoMercantil:
-    case TipoCobranca::Banrisul:
-    case TipoCobranca::BancoDoNordeste: return true;
+    case TipoCobranca::BancoMercantil: return true;
     default: return false;
     }
 }
@@ -286,8 +286,8 @@ QString MotivoBancoRecusado(TipoCobranca tipo) {
 
 QString CarteiraRecusada(TipoCobranca tipo, const QString& carteira) {
     using namespace campolivre;
-    if (tipo == TipoCobranca::BRB) return ModalidadeBrbRecusada(carteira);
     if (tipo == TipoCobranca::Banrisul) return CarteiraBanrisulRecusada(carteira);
+    if (tipo == TipoCobranca::BRB) return ModalidadeBrbRecusada(carteira);
     if (tipo != TipoCobranca::Itau) return {};
     // Itaú, "Cobrança – Layout de Arquivos CNAB 400" (fevereiro/2016), the
     // barcode's free field: these wallets take the document number (7) and
@@ -330,11 +330,11 @@ BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const Ti
     case TipoCobranca::Santander: p = Santander(conta, titulo); break;
     case TipoCobranca::Sicred: p = Sicredi(conta, titulo); break;
     case TipoCobranca::Bancoob: p = Bancoob(conta, titulo); break;
+    case TipoCobranca::Banrisul: p = Banrisul(conta, titulo); break;
+    case TipoCobranca::BancoDoNordeste: p = Nordeste(conta, titulo); break;
     case TipoCobranca::BRB: p = Brb(conta, titulo); break;
     case TipoCobranca::Banestes: p = Banestes(conta, titulo); break;
     case TipoCobranca::BancoMercantil: p = Mercantil(conta, titulo); break;
-    case TipoCobranca::Banrisul: p = Banrisul(conta, titulo); break;
-    case TipoCobranca::BancoDoNordeste: p = Nordeste(conta, titulo); break;
     default: break;
     }
     if (!p.erro.isEmpty()) {

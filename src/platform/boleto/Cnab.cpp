@@ -1040,9 +1040,12 @@ QString DigitoImpresso(const QString& nosso) {
 
 QString LeiauteIndisponivel(TipoCobranca tipo, bool cnab400) {
     QString motivo;
-    if (tipo == TipoCobranca::BRB) motivo = MotivoLeiauteBrb(cnab400);
-    if (tipo == TipoCobranca::BancoMercantil) motivo = MotivoLeiauteMercantil(cnab400);
-    if (tipo == TipoCobranca::BancoDoNordeste) motivo = MotivoLeiauteNordeste(cnab400);
+    switch (tipo) {
+    case TipoCobranca::BancoDoNordeste: motivo = MotivoLeiauteNordeste(cnab400); break;
+    case TipoCobranca::BRB: motivo = MotivoLeiauteBrb(cnab400); break;
+    case TipoCobranca::BancoMercantil: motivo = MotivoLeiauteMercantil(cnab400); break;
+    default: break;
+    }
     return QStringLiteral("o leiaute CNAB ") + (cnab400 ? QStringLiteral("400") : QStringLiteral("240")) +
            QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível") + motivo;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The CNAB layouts of the banks whose rules sit in files of their own
 // (BancoBanrisul.cpp, BancoBrb.cpp, ...): each file builds its bank's
-// table, and Cnab.cpp lists it with the others.
+// table and the hooks of its layouts, and Cnab.cpp lists them with the
+// others.  A layout a bank's file does not build has a reason (": ..."
+// after the common refusal), empty for one that is built.
 
 #include "platform/boleto/Cnab.h"
 
@@ -17,18 +19,16 @@ QVector<CampoCnab> CamposBanrisul240();
 void CompletaLeiauteBanrisul(LayoutCnab& layout, bool cnab400);
 
 // Banco do Nordeste's fields of its 400 file between the convention's
-// opening and trailers, and its values of the account and of each title.
+// opening and trailers, and its values of the account and of each title;
+// it has no 240.
 QVector<CampoCnab> CamposNordeste400();
 void CompletaLeiauteNordeste(LayoutCnab& layout);
+QString MotivoLeiauteNordeste(bool cnab400);
 
 // BRB's own 400-position layout ("DCB"): header and record 01 out, header,
-// record 1 and trailer back.
+// record 1 and trailer back; it has no 240.
 LayoutCnab LeiauteBrb400();
-// Why a layout of these banks is not made (": ..." after the common
-// refusal), empty for the others.
-QString MotivoLeiauteNordeste(bool cnab400);
 QString MotivoLeiauteBrb(bool cnab400);
-QString MotivoLeiauteMercantil(bool cnab400);
 
 // Banestes' fields of its 400 files (header, the title's record, the
 // return's record) and of its 240 files where they differ from FEBRABAN's;
@@ -39,3 +39,6 @@ QVector<CampoCnab> CamposBanestes240();
 // the account and of each title, its reading of a returned title, and which
 // optional records it takes.
 void CompletaLeiauteBanestes(LayoutCnab& layout, bool cnab400);
+
+// Banco Mercantil: no file is built.
+QString MotivoLeiauteMercantil(bool cnab400);
