@@ -71,9 +71,9 @@ struct LayoutCnab {
 // The layout of a bank (an unsupported bank or layout: nullptr).
 const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400);
 // Why a bank's remittance and return in that layout are not made, with the
-// reason where one is known; empty when the layout is built.  The writer,
-// the reader and ProvaContaCobranca (before any nosso número or batch
-// number is taken) give this same text.
+// reason where one is known; empty when the layout is built.  The writer
+// and the reader refuse with this text, and ProvaContaCobranca tells it
+// before any nosso número or batch number is taken.
 QString LeiauteRecusado(TipoCobranca tipo, bool cnab400);
 
 // A record built from the table; empty with `erro` set when a value does not
