@@ -523,9 +523,13 @@ void Campo::defineTexto(const QString& texto) const {
     // What the field cannot hold is refused before a handler reads it or
     // anything is stored: nothing typed is changed in silence.
     const DefinicaoCampo& d = definicao();
+    auto* h = consulta_->eventosSuspensos() ? nullptr : consulta_->handlers(indice_);
+    const bool manipulado = h && h->definirTexto && h->pausaDefinirTexto == 0;
     switch (d.tipo) {
         case TipoCampo::Texto:
-            if (d.tamanho > 0 && !d.calculado && Caracteres(texto) > d.tamanho)
+            // A set-text handler trims what it is given; without one the text
+            // is stored as typed, leading blanks included.
+            if (d.tamanho > 0 && !d.calculado && Caracteres(manipulado ? texto.trimmed() : texto) > d.tamanho)
                 throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Tamanho, d.tamanho);
             break;
         case TipoCampo::Inteiro:
@@ -540,11 +544,9 @@ void Campo::defineTexto(const QString& texto) const {
         default:
             break;
     }
-    if (!consulta_->eventosSuspensos()) {
-        if (auto* h = consulta_->handlers(indice_); h && h->definirTexto && h->pausaDefinirTexto == 0) {
-            h->definirTexto(*this, texto);
-            return;
-        }
+    if (manipulado) {
+        h->definirTexto(*this, texto);
+        return;
     }
     try {
         define(texto);
