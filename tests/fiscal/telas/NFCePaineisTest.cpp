@@ -138,7 +138,12 @@ TEST_F(PaineisNfce, AutorizadosFicamParaOProximoDia) {
     QListWidget* lista = reabre();
     if (!PastaCapturas().isEmpty()) {
         tela_->resize(1366, 768);
-        filho<QTabWidget>("PgDados")->setCurrentWidget(filho<QWidget>("TbCpfCnpjAutXML"));
+        tela_->AbreConfiguracao();
+        // Every tab on the way to the list shows it.
+        QWidget* pagina = filho<QWidget>("TbCpfCnpjAutXML");
+        for (QWidget* w = pagina; w; w = w->parentWidget())
+            if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                if (abas->indexOf(w) >= 0) abas->setCurrentWidget(w);
         SalvaCaptura(tela_, QStringLiteral("nfce-autorizados-xml-reaberta"));
     }
     ASSERT_EQ(lista->count(), 2);
