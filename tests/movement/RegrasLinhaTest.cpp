@@ -298,6 +298,7 @@ TEST_F(RegrasLinhaTeste, QuantityThatCannotBeTakenIsRefusedWithAMessage) {
         linhas().campo(u"PrecoVenda").defineReal(10);
         QString recusa;
         try {
+            EscopoDigitacao digitando;  // typed into the line's cell
             const bool aceito = quantidade(QLatin1String(c.texto));
             EXPECT_FALSE(aceito);
             recusa = apresentador_.textos().join(u'|');

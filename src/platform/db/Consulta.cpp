@@ -525,11 +525,13 @@ void Campo::defineTexto(const QString& texto) const {
     const DefinicaoCampo& d = definicao();
     auto* h = consulta_->eventosSuspensos() ? nullptr : consulta_->handlers(indice_);
     const bool manipulado = h && h->definirTexto && h->pausaDefinirTexto == 0;
-    switch (d.tipo) {
+    const bool digitado = EscopoDigitacao::confere();
+    switch (digitado ? d.tipo : TipoCampo::Blob) {
         case TipoCampo::Texto:
-            // A set-text handler trims what it is given; without one the text
-            // is stored as typed, leading blanks included.
-            if (d.tamanho > 0 && !d.calculado && Caracteres(manipulado ? texto.trimmed() : texto) > d.tamanho)
+            // A set-text handler decides what its field stores (it may turn a
+            // weekday's name into its digit); without one the text is stored
+            // as typed.
+            if (!manipulado && d.tamanho > 0 && !d.calculado && Caracteres(texto) > d.tamanho)
                 throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Tamanho, d.tamanho);
             break;
         case TipoCampo::Inteiro:
@@ -546,6 +548,10 @@ void Campo::defineTexto(const QString& texto) const {
     }
     if (manipulado) {
         h->definirTexto(*this, texto);
+        return;
+    }
+    if (!digitado) {
+        define(texto);
         return;
     }
     try {

@@ -1,10 +1,13 @@
 #pragma once
 // A typed value its field cannot take: letters in a number, a fraction in a
 // whole number, a text longer than its column, a day that is no date.  The
-// typed-text path of a field (Campo::defineTexto) refuses it before any
-// set-text handler reads it or anything is stored, so that nothing changes in
-// silence: a handler's reader would take "abc" for 0, and the server (not in
-// strict mode) would cut a long name to its column without a word.
+// typed-text path of a field (Campo::defineTexto), when a person's typing is
+// being written (EscopoDigitacao), refuses it before any set-text handler
+// reads it or anything is stored, so that nothing changes in silence: a
+// handler's reader would take "abc" for 0, and the server (not in strict
+// mode) would cut a long name to its column without a word.  A text field
+// with a set-text handler is left to its handler, which may turn a long text
+// into a short code.
 //
 // The message names the field.  A data-aware control names it by the caption
 // the person reads beside it (mensagem(rotulo)); without one, what() names it
@@ -13,6 +16,37 @@
 #include "platform/db/Consulta.h"
 
 #include <QString>
+
+// While a person's typing is being written (the data-aware controls and a
+// grid's cell editor open one around their write), the first typed-text write
+// of that commit is checked; writes a program makes, and those a set-text
+// handler makes in turn, are not: the program's own texts (seed rows, names a
+// handler converts) are its business.
+class EscopoDigitacao {
+public:
+    EscopoDigitacao() {
+        if (nivel()++ == 0) conferido() = false;
+    }
+    ~EscopoDigitacao() { --nivel(); }
+    EscopoDigitacao(const EscopoDigitacao&) = delete;
+    EscopoDigitacao& operator=(const EscopoDigitacao&) = delete;
+    // True once per scope: for the typed-text write the person's typing made.
+    static bool confere() {
+        if (nivel() == 0 || conferido()) return false;
+        conferido() = true;
+        return true;
+    }
+
+private:
+    static int& nivel() {
+        thread_local int n = 0;
+        return n;
+    }
+    static bool& conferido() {
+        thread_local bool c = false;
+        return c;
+    }
+};
 
 class ValorRecusado : public ErroConsulta {
 public:

@@ -214,7 +214,11 @@ bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
         // Cleared first, so that the row's change notice shows the value as
         // stored (a set-text handler may have reshaped it).
         pendente_ = false;
-        define(c);
+        {
+            // The person's typing: what the field cannot take is refused.
+            EscopoDigitacao digitando;
+            define(c);
+        }
         if (vivo.expired()) return true;
         gravando_ = false;
         mostra();

@@ -758,8 +758,8 @@ TEST_F(ConsultaTest, GridModelShowsRowsAndPostsEdits) {
     EXPECT_EQ(m.rowCount(), 0);
 }
 
-// What a field cannot hold is refused on the typed-text path, before any
-// set-text handler reads it and before anything is stored: a handler reading
+// What a field cannot hold is refused on the typed-text path of a person's
+// typing, before any set-text handler reads it and before anything is stored: a handler reading
 // "abc" as 0 or the server cutting a long name to its column would change
 // the value without a word.
 TEST_F(ConsultaTest, TypedTextTheFieldCannotHoldIsRefusedNamingTheField) {
@@ -798,6 +798,7 @@ TEST_F(ConsultaTest, TypedTextTheFieldCannotHoldIsRefusedNamingTheField) {
         const QString antes = f.comoTexto();
         lidos.clear();
         try {
+            EscopoDigitacao digitando;  // as a data-aware box writes what was typed
             f.defineTexto(caso.texto);
             EXPECT_TRUE(caso.aceito);
         } catch (const ValorRecusado& e) {
@@ -810,6 +811,12 @@ TEST_F(ConsultaTest, TypedTextTheFieldCannotHoldIsRefusedNamingTheField) {
                 << e.what();
         }
     }
+    // The program's own writes through the same path are its business (a
+    // seed row longer than its column, a handler's text): not checked.
+    lidos.clear();
+    EXPECT_NO_THROW(q.campo(u"nome").defineTexto(QString(70, u'B')));
+    EXPECT_NO_THROW(q.campo(u"preco").defineTexto(QStringLiteral("1,5")));
+    EXPECT_EQ(lidos, QStringList{QStringLiteral("1,5")});
     EXPECT_EQ(ValorRecusado(QStringLiteral("Preço"), QStringLiteral("abc"), ValorRecusado::Motivo::Numero).what(),
               std::string("O campo \"Preço\" não aceita \"abc\": digite um número."));
     EXPECT_EQ(ValorRecusado(QStringLiteral("Nome"), QString(300, u'A'), ValorRecusado::Motivo::Tamanho, 60).mensagem(
