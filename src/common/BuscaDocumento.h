@@ -50,3 +50,12 @@ inline QString CondicaoDocumentoInicio(const QString& coluna, const QString& tex
     if (d.isEmpty()) return {};
     return ColunaDigitosDocumento(coluna) + QStringLiteral(" like ") + LikePrefixo(d);
 }
+
+// "coluna = valor" quoted, except for the CPF and CNPJ columns ("cpf",
+// "cgc"), where a value with digits is the number in any written form.
+inline QString CondicaoIgualOuDocumento(const QString& coluna, const QString& valor) {
+    const bool documento = coluna.compare(QLatin1String("cpf"), Qt::CaseInsensitive) == 0 ||
+                           coluna.compare(QLatin1String("cgc"), Qt::CaseInsensitive) == 0;
+    if (documento && !DigitosDocumento(valor).isEmpty()) return CondicaoDocumentoIgual(coluna, valor);
+    return coluna + u'=' + CitaTextoSql(valor);
+}

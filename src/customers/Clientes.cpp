@@ -115,10 +115,7 @@ bool LeDataCliente(const QString& texto, QDate* data) {
 QString ClienteComValor(Conexao& conexao, const QString& coluna, const QString& valor, qint64 recno) {
     if (!IdentificadorSqlValido(coluna)) return {};
     // A CPF or CNPJ is the same number masked or in bare digits.
-    const bool documento = (coluna.compare(QLatin1String("cpf"), Qt::CaseInsensitive) == 0 ||
-                            coluna.compare(QLatin1String("cgc"), Qt::CaseInsensitive) == 0) &&
-                           !DigitosDocumento(valor).isEmpty();
-    const QString igual = documento ? CondicaoDocumentoIgual(coluna, valor) : coluna + u'=' + Aspas(valor);
+    const QString igual = CondicaoIgualOuDocumento(coluna, valor);
     bool ok = false;
     const QString fantasia = Primeiro(conexao,
                                       QStringLiteral("select fantasia from cliente where ") + igual +

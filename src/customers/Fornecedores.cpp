@@ -83,12 +83,8 @@ bool CpfFornecedorPreenchido(const QString& texto) { return TextoParaInteiro(SoN
 QString FornecedorComValor(Conexao& conexao, const QString& coluna, const QString& valor, qint64 recno) {
     if (!IdentificadorSqlValido(coluna)) return {};
     // A CPF or CNPJ is the same number masked or in bare digits.
-    const bool documento = (coluna.compare(QLatin1String("cpf"), Qt::CaseInsensitive) == 0 ||
-                            coluna.compare(QLatin1String("cgc"), Qt::CaseInsensitive) == 0) &&
-                           !DigitosDocumento(valor).isEmpty();
     Consulta q(&conexao);
-    q.setSql(QStringLiteral("select fantasia,nome from fornec where ") +
-             (documento ? CondicaoDocumentoIgual(coluna, valor) : coluna + u'=' + Aspas(valor)) +
+    q.setSql(QStringLiteral("select fantasia,nome from fornec where ") + CondicaoIgualOuDocumento(coluna, valor) +
              QStringLiteral(" and recno<>") + QString::number(recno) + QStringLiteral(" order by recno limit 1"));
     // A look-up that failed must not let a duplicate through.
     if (!q.abre()) return QStringLiteral("?");
