@@ -1,5 +1,6 @@
 #include "customers/Clientes.h"
 
+#include "common/BuscaDocumento.h"
 #include "common/Comunicacao.h"
 #include "common/Contadores.h"
 #include "core/ClientesPotenciais.h"
@@ -113,16 +114,18 @@ bool LeDataCliente(const QString& texto, QDate* data) {
 
 QString ClienteComValor(Conexao& conexao, const QString& coluna, const QString& valor, qint64 recno) {
     if (!IdentificadorSqlValido(coluna)) return {};
+    // A CPF or CNPJ is the same number masked or in bare digits.
+    const QString igual = CondicaoIgualOuDocumento(coluna, valor);
     bool ok = false;
     const QString fantasia = Primeiro(conexao,
-                                      QStringLiteral("select fantasia from cliente where ") + coluna + u'=' + Aspas(valor) +
+                                      QStringLiteral("select fantasia from cliente where ") + igual +
                                           QStringLiteral(" and recno<>") + QString::number(recno) +
                                           QStringLiteral(" order by recno limit 1"),
                                       &ok);
     // A look-up that failed must not let a duplicate through.
     if (!ok) return QStringLiteral("?");
     if (fantasia.isEmpty() &&
-        !Primeiro(conexao, QStringLiteral("select 1 from cliente where ") + coluna + u'=' + Aspas(valor) +
+        !Primeiro(conexao, QStringLiteral("select 1 from cliente where ") + igual +
                                QStringLiteral(" and recno<>") + QString::number(recno) + QStringLiteral(" limit 1"))
              .isEmpty())
         return QStringLiteral(" ");

@@ -1,5 +1,6 @@
 #include "customers/ContaCliente.h"
 
+#include "common/BuscaDocumento.h"
 #include "common/CreditoCliente.h"
 #include "common/RotinasSql.h"
 #include "core/Conversoes.h"
@@ -60,6 +61,13 @@ QString ColunaCpf(bool modoTelefone) {
 }
 QString ColunaCnpj(bool modoTelefone) {
     return modoTelefone ? QStringLiteral("FoneComercial") : QStringLiteral("Cgc");
+}
+
+QString CondicaoDocumentoDesk(bool modoTelefone, bool cnpj, const QString& texto, bool inteiro) {
+    const QString coluna = cnpj ? ColunaCnpj(modoTelefone) : ColunaCpf(modoTelefone);
+    if (!modoTelefone && TextoDeDocumento(texto))
+        return u' ' + (inteiro ? CondicaoDocumentoIgual(coluna, texto) : CondicaoDocumentoInicio(coluna, texto));
+    return inteiro ? u' ' + coluna + u'=' + Aspas(texto) : ComecaCom(coluna, texto);
 }
 
 bool NomeComecaLinha(const QString& digitado, const QString& fantasiaLinha) {

@@ -43,6 +43,11 @@ bool BuscaCnpjNoEnter(const QString& texto);
 // The CPF and CNPJ search columns: "Cpf"/"Cgc", or the two phones.
 QString ColunaCpf(bool modoTelefone);
 QString ColunaCnpj(bool modoTelefone);
+// The search by what was typed in the CPF or CNPJ edit (`cnpj` false for the
+// CPF's), as " <condition>": the numbers beginning with (or, `inteiro`,
+// equal to) the digits typed, whether stored masked or as bare digits; in
+// phone mode, or for a text that is no number, the column as typed.
+QString CondicaoDocumentoDesk(bool modoTelefone, bool cnpj, const QString& texto, bool inteiro);
 // Whether the typed name (accents removed, trimmed) is the beginning of the
 // row's name over its own length.
 bool NomeComecaLinha(const QString& digitado, const QString& fantasiaLinha);

@@ -1,5 +1,6 @@
 #include "customers/FiltroClientes.h"
 
+#include "common/BuscaDocumento.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "platform/db/Citacao.h"
@@ -36,6 +37,18 @@ void MontagemFiltro::texto(const QString& v, const QString& coluna, const char* 
     junta(condicao, rotulo + t + u')');
 }
 
+void MontagemFiltro::documento(const QString& v, const QString& coluna, const QString& rotulo) {
+    const QString t = v.trimmed();
+    if (t.isEmpty()) return;
+    // A number matches whether it was stored masked or as bare digits; any
+    // other text is compared as typed.
+    if (!TextoDeDocumento(t)) {
+        texto(v, coluna, "v%", rotulo);
+        return;
+    }
+    junta(CondicaoDocumentoInicio(coluna, t), rotulo + t + u')');
+}
+
 QString CondicaoAniversarioCliente(const QString& inicio, const QString& fim) {
     int d1 = 0, m1 = 0, d2 = 0, m2 = 0;
     if (!DiaMes(inicio, &d1, &m1) || !DiaMes(fim, &d2, &m2)) return {};
@@ -66,7 +79,7 @@ CondicaoCliente MontaFiltroCliente(const FiltroCliente& f) {
     m.texto(f.razao, QStringLiteral("nome"), "v%", QStringLiteral("(Nome="));
     m.texto(f.tipoCliente, QStringLiteral("TipoCli"), "v%", QStringLiteral("(Tipo Cliente="));
     m.texto(f.contato, QStringLiteral("apelido"), "v%", QStringLiteral("(Contato="));
-    m.texto(f.cpf, QStringLiteral("Cpf"), "v%", QStringLiteral("(CPF="));
+    m.documento(f.cpf, QStringLiteral("Cpf"), QStringLiteral("(CPF="));
     m.texto(f.facebook, QStringLiteral("facebook"), "v%", QStringLiteral("(facebook="));
     m.texto(f.whatsapp, QStringLiteral("whatsapp"), "v%", QStringLiteral("(whatsapp="));
     m.texto(f.twitter, QStringLiteral("twitter"), "v%", QStringLiteral("(twitter="));
@@ -81,7 +94,7 @@ CondicaoCliente MontaFiltroCliente(const FiltroCliente& f) {
                     LikeContem(t) + u')',
                 QStringLiteral("(FoneCom=") + t + u')');
     }
-    m.texto(f.cgc, QStringLiteral("CGC"), "v%", QStringLiteral("(CGC="));
+    m.documento(f.cgc, QStringLiteral("CGC"), QStringLiteral("(CGC="));
     m.texto(f.bairro, QStringLiteral("Bairro"), "v%", QStringLiteral("(Bairro="));
     m.texto(f.email, QStringLiteral("Email"), "v%", QStringLiteral("(Email="));
     m.texto(f.vendedor, QStringLiteral("Vendedor"), "v%", QStringLiteral("(Vendedor="));
@@ -108,6 +121,11 @@ CondicaoCliente MontaFiltroCliente(const FiltroCliente& f) {
             partes << QStringLiteral("Empresa = ") + CitaTextoSql(e);
             m.descricao += QStringLiteral("(Emp=") + e.left(3) + u')';
         }
+        // A customer stored without a company (the sample customer of a new
+        // database, the stock adjustment's partner, one registered from a
+        // receivable) belongs to none of them: it is listed with every
+        // company's, so that it can be seen and given one.
+        partes << QStringLiteral("Empresa = ''") << QStringLiteral("Empresa is null");
         empresas = u'(' + partes.join(QStringLiteral(" or ")) + u')';
     } else if (!f.veTodasEmpresas) {
         // No company that exists: only a pending clone stays listed.

@@ -18,6 +18,9 @@ struct MontagemFiltro {
     // "v%" starting with, "%v" ending with the text, matched literally) and
     // the group `rotulo` + text + ")".
     void texto(const QString& valor, const QString& coluna, const char* tipo, const QString& rotulo);
+    // A CPF or CNPJ box: the numbers beginning with the digits typed, in
+    // whichever written form they were stored; other text as texto() "v%".
+    void documento(const QString& valor, const QString& coluna, const QString& rotulo);
 };
 
 struct FiltroCliente {

@@ -1,5 +1,6 @@
 #include "customers/Fornecedores.h"
 
+#include "common/BuscaDocumento.h"
 #include "common/Contadores.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -81,8 +82,9 @@ bool CpfFornecedorPreenchido(const QString& texto) { return TextoParaInteiro(SoN
 
 QString FornecedorComValor(Conexao& conexao, const QString& coluna, const QString& valor, qint64 recno) {
     if (!IdentificadorSqlValido(coluna)) return {};
+    // A CPF or CNPJ is the same number masked or in bare digits.
     Consulta q(&conexao);
-    q.setSql(QStringLiteral("select fantasia,nome from fornec where ") + coluna + u'=' + Aspas(valor) +
+    q.setSql(QStringLiteral("select fantasia,nome from fornec where ") + CondicaoIgualOuDocumento(coluna, valor) +
              QStringLiteral(" and recno<>") + QString::number(recno) + QStringLiteral(" order by recno limit 1"));
     // A look-up that failed must not let a duplicate through.
     if (!q.abre()) return QStringLiteral("?");
@@ -320,7 +322,7 @@ CondicaoFornecedor MontaFiltroFornecedor(const FiltroFornecedor& f) {
     m.texto(f.nome, QStringLiteral("Fantasia"), "v%", QStringLiteral("(Nome="));
     m.texto(f.qualidade, QStringLiteral("TipoCli"), "v%", QStringLiteral("(Tipo Cliente="));
     m.texto(f.empresa, QStringLiteral("Empresa"), "v%", QStringLiteral("(Empresa="));
-    m.texto(f.cnpj, QStringLiteral("CGC"), "v%", QStringLiteral("(CGC="));
+    m.documento(f.cnpj, QStringLiteral("CGC"), QStringLiteral("(CGC="));
     m.texto(f.bairro, QStringLiteral("Bairro"), "v%", QStringLiteral("(Bairro="));
     m.texto(f.atividade, QStringLiteral("Atividade"), "v%", QStringLiteral("(Atividade="));
     m.texto(f.cidade, QStringLiteral("Cidade"), "v%", QStringLiteral("(Cidade="));

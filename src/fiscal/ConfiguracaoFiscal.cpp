@@ -161,6 +161,8 @@ ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QStr
     c.contingenciaDataHora = dh.isEmpty() ? DataHoraZero() : QDateTime::fromString(dh, FormatoDataHora);
     if (!c.contingenciaDataHora.isValid()) c.contingenciaDataHora = DataHoraZero();
     c.enviaNumPedido = LeBool(ini, secao, "envianumpedido");
+    for (const QString& d : ini.le(secao, QStringLiteral("autorizadosxml")).split(u',', Qt::SkipEmptyParts))
+        if (!SoNumeros(d).isEmpty()) c.autorizadosXml << SoNumeros(d);
     c.casasQtdeDanfe = int(std::max(0.0, LeNumero(c.casasQtde, 0)));
     c.casasVendaDanfe = int(std::max(2.0, LeNumero(c.casasVenda, 0)));
 
@@ -247,7 +249,14 @@ bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const Configura
                                   .toString(FormatoDataHora));
     w("envianumpedido", Bool(c.enviaNumPedido));
     if (!nfce) w("naopreencherqtdetransportadora", Bool(c.naoPreencherQtdeTransportadora));
+    w("autorizadosxml", c.autorizadosXml.join(u','));
     return senhas.grava(ArquivoSenhasFiscais(), SigiloArquivo::Secreto) && ini.grava(ArquivoConfiguracaoFiscal());
+}
+
+bool GravarAutorizadosXml(TelaFiscal, const QString& empresa, const QStringList& autorizados) {
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ini.escreve(SecaoEmpresa(empresa), QStringLiteral("autorizadosxml"), autorizados.join(u','));
+    return ini.grava(ArquivoConfiguracaoFiscal());
 }
 
 QString MensagemAjudaCertificado() {

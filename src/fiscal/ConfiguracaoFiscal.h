@@ -65,6 +65,9 @@ struct ConfiguracaoFiscal {
     QString casasQtde, casasVenda, crt, contingenciaMotivo;
     QDateTime contingenciaDataHora;
     bool enviaNumPedido = false, naoPreencherQtdeTransportadora = false;
+    // The CNPJ/CPF (digits) allowed to download the XML, as the person keeps
+    // them on the screen's list: they last from one day to the next.
+    QStringList autorizadosXml;
 
     // ---- applied on reading --------------------------------------------------------
     int casasQtdeDanfe = 0;    // max(0, casasqtde)
@@ -85,6 +88,10 @@ ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QStr
 
 // Writes the screen's settings; the passwords go to the 0600 file.
 bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const ConfiguracaoFiscal& c);
+
+// Writes the list of parties allowed to download the XML alone, as soon as
+// it changes on the screen (its page has no Save button of its own).
+bool GravarAutorizadosXml(TelaFiscal tela, const QString& empresa, const QStringList& autorizados);
 
 // Loads the configured certificate.  A store serial without a file, a missing
 // file or a wrong password shows the certificate help message and answers

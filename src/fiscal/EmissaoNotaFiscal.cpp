@@ -77,7 +77,9 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.dataHoraContingencia = nota.config.contingenciaDataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     t.numeroPedido = nota.config.enviaNumPedido;
     t.descricaoResumida = nota.config.descricaoResumida;
-    t.autorizadosXml = r.LboxCpjCnpjAutXml;
+    // The list kept in the settings serves when neither the screen nor the
+    // company's accountant gave one.
+    t.autorizadosXml = r.LboxCpjCnpjAutXml.isEmpty() ? nota.config.autorizadosXml : r.LboxCpjCnpjAutXml;
     // the NF-e screen's own controls
     t.dataSaida = r.EdtDataSaida;
     t.horaSaida = r.EdtHoraSaida;

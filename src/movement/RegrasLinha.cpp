@@ -209,6 +209,15 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
     // Whatever this entry decides, an earlier one's decision is no longer the line's.
     arq.QuantidadePeloGuardado = {};
     TEstoqueArq::SaldoDaQuantidade peloGuardado;
+    // A zero or negative quantity is not taken; the person is told, and the
+    // typed text stays in the cell to be corrected.
+    if (s <= 0 && !texto.isEmpty()) {
+        mensagem(QStringLiteral(", o campo \"Qtde\" não aceita \"") + texto0.trimmed() +
+                     QStringLiteral("\": digite uma quantidade maior que zero !!!"),
+                 CorVermelha);
+        totaliza();
+        AbortaSilenciosamente();
+    }
     [&] {
         if (s <= 0) return;
         if (nome == QStringLiteral("Devolução Venda Consignada")) {

@@ -4,7 +4,10 @@
 
 #include "support/SqlTeste.h"
 
+#include "customers/Clientes.h"
+#include "customers/ContaCliente.h"
 #include "customers/ContatosAnimais.h"
+#include "customers/Fornecedores.h"
 #include "core/Datas.h"
 #include "customers/FiltroClientes.h"
 #include "schema/Declaracao.h"
@@ -44,8 +47,8 @@ TEST_F(FiltroCadastroClientes, CriteriaSelectExactlyAndDescribeThemselves) {
     f.cidade = QStringLiteral("SAL");
     f.empresasMarcadas = {QStringLiteral("MATRIZ")};
     c = MontaFiltroCliente(f);
-    EXPECT_EQ(c.sql, QStringLiteral("Fantasia like 'ANA%' and Cidade like 'SAL%' and (Empresa = 'MATRIZ') or "
-                                    "(fantasia='CLONE ALTERE AQUI O NOME FANTASIA')"));
+    EXPECT_EQ(c.sql, QStringLiteral("Fantasia like 'ANA%' and Cidade like 'SAL%' and (Empresa = 'MATRIZ' or "
+                                    "Empresa = '' or Empresa is null) or (fantasia='CLONE ALTERE AQUI O NOME FANTASIA')"));
     EXPECT_EQ(c.descricao, QStringLiteral("(Nome=ANA)(Cidade=SAL)(Emp=MAT)"));
 
     // Typed texts match literally, quote and backslash included.
@@ -66,6 +69,74 @@ TEST_F(FiltroCadastroClientes, CriteriaSelectExactlyAndDescribeThemselves) {
     f = {};
     f.veTodasEmpresas = false;
     EXPECT_EQ(seleciona(MontaFiltroCliente(f).sql), QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA"));
+}
+
+// A CPF or CNPJ is stored masked by some screens and as bare digits by
+// others: every search by document finds it whichever form was stored and
+// whichever form is typed (the register's filter, the customer picker, the
+// duplicate checks of customers and suppliers, the supplier filter).
+TEST_F(FiltroCadastroClientes, DocumentsAreFoundWhicheverFormWasStoredOrTyped) {
+    ExecutaDaLista(DeclaracoesClientes(), "fornec");
+    banco().executa(QStringLiteral("delete from fornec"));
+    banco().executa(QStringLiteral(
+        "insert into cliente (recno,fantasia,cpf,cgc) values (1,'MASCARA','111.444.777-35','11.222.333/0001-81'),"
+        "(2,'DIGITOS','52998224725','11444777000161')"));
+    banco().executa(QStringLiteral(
+        "insert into fornec (recno,fantasia,nome,cpf,cgc) values (1,'FMASCARA','F1','111.444.777-35','11.222.333/0001-81'),"
+        "(2,'FDIGITOS','F2','52998224725','11444777000161')"));
+    const struct {
+        const char *cpf, *cnpj, *fantasia;
+    } casos[] = {
+        {"11144477735", "11222333000181", "MASCARA"},
+        {"111.444.777-35", "11.222.333/0001-81", "MASCARA"},
+        {"529.982.247-25", "11.444.777/0001-61", "DIGITOS"},
+        {"52998224725", "11444777000161", "DIGITOS"},
+        {"52998224725", "11444777/0001-61", "DIGITOS"},  // the register's search mask
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.cpf) + " " + c.cnpj);
+        const QString cpf = QString::fromLatin1(c.cpf), cnpj = QString::fromLatin1(c.cnpj);
+        const QString fantasia = QString::fromLatin1(c.fantasia);
+        // the register's filter, by the beginning of the number
+        FiltroCliente f;
+        f.cpf = cpf.left(7);
+        EXPECT_EQ(seleciona(MontaFiltroCliente(f).sql), fantasia);
+        f = {};
+        f.cgc = cnpj;
+        EXPECT_EQ(seleciona(MontaFiltroCliente(f).sql), fantasia);
+        // the customer picker: CPF as it is typed, CNPJ on Enter
+        EXPECT_EQ(seleciona(Vida::CondicaoDocumentoDesk(false, false, cpf.left(5), false)), fantasia);
+        EXPECT_EQ(seleciona(Vida::CondicaoDocumentoDesk(false, true, cnpj, true)), fantasia);
+        // another customer or supplier with the same number
+        EXPECT_EQ(ClienteComValor(proceda().ZelvarRede, QStringLiteral("cpf"), cpf, 99), fantasia);
+        EXPECT_EQ(ClienteComValor(proceda().ZelvarRede, QStringLiteral("cgc"), cnpj, 99), fantasia);
+        EXPECT_TRUE(FornecedorComValor(proceda().ZelvarRede, QStringLiteral("cpf"), cpf, 99).startsWith(u'F' + fantasia));
+        EXPECT_TRUE(FornecedorComValor(proceda().ZelvarRede, QStringLiteral("cgc"), cnpj, 99).startsWith(u'F' + fantasia));
+        FiltroFornecedor ff;
+        ff.cnpj = cnpj.left(6);
+        EXPECT_EQ(um(QStringLiteral("select group_concat(fantasia) from fornec ") + MontaFiltroFornecedor(ff).sql),
+                  u'F' + fantasia);
+    }
+    // the same row is not its own duplicate; text that is no number is compared as typed
+    EXPECT_TRUE(ClienteComValor(proceda().ZelvarRede, QStringLiteral("cpf"), QStringLiteral("11144477735"), 1).isEmpty());
+    FiltroCliente f;
+    f.cpf = QStringLiteral("isento");
+    EXPECT_EQ(MontaFiltroCliente(f).sql.left(23), QStringLiteral("Cpf like 'isento%' or ("));
+}
+
+// A customer stored without a company (the sample customer of a new
+// database, the stock adjustment's partner) is listed with every company's.
+TEST_F(FiltroCadastroClientes, CustomersWithoutACompanyAreListedWithTheTickedCompanies) {
+    banco().executa(QStringLiteral(
+        "insert into cliente (fantasia,empresa) values ('MATRIZ1','MATRIZ'),('FILIAL1','FILIAL'),('VAZIA',''),"
+        "('NULA',null)"));
+    banco().executa(QStringLiteral("insert into cliente (Fantasia,Nome,TipoCli,Cidade,UF,Estado)   VALUES "
+                                   "('AJUSTE DE ESTOQUE','AJUSTE DE ESTOQUE','BOM','SALVADOR','BA','BAHIA')"));
+    FiltroCliente f;
+    f.empresasMarcadas = {QStringLiteral("MATRIZ")};
+    EXPECT_EQ(seleciona(MontaFiltroCliente(f).sql), QStringLiteral("AJUSTE DE ESTOQUE,MATRIZ1,NULA,VAZIA"));
+    f.nome = QStringLiteral("V");
+    EXPECT_EQ(seleciona(MontaFiltroCliente(f).sql), QStringLiteral("VAZIA"));
 }
 
 TEST_F(FiltroCadastroClientes, BirthdaysListEveryDayAndWrapAcrossTheYearEnd) {

@@ -2,6 +2,7 @@
 // quantity entry, the save with its stock effects, and the deletion.
 
 #include "RegrasLinhaTeste.h"
+#include "platform/db/ValorRecusado.h"
 #include "support/FilhoMorto.h"
 
 #include <csignal>
@@ -276,6 +277,38 @@ TEST_F(RegrasLinhaTeste, QuantityEntryAgainstTheBalance) {
     linhas().campo(u"Codigo").define(QStringLiteral("P1"));
     quantidade(QStringLiteral("1.500"));
     EXPECT_DOUBLE_EQ(linhas().campo(u"Qtde").comoReal(), 1500);
+}
+
+// A quantity the line cannot take is refused with a message naming the
+// field, never dropped or read as 0 in silence; the line keeps its quantity.
+TEST_F(RegrasLinhaTeste, QuantityThatCannotBeTakenIsRefusedWithAMessage) {
+    documento(u"Venda");
+    const struct {
+        const char* texto;
+        const char* mensagem;  // part of the message
+    } casos[] = {
+        {"-1", "ANA, o campo \"Qtde\" não aceita \"-1\": digite uma quantidade maior que zero !!!"},
+        {"0", "ANA, o campo \"Qtde\" não aceita \"0\": digite uma quantidade maior que zero !!!"},
+        {"abc", "não aceita \"abc\": digite um número."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        apresentador_.limpa();
+        novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+        linhas().campo(u"PrecoVenda").defineReal(10);
+        QString recusa;
+        try {
+            EscopoDigitacao digitando;  // typed into the line's cell
+            const bool aceito = quantidade(QLatin1String(c.texto));
+            EXPECT_FALSE(aceito);
+            recusa = apresentador_.textos().join(u'|');
+        } catch (const ValorRecusado& e) {
+            recusa = QString::fromUtf8(e.what());
+        }
+        EXPECT_TRUE(recusa.contains(QString::fromUtf8(c.mensagem))) << recusa.toStdString();
+        EXPECT_DOUBLE_EQ(linhas().campo(u"Qtde").comoReal(), 2);
+        linhas().cancela();
+    }
 }
 
 TEST_F(RegrasLinhaTeste, DiscountAndIpiRulesKeepTheLineConsistent) {

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace {
@@ -142,6 +144,9 @@ void TF3ComboSql::Reabre(const ArgumentosPesquisaCombo& argumentos, const QStrin
 TF3ComboSql::TF3ComboSql(QWidget* pai) : QWidget(pai, Qt::Popup), Query(nullptr, QStringLiteral("Query")) {
     setObjectName(QStringLiteral("F3ComboSql"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The click that closes the list is passed on by mousePressEvent on every
+    // platform: Qt passes it on only on some (not under X11).
+    setAttribute(Qt::WA_NoMouseReplay);
 
     EditF2 = new QLineEdit(this);
     EditF2->setObjectName(QStringLiteral("EditF2"));
@@ -246,6 +251,7 @@ void TF3ComboSql::Abre(const QString& sql) {
 }
 
 void TF3ComboSql::Digitou(const QString& texto) {
+    digitou_ = true;
     if (texto.isEmpty())
         Abre(uniao_ ? sqlAbertura_
                     : ComandoPesquisa(colunas_, a_.tabela, a_.filtro, QString(), QString(), a_.coluna,
@@ -377,6 +383,41 @@ bool TF3ComboSql::eventFilter(QObject* objeto, QEvent* evento) {
         return true;
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+void TF3ComboSql::mousePressEvent(QMouseEvent* evento) {
+    if (rect().contains(evento->position().toPoint()) || fechado_) {
+        QWidget::mousePressEvent(evento);
+        return;
+    }
+    // A click elsewhere.  What was typed in the search box of a field that
+    // takes free text goes into it first, as Enter would put it.
+    const QString texto = EditF2->text();
+    if (digitou_ && !a_.soLista && !texto.isEmpty() && texto != LeAlvo()) {
+        if (controle_) {
+            if (auto* cb = qobject_cast<QComboBox*>(controle_.data())) cb->setCurrentText(texto);
+            else controle_->setProperty("text", texto);
+        } else if (a_.campo.valido() && a_.colunaValor.isEmpty()) {
+            Escreve(texto);
+        }
+    }
+    const QPointF global = evento->globalPosition();
+    const Qt::MouseButton botao = evento->button();
+    const Qt::MouseButtons botoes = evento->buttons();
+    const Qt::KeyboardModifiers teclas = evento->modifiers();
+    evento->accept();
+    close();
+    // Then the click reaches what it was aimed at, as if no list had been
+    // open; a window a modal one blocks gets nothing.
+    QWidget* alvo = QApplication::widgetAt(global.toPoint());
+    if (!alvo || alvo->window() == this || (QApplication::activeModalWidget() &&
+                                            QApplication::activeModalWidget() != alvo->window() &&
+                                            !QApplication::activeModalWidget()->isAncestorOf(alvo)))
+        return;
+    QWindow* janela = alvo->window()->windowHandle();
+    if (!janela) return;
+    const QPointF local = janela->mapFromGlobal(global.toPoint());
+    QCoreApplication::postEvent(janela, new QMouseEvent(QEvent::MouseButtonPress, local, local, global, botao, botoes, teclas));
 }
 
 void TF3ComboSql::resizeEvent(QResizeEvent* evento) {

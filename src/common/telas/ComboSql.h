@@ -5,6 +5,11 @@
 // reaches the field or the edit when the user picks a row.  A click anywhere
 // outside closes it.  Opened through PesquisaCombo (common/PesquisaF3.h).
 //
+// A click elsewhere closes the list and then does what it was aimed at (a
+// "Salvar" clicked while the list is open saves), and a text typed in the
+// search box of a field that takes free text is kept in the field, as Enter
+// would keep it: nothing typed is lost to the click.
+//
 // A list that closed stays closed: the control it belonged to (and the one
 // that took the focus when it was left without a choice) does not open it
 // again when the focus comes back, as a screen that opens its list on entry
@@ -52,6 +57,7 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void mousePressEvent(QMouseEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
 
@@ -79,4 +85,5 @@ private:
     bool escolheu_ = false;
     bool fechado_ = false;
     bool porTeclado_ = false;  // left with Escape (not with a click elsewhere)
+    bool digitou_ = false;     // the user typed in the search box
 };

@@ -4,6 +4,7 @@
 #include "core/Dinheiro.h"
 #include "core/Validacoes.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/ValorRecusado.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -12,9 +13,11 @@
 
 namespace {
 
-[[noreturn]] void Recusa(const QString& mensagem) { throw std::runtime_error(mensagem.toStdString()); }
-
-QString EntreAspas(const QString& texto) { return u'"' + texto + u'"'; }
+// The refusal names the field (the edit's caption, once the binder has it)
+// and the text typed, then says how to type it.
+[[noreturn]] void Recusa(const Campo& campo, const QString& texto, const QString& explicacao) {
+    throw ValorRecusado(campo.nome(), texto, ValorRecusado::Motivo::Outro, 0, explicacao);
+}
 
 int CasasPadrao(FormatoValor formato) {
     switch (formato) {
@@ -92,21 +95,19 @@ void EditValorDados::gravaTexto(const Campo& campo, const QString& texto) {
     }
     const QString exemplo =
         casas_ > 0 ? QStringLiteral("1.234,") + QStringLiteral("5678901234").left(casas_) : QStringLiteral("1.234");
-    const QString invalido =
-        EntreAspas(t) + QStringLiteral(" não é um valor válido; digite como ") + exemplo + QStringLiteral(" !!!");
-    const QString casasDemais =
-        EntreAspas(t) + QStringLiteral(": use no máximo ") + QString::number(casas_) +
-        (casas_ == 1 ? QStringLiteral(" casa decimal !!!") : QStringLiteral(" casas decimais !!!"));
+    const QString invalido = QStringLiteral("digite como ") + exemplo + QStringLiteral(" !!!");
+    const QString casasDemais = QStringLiteral("use no máximo ") + QString::number(casas_) +
+                                (casas_ == 1 ? QStringLiteral(" casa decimal !!!") : QStringLiteral(" casas decimais !!!"));
     if (formato_ == FormatoValor::Monetario) {
         const auto v = Dinheiro::deTexto(t);
-        if (!v) Recusa(invalido);
-        if (v->arredondado(casas_, Arredondamento::Trunca) != *v) Recusa(casasDemais);
+        if (!v) Recusa(campo, t, invalido);
+        if (v->arredondado(casas_, Arredondamento::Trunca) != *v) Recusa(campo, t, casasDemais);
         campo.defineTexto(SemMilhares(v->texto(casas_)));
         return;
     }
     const auto v = Decimal10::deTexto(t);
-    if (!v) Recusa(invalido);
-    if (v->unidades() % Potencia10(Decimal10::Casas - casas_) != 0) Recusa(casasDemais);
+    if (!v) Recusa(campo, t, invalido);
+    if (v->unidades() % Potencia10(Decimal10::Casas - casas_) != 0) Recusa(campo, t, casasDemais);
     campo.defineTexto(SemMilhares(v->texto(casas_)));
 }
 
@@ -132,7 +133,7 @@ void EditDataDados::gravaTexto(const Campo& campo, const QString& texto) {
     const QString normal = NormalizaSeparadorData(t);
     const QDate d = normal.contains(u':') || normal.contains(u' ') ? QDate() : TextoParaDataHora(normal).date();
     if (!d.isValid() || d == QDate(1, 1, 1))
-        Recusa(EntreAspas(t) + QStringLiteral(" não é uma data válida; digite dd/mm/aaaa !!!"));
+        Recusa(campo, t, QStringLiteral("digite uma data válida, dd/mm/aaaa !!!"));
     QString valor = DataParaTexto(d);
     if (campo.tipo() == TipoCampo::DataHora && !campo.isNull()) valor += u' ' + HoraParaTexto(campo.comoHora());
     campo.defineTexto(valor);
@@ -150,21 +151,21 @@ void EditCpfCnpjDados::gravaTexto(const Campo& campo, const QString& texto) {
     }
     for (const QChar c : t)
         if (!c.isDigit() && c != u'.' && c != u'-' && c != u'/' && c != u' ')
-            Recusa(EntreAspas(t) + QStringLiteral(": digite só os números, com ou sem pontos, traço e barra !!!"));
+            Recusa(campo, t, QStringLiteral("digite só os números, com ou sem pontos, traço e barra !!!"));
     const QString digitos = SoDigitos(t);
     bool cpf = documento_ == DocumentoPessoa::Cpf;
     if (documento_ == DocumentoPessoa::CpfOuCnpj) {
         if (digitos.size() != 11 && digitos.size() != 14)
-            Recusa(EntreAspas(t) + QStringLiteral(" não é um CPF (11 dígitos) nem um CNPJ (14 dígitos) !!!"));
+            Recusa(campo, t, QStringLiteral("não é um CPF (11 dígitos) nem um CNPJ (14 dígitos) !!!"));
         cpf = digitos.size() == 11;
     }
     const QString nome = cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
     const int tamanho = cpf ? 11 : 14;
     if (digitos.size() != tamanho)
-        Recusa(nome + u' ' + EntreAspas(t) + QStringLiteral(" deve ter ") + QString::number(tamanho) +
-               QStringLiteral(" dígitos !!!"));
+        Recusa(campo, t, QStringLiteral("um ") + nome + QStringLiteral(" deve ter ") + QString::number(tamanho) +
+                             QStringLiteral(" dígitos !!!"));
     if (!(cpf ? ValidaCpf(digitos) : ValidaCnpj(digitos)))
-        Recusa(nome + u' ' + EntreAspas(t) + QStringLiteral(" inválido: os dígitos verificadores não conferem !!!"));
+        Recusa(campo, t, nome + QStringLiteral(" inválido: os dígitos verificadores não conferem !!!"));
     const QString escrito = FormaEscrita(digitos);
     const bool cabe = campo.tipo() != TipoCampo::Texto || campo.tamanho() <= 0 || campo.tamanho() >= escrito.size();
     campo.defineTexto(cabe ? escrito : digitos);

@@ -4,8 +4,9 @@
 // dd/mm/aaaa, CPF and CNPJ with their check digits, a combo listing a column
 // of a table, and an edit whose F3 key opens the search window.  They show
 // and write as every EditDados does (platform/ui/ControlesDados.h): a typed
-// text they cannot read is refused with a message, and the field and the
-// edit keep the stored value.
+// text they cannot read is refused with a message naming the field and the
+// text; the field keeps the stored value and the edit the text typed, to be
+// corrected.
 
 #include "common/PesquisaF3.h"
 #include "platform/ui/ControlesDados.h"

@@ -2,6 +2,7 @@
 #include "common/telas/RotinasTela.h"
 #include "common/telas/PecasCadastro.h"
 
+#include "common/BuscaDocumento.h"
 #include "common/Contadores.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/AcessoRegistro.h"
@@ -1245,8 +1246,9 @@ void TCadastroCliente::SigaPesquisarClick() {
         for (const auto& d : documentos) {
             const QString t = d.caixa->text();
             if (t.trimmed().isEmpty() || t.trimmed().startsWith(S(d.inicioVazio))) continue;
-            const QString fantasia =
-                ValorSql(QStringLiteral("select fantasia from cliente where ") + S(d.coluna) + u'=' + Aspas(t));
+            // Found in whichever written form it was stored: masked or bare digits.
+            const QString fantasia = ValorSql(QStringLiteral("select fantasia from cliente where ") +
+                                              CondicaoDocumentoIgual(S(d.coluna), t) + QStringLiteral(" limit 0,1"));
             achou = !fantasia.isEmpty();
             if (achou) Cliente.localiza(QStringLiteral("fantasia"), fantasia, LocalizaSemCaixa | LocalizaParcial);
             break;

@@ -544,7 +544,8 @@ bool TVidaCliente::NomePesquisaClienteKeyPress(QWidget* campo, int tecla, const 
         } else if (campo == CpfCliente) {
             const QString t = CpfCliente->text().trimmed();
             if (!Vida::BuscaCpfNoEnter(t)) return true;
-            if (abreClientes(Vida::SqlClientes(TabelaCliente, Vida::ComecaCom(cpf, t) + QStringLiteral(" limit 0,10"))))
+            if (abreClientes(Vida::SqlClientes(TabelaCliente, Vida::CondicaoDocumentoDesk(ModoTelefone, false, t, false) +
+                                                                  QStringLiteral(" limit 0,10"))))
                 DbgCliente->setFocus();
             else
                 naoAchou(QStringLiteral(", ") + cpf + QStringLiteral(" não encontrado."), CpfCliente);
@@ -554,7 +555,7 @@ bool TVidaCliente::NomePesquisaClienteKeyPress(QWidget* campo, int tecla, const 
             if (!Vida::BuscaCnpjNoEnter(t)) return true;
             FormProceda->MostrarAvisoProcesso(QStringLiteral("Localizando ") + cnpj + QStringLiteral(", Aguarde..."));
             const bool achou =
-                abreClientes(Vida::SqlClientes(TabelaCliente, cnpj + QStringLiteral("=") + Aspas(CnpjCliente->text())));
+                abreClientes(Vida::SqlClientes(TabelaCliente, Vida::CondicaoDocumentoDesk(ModoTelefone, true, CnpjCliente->text(), true)));
             FormProceda->MostrarAvisoProcesso(QString());
             if (!achou) naoAchou(QStringLiteral(", ") + cnpj + QStringLiteral(" não encontrado."), CnpjCliente);
             NomePesquisaCliente->setText(Cliente.campo(u"fantasia").comoTexto());
@@ -635,9 +636,11 @@ bool TVidaCliente::NomePesquisaClienteKeyPress(QWidget* campo, int tecla, const 
     } else if (edit == IdentidadeCliente) {
         condicao = Vida::ComecaCom(QStringLiteral("identidade"), t) + QStringLiteral(" Order by identidade limit 0,10");
     } else if (edit == CpfCliente) {
-        condicao = Vida::ComecaCom(cpf, t) + QStringLiteral(" Order by ") + cpf + QStringLiteral(" limit 0,10");
+        condicao = Vida::CondicaoDocumentoDesk(ModoTelefone, false, t, false) + QStringLiteral(" Order by ") + cpf +
+                   QStringLiteral(" limit 0,10");
     } else if (edit == CnpjCliente) {
-        condicao = Vida::ComecaCom(cnpj, t) + QStringLiteral(" Order by ") + cnpj + QStringLiteral(" limit 0,10");
+        condicao = Vida::CondicaoDocumentoDesk(ModoTelefone, true, t, false) + QStringLiteral(" Order by ") + cnpj +
+                   QStringLiteral(" limit 0,10");
     } else {
         return false;
     }

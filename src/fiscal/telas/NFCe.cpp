@@ -45,6 +45,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -749,6 +750,8 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     QString erro;
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
     nota_.formaEmissao = nota_.config.formaEmissao;
+    // The parties allowed to download the XML that were typed on an earlier day.
+    if (nota_.r.LboxCpjCnpjAutXml.isEmpty()) nota_.r.LboxCpjCnpjAutXml = nota_.config.autorizadosXml;
     // "Não preencher qtde em transporte": every showing empties the quantity, so the issue asks for it.
     // Logged when it fails; the quantity shown is then the last one, which the
     // user sees and may clear.
@@ -834,6 +837,10 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
         if (!frete->isChecked()) frete->setChecked(true);
     if (RdDevolucao && RdDevolucao->isChecked() != r.RdDevolucao)
         (r.RdDevolucao ? RdDevolucao : RdNotaNormal)->setChecked(true);
+    if (auto* autorizados = findChild<QListWidget*>(QStringLiteral("LboxCpjCnpjAutXml"))) {
+        autorizados->clear();
+        autorizados->addItems(r.LboxCpjCnpjAutXml);
+    }
     MemoObservacao->setPlainText(r.MemoObservacao.join(u'\n'));
     MemoNfe->setPlainText(r.MemoNfe.join(u'\n'));
     MemoResp->setPlainText(r.MemoResp);

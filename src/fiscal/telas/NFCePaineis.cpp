@@ -2,10 +2,12 @@
 
 #include "common/telas/Calendario.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/db/Consulta.h"
 #include "fiscal/CartaCorrecaoNfe.h"
+#include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/ContingenciaNfce.h"
 #include "fiscal/EmailXmlNfce.h"
 #include "fiscal/InutilizacaoNfce.h"
@@ -276,8 +278,21 @@ void MontaPaginas(TNotaFiscalEletronicaConsumidor& tela) {
         lista->clear();
         lista->addItems(tela.nota().r.LboxCpjCnpjAutXml);
     };
+    // The list is kept in the settings as soon as it changes, for the next
+    // day's notes: this page has no Save button of its own.
+    const auto guarda = [&tela] {
+        const QStringList& autorizados = tela.nota().r.LboxCpjCnpjAutXml;
+        if (!fiscal::GravarAutorizadosXml(tela.nota().tela(), tela.empresaConfiguracao(), autorizados)) {
+            Mensagem(UsuarioLogado + QStringLiteral(", não foi possível gravar a lista no arquivo de configuração ") +
+                         fiscal::ArquivoConfiguracaoFiscal() + QStringLiteral(" !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
+            return;
+        }
+        tela.nota().config.autorizadosXml = autorizados;
+    };
     QObject::connect(incluir, &QPushButton::clicked, aut, [=, &tela] {
         if (!fiscal::IncluirAutorizadoXml(tela.nota().r.LboxCpjCnpjAutXml, numero->text())) numero->setFocus();
+        else guarda();
         recarrega();
     });
     QObject::connect(excluir, &QPushButton::clicked, aut, [=, &tela] {
@@ -285,6 +300,7 @@ void MontaPaginas(TNotaFiscalEletronicaConsumidor& tela) {
         const int i = lista->currentRow();
         if (i < 0 || i >= tela.nota().r.LboxCpjCnpjAutXml.size()) return;
         tela.nota().r.LboxCpjCnpjAutXml.removeAt(i);
+        guarda();
         recarrega();
     });
 

@@ -2,6 +2,8 @@
 
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/TituloCampo.h"
+#include "platform/db/ValorRecusado.h"
 
 #include <mysql.h>
 
@@ -465,14 +467,106 @@ void Campo::defineValor(const QVariant& v) const {
     }
 }
 
-void Campo::defineTexto(const QString& texto) const {
-    if (!consulta_->eventosSuspensos()) {
-        if (auto* h = consulta_->handlers(indice_); h && h->definirTexto && h->pausaDefinirTexto == 0) {
-            h->definirTexto(*this, texto);
-            return;
+namespace {
+
+// The field as a person reads it: the field catalogue's caption, else its name.
+QString RotuloCampo(const DefinicaoCampo& d) {
+    if (TituloCampoGancho && !d.colunaOrigem.isEmpty()) {
+        const QString t = TituloCampoGancho(d.tabelaOrigem, d.colunaOrigem).trimmed();
+        if (!t.isEmpty()) return t;
+    }
+    return d.nome;
+}
+
+// A number as typed: what NumeroDigitado reads, or whole thousands with their
+// points and no decimal comma ("1.234.567"), which the set-text handlers read
+// as the thousands they are.
+bool TextoNumerico(const QString& texto, double& v) {
+    if (NumeroDigitado(texto, v)) return true;
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char(' '));
+    qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
+    qsizetype grupo = 0;
+    bool ponto = false;
+    for (; i < t.size(); ++i) {
+        if (t.at(i).isDigit() && t.at(i).unicode() < 128) {
+            ++grupo;
+        } else if (t.at(i) == u'.' && grupo > 0 && (!ponto ? grupo <= 3 : grupo == 3)) {
+            ponto = true;
+            grupo = 0;
+        } else {
+            return false;
         }
     }
-    define(texto);
+    if (!ponto || grupo != 3) return false;
+    QString digitos = t;
+    digitos.remove(QLatin1Char('.'));
+    bool ok = false;
+    v = digitos.toDouble(&ok);
+    return ok;
+}
+
+// Characters of a text, trailing blanks aside (the server keeps or drops them
+// alike), counting a character outside the basic plane once.
+qsizetype Caracteres(const QString& texto) {
+    qsizetype fim = texto.size();
+    while (fim > 0 && texto.at(fim - 1).isSpace()) --fim;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < fim; ++i)
+        if (!texto.at(i).isLowSurrogate()) ++n;
+    return n;
+}
+
+}  // namespace
+
+void Campo::defineTexto(const QString& texto) const {
+    // What the field cannot hold is refused before a handler reads it or
+    // anything is stored: nothing typed is changed in silence.
+    const DefinicaoCampo& d = definicao();
+    auto* h = consulta_->eventosSuspensos() ? nullptr : consulta_->handlers(indice_);
+    const bool manipulado = h && h->definirTexto && h->pausaDefinirTexto == 0;
+    const bool digitado = EscopoDigitacao::confere();
+    switch (digitado ? d.tipo : TipoCampo::Blob) {
+        case TipoCampo::Texto:
+            // A set-text handler decides what its field stores (it may turn a
+            // weekday's name into its digit); without one the text is stored
+            // as typed.
+            if (!manipulado && d.tamanho > 0 && !d.calculado && Caracteres(texto) > d.tamanho)
+                throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Tamanho, d.tamanho);
+            break;
+        case TipoCampo::Inteiro:
+        case TipoCampo::Real: {
+            if (TextoEmBranco(texto)) break;
+            double v = 0;
+            if (!TextoNumerico(texto, v)) throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Numero);
+            if (d.tipo == TipoCampo::Inteiro && v != std::trunc(v))
+                throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Inteiro);
+            break;
+        }
+        default:
+            break;
+    }
+    if (manipulado) {
+        h->definirTexto(*this, texto);
+        return;
+    }
+    if (!digitado) {
+        define(texto);
+        return;
+    }
+    try {
+        define(texto);
+    } catch (const ValorRecusado&) {
+        throw;
+    } catch (const ErroConsulta&) {
+        // A date or time the readers do not take, named as the other refusals.
+        switch (d.tipo) {
+            case TipoCampo::Data: throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Data);
+            case TipoCampo::Hora: throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Hora);
+            case TipoCampo::DataHora: throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::DataHora);
+            default: throw;
+        }
+    }
 }
 
 // =========================================================================

@@ -1,5 +1,7 @@
 #include "platform/ui/ControlesDados.h"
 
+#include "platform/db/ValorRecusado.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -52,10 +54,9 @@ void EditDados::gravaTexto(const Campo& campo, const QString& texto) {
     if (campo.tipo() == TipoCampo::Real) {
         const int casas = campo.definicao().casasDecimais;
         if (casas > 0 && CasasDecimaisDigitadas(texto) > casas)
-            throw std::invalid_argument(
-                (QLatin1Char('"') + texto.trimmed() + QStringLiteral("\": use no máximo ") + QString::number(casas) +
-                 (casas == 1 ? QStringLiteral(" casa decimal !!!") : QStringLiteral(" casas decimais !!!")))
-                    .toStdString());
+            throw ValorRecusado(campo.nome(), texto, ValorRecusado::Motivo::Outro, 0,
+                                QStringLiteral("use no máximo ") + QString::number(casas) +
+                                    (casas == 1 ? QStringLiteral(" casa decimal !!!") : QStringLiteral(" casas decimais !!!")));
     }
     campo.defineTexto(texto);
 }

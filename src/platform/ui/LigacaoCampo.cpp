@@ -1,7 +1,13 @@
 #include "platform/ui/LigacaoCampo.h"
 
+#include "platform/db/TituloCampo.h"
+#include "platform/db/ValorRecusado.h"
 #include "platform/sys/Apresentador.h"
 
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <exception>
@@ -15,6 +21,43 @@ void AvisaRecusa(const QString& texto) {
     pedido.corTexto = 255;
     Apresentador()->apresenta(pedido);
 }
+
+namespace {
+
+QString SemAtalho(QString texto) {
+    texto.remove(QLatin1Char('&'));
+    texto = texto.trimmed();
+    while (texto.endsWith(u':')) texto.chop(1);
+    return texto.trimmed();
+}
+
+// The caption the person reads for the field: the control's own ("rotulo"),
+// the label that names it (its buddy), the column title of the grid it edits
+// a cell of, the field catalogue's caption, the field's name.
+QString RotuloDoControle(QWidget* widget, const Campo& campo) {
+    if (const QString r = widget->property("rotulo").toString().trimmed(); !r.isEmpty()) return r;
+    if (QWidget* janela = widget->window())
+        for (QLabel* l : janela->findChildren<QLabel*>())
+            if (l->buddy() == widget && !SemAtalho(l->text()).isEmpty()) return SemAtalho(l->text());
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (auto* vista = qobject_cast<QAbstractItemView*>(w)) {
+            const QModelIndex i = vista->currentIndex();
+            if (i.isValid() && vista->model()) {
+                const QString t = SemAtalho(vista->model()->headerData(i.column(), Qt::Horizontal).toString());
+                if (!t.isEmpty()) return t;
+            }
+            break;
+        }
+    if (!campo.valido()) return QString();
+    const DefinicaoCampo& d = campo.definicao();
+    if (TituloCampoGancho && !d.colunaOrigem.isEmpty()) {
+        const QString t = TituloCampoGancho(d.tabelaOrigem, d.colunaOrigem).trimmed();
+        if (!t.isEmpty()) return t;
+    }
+    return d.nome;
+}
+
+}  // namespace
 
 LigacaoCampo::LigacaoCampo(QWidget* widget, ControleDados* controle) : widget_(widget), controle_(controle) {}
 
@@ -145,6 +188,12 @@ bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
     const std::weak_ptr<char> vivo = vida_;
     gravando_ = true;
     Consulta& q = *consulta_;
+    // What the person typed, and the record it was typed for, so that a
+    // refusal leaves the text there to be corrected.
+    const QString digitado = controle_->valorControle();
+    const QString mostradoAntes = mostrado_;
+    const EstadoConsulta estadoAntes = q.estado();
+    const int posicaoAntes = q.posicaoAtual();
     bool comecou = false;
     bool avisado = false;
     QString motivo;
@@ -165,25 +214,52 @@ bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
         // Cleared first, so that the row's change notice shows the value as
         // stored (a set-text handler may have reshaped it).
         pendente_ = false;
-        define(c);
+        {
+            // The person's typing: what the field cannot take is refused.
+            EscopoDigitacao digitando;
+            define(c);
+        }
         if (vivo.expired()) return true;
         gravando_ = false;
         mostra();
         return true;
     } catch (const AbortoSilencioso&) {
         avisado = true;
+    } catch (const ValorRecusado& e) {
+        motivo = e.mensagem(RotuloDoControle(widget_, c));
     } catch (const std::exception& e) {
         motivo = QString::fromUtf8(e.what());
     } catch (...) {}
     if (vivo.expired()) return false;
-    gravando_ = false;
     // A dataset destroyed by a handler has already emptied the widget.
-    if (!consulta_) return false;
+    if (!consulta_) {
+        gravando_ = false;
+        return false;
+    }
     if (comecou && (q.estado() == EstadoConsulta::Edicao || q.estado() == EstadoConsulta::Insercao) && !q.modificado())
         q.cancela();
-    // The stored value is shown before the message, so that a focus change
-    // the message causes finds nothing left to write.
     mostra();
+    // The typed text stays for the person to correct, still to be written,
+    // unless a handler chose otherwise: it stored another value in the field,
+    // or left the record (cancelled it, moved away).
+    const bool mesmoRegistro = q.posicaoAtual() == posicaoAntes &&
+                               (q.estado() == estadoAntes || (comecou && q.estado() == EstadoConsulta::Navegacao));
+    if (mesmoRegistro && mostrado_ == mostradoAntes && digitado != mostrado_ && editavel()) {
+        if (auto* linha = qobject_cast<QLineEdit*>(widget_)) {
+            linha->setText(digitado);
+            pendente_ = true;
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget_)) {
+            memo->setPlainText(digitado);
+            pendente_ = true;
+        }
+    }
+    // Still "writing" while the message is open: the focus change it causes
+    // must not write the kept text again and refuse it a second time.
     if (!avisado) AvisaRecusa(motivo.isEmpty() ? QStringLiteral("Valor recusado !!!") : motivo);
+    if (vivo.expired()) return false;
+    gravando_ = false;
+    // Back to the box to correct it; a grid's cell editor is the grid's to place.
+    if (pendente_ && !avisado && widget_->isVisible() && !widget_->property("campoGrade").isValid())
+        widget_->setFocus(Qt::OtherFocusReason);
     return false;
 }

@@ -17,10 +17,14 @@
 // check, a choice in a combo) goes through the field's set-text path
 // (Campo::defineTexto or the edit's own conversion), so set-text, validate
 // and change handlers run.  A refused value (a handler or the conversion
-// throws) shows its message to the user (caption "Atenção", as Mensagem does),
-// and the widget goes back to the stored value; the rest of the row's edit is
-// kept.  A handler that has already told the user and ended the action (the
-// silent abort) is not told twice.
+// throws) shows its message to the user (caption "Atenção", as Mensagem does);
+// a value the field cannot take (ValorRecusado) is named by the caption the
+// person reads: the widget's "rotulo" property, the label whose buddy it is,
+// the grid column it edits.  The field keeps its stored value and the widget
+// the text typed, still to be written, with the focus back on it to be
+// corrected, unless the handler stored another value or left the row.  The
+// rest of the row's edit is kept.  A handler that has already told the user
+// and ended the action (the silent abort) is not told twice.
 //
 // States.  No dataset, a closed one, or a field it does not have: the widget
 // is empty and disabled.  Editing or inserting: editable.  Browsing: editable

@@ -21,8 +21,9 @@ struct CasoTexto {
 };
 
 // Types each case on row 1 and checks the stored value and what the edit
-// shows; a refused case must leave the stored value and the edit as before,
-// with a message that quotes what was typed.
+// shows; a refused case must leave the stored value as before and the text
+// typed in the edit, with a message that names the field and quotes what was
+// typed.
 template <class Edit>
 void ConfereCasos(Edit& edit, Consulta& q, const QString& campo, const CasoTexto* casos, size_t n,
                   ApresentadorRoteirizado& roteiro, const std::function<QString()>& lido) {
@@ -30,15 +31,15 @@ void ConfereCasos(Edit& edit, Consulta& q, const QString& campo, const CasoTexto
         const CasoTexto& c = casos[i];
         SCOPED_TRACE(c.digitado);
         roteiro.limpa();
-        const QString antes = edit.text();
         const QString antesSql = q.campo(campo).comoTextoSql();
         Digita(&edit, QString::fromUtf8(c.digitado));
         Enter(&edit);
         if (!c.gravado) {
             ASSERT_EQ(roteiro.textos().size(), 1);
-            EXPECT_TRUE(roteiro.textos()[0].contains(QString::fromUtf8(c.digitado).trimmed()))
+            EXPECT_TRUE(roteiro.textos()[0].startsWith(QStringLiteral("O campo \"") + campo + QStringLiteral("\" não aceita \"") +
+                                                       QString::fromUtf8(c.digitado).trimmed() + u'"'))
                 << roteiro.textos()[0].toStdString();
-            EXPECT_EQ(edit.text(), antes);
+            EXPECT_EQ(edit.text(), QString::fromUtf8(c.digitado));
             EXPECT_EQ(q.campo(campo).comoTextoSql(), antesSql);
             continue;
         }
@@ -119,8 +120,8 @@ TEST_F(EditsDados, RefusedNumberKeepsTheRestOfTheRow) {
     Digita(&preco, "12.5");
     Enter(&preco);
     ASSERT_EQ(roteiro.textos().size(), 1);
-    EXPECT_EQ(roteiro.textos()[0], QStringLiteral("\"12.5\" não é um valor válido; digite como 1.234,56 !!!"));
-    EXPECT_EQ(preco.text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(roteiro.textos()[0], QStringLiteral("O campo \"preco\" não aceita \"12.5\": digite como 1.234,56 !!!"));
+    EXPECT_EQ(preco.text(), QStringLiteral("12.5"));
     EXPECT_EQ(q->estado(), EstadoConsulta::Edicao);
     ASSERT_TRUE(q->grava());
     EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz fino"));
@@ -186,12 +187,14 @@ TEST_F(EditsDados, CpfAndCnpjNeedTheirCheckDigits) {
     Enter(&cpf);
     Digita(&cnpj, "529.982.247-25");
     Enter(&cnpj);
-    EXPECT_EQ(roteiro.textos(), QStringList({"CPF \"11.222.333/0001-81\" deve ter 11 dígitos !!!",
-                                             "CNPJ \"529.982.247-25\" deve ter 14 dígitos !!!"}));
+    EXPECT_EQ(roteiro.textos(),
+              QStringList({"O campo \"cpf\" não aceita \"11.222.333/0001-81\": um CPF deve ter 11 dígitos !!!",
+                           "O campo \"cpf\" não aceita \"529.982.247-25\": um CNPJ deve ter 14 dígitos !!!"}));
     Digita(&cpf, "529.982.247-24");
     Enter(&cpf);
     EXPECT_EQ(roteiro.textos().value(2),
-              QStringLiteral("CPF \"529.982.247-24\" inválido: os dígitos verificadores não conferem !!!"));
+              QStringLiteral("O campo \"cpf\" não aceita \"529.982.247-24\": CPF inválido: os dígitos verificadores não "
+                             "conferem !!!"));
 }
 
 TEST_F(EditsDados, ComboListsAColumnOfATable) {

@@ -56,6 +56,7 @@
 #include <QDesktopServices>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -1030,6 +1031,136 @@ namespace {
 
 // "Localizar" and "Filtrar" show their panels laid out: each field of the
 // panel inside it and wide enough to type into, the panel inside the window.
+// "Localizar" finds a customer by CPF or CNPJ whether the register stored the
+// number masked or as bare digits, typed into the search's masked boxes.
+TEST_F(TelaCliente, LocateFindsTheCpfOrCnpjWhicheverFormItWasStoredIn) {
+    banco().executa(QStringLiteral("update cliente set cpf='52998224725', cgc='11222333000181' where fantasia='JOSE'"));
+    banco().executa(QStringLiteral("update cliente set cpf='111.444.777-35', cgc='11.444.777/0001-61' where fantasia='MARIA'"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    const struct {
+        QLineEdit* caixa;
+        const char *digitado, *fantasia;
+    } casos[] = {
+        {t->BcCpf, "52998224725", "JOSE"},
+        {t->BcCpf, "11144477735", "MARIA"},
+        {t->BcCnpj, "11222333000181", "JOSE"},
+        {t->BcCnpj, "11444777000161", "MARIA"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        apresentador_.limpa();
+        t->Cliente.localiza(QStringLiteral("fantasia"), QString::fromLatin1(c.fantasia) == u"JOSE" ? QStringLiteral("MARIA")
+                                                                                                  : QStringLiteral("JOSE"));
+        acao([&] { t->PesquisarClick(); });
+        c.caixa->setFocus();
+        c.caixa->home(false);
+        for (const char d : QByteArray(c.digitado)) tecla(c.caixa, Qt::Key_0 + (d - '0'), QString(QLatin1Char(d)));
+        acao([&] { t->SigaPesquisarClick(); });
+        EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QString::fromLatin1(c.fantasia));
+    }
+}
+
+// Customers written without a company (the sample customer of a new
+// database, the stock adjustment's partner, one written by another screen)
+// are in the register's list, not only in the pickers.
+TEST_F(TelaCliente, CustomersWithoutACompanyAreListed) {
+    banco().executa(QStringLiteral("insert into cliente (Fantasia,Nome,TipoCli,Cidade,UF,Estado)   VALUES "
+                                   "('AJUSTE DE ESTOQUE','AJUSTE DE ESTOQUE','BOM','SALVADOR','BA','BAHIA')"));
+    banco().executa(QStringLiteral("insert into cliente (fantasia,nome,empresa,ativo) values ('SEM EMPRESA','SEM EMPRESA','','S')"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("4 Cliente(s)"));
+    for (const char* nome : {"AJUSTE DE ESTOQUE", "SEM EMPRESA", "JOSE", "MARIA"})
+        EXPECT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QString::fromLatin1(nome))) << nome;
+    if (!PastaCapturas().isEmpty()) {
+        t->resize(1366, 768);
+        t->show();
+        t->Cliente.primeiro();
+        SalvaCaptura(t, QStringLiteral("cadastro-cliente-sem-empresa"));
+    }
+}
+
+// A new customer typed as a person types it is saved by the first click on
+// "Salvar", whatever box the typing ended in; one whose pick list opened
+// with the typing (the district) keeps what was typed there.
+TEST_F(TelaCliente, FirstSaveClickOfANewCustomerSaves) {
+    banco().executa(QStringLiteral("create table bairro (recno int auto_increment primary key, bairro varchar(40))"));
+    banco().executa(QStringLiteral("insert into bairro (bairro) values ('CENTRO VELHO'),('PITUBA')"));
+    InstalaPesquisasF3();
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    t->resize(1366, 768);
+    t->show();
+    QApplication::setActiveWindow(t);
+    QCoreApplication::processEvents();
+    // A click as the window system delivers it: to the window that has the
+    // pointer grabbed (an open pick list) or the screen's own, so that a list
+    // open at the time closes as it would under a person's click.
+    const auto clica = [](QWidget* w) {
+        const QPointF global = w->mapToGlobal(QRectF(w->rect()).center());
+        for (const auto tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QWidget* destino = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : w->window();
+            QWindow* janela = destino->windowHandle();
+            ASSERT_NE(janela, nullptr);
+            const QPointF local = janela->mapFromGlobal(global.toPoint());
+            QMouseEvent e(tipo, local, local, global, Qt::LeftButton,
+                          tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(janela, &e);
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        }
+    };
+    // Keys go where the focus is, as a keyboard's would: a pick list that
+    // opens with the first letter gets the rest.
+    const auto digita = [this](const QString& texto) {
+        for (const QChar c : texto) {
+            tecla(QApplication::focusWidget(), 0, QString(c));
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        }
+    };
+    const struct {
+        const char *fantasia, *caixa, *texto;
+    } casos[] = {
+        {"PEDRO", "", ""},
+        {"PAULO", "cpf", "111.444.777-35"},
+        {"LUCAS", "bairro", "CENTRO"},
+        {"MATEUS", "historico", "cliente novo"},
+    };
+    int gravados = 2;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fantasia);
+        apresentador_.limpa();
+        clica(t->Botoes.value(QStringLiteral("BtIncluir")));
+        ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Insercao);
+        clica(t->Campos.value(QStringLiteral("fantasia")));
+        digita(QString::fromLatin1(c.fantasia));
+        const QString coluna = QString::fromLatin1(c.caixa);
+        if (!coluna.isEmpty()) {
+            QWidget* caixa = t->Campos.contains(coluna) ? t->Campos.value(coluna) : t->Notas.value(coluna);
+            ASSERT_NE(caixa, nullptr);
+            for (QWidget* w = caixa; w; w = w->parentWidget())
+                if (t->Pagina->indexOf(w) >= 0) {
+                    t->Pagina->setCurrentWidget(w);
+                    break;
+                }
+            QCoreApplication::processEvents();
+            clica(caixa);
+            digita(QString::fromLatin1(c.texto));
+        }
+        clica(t->Botoes.value(QStringLiteral("BtGravar")));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")).toInt(), ++gravados)
+            << apresentador_.textos().join(u'|').toStdString();
+        if (!coluna.isEmpty())
+            EXPECT_EQ(um(QStringLiteral("select ") + coluna + QStringLiteral(" from cliente where fantasia='") +
+                         QString::fromLatin1(c.fantasia) + u'\''),
+                      QString::fromLatin1(c.texto));
+        if (t->Cliente.estado() != EstadoConsulta::Navegacao) acao([&] { t->CancelarClick(); });
+    }
+}
+
 TEST_F(TelaCliente, SearchAndFilterPanelsShowTheirFields) {
     TCadastroCliente* t = abre({});
     ASSERT_NE(t, nullptr);

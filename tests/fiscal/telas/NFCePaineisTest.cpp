@@ -5,6 +5,7 @@
 #include "fiscal/AmbienteNotaFiscal.h"
 
 #include "fiscal/telas/NFCe.h"
+#include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -114,4 +115,45 @@ TEST_F(PaineisNfce, AutorizadosEntramSoComDigitos) {
     lista->setCurrentRow(0);
     filho<QPushButton>("BtnExcluirAutXml")->click();
     EXPECT_EQ(lista->count(), 0);
+}
+
+// The parties allowed to download the XML are typed once: the list is there
+// again when the screen is opened on another day, and a removal lasts too.
+TEST_F(PaineisNfce, AutorizadosFicamParaOProximoDia) {
+    const auto reabre = [this] {
+        tela_->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // closing frees it
+        tela_ = new TNotaFiscalEletronicaConsumidor;
+        tela_->DefineParametros({});
+        tela_->show();
+        QApplication::processEvents();
+        return filho<QListWidget>("LboxCpjCnpjAutXml");
+    };
+    filho<QLineEdit>("EdtCnpjCpfAutXML")->setText(QStringLiteral("11.222.333/0001-81"));
+    filho<QPushButton>("BtnIncluirAutXml")->click();
+    filho<QLineEdit>("EdtCnpjCpfAutXML")->setText(QStringLiteral("529.982.247-25"));
+    filho<QPushButton>("BtnIncluirAutXml")->click();
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+
+    QListWidget* lista = reabre();
+    if (!PastaCapturas().isEmpty()) {
+        tela_->resize(1366, 768);
+        tela_->AbreConfiguracao();
+        // Every tab on the way to the list shows it.
+        QWidget* pagina = filho<QWidget>("TbCpfCnpjAutXML");
+        for (QWidget* w = pagina; w; w = w->parentWidget())
+            if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                if (abas->indexOf(w) >= 0) abas->setCurrentWidget(w);
+        SalvaCaptura(tela_, QStringLiteral("nfce-autorizados-xml-reaberta"));
+    }
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->item(0)->text(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(lista->item(1)->text(), QStringLiteral("52998224725"));
+    EXPECT_EQ(tela_->nota().r.LboxCpjCnpjAutXml, (QStringList{QStringLiteral("11222333000181"), QStringLiteral("52998224725")}));
+
+    lista->setCurrentRow(0);
+    filho<QPushButton>("BtnExcluirAutXml")->click();
+    lista = reabre();
+    ASSERT_EQ(lista->count(), 1);
+    EXPECT_EQ(lista->item(0)->text(), QStringLiteral("52998224725"));
 }

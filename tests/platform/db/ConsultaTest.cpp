@@ -1,6 +1,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/ModeloConsulta.h"
+#include "platform/db/ValorRecusado.h"
 #include "support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -755,4 +756,71 @@ TEST_F(ConsultaTest, GridModelShowsRowsAndPostsEdits) {
     EXPECT_EQ(m.rowCount(), 4);
     q.fecha();
     EXPECT_EQ(m.rowCount(), 0);
+}
+
+// What a field cannot hold is refused on the typed-text path of a person's
+// typing, before any set-text handler reads it and before anything is stored: a handler reading
+// "abc" as 0 or the server cutting a long name to its column would change
+// the value without a word.
+TEST_F(ConsultaTest, TypedTextTheFieldCannotHoldIsRefusedNamingTheField) {
+    Consulta q(c.get());
+    q.setSql(QStringLiteral("select * from produto order by recno"));
+    QStringList lidos;  // what the price handler was given; it reads points as thousands
+    q.setAoDefinirTexto(QStringLiteral("preco"), [&](Campo f, const QString& t) {
+        lidos << t;
+        f.define(QString(t).remove(u'.'));
+    });
+    ASSERT_TRUE(q.abre());
+    q.edita();
+    const struct {
+        const char16_t* campo;
+        QString texto;
+        bool aceito;
+        ValorRecusado::Motivo motivo;
+    } casos[] = {
+        {u"preco", QStringLiteral("abc"), false, ValorRecusado::Motivo::Numero},
+        {u"preco", QStringLiteral("12,5x"), false, ValorRecusado::Motivo::Numero},
+        {u"preco", QStringLiteral("1.234,56"), true, {}},
+        {u"preco", QStringLiteral("1.234.567"), true, {}},  // thousands, as the handlers read them
+        {u"preco", QStringLiteral("-3,5"), true, {}},
+        {u"qtde", QStringLiteral("dez"), false, ValorRecusado::Motivo::Numero},
+        {u"qtde", QStringLiteral("2,5"), false, ValorRecusado::Motivo::Inteiro},
+        {u"qtde", QStringLiteral("-1"), true, {}},
+        {u"qtde", QString(), true, {}},  // an empty box clears the field
+        {u"nome", QString(300, u'A'), false, ValorRecusado::Motivo::Tamanho},
+        {u"nome", QString(60, u'É') + QStringLiteral("   "), true, {}},  // trailing blanks do not count
+        {u"data", QStringLiteral("31/02/2024"), false, ValorRecusado::Motivo::Data},
+        {u"hora", QStringLiteral("25:61"), false, ValorRecusado::Motivo::Hora},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(QString::fromUtf16(caso.campo).toStdString() + " <- " + caso.texto.left(20).toStdString());
+        const Campo f = q.campo(caso.campo);
+        const QString antes = f.comoTexto();
+        lidos.clear();
+        try {
+            EscopoDigitacao digitando;  // as a data-aware box writes what was typed
+            f.defineTexto(caso.texto);
+            EXPECT_TRUE(caso.aceito);
+        } catch (const ValorRecusado& e) {
+            EXPECT_FALSE(caso.aceito) << e.what();
+            EXPECT_EQ(e.motivo(), caso.motivo);
+            EXPECT_EQ(f.comoTexto(), antes) << "a refused text changes nothing";
+            EXPECT_TRUE(lidos.isEmpty()) << "a refused text reaches no handler";
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("O campo \"") + QString::fromUtf16(caso.campo) + QStringLiteral("\" não aceita")))
+                << e.what();
+        }
+    }
+    // The program's own writes through the same path are its business (a
+    // seed row longer than its column, a handler's text): not checked.
+    lidos.clear();
+    EXPECT_NO_THROW(q.campo(u"nome").defineTexto(QString(70, u'B')));
+    EXPECT_NO_THROW(q.campo(u"preco").defineTexto(QStringLiteral("1,5")));
+    EXPECT_EQ(lidos, QStringList{QStringLiteral("1,5")});
+    EXPECT_EQ(ValorRecusado(QStringLiteral("Preço"), QStringLiteral("abc"), ValorRecusado::Motivo::Numero).what(),
+              std::string("O campo \"Preço\" não aceita \"abc\": digite um número."));
+    EXPECT_EQ(ValorRecusado(QStringLiteral("Nome"), QString(300, u'A'), ValorRecusado::Motivo::Tamanho, 60).mensagem(
+                  QStringLiteral("Razão Social")),
+              QStringLiteral("O campo \"Razão Social\" não aceita um texto de 300 caracteres: use no máximo 60."));
+    q.cancela();
 }

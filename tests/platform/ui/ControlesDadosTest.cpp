@@ -5,6 +5,10 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/ControlesDados.h"
 
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <initializer_list>
 #include <stdexcept>
 
 namespace {
@@ -138,7 +142,7 @@ TEST_F(ControlesDados, TypedTextIsLimitedToTheFieldsSize) {
     EXPECT_EQ(nome.text(), QStringLiteral("um nome comp"));
 }
 
-TEST_F(ControlesDados, RefusedValueIsToldAndTheStoredOneComesBack) {
+TEST_F(ControlesDados, RefusedValueIsToldAndTheTypedTextStaysToBeCorrected) {
     q->setAoValidar("nome", [](Campo f) {
         if (f.comoTexto().startsWith('X')) throw std::runtime_error("Nome não pode começar com X !!!");
     });
@@ -147,19 +151,29 @@ TEST_F(ControlesDados, RefusedValueIsToldAndTheStoredOneComesBack) {
     });
     liga();
 
-    // refused on a browsing row: nothing stays in edit
+    // refused on a browsing row: nothing stays in edit, the text typed stays
+    // in the edit, still to be written, and is refused again if committed as is
     Digita(&nome, "Xarope");
     Enter(&nome);
     EXPECT_EQ(roteiro.textos(), QStringList{"Nome não pode começar com X !!!"});
     EXPECT_EQ(roteiro.pedidos().value(0).titulo, QStringLiteral("Atenção"));
-    EXPECT_EQ(nome.text(), QStringLiteral("Arroz"));
+    EXPECT_EQ(nome.text(), QStringLiteral("Xarope"));
+    EXPECT_TRUE(nome.ligacao().pendente());
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Arroz"));
     EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    Enter(&nome);
+    EXPECT_EQ(roteiro.textos().size(), 2);
+    Digita(&nome, "Arroz");  // corrected back: nothing left to write
+    Enter(&nome);
+    EXPECT_FALSE(nome.ligacao().pendente());
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    roteiro.limpa();
 
     // refused inside an edit: what was already changed stays
     ativo.click();
     ASSERT_EQ(q->estado(), EstadoConsulta::Edicao);
     Tecla(&tipo, Qt::Key_Down);
-    EXPECT_EQ(roteiro.textos().size(), 2);
+    EXPECT_EQ(roteiro.textos(), QStringList{"Tipo B desativado !!!"});
     EXPECT_EQ(tipo.currentIndex(), 0);
     EXPECT_EQ(q->campo(u"tipo").comoTexto(), QStringLiteral("A"));
     EXPECT_EQ(q->estado(), EstadoConsulta::Edicao);
@@ -182,8 +196,63 @@ TEST_F(ControlesDados, HandlerThatAbortsSilentlyIsNotToldTwice) {
     Digita(&nome, "");
     Enter(&nome);
     EXPECT_EQ(roteiro.textos(), QStringList{"Informe o nome !!!"});
-    EXPECT_EQ(nome.text(), QStringLiteral("Arroz"));
+    EXPECT_EQ(nome.text(), QString()) << "what was typed stays to be corrected";
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Arroz"));
     EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+}
+
+// Letters in a number, a text longer than its column: refused with the
+// caption the person reads beside the box, never turned into 0 or cut; the
+// text stays in the box, which gets the focus back to correct it.
+TEST_F(ControlesDados, InputTheFieldCannotTakeIsRefusedNamingItsCaption) {
+    QStringList lidos;  // what a handler that reads numbers leniently was given
+    q->setAoDefinirTexto("preco", [&](Campo f, const QString& t) {
+        lidos << t;
+        f.define(t);
+    });
+    QWidget janela;
+    auto* rotuloPreco = new QLabel(QStringLiteral("&Preço:"), &janela);
+    auto* preco = new EditDados(&janela);
+    rotuloPreco->setBuddy(preco);
+    auto* qtde = new EditDados(&janela);
+    qtde->setProperty("rotulo", QStringLiteral("Quantidade"));
+    auto* obsMemo = new MemoDados(&janela);
+    auto* outro = new QLineEdit(&janela);
+    auto* layout = new QVBoxLayout(&janela);
+    for (QWidget* w : std::initializer_list<QWidget*>{rotuloPreco, preco, qtde, obsMemo, outro}) layout->addWidget(w);
+    preco->liga(q.get(), "preco");
+    qtde->liga(q.get(), "qtde");
+    obsMemo->liga(q.get(), "nome");  // a memo over a short text column: no typing limit of its own
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+
+    const struct {
+        QWidget* controle;
+        QString texto;
+        QString mensagem;
+    } casos[] = {
+        {preco, QStringLiteral("abc"), QStringLiteral("O campo \"Preço\" não aceita \"abc\": digite um número.")},
+        {qtde, QStringLiteral("-1x"), QStringLiteral("O campo \"Quantidade\" não aceita \"-1x\": digite um número.")},
+        {obsMemo, QString(300, u'A'),
+         QStringLiteral("O campo \"nome\" não aceita um texto de 300 caracteres: use no máximo 12.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        roteiro.limpa();
+        c.controle->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(c.controle)) Digita(e, c.texto);
+        else static_cast<MemoDados*>(c.controle)->setPlainText(c.texto);
+        outro->setFocus();  // leaving the box commits it
+        EXPECT_EQ(roteiro.textos(), QStringList{c.mensagem});
+        const QString mostrado = qobject_cast<QLineEdit*>(c.controle) ? qobject_cast<QLineEdit*>(c.controle)->text()
+                                                                     : static_cast<MemoDados*>(c.controle)->toPlainText();
+        EXPECT_EQ(mostrado, c.texto) << "nothing typed is lost";
+        EXPECT_EQ(QApplication::focusWidget(), c.controle) << "back in the box to correct it";
+        EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    }
+    EXPECT_TRUE(lidos.isEmpty()) << "letters never reach a handler that would read them as 0";
+    EXPECT_EQ(noBanco("preco", 1), QStringLiteral("1234.5000"));
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz"));
 }
 
 TEST_F(ControlesDados, TypingBackTheStoredValueWritesNothing) {

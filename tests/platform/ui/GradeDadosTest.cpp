@@ -192,8 +192,9 @@ TEST_F(GradeDadosTest, MoreDecimalsThanTheColumnKeepsAreRefusedNotCut) {
             ASSERT_EQ(roteiro.pedidos().size(), 1);
             const QString casas = QString::fromUtf8(caso.campo) == u"valor" ? QStringLiteral("2") : QStringLiteral("3");
             EXPECT_EQ(roteiro.pedidos().first().texto,
-                      QStringLiteral("\"") + QString::fromUtf8(caso.digitado).replace(u'.', u',') +
-                          QStringLiteral("\": use no máximo ") + casas + QStringLiteral(" casas decimais !!!"));
+                      QStringLiteral("O campo \"") + QString::fromUtf8(caso.campo) + QStringLiteral("\" não aceita \"") +
+                          QString::fromUtf8(caso.digitado).replace(u'.', u',') + QStringLiteral("\": use no máximo ") +
+                          casas + QStringLiteral(" casas decimais !!!"));
         } else {
             EXPECT_TRUE(roteiro.pedidos().isEmpty()) << roteiro.textos().join(u'|').toStdString();
         }
