@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 #include <exception>
@@ -34,19 +35,36 @@ public:
             auto* combo = new ComboDados(pai);
             combo->setItens(lista);
             combo->liga(q, campo);
+            // A choice ends the cell's edit at once: the list is closed and
+            // taken off the view before the choice is written.
+            QObject::disconnect(combo, &QComboBox::activated, combo, nullptr);
+            GradeDados* grade = grade_;
+            QObject::connect(combo, &QComboBox::activated, combo, [grade, combo] {
+                combo->ligacao().alteradoPeloUsuario();
+                grade->terminaEdicao(combo, true, GradeDados::Passo::Fica);
+            });
             editor = combo;
         } else {
             auto* edit = new EditDados(pai);
             edit->liga(q, campo);
+            // The grid writes the cell once its editor is closed; the edit's
+            // own write on leaving it would come while it is still open.
+            QObject::disconnect(edit, &QLineEdit::editingFinished, edit, nullptr);
             editor = edit;
         }
         editor->setProperty("campoGrade", campo);
+        grade_->editor_ = editor;
         return editor;
     }
     // The bound edit shows the field itself.
     void setEditorData(QWidget*, const QModelIndex&) const override {}
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
-        if (auto* e = qobject_cast<EditDados*>(editor)) e->ligacao().confirma();
+    // The grid writes what was typed itself, after the editor is closed.
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    void destroyEditor(QWidget* editor, const QModelIndex& indice) const override {
+        if (grade_->editor_ == editor) grade_->editor_ = nullptr;
+        // An editor whose text is still to be written goes once it is written.
+        if (grade_->terminando_ == editor) return;
+        QStyledItemDelegate::destroyEditor(editor, indice);
     }
     void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override {
         QStyledItemDelegate::initStyleOption(opcao, indice);
@@ -82,12 +100,19 @@ protected:
             auto* k = static_cast<QKeyEvent*>(evento);
             if (grade_->teclaDaTela(k)) return true;
             if (grade_->pontoDecimal(k, editor)) return true;
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-                // Written now rather than from Qt's queued commit, so that the
-                // next column is reached only by a value that was accepted.
-                bool aceito = true;
-                if (auto* e = qobject_cast<EditDados*>(editor)) aceito = e->ligacao().confirma();
-                emit closeEditor(editor, aceito ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::NoHint);
+            const Qt::KeyboardModifiers mod = k->modifiers() & ~Qt::KeypadModifier;
+            // Enter and Tab end the cell here rather than through Qt's own
+            // commit, so that the cursor moves only for a value accepted.
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && mod == Qt::NoModifier) {
+                grade_->terminaEdicao(editor, true, GradeDados::Passo::Enter);
+                return true;
+            }
+            if (k->key() == Qt::Key_Tab && mod == Qt::NoModifier) {
+                grade_->terminaEdicao(editor, true, GradeDados::Passo::Proxima);
+                return true;
+            }
+            if (k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && mod == Qt::ShiftModifier)) {
+                grade_->terminaEdicao(editor, true, GradeDados::Passo::Anterior);
                 return true;
             }
         }
@@ -266,6 +291,33 @@ QString GradeDados::campoAtual() const {
 
 void GradeDados::recusaCinza() { AvisaRecusa(mensagemCinza_); }
 
+void GradeDados::avisaDepois(const QString& texto) {
+    // The same notice already on its way is not told twice (keys typed fast
+    // on a grey cell).
+    if (avisosPendentes_.contains(texto)) return;
+    avisosPendentes_ << texto;
+    QMetaObject::invokeMethod(
+        this,
+        [this, texto] {
+            avisosPendentes_.removeAll(texto);
+            AvisaRecusa(texto);
+        },
+        Qt::QueuedConnection);
+}
+
+void GradeDados::setColunaChave(const QString& campo, bool chave) {
+    const QString nome = campo.toLower();
+    chaves_.removeAll(nome);
+    if (chave) chaves_ << nome;
+}
+
+bool GradeDados::chaveProtegida(int coluna) const {
+    if (!chaves_.contains(campoDaColuna(coluna).toLower())) return false;
+    Consulta* q = consulta();
+    if (!q || q->estado() == EstadoConsulta::Insercao) return false;
+    return !(escolhida_.isValid() && escolhida_.row() == currentIndex().row() && escolhida_.column() == coluna);
+}
+
 bool GradeDados::edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* evento) {
     const bool abriria = indice.isValid() && gatilho != QAbstractItemView::CurrentChanged &&
                          gatilho != QAbstractItemView::NoEditTriggers &&
@@ -273,21 +325,127 @@ bool GradeDados::edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* ev
     if (abriria && state() != QAbstractItemView::EditingState) {
         Consulta* q = consulta();
         if (somenteLeitura_ || !q || !q->ativo()) return false;
+        const bool digitando = gatilho == QAbstractItemView::AnyKeyPressed || gatilho == QAbstractItemView::EditKeyPressed;
+        if (digitando && indice == currentIndex() && chaveProtegida(indice.column())) {
+            // The person did not put the cursor on this key: what is typed
+            // goes to the next column that takes it, never into the key.
+            for (int c = indice.column() + 1; c < modelo_->columnCount(); ++c)
+                if (!isColumnHidden(c) && !colunaCinza(c) && !chaves_.contains(campoDaColuna(c).toLower())) {
+                    const QModelIndex outra = modelo_->index(indice.row(), c);
+                    setCurrentIndex(outra);
+                    return QTableView::edit(outra, gatilho, evento);
+                }
+            return false;
+        }
         if (colunaCinza(indice.column())) {
             // Only typing is told; a click on a grey cell just selects it.
-            if (gatilho == QAbstractItemView::AnyKeyPressed || gatilho == QAbstractItemView::EditKeyPressed) recusaCinza();
+            if (digitando) avisaDepois(mensagemCinza_);
             return false;
         }
     }
     return QTableView::edit(indice, gatilho, evento);
 }
 
+void GradeDados::commitData(QWidget* editor) {
+    // Kept for the close that follows: nothing is written while the editor
+    // is still the view's.
+    if (editor && editor == editor_) confirmar_ = editor;
+}
+
 void GradeDados::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) {
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (dica == QAbstractItemDelegate::SubmitModelCache) {
-        setFocus();
-        if (!aoEnter_ || !aoEnter_()) proximaColuna();
+    // An editor already taken off the view (a second close of the same
+    // editor, from its focus leaving while the first close ran) has nothing
+    // left to close.
+    if (!editor || editor != editor_) return;
+    const bool grava = confirmar_ == editor;
+    confirmar_ = nullptr;
+    terminaEdicao(editor, grava, Passo::Fica);
+}
+
+bool GradeDados::terminaEdicao(QWidget* editor, bool grava, Passo passo) {
+    if (!editor || editor != editor_) return true;
+    const QPointer<GradeDados> vivo(this);
+    const QPointer<QWidget> ed(editor);
+    LigacaoCampo* ligacao = nullptr;
+    QString texto;
+    if (auto* e = qobject_cast<EditDados*>(editor)) {
+        ligacao = &e->ligacao();
+        texto = e->text();
+    } else if (auto* c = qobject_cast<ComboDados*>(editor)) {
+        ligacao = &c->ligacao();
+        texto = c->currentText();
     }
+    Consulta* q = consulta();
+    const bool digitado = grava && ligacao && ligacao->pendente();
+    const bool tinhaFoco = editor->hasFocus();
+    Recusada celula;
+    celula.campo = editor->property("campoGrade").toString();
+    celula.texto = texto;
+    celula.linha = q ? q->posicaoAtual() : -1;
+    celula.total = q && q->ativo() ? q->totalRegistros() : -1;
+    // Off the view first: what the write shows opens with no editor left for
+    // the view to close again or to destroy under it.  The editor itself
+    // stays until its text is written, silent (its own signals would write).
+    editor->blockSignals(true);
+    confirmar_ = nullptr;
+    terminando_ = editor;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    terminando_ = nullptr;
+    editor_ = nullptr;
+    bool aceito = true;
+    if (digitado && ed) aceito = ligacao->confirma();
+    if (ed) ed->deleteLater();
+    if (!vivo) return aceito;
+    if (!aceito) {
+        recusada_ = celula;
+        recusada_.pendente = true;
+        QMetaObject::invokeMethod(this, [this] { voltaARecusada(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (passo == Passo::Fica) return true;
+    if (tinhaFoco || !QApplication::focusWidget()) setFocus();
+    switch (passo) {
+        case Passo::Enter:
+            if (!aoEnter_ || !aoEnter_()) proximaColuna();
+            break;
+        case Passo::Proxima:
+            vaiNaLinha(1);
+            break;
+        case Passo::Anterior:
+            vaiNaLinha(-1);
+            break;
+        case Passo::Fica:
+            break;
+    }
+    return true;
+}
+
+void GradeDados::voltaARecusada() {
+    if (!recusada_.pendente) return;
+    const Recusada r = recusada_;
+    recusada_ = Recusada();
+    Consulta* q = consulta();
+    // A refusal that dropped the row (an insert cancelled) or a screen that
+    // moved on has no cell to give back.
+    if (!q || !q->ativo() || !modelo_ || q->posicaoAtual() != r.linha || q->totalRegistros() != r.total) return;
+    if (state() == QAbstractItemView::EditingState || !isVisible() || !isEnabled()) return;
+    const int coluna = colunaDoCampo(r.campo);
+    if (coluna < 0 || isColumnHidden(coluna) || r.linha >= modelo_->rowCount()) return;
+    const QModelIndex indice = modelo_->index(r.linha, coluna);
+    movendo_ = true;
+    setCurrentIndex(indice);
+    movendo_ = false;
+    setFocus();
+    if (!edit(indice, QAbstractItemView::AllEditTriggers, nullptr) || !editor_) return;
+    // What the person typed, to be corrected; written again when the cell is left.
+    if (auto* e = qobject_cast<EditDados*>(editor_.data())) {
+        e->setText(r.texto);
+        e->ligacao().alteradoPeloUsuario();
+    } else if (auto* c = qobject_cast<ComboDados*>(editor_.data())) {
+        c->setCurrentIndex(c->findText(r.texto));
+        c->ligacao().alteradoPeloUsuario();
+    }
+    editor_->setFocus();
 }
 
 // ---- keys -----------------------------------------------------------------------------
@@ -325,22 +483,59 @@ bool GradeDados::pontoDecimal(QKeyEvent* evento, QWidget* destino) {
 void GradeDados::keyPressEvent(QKeyEvent* evento) {
     if (teclaDaTela(evento)) return;
     if (pontoDecimal(evento, this)) return;
+    const bool comEditor = editor_ && state() == QAbstractItemView::EditingState;
     switch (evento->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (state() != QAbstractItemView::EditingState) {
+            if (!comEditor) {
                 if (!aoEnter_ || !aoEnter_()) proximaColuna();
                 return;
             }
             break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (comEditor) {
+                terminaEdicao(editor_, true, evento->key() == Qt::Key_Tab ? Passo::Proxima : Passo::Anterior);
+            } else {
+                vaiNaLinha(evento->key() == Qt::Key_Tab ? 1 : -1);
+                escolhida_ = currentIndex();
+            }
+            return;
         case Qt::Key_Down:
             // The last row is the end: the grid never appends one.
             if (modelo_ && currentIndex().row() >= modelo_->rowCount() - 1) return;
+            [[fallthrough]];
+        case Qt::Key_Up:
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            // An arrow leaving an edited cell (the edit passes it on): the
+            // cell is written first and a refused one keeps the cursor.
+            if (comEditor && !terminaEdicao(editor_, true, Passo::Fica)) return;
             break;
         default:
             break;
     }
     QTableView::keyPressEvent(evento);
+    switch (evento->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            escolhida_ = currentIndex();
+            break;
+        default:
+            break;
+    }
+}
+
+void GradeDados::mousePressEvent(QMouseEvent* evento) {
+    QTableView::mousePressEvent(evento);
+    const QModelIndex clicada = indexAt(evento->position().toPoint());
+    if (clicada.isValid() && clicada == currentIndex()) escolhida_ = clicada;
 }
 
 void GradeDados::proximaColuna() {
@@ -353,6 +548,20 @@ void GradeDados::proximaColuna() {
         }
 }
 
+void GradeDados::vaiNaLinha(int sentido) {
+    // The columns in the order they are shown, the row's ends staying put.
+    const QModelIndex atual = currentIndex();
+    if (!atual.isValid() || !modelo_) return;
+    QHeaderView* h = horizontalHeader();
+    for (int v = h->visualIndex(atual.column()) + sentido; v >= 0 && v < h->count(); v += sentido) {
+        const int c = h->logicalIndex(v);
+        if (!isColumnHidden(c)) {
+            setCurrentIndex(modelo_->index(atual.row(), c));
+            return;
+        }
+    }
+}
+
 // ---- cursor --------------------------------------------------------------------------
 
 void GradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& anterior) {
@@ -360,6 +569,11 @@ void GradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& ant
     Consulta* q = consulta();
     if (movendo_ || mudandoLinhas_ > 0 || !q || !q->ativo() || !atual.isValid() || atual.row() == q->posicaoAtual())
         return;
+    // A refused text is on its way back into its row: that row stays.
+    if (recusada_.pendente) {
+        sincronizaCursor();
+        return;
+    }
     movendo_ = true;
     QString falha;
     bool avisado = false;
@@ -372,8 +586,9 @@ void GradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& ant
     }
     movendo_ = false;
     if (q->posicaoAtual() != atual.row()) {
-        // The pending edit could not be posted: the grid stays on its row.
-        if (!avisado && !falha.isEmpty()) AvisaRecusa(falha);
+        // The pending edit could not be posted: the grid stays on its row,
+        // and says why once the view's own event is over.
+        if (!avisado && !falha.isEmpty()) avisaDepois(falha);
         sincronizaCursor();
     }
 }
@@ -470,9 +685,7 @@ bool GradeDados::gravaTextoCelula(const QString& texto) {
     const QModelIndex indice = currentIndex();
     Consulta* q = consulta();
     if (!indice.isValid() || !q || !q->ativo() || somenteLeitura_) return false;
-    if (state() == QAbstractItemView::EditingState)
-        if (QWidget* editor = QApplication::focusWidget(); editor && isAncestorOf(editor))
-            QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (editor_) terminaEdicao(editor_, false, Passo::Fica);
     if (colunaCinza(indice.column())) {
         recusaCinza();
         return false;
