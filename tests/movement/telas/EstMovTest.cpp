@@ -1213,23 +1213,22 @@ TEST_F(EstMovPessoa, ASaleWithoutCustomerIsRefusedOnceAndTheFocusGoesToTheCustom
     EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
 }
 
-// A line's code or quantity refused, and a grey cell of the header typed
-// into: each message comes with the cell editor closed (the program stands
-// after OK), and a refused text comes back in its cell.
-TEST_F(EstMovPessoa, RefusalsOfTheGridsCellsComeWithTheEditorClosed) {
+// A second line's product without stock: "Produto com Saldo Insuficiente"
+// comes with the cell editor closed (OK leaves the program standing), the
+// pending line stays and its code comes back in the cell to be corrected.
+TEST_F(EstMovPessoa, ASecondLinesProductWithoutStockIsToldWithTheEditorClosedAndItsCodeComesBack) {
     novaVenda();
     ASSERT_FALSE(HasFatalFailure());
     codigo(QStringLiteral("A1"));
     quantidade(QStringLiteral("1"));
     ASSERT_EQ(tela->dados().DetalheAtivo->campo(u"codigo").comoTexto(), QStringLiteral("A1")) << modal.textos().join(u'|').toStdString();
     GradeDados* itens = tela->DbgVendaDetalhe;
-
-    // A second line's product without stock: the pending line stays, its code back.
     modal.limpa();
     codigo(QStringLiteral("B2"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1")) << "the first line";
     EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("Produto com Saldo Insuficiente = 0 !!!")});
     EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
     EXPECT_EQ(TextoDoEditor(itens), QStringLiteral("B2"));
     EXPECT_EQ(tela->dados().DetalheAtivo->estado(), EstadoConsulta::Insercao);
     // Corrected to the product in stock, the line goes on.
@@ -1237,9 +1236,17 @@ TEST_F(EstMovPessoa, RefusalsOfTheGridsCellsComeWithTheEditorClosed) {
     Digita(QStringLiteral("A1"));
     Aperta(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(tela->dados().DetalheAtivo->campo(u"codigo").comoTexto(), QStringLiteral("A1"));
+    EXPECT_TRUE(tela->isVisible());
+}
 
-    // A quantity written as "1e9" is refused by name; a billion typed in full
-    // is more than the stock: told after the editor closed.
+// A quantity written as "1e9" is refused by the field's name and stays in
+// its cell; a billion typed in full is more than the stock, told with the
+// editor closed (Enter on that message leaves the program standing).
+TEST_F(EstMovPessoa, AQuantityOf1e9IsRefusedByNameAndABillionIsToldWithTheEditorClosed) {
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
+    codigo(QStringLiteral("A1"));
+    GradeDados* itens = tela->DbgVendaDetalhe;
     modal.limpa();
     quantidade(QStringLiteral("1e9"));
     EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("O campo \"Qtde\" não aceita \"1e9\": digite um número.")});
@@ -1247,13 +1254,19 @@ TEST_F(EstMovPessoa, RefusalsOfTheGridsCellsComeWithTheEditorClosed) {
     if (QLineEdit* e = EditorVisivel(itens)) e->selectAll();
     Digita(QStringLiteral("1000000000"));
     Aperta(Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_EQ(modal.textos().size(), 2);
-    EXPECT_TRUE(modal.textos().value(1).contains(QStringLiteral("saldo de estoque insuficiente"))) << modal.textos().join(u'|').toStdString();
+    ASSERT_EQ(modal.textos().size(), 2);
+    EXPECT_EQ(modal.textos().at(1), QStringLiteral("ANA, saldo de estoque insuficiente. Disponível apenas: 10"));
     EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
     EXPECT_LT(tela->dados().DetalheAtivo->campo(u"Qtde").comoReal(), 1000);
-    tela->dados().DetalheAtivo->cancela();
+    EXPECT_TRUE(tela->isVisible());
+}
 
-    // The sale's date typed on the header, a day that does not exist.
+// A date typed on the saved sale's header that is no date: "Data Invalida"
+// comes with the cell editor closed and the screen stands.
+TEST_F(EstMovPessoa, ADateTypedOnTheHeaderIsRefusedWithTheEditorClosed) {
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
     modal.limpa();
     tela->DbgVenda->setFocus();
     Espera();
@@ -1262,9 +1275,9 @@ TEST_F(EstMovPessoa, RefusalsOfTheGridsCellsComeWithTheEditorClosed) {
     Aperta(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("Data Invalida !!!")});
     EXPECT_TRUE(modal.comEditorAberto().isEmpty());
-    tela->dados().Venda.cancela();
     EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
     EXPECT_TRUE(tela->isVisible());
+    tela->dados().Venda.cancela();
 }
 
 }  // namespace
