@@ -7,6 +7,7 @@
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Cores.h"
+#include "platform/ui/DelegadoCelula.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -14,15 +15,25 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 
 #include <exception>
 
+namespace {
+
+LigacaoCampo* LigacaoDoEditor(QWidget* editor) {
+    if (auto* e = qobject_cast<EditDados*>(editor)) return &e->ligacao();
+    if (auto* c = qobject_cast<ComboDados*>(editor)) return &c->ligacao();
+    return nullptr;
+}
+
+}  // namespace
+
 // The cell editors are the base's data-aware edits, bound to the dataset's
-// field for as long as the cell is edited.
-class DelegadoGrade : public QStyledItemDelegate {
+// field for as long as the cell is edited.  What was typed is written by the
+// binding, once the view has let the editor go (DelegadoCelula).
+class DelegadoGrade : public DelegadoCelula {
 public:
-    explicit DelegadoGrade(GradeDados* grade) : QStyledItemDelegate(grade), grade_(grade) {}
+    explicit DelegadoGrade(GradeDados* grade) : DelegadoCelula(grade), grade_(grade) {}
 
     QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex& indice) const override {
         Consulta* q = grade_->consulta();
@@ -58,13 +69,9 @@ public:
     }
     // The bound edit shows the field itself.
     void setEditorData(QWidget*, const QModelIndex&) const override {}
-    // The grid writes what was typed itself, after the editor is closed.
-    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
     void destroyEditor(QWidget* editor, const QModelIndex& indice) const override {
         if (grade_->editor_ == editor) grade_->editor_ = nullptr;
-        // An editor whose text is still to be written goes once it is written.
-        if (grade_->terminando_ == editor) return;
-        QStyledItemDelegate::destroyEditor(editor, indice);
+        DelegadoCelula::destroyEditor(editor, indice);
     }
     void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override {
         QStyledItemDelegate::initStyleOption(opcao, indice);
@@ -94,6 +101,13 @@ public:
     void opcao(QStyleOptionViewItem* o, const QModelIndex& indice) const { initStyleOption(o, indice); }
 
 protected:
+    // The field's set-text path, through the edit's binding as its own
+    // commit would; a value put back as it was writes nothing.
+    bool gravaEditor(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+        LigacaoCampo* ligacao = LigacaoDoEditor(editor);
+        return !ligacao || ligacao->confirma();
+    }
+
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         auto* editor = qobject_cast<QWidget*>(objeto);
         if (editor && evento->type() == QEvent::KeyPress) {
@@ -116,7 +130,7 @@ protected:
                 return true;
             }
         }
-        return QStyledItemDelegate::eventFilter(objeto, evento);
+        return DelegadoCelula::eventFilter(objeto, evento);
     }
 
 private:
@@ -346,57 +360,34 @@ bool GradeDados::edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* ev
     return QTableView::edit(indice, gatilho, evento);
 }
 
-void GradeDados::commitData(QWidget* editor) {
-    // Kept for the close that follows: nothing is written while the editor
-    // is still the view's.
-    if (editor && editor == editor_) confirmar_ = editor;
-}
-
-void GradeDados::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) {
+void GradeDados::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint) {
     // An editor already taken off the view (a second close of the same
     // editor, from its focus leaving while the first close ran) has nothing
     // left to close.
     if (!editor || editor != editor_) return;
-    const bool grava = confirmar_ == editor;
-    confirmar_ = nullptr;
-    terminaEdicao(editor, grava, Passo::Fica);
+    terminaEdicao(editor, false, Passo::Fica);
 }
 
 bool GradeDados::terminaEdicao(QWidget* editor, bool grava, Passo passo) {
     if (!editor || editor != editor_) return true;
     const QPointer<GradeDados> vivo(this);
-    const QPointer<QWidget> ed(editor);
-    LigacaoCampo* ligacao = nullptr;
-    QString texto;
-    if (auto* e = qobject_cast<EditDados*>(editor)) {
-        ligacao = &e->ligacao();
-        texto = e->text();
-    } else if (auto* c = qobject_cast<ComboDados*>(editor)) {
-        ligacao = &c->ligacao();
-        texto = c->currentText();
-    }
     Consulta* q = consulta();
-    const bool digitado = grava && ligacao && ligacao->pendente();
-    const bool tinhaFoco = editor->hasFocus();
     Recusada celula;
     celula.campo = editor->property("campoGrade").toString();
-    celula.texto = texto;
+    if (auto* e = qobject_cast<EditDados*>(editor)) celula.texto = e->text();
+    else if (auto* c = qobject_cast<ComboDados*>(editor)) celula.texto = c->currentText();
     celula.linha = q ? q->posicaoAtual() : -1;
     celula.total = q && q->ativo() ? q->totalRegistros() : -1;
-    // Off the view first: what the write shows opens with no editor left for
-    // the view to close again or to destroy under it.  The editor itself
-    // stays until its text is written, silent (its own signals would write).
-    editor->blockSignals(true);
-    confirmar_ = nullptr;
-    terminando_ = editor;
+    const bool tinhaFoco = editor->hasFocus();
+    // What was typed is kept (the view asks for it on its own roads: a click
+    // elsewhere, an arrow); the view then lets the editor go and the
+    // delegate writes it.
+    if (grava) commitData(editor);
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    terminando_ = nullptr;
     editor_ = nullptr;
-    bool aceito = true;
-    if (digitado && ed) aceito = ligacao->confirma();
-    if (ed) ed->deleteLater();
-    if (!vivo) return aceito;
-    if (!aceito) {
+    if (!vivo) return false;
+    const auto* delegado = static_cast<DelegadoGrade*>(itemDelegate());
+    if (!delegado->ultimaGravacaoAceita()) {
         recusada_ = celula;
         recusada_.pendente = true;
         QMetaObject::invokeMethod(this, [this] { voltaARecusada(); }, Qt::QueuedConnection);

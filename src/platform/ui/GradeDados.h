@@ -154,7 +154,6 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
     bool edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* evento) override;
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
-    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
     void mousePressEvent(QMouseEvent* evento) override;
 
@@ -168,8 +167,8 @@ private:
     void recusaCinza();
     void proximaColuna();
     void vaiNaLinha(int sentido);
-    // Closes the open editor and then writes what was typed (when `grava`);
-    // true when nothing was refused.
+    // Takes the open editor off the view, what was typed (when `grava`, or
+    // when the view asked for it) written after; true when nothing was refused.
     bool terminaEdicao(QWidget* editor, bool grava, Passo passo);
     void voltaARecusada();
     void avisaDepois(const QString& texto);
@@ -196,9 +195,7 @@ private:
     QStringList chaves_;
     QString mensagemCinza_ = QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!");
     QStringList avisosPendentes_;
-    QPointer<QWidget> editor_;         // the cell editor open now
-    QWidget* confirmar_ = nullptr;     // the view asked for this editor's value to be kept
-    QWidget* terminando_ = nullptr;    // taken off the view, its text still to be written
+    QPointer<QWidget> editor_;  // the cell editor open now
     // A refused text on its way back into its cell.
     struct Recusada {
         bool pendente = false;
