@@ -19,6 +19,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/DelegadoCelula.h"
 #include "platform/ui/EditorRico.h"
 #include "platform/ui/PaginaWebDados.h"
 #include "platform/ui/Formularios.h"
@@ -112,10 +113,11 @@ private:
     TTabela* tabela_;
 };
 
-// Columns with a pick list are edited by choosing from it.
-class DelegadoListas : public QStyledItemDelegate {
+// Columns with a pick list are edited by choosing from it.  A cell is
+// written once the grid has let its editor go, as in every grid.
+class DelegadoListas : public DelegadoCelula {
 public:
-    DelegadoListas(TTabela* tabela, QObject* pai) : QStyledItemDelegate(pai), tabela_(tabela) {}
+    DelegadoListas(TTabela* tabela, QObject* pai) : DelegadoCelula(pai), tabela_(tabela) {}
 
     QStringList lista(const QModelIndex& index) const {
         auto* m = dynamic_cast<const ModeloConsulta*>(index.model());
@@ -161,9 +163,9 @@ public:
             combo->setCurrentIndex(std::max(0, combo->findText(index.data(Qt::EditRole).toString())));
         else QStyledItemDelegate::setEditorData(editor, index);
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) model->setData(index, combo->currentText());
-        else QStyledItemDelegate::setModelData(editor, model, index);
+    bool gravaEditor(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) return model->setData(index, combo->currentText());
+        return DelegadoCelula::gravaEditor(editor, model, index);
     }
     QObject* filtro = nullptr;
     // The colours of the main grid's cells; without `celula` the grid's own.
