@@ -35,6 +35,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -817,10 +818,23 @@ bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
                                                            : palette().color(QPalette::Base));
             edit->setPalette(p);
         }
-    // Entering the detail grid saves the main record first.
-    if (alvo == DbgQuery && e->type() == QEvent::FocusIn && consulta_ &&
-        (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao))
-        Executa([this] { consulta_->grava(); });
+    // Entering the detail grid saves the main record first, once that focus
+    // change is over.  The focus coming back with the window (a message
+    // closed) or from a pop-up is no entry: a refused save would be set off
+    // again by the focus its own message gives back.
+    if (alvo == DbgQuery && e->type() == QEvent::FocusIn) {
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(e)->reason();
+        const auto pendente = [this] {
+            return consulta_ && (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao);
+        };
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && pendente())
+            QMetaObject::invokeMethod(
+                this,
+                [this, pendente] {
+                    if (pendente()) Executa([this] { consulta_->grava(); });
+                },
+                Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::KeyPress) {
         bool tomada = false;
         Executa([&] { tomada = teclaJanela(alvo, static_cast<QKeyEvent*>(e)); });

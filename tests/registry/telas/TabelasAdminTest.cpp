@@ -20,6 +20,7 @@
 #include "shell/FramesMenu.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -380,4 +381,25 @@ TEST_F(Janela, ATabStoresTheCellAndGoesOnInItsRowAndARefusalComesWithTheEditorCl
     EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
     EXPECT_EQ(banco().consulta(Q("select descricao from unidade order by recno")), (QStringList{Q("UN"), Q("CX")}));
     EXPECT_TRUE(w->isVisible());
+}
+
+// Entering the detail grid saves the pending main record, after that focus
+// change; the focus coming back to the detail grid with the window (a
+// message closed) is no entry and saves nothing, so a refused save is not
+// set off again by the focus its own message gives back.
+TEST_F(Janela, TheDetailGridSavesThePendingRecordOnAnEntryNotWhenTheWindowComesBack) {
+    auto w = janela(Q("cidade"), true);
+    Consulta& c = w->Tabela().TabGen;
+    c.edita();
+    c.campo(u"cidade").defineTexto(Q("Sumaré"));
+    QFocusEvent volta(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w->DbgQuery, &volta);
+    Pessoa::Espera();
+    EXPECT_EQ(c.estado(), EstadoConsulta::Edicao);
+    QFocusEvent entra(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(w->DbgQuery, &entra);
+    EXPECT_EQ(c.estado(), EstadoConsulta::Edicao) << "not inside the focus change";
+    Pessoa::Espera();
+    EXPECT_EQ(c.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(banco().consulta(Q("select cidade from cidade where recno=1")), QStringList{Q("Sumaré")});
 }
