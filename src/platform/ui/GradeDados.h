@@ -22,9 +22,9 @@
 // Ending a cell's edit.  However the cell is left (Enter, Tab, an arrow, a
 // click elsewhere, the window losing the keyboard), the editor is taken off
 // the view first and only then is what was typed written through the field's
-// set-text path: a message or question that path shows (a refusal, a
-// handler's question) opens with no editor left under it, so the view cannot
-// close or destroy one behind a running write.  A refused text comes back in
+// set-text path (the rule of DelegadoCelula): a message or question that
+// path shows (a refusal, a handler's question) opens with no editor left
+// under it, so the view cannot close or destroy one behind a running write.  A refused text comes back in
 // its cell, editor open, to be corrected, once the event that left the cell
 // is over (the row is not left meanwhile); a refusal that also dropped the
 // row (an insert cancelled) has no cell to come back to.  A choice in a
