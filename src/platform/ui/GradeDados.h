@@ -143,8 +143,6 @@ public:
     // Writes a text into the current cell as typing it would (set-text path,
     // grey cells refused).  False when refused or there is no cell.
     bool gravaTextoCelula(const QString& texto);
-    // The cell editor open now (null when none).
-    QWidget* editorAberto() const { return editor_; }
 
 signals:
     // A click on a column title (the screen orders the dataset by it).
