@@ -112,6 +112,8 @@ QString AmbienteVendaBalcao::mensagens() const {
 void AmbienteVendaBalcao::entraNaGrade(QWidget* grade) {
     QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(grade, &e);
+    // What entering starts runs once the focus event is over.
+    QCoreApplication::processEvents();
 }
 
 bool AmbienteVendaBalcao::linha(Consulta& itens, const QString& codigo, const QString& qtde, const QString& coluna) {

@@ -59,7 +59,8 @@ protected:
     QString mensagens() const;
     // Runs an action as a screen does: a refusal ends it silently (false).
     static bool tenta(const std::function<void()>& f);
-    // The focus comes into a grid (the item grid posts the pending header).
+    // The focus comes into a grid (the item grid posts the pending header,
+    // once the focus event is over).
     static void entraNaGrade(QWidget* grade);
     // A new line typed on the item grid's dataset: the code (in the code
     // column, or the barcode column "codigofornecedor"), then the quantity,

@@ -1405,7 +1405,13 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if (evento->type() == QEvent::FocusIn) {
         if (objeto == DbgVenda) ExecutaSemAborto([this] { DbgVendaEnter(); });
-        if (objeto == DbgVendaDetalhe) ExecutaSemAborto([this] { DbgVendaDetalheEnter(); });
+        // The focus coming back to the item grid with the window (a message
+        // closed, another window left) or from a pop-up is no entry into it:
+        // the header's refusal its entry showed would be set off again by the
+        // focus its own message gives back.
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
+        if (objeto == DbgVendaDetalhe && razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+            ExecutaSemAborto([this] { DbgVendaDetalheEnter(); });
     }
     // The grid's own cell editor and the register's button itself are no exit
     // (the click on the button takes the focus before it runs).
@@ -1941,16 +1947,34 @@ void TEstoqueSaida::DbgVendaDetalheEnter() {
     const ExclusaoItem e = RegraExclusaoItem(CbTipo->currentText(), excluirLembrado_ && !historico_);
     botoes_.value(QStringLiteral("BtExcluir"))->setEnabled(e.habilitado && !historico_);
     tipo().PodeExcluirItem = e.podeExcluirItem;
-    // A pending header is written first: the lines need its number.
+    // A pending header is written first: the lines need its number.  Not
+    // inside the focus change: what its save asks or refuses opens after it.
     Consulta& v = Dados->Venda;
-    if (v.estado() == EstadoConsulta::Edicao || v.estado() == EstadoConsulta::Insercao) {
-        const QString antes = Texto(v, u"Numero");
-        try {
-            v.grava();
-        } catch (const AbortoSilencioso&) {
-        }
-        if (Texto(v, u"Numero") != antes) MontaDetalhe(tipo().OrdemDetalhe);
+    if ((v.estado() == EstadoConsulta::Edicao || v.estado() == EstadoConsulta::Insercao) && !cabecalhoAGravar_) {
+        cabecalhoAGravar_ = true;
+        QMetaObject::invokeMethod(this, [this] { ExecutaSemAborto([this] { GravaCabecalhoPendente(); }); },
+                                  Qt::QueuedConnection);
     }
+}
+
+void TEstoqueSaida::GravaCabecalhoPendente() {
+    cabecalhoAGravar_ = false;
+    Consulta& v = Dados->Venda;
+    const auto pendente = [&v] { return v.estado() == EstadoConsulta::Edicao || v.estado() == EstadoConsulta::Insercao; };
+    if (!pendente()) return;
+    const QString antes = Texto(v, u"Numero");
+    try {
+        v.grava();
+    } catch (const AbortoSilencioso&) {
+    }
+    if (pendente()) {
+        // Refused: the header is where it is corrected, the customer first
+        // when there is none.  Entering the header grid sets nothing off.
+        DbgVenda->setFocus(Qt::OtherFocusReason);
+        if (Texto(v, u"cliente").trimmed().isEmpty()) DbgVenda->selecionaColuna(QStringLiteral("cliente"));
+        return;
+    }
+    if (Texto(v, u"Numero") != antes) MontaDetalhe(tipo().OrdemDetalhe);
 }
 
 // ---- commands -------------------------------------------------------------------------

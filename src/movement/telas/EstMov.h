@@ -151,6 +151,9 @@ public:
     void AtualizaMargens();
     void DbgVendaEnter();
     void DbgVendaDetalheEnter();
+    // The header still pending when the item grid was entered, written once
+    // that focus change is over; refused, the focus goes back to the header.
+    void GravaCabecalhoPendente();
     // Leaving the item grid: the product register no longer opens on the line's product.
     void DbgVendaDetalheExit();
     // The calculator, beside the screen (not modal).
@@ -284,6 +287,7 @@ private:
     int colunaRecPag_ = 0;
     QSet<QString> marcasRecibo_;
     bool saindoDesconto_ = false;
+    bool cabecalhoAGravar_ = false;  // the item grid was entered with the header pending
     bool excluirDesligado_ = false, excluirAntes_ = true;
     mutable QHash<QString, FiguraNota> figurasNota_;
 };

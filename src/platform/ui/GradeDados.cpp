@@ -7,21 +7,33 @@
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Cores.h"
+#include "platform/ui/DelegadoCelula.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QStyledItemDelegate>
+#include <QMouseEvent>
 
 #include <exception>
 
+namespace {
+
+LigacaoCampo* LigacaoDoEditor(QWidget* editor) {
+    if (auto* e = qobject_cast<EditDados*>(editor)) return &e->ligacao();
+    if (auto* c = qobject_cast<ComboDados*>(editor)) return &c->ligacao();
+    return nullptr;
+}
+
+}  // namespace
+
 // The cell editors are the base's data-aware edits, bound to the dataset's
-// field for as long as the cell is edited.
-class DelegadoGrade : public QStyledItemDelegate {
+// field for as long as the cell is edited.  What was typed is written by the
+// binding, once the view has let the editor go (DelegadoCelula).
+class DelegadoGrade : public DelegadoCelula {
 public:
-    explicit DelegadoGrade(GradeDados* grade) : QStyledItemDelegate(grade), grade_(grade) {}
+    explicit DelegadoGrade(GradeDados* grade) : DelegadoCelula(grade), grade_(grade) {}
 
     QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex& indice) const override {
         Consulta* q = grade_->consulta();
@@ -34,19 +46,32 @@ public:
             auto* combo = new ComboDados(pai);
             combo->setItens(lista);
             combo->liga(q, campo);
+            // A choice ends the cell's edit at once: the list is closed and
+            // taken off the view before the choice is written.
+            QObject::disconnect(combo, &QComboBox::activated, combo, nullptr);
+            GradeDados* grade = grade_;
+            QObject::connect(combo, &QComboBox::activated, combo, [grade, combo] {
+                combo->ligacao().alteradoPeloUsuario();
+                grade->terminaEdicao(combo, true, GradeDados::Passo::Fica);
+            });
             editor = combo;
         } else {
             auto* edit = new EditDados(pai);
             edit->liga(q, campo);
+            // The grid writes the cell once its editor is closed; the edit's
+            // own write on leaving it would come while it is still open.
+            QObject::disconnect(edit, &QLineEdit::editingFinished, edit, nullptr);
             editor = edit;
         }
         editor->setProperty("campoGrade", campo);
+        grade_->editor_ = editor;
         return editor;
     }
     // The bound edit shows the field itself.
     void setEditorData(QWidget*, const QModelIndex&) const override {}
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
-        if (auto* e = qobject_cast<EditDados*>(editor)) e->ligacao().confirma();
+    void destroyEditor(QWidget* editor, const QModelIndex& indice) const override {
+        if (grade_->editor_ == editor) grade_->editor_ = nullptr;
+        DelegadoCelula::destroyEditor(editor, indice);
     }
     void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override {
         QStyledItemDelegate::initStyleOption(opcao, indice);
@@ -76,22 +101,36 @@ public:
     void opcao(QStyleOptionViewItem* o, const QModelIndex& indice) const { initStyleOption(o, indice); }
 
 protected:
+    // The field's set-text path, through the edit's binding as its own
+    // commit would; a value put back as it was writes nothing.
+    bool gravaEditor(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+        LigacaoCampo* ligacao = LigacaoDoEditor(editor);
+        return !ligacao || ligacao->confirma();
+    }
+
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         auto* editor = qobject_cast<QWidget*>(objeto);
         if (editor && evento->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(evento);
             if (grade_->teclaDaTela(k)) return true;
             if (grade_->pontoDecimal(k, editor)) return true;
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-                // Written now rather than from Qt's queued commit, so that the
-                // next column is reached only by a value that was accepted.
-                bool aceito = true;
-                if (auto* e = qobject_cast<EditDados*>(editor)) aceito = e->ligacao().confirma();
-                emit closeEditor(editor, aceito ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::NoHint);
+            const Qt::KeyboardModifiers mod = k->modifiers() & ~Qt::KeypadModifier;
+            // Enter and Tab end the cell here rather than through Qt's own
+            // commit, so that the cursor moves only for a value accepted.
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && mod == Qt::NoModifier) {
+                grade_->terminaEdicao(editor, true, GradeDados::Passo::Enter);
+                return true;
+            }
+            if (k->key() == Qt::Key_Tab && mod == Qt::NoModifier) {
+                grade_->terminaEdicao(editor, true, GradeDados::Passo::Proxima);
+                return true;
+            }
+            if (k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && mod == Qt::ShiftModifier)) {
+                grade_->terminaEdicao(editor, true, GradeDados::Passo::Anterior);
                 return true;
             }
         }
-        return QStyledItemDelegate::eventFilter(objeto, evento);
+        return DelegadoCelula::eventFilter(objeto, evento);
     }
 
 private:
@@ -266,6 +305,33 @@ QString GradeDados::campoAtual() const {
 
 void GradeDados::recusaCinza() { AvisaRecusa(mensagemCinza_); }
 
+void GradeDados::avisaDepois(const QString& texto) {
+    // The same notice already on its way is not told twice (keys typed fast
+    // on a grey cell).
+    if (avisosPendentes_.contains(texto)) return;
+    avisosPendentes_ << texto;
+    QMetaObject::invokeMethod(
+        this,
+        [this, texto] {
+            avisosPendentes_.removeAll(texto);
+            AvisaRecusa(texto);
+        },
+        Qt::QueuedConnection);
+}
+
+void GradeDados::setColunaChave(const QString& campo, bool chave) {
+    const QString nome = campo.toLower();
+    chaves_.removeAll(nome);
+    if (chave) chaves_ << nome;
+}
+
+bool GradeDados::chaveProtegida(int coluna) const {
+    if (!chaves_.contains(campoDaColuna(coluna).toLower())) return false;
+    Consulta* q = consulta();
+    if (!q || q->estado() == EstadoConsulta::Insercao) return false;
+    return !(escolhida_.isValid() && escolhida_.row() == currentIndex().row() && escolhida_.column() == coluna);
+}
+
 bool GradeDados::edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* evento) {
     const bool abriria = indice.isValid() && gatilho != QAbstractItemView::CurrentChanged &&
                          gatilho != QAbstractItemView::NoEditTriggers &&
@@ -273,21 +339,104 @@ bool GradeDados::edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* ev
     if (abriria && state() != QAbstractItemView::EditingState) {
         Consulta* q = consulta();
         if (somenteLeitura_ || !q || !q->ativo()) return false;
+        const bool digitando = gatilho == QAbstractItemView::AnyKeyPressed || gatilho == QAbstractItemView::EditKeyPressed;
+        if (digitando && indice == currentIndex() && chaveProtegida(indice.column())) {
+            // The person did not put the cursor on this key: what is typed
+            // goes to the next column that takes it, never into the key.
+            for (int c = indice.column() + 1; c < modelo_->columnCount(); ++c)
+                if (!isColumnHidden(c) && !colunaCinza(c) && !chaves_.contains(campoDaColuna(c).toLower())) {
+                    const QModelIndex outra = modelo_->index(indice.row(), c);
+                    setCurrentIndex(outra);
+                    return QTableView::edit(outra, gatilho, evento);
+                }
+            return false;
+        }
         if (colunaCinza(indice.column())) {
             // Only typing is told; a click on a grey cell just selects it.
-            if (gatilho == QAbstractItemView::AnyKeyPressed || gatilho == QAbstractItemView::EditKeyPressed) recusaCinza();
+            if (digitando) avisaDepois(mensagemCinza_);
             return false;
         }
     }
     return QTableView::edit(indice, gatilho, evento);
 }
 
-void GradeDados::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) {
+void GradeDados::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint) {
+    // An editor already taken off the view (a second close of the same
+    // editor, from its focus leaving while the first close ran) has nothing
+    // left to close.
+    if (!editor || editor != editor_) return;
+    terminaEdicao(editor, false, Passo::Fica);
+}
+
+bool GradeDados::terminaEdicao(QWidget* editor, bool grava, Passo passo) {
+    if (!editor || editor != editor_) return true;
+    const QPointer<GradeDados> vivo(this);
+    Consulta* q = consulta();
+    Recusada celula;
+    celula.campo = editor->property("campoGrade").toString();
+    if (auto* e = qobject_cast<EditDados*>(editor)) celula.texto = e->text();
+    else if (auto* c = qobject_cast<ComboDados*>(editor)) celula.texto = c->currentText();
+    celula.linha = q ? q->posicaoAtual() : -1;
+    celula.total = q && q->ativo() ? q->totalRegistros() : -1;
+    const bool tinhaFoco = editor->hasFocus();
+    // What was typed is kept (the view asks for it on its own roads: a click
+    // elsewhere, an arrow); the view then lets the editor go and the
+    // delegate writes it.
+    if (grava) commitData(editor);
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (dica == QAbstractItemDelegate::SubmitModelCache) {
-        setFocus();
-        if (!aoEnter_ || !aoEnter_()) proximaColuna();
+    editor_ = nullptr;
+    if (!vivo) return false;
+    const auto* delegado = static_cast<DelegadoGrade*>(itemDelegate());
+    if (!delegado->ultimaGravacaoAceita()) {
+        recusada_ = celula;
+        recusada_.pendente = true;
+        QMetaObject::invokeMethod(this, [this] { voltaARecusada(); }, Qt::QueuedConnection);
+        return false;
     }
+    if (passo == Passo::Fica) return true;
+    if (tinhaFoco || !QApplication::focusWidget()) setFocus();
+    switch (passo) {
+        case Passo::Enter:
+            if (!aoEnter_ || !aoEnter_()) proximaColuna();
+            break;
+        case Passo::Proxima:
+            vaiNaLinha(1);
+            break;
+        case Passo::Anterior:
+            vaiNaLinha(-1);
+            break;
+        case Passo::Fica:
+            break;
+    }
+    return true;
+}
+
+void GradeDados::voltaARecusada() {
+    if (!recusada_.pendente) return;
+    const Recusada r = recusada_;
+    recusada_ = Recusada();
+    Consulta* q = consulta();
+    // A refusal that dropped the row (an insert cancelled) or a screen that
+    // moved on has no cell to give back.
+    if (!q || !q->ativo() || !modelo_ || q->posicaoAtual() != r.linha || q->totalRegistros() != r.total) return;
+    if (state() == QAbstractItemView::EditingState || !isVisible() || !isEnabled()) return;
+    const int coluna = colunaDoCampo(r.campo);
+    if (coluna < 0 || isColumnHidden(coluna) || r.linha >= modelo_->rowCount()) return;
+    const QModelIndex indice = modelo_->index(r.linha, coluna);
+    movendo_ = true;
+    setCurrentIndex(indice);
+    movendo_ = false;
+    setFocus();
+    if (!edit(indice, QAbstractItemView::AllEditTriggers, nullptr) || !editor_) return;
+    // What the person typed, to be corrected; written again when the cell is left.
+    if (auto* e = qobject_cast<EditDados*>(editor_.data())) {
+        e->setText(r.texto);
+        e->ligacao().alteradoPeloUsuario();
+    } else if (auto* c = qobject_cast<ComboDados*>(editor_.data())) {
+        c->setCurrentIndex(c->findText(r.texto));
+        c->ligacao().alteradoPeloUsuario();
+    }
+    editor_->setFocus();
 }
 
 // ---- keys -----------------------------------------------------------------------------
@@ -325,22 +474,59 @@ bool GradeDados::pontoDecimal(QKeyEvent* evento, QWidget* destino) {
 void GradeDados::keyPressEvent(QKeyEvent* evento) {
     if (teclaDaTela(evento)) return;
     if (pontoDecimal(evento, this)) return;
+    const bool comEditor = editor_ && state() == QAbstractItemView::EditingState;
     switch (evento->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (state() != QAbstractItemView::EditingState) {
+            if (!comEditor) {
                 if (!aoEnter_ || !aoEnter_()) proximaColuna();
                 return;
             }
             break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (comEditor) {
+                terminaEdicao(editor_, true, evento->key() == Qt::Key_Tab ? Passo::Proxima : Passo::Anterior);
+            } else {
+                vaiNaLinha(evento->key() == Qt::Key_Tab ? 1 : -1);
+                escolhida_ = currentIndex();
+            }
+            return;
         case Qt::Key_Down:
             // The last row is the end: the grid never appends one.
             if (modelo_ && currentIndex().row() >= modelo_->rowCount() - 1) return;
+            [[fallthrough]];
+        case Qt::Key_Up:
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            // An arrow leaving an edited cell (the edit passes it on): the
+            // cell is written first and a refused one keeps the cursor.
+            if (comEditor && !terminaEdicao(editor_, true, Passo::Fica)) return;
             break;
         default:
             break;
     }
     QTableView::keyPressEvent(evento);
+    switch (evento->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            escolhida_ = currentIndex();
+            break;
+        default:
+            break;
+    }
+}
+
+void GradeDados::mousePressEvent(QMouseEvent* evento) {
+    QTableView::mousePressEvent(evento);
+    const QModelIndex clicada = indexAt(evento->position().toPoint());
+    if (clicada.isValid() && clicada == currentIndex()) escolhida_ = clicada;
 }
 
 void GradeDados::proximaColuna() {
@@ -353,6 +539,20 @@ void GradeDados::proximaColuna() {
         }
 }
 
+void GradeDados::vaiNaLinha(int sentido) {
+    // The columns in the order they are shown, the row's ends staying put.
+    const QModelIndex atual = currentIndex();
+    if (!atual.isValid() || !modelo_) return;
+    QHeaderView* h = horizontalHeader();
+    for (int v = h->visualIndex(atual.column()) + sentido; v >= 0 && v < h->count(); v += sentido) {
+        const int c = h->logicalIndex(v);
+        if (!isColumnHidden(c)) {
+            setCurrentIndex(modelo_->index(atual.row(), c));
+            return;
+        }
+    }
+}
+
 // ---- cursor --------------------------------------------------------------------------
 
 void GradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& anterior) {
@@ -360,6 +560,11 @@ void GradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& ant
     Consulta* q = consulta();
     if (movendo_ || mudandoLinhas_ > 0 || !q || !q->ativo() || !atual.isValid() || atual.row() == q->posicaoAtual())
         return;
+    // A refused text is on its way back into its row: that row stays.
+    if (recusada_.pendente) {
+        sincronizaCursor();
+        return;
+    }
     movendo_ = true;
     QString falha;
     bool avisado = false;
@@ -372,8 +577,9 @@ void GradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& ant
     }
     movendo_ = false;
     if (q->posicaoAtual() != atual.row()) {
-        // The pending edit could not be posted: the grid stays on its row.
-        if (!avisado && !falha.isEmpty()) AvisaRecusa(falha);
+        // The pending edit could not be posted: the grid stays on its row,
+        // and says why once the view's own event is over.
+        if (!avisado && !falha.isEmpty()) avisaDepois(falha);
         sincronizaCursor();
     }
 }
@@ -470,9 +676,7 @@ bool GradeDados::gravaTextoCelula(const QString& texto) {
     const QModelIndex indice = currentIndex();
     Consulta* q = consulta();
     if (!indice.isValid() || !q || !q->ativo() || somenteLeitura_) return false;
-    if (state() == QAbstractItemView::EditingState)
-        if (QWidget* editor = QApplication::focusWidget(); editor && isAncestorOf(editor))
-            QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (editor_) terminaEdicao(editor_, false, Passo::Fica);
     if (colunaCinza(indice.column())) {
         recusaCinza();
         return false;

@@ -19,14 +19,36 @@
 // mark of DefineEventoCampo).  Grey cells are painted silver and refuse typing
 // with the grey-cell message.
 //
+// Ending a cell's edit.  However the cell is left (Enter, Tab, an arrow, a
+// click elsewhere, the window losing the keyboard), the editor is taken off
+// the view first and only then is what was typed written through the field's
+// set-text path (the rule of DelegadoCelula): a message or question that
+// path shows (a refusal, a handler's question) opens with no editor left
+// under it, so the view cannot close or destroy one behind a running write.  A refused text comes back in
+// its cell, editor open, to be corrected, once the event that left the cell
+// is over (the row is not left meanwhile); a refusal that also dropped the
+// row (an insert cancelled) has no cell to come back to.  A choice in a
+// column's pick list ends its cell's edit the same way, at once.  Nothing the
+// grid itself tells the user opens inside the view's own events either: it
+// is shown after them.
+//
 // Keys.  Enter moves to the next visible column (after committing an open
-// edit) unless the screen's Enter hook moves the cursor itself; "." typed in a floating-point column is the decimal comma; F3, F4,
+// edit) unless the screen's Enter hook moves the cursor itself; Tab and
+// Shift+Tab move to the next and the previous visible column in the order
+// shown, committing an open edit first, and stop at the row's ends; "."
+// typed in a floating-point column is the decimal comma; F3, F4,
 // Insert and Alt with a letter go to the screen's key hook, and nothing else
 // happens with them; the down arrow on the last row stays there (no new row
 // is appended by the grid, ever).
+//
+// Key columns.  A column the screen marks as a key (setColunaChave) takes
+// typing only where the person put the cursor on it (a click, a key that
+// moved there) or on a row being inserted; on an existing row where the
+// program left the cursor, typing goes to the next column that is not a key.
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QSet>
 #include <QStringList>
@@ -72,6 +94,8 @@ public:
     void setMensagemCinza(const QString& texto) { mensagemCinza_ = texto; }
     const QString& mensagemCinza() const { return mensagemCinza_; }
     bool colunaCinza(int coluna) const;
+    // A key column of the register (see above).
+    void setColunaChave(const QString& campo, bool chave);
 
     // Pick lists per field (an empty list removes it).
     void setListaColuna(const QString& campo, const QStringList& itens);
@@ -129,14 +153,24 @@ protected:
     bool edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* evento) override;
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
+    void mousePressEvent(QMouseEvent* evento) override;
 
 private:
     friend class DelegadoGrade;
+    // Where the cursor goes once a cell's edit has ended and was accepted.
+    enum class Passo { Fica, Enter, Proxima, Anterior };
     bool teclaDaTela(QKeyEvent* evento);
     bool pontoDecimal(QKeyEvent* evento, QWidget* destino);
     bool colunaReal(int coluna) const;
     void recusaCinza();
     void proximaColuna();
+    void vaiNaLinha(int sentido);
+    // Takes the open editor off the view, what was typed (when `grava`, or
+    // when the view asked for it) written after; true when nothing was refused.
+    bool terminaEdicao(QWidget* editor, bool grava, Passo passo);
+    void voltaARecusada();
+    void avisaDepois(const QString& texto);
+    bool chaveProtegida(int coluna) const;
     void aoMudarConsulta(int mudanca, int linha);
     void sincronizaCursor();
     void aplicaVisibilidade();
@@ -156,7 +190,17 @@ private:
     std::function<CoresCelula(int, const QString&)> corCelula_;
     std::function<bool(int, Qt::KeyboardModifiers)> aoTecla_;
     std::function<bool()> aoEnter_;
+    QStringList chaves_;
     QString mensagemCinza_ = QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!");
+    QStringList avisosPendentes_;
+    QPointer<QWidget> editor_;  // the cell editor open now
+    // A refused text on its way back into its cell.
+    struct Recusada {
+        bool pendente = false;
+        QString campo, texto;
+        int linha = -1, total = -1;
+    } recusada_;
+    QPersistentModelIndex escolhida_;  // the cell the person last put the cursor on
     bool somenteLeitura_ = false;
     bool movendo_ = false;  // the grid is moving the dataset (or the other way round)
     int mudandoLinhas_ = 0; // the dataset is adding, removing or resetting rows

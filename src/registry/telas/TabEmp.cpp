@@ -18,10 +18,10 @@
 #include "platform/ui/BarraBotoes.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/EmpresasGrupo.h"
 
-#include <QAbstractItemDelegate>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -57,37 +56,6 @@ void AfastaFilme() {
     if (Variaveis) ReiniciaTimer(Variaveis->TempoFilme);
 }
 
-// The company grid: the edit right is asked before a typed value starts an
-// edit, and a save the window made itself counts as stored.
-class ModeloEmpresa : public ModeloConsulta {
-public:
-    ModeloEmpresa(Consulta* c, TTabelaEmpresa* janela, bool* gravou, int* coluna)
-        : ModeloConsulta(c, janela), janela_(janela), gravou_(gravou), coluna_(coluna) {}
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        Consulta* c = consulta();
-        if (!c || !index.isValid()) return false;
-        // Saving reads the grid again: the Enter that ends a cell's edit
-        // needs to know which column it was.
-        *coluna_ = index.column();
-        try {
-            if (c->estado() == EstadoConsulta::Navegacao) {
-                c->vaiPara(index.row() + 1);
-                janela_->EmpresaBeforeEdit();
-            }
-        } catch (const AbortoSilencioso&) {
-            return false;
-        }
-        *gravou_ = false;
-        if (ModeloConsulta::setData(index, value, role)) return true;
-        return *gravou_;
-    }
-
-private:
-    TTabelaEmpresa* janela_;
-    bool* gravou_;
-    int* coluna_;
-};
-
 struct Editor {
     const char* coluna;
     int largura;
@@ -112,6 +80,7 @@ TTabelaEmpresa::TTabelaEmpresa(QWidget* pai)
     // Every way into an edit asks the right: the grid, the telephone and the
     // edits of the pages alike.
     Empresa.eventos().antesEditar = [this](Consulta&) { EmpresaBeforeEdit(); };
+    EmpNumero.eventos().antesEditar = [this](Consulta&) { EmpresaBeforeEdit(); };
     Empresa.eventos().depoisRolar = [this](Consulta&) { PgConfigChange(); };
     Empresa.eventos().novoRegistro = [this](Consulta&) { NomeAnterior.clear(); };
     // An edit begun in any editor of the pages asks the right as the grid does.
@@ -140,11 +109,11 @@ TTabelaEmpresa::TTabelaEmpresa(QWidget* pai)
 }
 
 TTabelaEmpresa::~TTabelaEmpresa() {
-    DbgEmpresa->setModel(nullptr);
-    DbgNumero->setModel(nullptr);
-    delete modelo_;
-    delete modeloNumero_;
+    DbgEmpresa->setConsulta(nullptr);
+    DbgNumero->setConsulta(nullptr);
 }
+
+ModeloConsulta* TTabelaEmpresa::modeloEmpresa() const { return DbgEmpresa->modelo(); }
 
 void TTabelaEmpresa::montaTela() {
     auto* raiz = new QVBoxLayout(this);
@@ -171,35 +140,42 @@ void TTabelaEmpresa::montaTela() {
     lb->addStretch();
     raiz->addWidget(barra);
 
-    DbgEmpresa = new QTableView(this);
+    // A typed cell is the row's until it is saved (Salvar, the telephone's
+    // Enter, another row) or cancelled (Cancelar).  The company's name is the
+    // key every business table holds: typing renames only where the person
+    // put the cursor on it, or on a new company.
+    DbgEmpresa = new GradeDados(this);
     DbgEmpresa->setObjectName(QStringLiteral("DbgEmpresa"));
-    auto* cab = new CabecalhoColorido(DbgEmpresa);
-    cab->defineCores(QColor(0, 0, 128), Qt::white);
-    cab->defineDestaque(0, QColor(0, 128, 0), Qt::white);
-    DbgEmpresa->setHorizontalHeader(cab);
+    DbgEmpresa->cabecalho()->defineCores(QColor(0, 0, 128), Qt::white);
+    DbgEmpresa->cabecalho()->defineDestaque(0, QColor(0, 128, 0), Qt::white);
     DbgEmpresa->verticalHeader()->setDefaultSectionSize(20);
     DbgEmpresa->setStyleSheet(QStringLiteral("QTableView::item:selected:focus { background: yellow; color: black; }"));
-    modelo_ = new ModeloEmpresa(&Empresa, this, &gravouPorConta_, &colunaGravada_);
-    modelo_->setColunas(ColunasGrade);
+    DbgEmpresa->setColunas(ColunasGrade);
     const char* const titulos[][2] = {{"descricao", "Nome Empresa"}, {"fantasia", "Fantasia"},
                                       {"razaosocial", "Razão Social"}, {"cnpj", "CNPJ"},
                                       {"cga", "CGA"},                  {"ativo", "Ativo (S/N)"}};
-    for (const auto& t : titulos) modelo_->setTitulo(S(t[0]), S(t[1]));
-    modelo_->setEditavel(true);
-    DbgEmpresa->setModel(modelo_);
+    for (const auto& t : titulos) DbgEmpresa->setTitulo(S(t[0]), S(t[1]));
+    DbgEmpresa->setConsulta(&Empresa);
+    DbgEmpresa->setColunaChave(QStringLiteral("descricao"), true);
     for (int i : {0, 3, 4}) DbgEmpresa->setColumnWidth(i, 130);
     for (int i : {1, 2}) DbgEmpresa->setColumnWidth(i, 260);
     DbgEmpresa->installEventFilter(this);
-    // Enter in a cell being typed in stores it and, once stored, walks on as
-    // Enter over the grid does.  The editor is closed while the save is still
-    // under way (it reads the grid again): the walk waits for its outcome.
-    connect(DbgEmpresa->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint dica) {
-                if (dica != QAbstractItemDelegate::SubmitModelCache) return;
-                QMetaObject::invokeMethod(this, [this] {
-                    if (gravouPorConta_) Executa([this] { enterNaGrade(colunaGravada_); });
-                }, Qt::QueuedConnection);
-            });
+    // Enter ending a cell's edit walks on as Enter over the grid does.
+    DbgEmpresa->setAoEnter([this] {
+        Executa([this] { enterNaGrade(DbgEmpresa->currentIndex().column()); });
+        return true;
+    });
+    DbgEmpresa->setAoTecla([this](int tecla, Qt::KeyboardModifiers mod) {
+        if (tecla == Qt::Key_Insert) {
+            if (usavel(QStringLiteral("BtIncluir"))) Executa([this] { IncluirClick(); });
+            return true;
+        }
+        if (tecla == Qt::Key_E && mod == Qt::AltModifier && usavel(QStringLiteral("BtExcluir"))) {
+            Executa([this] { ExcluirClick(); });
+            return true;
+        }
+        return false;
+    });
     raiz->addWidget(DbgEmpresa, 1);
 
     PgConfig = new QTabWidget(this);
@@ -305,17 +281,15 @@ void TTabelaEmpresa::montaTela() {
            4);
 
     // Counters
-    DbgNumero = new QTableView;
+    DbgNumero = new GradeDados;
     DbgNumero->setObjectName(QStringLiteral("DbgNumero"));
-    modeloNumero_ = new ModeloEmpresa(&EmpNumero, this, &gravouPorConta_, &colunaNumero_);
     QStringList colunas;
     for (const ContadorEmpresa& c : ContadoresEmpresa()) {
         colunas << S(c.coluna);
-        if (*c.titulo) modeloNumero_->setTitulo(S(c.coluna), S(c.titulo));
+        if (*c.titulo) DbgNumero->setTitulo(S(c.coluna), S(c.titulo));
     }
-    modeloNumero_->setColunas(colunas);
-    modeloNumero_->setEditavel(true);
-    DbgNumero->setModel(modeloNumero_);
+    DbgNumero->setColunas(colunas);
+    DbgNumero->setConsulta(&EmpNumero);
     PgConfig->addTab(DbgNumero, S("Numeração"));
 
     pagina(S("Complemento nota movimento"),
@@ -403,7 +377,7 @@ void TTabelaEmpresa::PgConfigChange() {
     QStringList colunas;
     for (const ContadorEmpresa& c : ContadoresEmpresa())
         if (EmpNumero.temCampo(S(c.coluna))) colunas << S(c.coluna);
-    modeloNumero_->setColunas(colunas);
+    DbgNumero->setColunas(colunas);
 }
 
 void TTabelaEmpresa::EmpresaBeforeEdit() {
@@ -415,13 +389,11 @@ void TTabelaEmpresa::EmpresaBeforeEdit() {
 }
 
 void TTabelaEmpresa::antesGravar(Consulta& c) {
-    gravouPorConta_ = false;
     // What these columns take is stored upper-cased and trimmed.
     for (const char* col : {"razaosocial", "ativo", "Endereco"})
         if (c.temCampo(S(col))) c.campo(S(col)).define(Maiusculo(c.campo(S(col)).comoTexto()).trimmed());
     VerificaEmpresa(c, FormProceda->ZelvarRede, DbgEmpresa, [this, &c](const QString& coluna) {
-        const int col = ColunasGrade.indexOf(coluna);
-        if (col >= 0) DbgEmpresa->setCurrentIndex(modelo_->index(std::max(0, c.posicaoAtual()), col));
+        if (ColunasGrade.contains(coluna)) DbgEmpresa->selecionaColuna(coluna);
     });
     // A new company has no old name: it takes the rows with no company.
     const QString antigo = c.estado() == EstadoConsulta::Insercao ? QString() : NomeAnterior;
@@ -433,7 +405,6 @@ void TTabelaEmpresa::antesGravar(Consulta& c) {
         AbortaSilenciosamente();
     }
     NomeAnterior.clear();
-    gravouPorConta_ = true;
     c.suspendeEventos();
     c.cancela();
     c.retomaEventos();
@@ -470,7 +441,7 @@ void TTabelaEmpresa::CancelarClick() {
 void TTabelaEmpresa::IncluirClick() {
     if (!usavel(QStringLiteral("BtIncluir")) || !Empresa.ativo()) return;
     Empresa.anexa();
-    DbgEmpresa->setCurrentIndex(modelo_->index(std::max(0, Empresa.posicaoAtual()), 0));
+    DbgEmpresa->selecionaColuna(ColunasGrade.first());
     DbgEmpresa->setFocus();
 }
 
@@ -567,9 +538,7 @@ void TTabelaEmpresa::enterNaGrade(int coluna) {
         return;
     }
     // The grid's row, or after a save read the grid again, the saved row.
-    const QModelIndex atual = DbgEmpresa->currentIndex();
-    const int linha = atual.isValid() ? atual.row() : std::max(0, Empresa.ativo() ? Empresa.posicaoAtual() : 0);
-    DbgEmpresa->setCurrentIndex(modelo_->index(linha, std::clamp(coluna + 1, 0, int(ColunasGrade.size()) - 1)));
+    DbgEmpresa->selecionaColuna(ColunasGrade.value(std::clamp(coluna + 1, 0, int(ColunasGrade.size()) - 1)));
     DbgEmpresa->setFocus();
 }
 
@@ -591,7 +560,7 @@ void TTabelaEmpresa::enterNoEditor(EditDados* ed) {
         // refusal has already chosen its column and left the row in edit.
         if (Empresa.estado() != EstadoConsulta::Navegacao) throw;
     }
-    DbgEmpresa->setCurrentIndex(modelo_->index(std::max(0, Empresa.posicaoAtual()), 0));
+    DbgEmpresa->selecionaColuna(ColunasGrade.first());
     DbgEmpresa->setFocus();
 }
 

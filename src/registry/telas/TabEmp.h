@@ -10,10 +10,10 @@
 #include <QWidget>
 
 class EditDados;
+class GradeDados;
 class ModeloConsulta;
 class QLabel;
 class QTabWidget;
-class QTableView;
 class TImageGen;
 
 class TTabelaEmpresa : public QWidget {
@@ -23,12 +23,12 @@ public:
     ~TTabelaEmpresa() override;
 
     Consulta Empresa, EmpNumero;
-    QTableView* DbgEmpresa = nullptr;
-    QTableView* DbgNumero = nullptr;
+    GradeDados* DbgEmpresa = nullptr;
+    GradeDados* DbgNumero = nullptr;
     QTabWidget* PgConfig = nullptr;
     QLabel* Foto = nullptr;
     TImageGen* botao(const QString& nome) const { return botoes_.value(nome); }
-    ModeloConsulta* modeloEmpresa() const { return modelo_; }
+    ModeloConsulta* modeloEmpresa() const;
     // The company name as it was when the edit of the current row began.
     QString NomeAnterior;
 
@@ -60,12 +60,7 @@ private:
     void enterNoEditor(EditDados* ed);
 
     QHash<QString, TImageGen*> botoes_;
-    ModeloConsulta* modelo_ = nullptr;
-    ModeloConsulta* modeloNumero_ = nullptr;
-    bool gravouPorConta_ = false;
     bool incluindoPeloBotao_ = false;
-    int colunaGravada_ = 0;
-    int colunaNumero_ = 0;
 };
 
 // Registers TTabelaEmpresa with the form registry.

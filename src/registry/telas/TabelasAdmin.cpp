@@ -19,6 +19,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/DelegadoCelula.h"
 #include "platform/ui/EditorRico.h"
 #include "platform/ui/PaginaWebDados.h"
 #include "platform/ui/Formularios.h"
@@ -34,6 +35,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,10 +114,11 @@ private:
     TTabela* tabela_;
 };
 
-// Columns with a pick list are edited by choosing from it.
-class DelegadoListas : public QStyledItemDelegate {
+// Columns with a pick list are edited by choosing from it.  A cell is
+// written once the grid has let its editor go, as in every grid.
+class DelegadoListas : public DelegadoCelula {
 public:
-    DelegadoListas(TTabela* tabela, QObject* pai) : QStyledItemDelegate(pai), tabela_(tabela) {}
+    DelegadoListas(TTabela* tabela, QObject* pai) : DelegadoCelula(pai), tabela_(tabela) {}
 
     QStringList lista(const QModelIndex& index) const {
         auto* m = dynamic_cast<const ModeloConsulta*>(index.model());
@@ -161,9 +164,9 @@ public:
             combo->setCurrentIndex(std::max(0, combo->findText(index.data(Qt::EditRole).toString())));
         else QStyledItemDelegate::setEditorData(editor, index);
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) model->setData(index, combo->currentText());
-        else QStyledItemDelegate::setModelData(editor, model, index);
+    bool gravaEditor(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) return model->setData(index, combo->currentText());
+        return DelegadoCelula::gravaEditor(editor, model, index);
     }
     QObject* filtro = nullptr;
     // The colours of the main grid's cells; without `celula` the grid's own.
@@ -815,10 +818,23 @@ bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
                                                            : palette().color(QPalette::Base));
             edit->setPalette(p);
         }
-    // Entering the detail grid saves the main record first.
-    if (alvo == DbgQuery && e->type() == QEvent::FocusIn && consulta_ &&
-        (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao))
-        Executa([this] { consulta_->grava(); });
+    // Entering the detail grid saves the main record first, once that focus
+    // change is over.  The focus coming back with the window (a message
+    // closed) or from a pop-up is no entry: a refused save would be set off
+    // again by the focus its own message gives back.
+    if (alvo == DbgQuery && e->type() == QEvent::FocusIn) {
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(e)->reason();
+        const auto pendente = [this] {
+            return consulta_ && (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao);
+        };
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && pendente())
+            QMetaObject::invokeMethod(
+                this,
+                [this, pendente] {
+                    if (pendente()) Executa([this] { consulta_->grava(); });
+                },
+                Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::KeyPress) {
         bool tomada = false;
         Executa([&] { tomada = teclaJanela(alvo, static_cast<QKeyEvent*>(e)); });

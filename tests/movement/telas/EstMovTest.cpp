@@ -3,8 +3,10 @@
 // the include and item-grid entry, the invoice guard on delete, the
 // hand-overs through the registry, and the stock menu's button.
 #include "../AmbienteMovimento.h"
+#include "support/ApresentadorModal.h"
 #include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
+#include "support/Pessoa.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/EsquemaFiscal.h"
 #include "schema/EsquemaUsuarios.h"
@@ -16,6 +18,7 @@
 #include "movement/telas/DialogosMovimento.h"
 #include "movement/telas/EstMov.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "shell/FramesMenu.h"
@@ -34,6 +37,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QStyleOptionViewItem>
@@ -79,9 +84,12 @@ protected:
         return tela;
     }
     void tipo(const char16_t* nome) { tela->CbTipo->setCurrentText(QString::fromUtf16(nome)); }
+    // The focus comes into a control; what entering it starts runs once
+    // that event is over, as the event loop would run it.
     void entra(QWidget* w) {
         QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason);
         QApplication::sendEvent(w, &e);
+        QApplication::processEvents();
     }
     TImageGen* bt(const char* nome) { return tela->botao(QString::fromLatin1(nome)); }
 
@@ -1077,6 +1085,199 @@ TEST_F(EstMovTeste, TheStockMenusButtonOpensTheScreenAndRaisesIt) {
     EXPECT_TRUE(aberta->windowState() & Qt::WindowMaximized);
     aberta->setAttribute(Qt::WA_DeleteOnClose, false);
     delete aberta;
+}
+
+// ---- a person's roads: refusals, messages and the grids' cell editors ----------------------
+
+using Pessoa::Aperta;
+using Pessoa::Clica;
+using Pessoa::Digita;
+using Pessoa::Espera;
+
+// The grid's cursor moved with the arrows onto a column, as a person moves it.
+bool VaiParaColuna(GradeDados* grade, const QString& coluna) {
+    if (grade->colunaDoCampo(coluna) < 0 || !grade->colunaVisivel(coluna)) return false;
+    for (int volta = 0; volta < 2; ++volta)
+        for (int i = 0; i < 80; ++i) {
+            if (grade->campoDaColuna(grade->currentIndex().column()).compare(coluna, Qt::CaseInsensitive) == 0) return true;
+            const int antes = grade->currentIndex().column();
+            Aperta(volta == 0 ? Qt::Key_Right : Qt::Key_Left);
+            if (grade->currentIndex().column() == antes) break;
+        }
+    return false;
+}
+// The cell editor showing on the grid, if any.
+QLineEdit* EditorVisivel(GradeDados* grade) {
+    for (QLineEdit* e : grade->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+QString TextoDoEditor(GradeDados* grade) {
+    QLineEdit* e = EditorVisivel(grade);
+    return e ? e->text() : QStringLiteral("<sem editor>");
+}
+
+class EstMovPessoa : public EstMovTeste {
+protected:
+    void SetUp() override {
+        EstMovTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesProdutos(), "unidade")));
+        sql(QStringLiteral("insert into unidade (descricao) values ('UN')"));
+        produto(QStringLiteral("A1"), 10);
+        produto(QStringLiteral("B2"), 0);
+        sql(QStringLiteral("update estoque set unidade='UN', precovenda=4"));
+        abre();
+        tela->show();
+        QApplication::setActiveWindow(tela);
+        Espera();
+    }
+    // A new sale for JOSE whose header the item grid's entry wrote.
+    void novaVenda() {
+        tela->IncluirClick();
+        Consulta& v = tela->dados().Venda;
+        ASSERT_EQ(v.estado(), EstadoConsulta::Insercao);
+        v.campo(u"cliente").defineTexto(QStringLiteral("JOSE"));
+        Clica(tela->DbgVendaDetalhe->viewport(), QPoint(30, 30));
+        ASSERT_EQ(v.estado(), EstadoConsulta::Navegacao) << modal.textos().join(u'|').toStdString();
+        ASSERT_FALSE(v.campo(u"Numero").comoTexto().isEmpty());
+    }
+    // A new line on the item grid with its code typed and Enter.
+    void codigo(const QString& c) {
+        tela->DbgVendaDetalhe->setFocus();
+        Aperta(Qt::Key_Insert);
+        ASSERT_EQ(tela->dados().DetalheAtivo->estado(), EstadoConsulta::Insercao) << modal.textos().join(u'|').toStdString();
+        ASSERT_TRUE(VaiParaColuna(tela->DbgVendaDetalhe, QStringLiteral("codigo")));
+        Digita(c);
+        Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    }
+    void quantidade(const QString& q) {
+        ASSERT_TRUE(VaiParaColuna(tela->DbgVendaDetalhe, QStringLiteral("qtde")));
+        Digita(q);
+        Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    }
+
+    ApresentadorModal modal;
+    AvisosDeVisao avisos;
+};
+
+// A new sale without a customer, a click into the item grid: the refusal is
+// shown once, after that focus change, and the focus goes to the customer's
+// cell of the header, where it is corrected; neither the focus given back
+// by the message nor what the person does next sets it off again.
+TEST_F(EstMovPessoa, ASaleWithoutCustomerIsRefusedOnceAndTheFocusGoesToTheCustomer) {
+    const QString recusa = QStringLiteral("ANA nome do Cliente não pode ficar em branco !!!");
+    Consulta& v = tela->dados().Venda;
+    tela->IncluirClick();
+    ASSERT_EQ(v.estado(), EstadoConsulta::Insercao);
+    modal.dentro = [&](QWidget*) {
+        if (PastaCapturas().isEmpty()) return;
+        // The program's own message window over the screen, as the cashier sees it.
+        tela->showNormal();
+        tela->resize(1366, 768 - 30);
+        QApplication::processEvents();
+        QImage tela_ = tela->grab().toImage();
+        TDisplayZelvar dialogo(tela);
+        PedidoMensagem p;
+        p.texto = recusa;
+        p.titulo = QStringLiteral("Operação Incorreta !!!");
+        p.tipo = QStringLiteral("OK");
+        dialogo.Pergunta(p);
+        dialogo.adjustSize();
+        const QImage d = dialogo.grab().toImage();
+        QPainter pintor(&tela_);
+        pintor.drawImage((tela_.width() - d.width()) / 2, (tela_.height() - d.height()) / 2, d);
+        pintor.end();
+        SalvaCaptura(tela_, QStringLiteral("venda-sem-cliente-recusa"));
+    };
+    Clica(tela->DbgVendaDetalhe->viewport(), QPoint(30, 30));
+    modal.dentro = nullptr;
+    EXPECT_EQ(modal.textos(), QStringList{recusa});
+    EXPECT_FALSE(modal.semFim()) << "the refusal came back by itself";
+    EXPECT_EQ(v.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(QApplication::focusWidget(), tela->DbgVenda);
+    EXPECT_EQ(tela->DbgVenda->campoAtual(), QStringLiteral("cliente"));
+    if (!PastaCapturas().isEmpty()) SalvaCaptura(tela, QStringLiteral("venda-sem-cliente-foco-no-cliente"));
+    // Enter and a click on the header's cells start nothing of the kind.
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    Clica(tela->DbgVenda->viewport(), tela->DbgVenda->visualRect(tela->DbgVenda->currentIndex()).center());
+    EXPECT_EQ(modal.textos(), QStringList{recusa});
+    // The customer typed where the focus is, the item grid takes the sale.
+    ASSERT_TRUE(VaiParaColuna(tela->DbgVenda, QStringLiteral("cliente")));
+    Digita(QStringLiteral("JOSE"));
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    Clica(tela->DbgVendaDetalhe->viewport(), QPoint(30, 30));
+    EXPECT_EQ(v.estado(), EstadoConsulta::Navegacao) << modal.textos().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select cliente from venda")), QStringLiteral("JOSE"));
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+}
+
+// A second line's product without stock: "Produto com Saldo Insuficiente"
+// comes with the cell editor closed (OK leaves the program standing), the
+// pending line stays and its code comes back in the cell to be corrected.
+TEST_F(EstMovPessoa, ASecondLinesProductWithoutStockIsToldWithTheEditorClosedAndItsCodeComesBack) {
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
+    codigo(QStringLiteral("A1"));
+    quantidade(QStringLiteral("1"));
+    ASSERT_EQ(tela->dados().DetalheAtivo->campo(u"codigo").comoTexto(), QStringLiteral("A1")) << modal.textos().join(u'|').toStdString();
+    GradeDados* itens = tela->DbgVendaDetalhe;
+    modal.limpa();
+    codigo(QStringLiteral("B2"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1")) << "the first line";
+    EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("Produto com Saldo Insuficiente = 0 !!!")});
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+    EXPECT_EQ(TextoDoEditor(itens), QStringLiteral("B2"));
+    EXPECT_EQ(tela->dados().DetalheAtivo->estado(), EstadoConsulta::Insercao);
+    // Corrected to the product in stock, the line goes on.
+    if (QLineEdit* e = EditorVisivel(itens)) e->selectAll();
+    Digita(QStringLiteral("A1"));
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(tela->dados().DetalheAtivo->campo(u"codigo").comoTexto(), QStringLiteral("A1"));
+    EXPECT_TRUE(tela->isVisible());
+}
+
+// A quantity written as "1e9" is refused by the field's name and stays in
+// its cell; a billion typed in full is more than the stock, told with the
+// editor closed (Enter on that message leaves the program standing).
+TEST_F(EstMovPessoa, AQuantityOf1e9IsRefusedByNameAndABillionIsToldWithTheEditorClosed) {
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
+    codigo(QStringLiteral("A1"));
+    GradeDados* itens = tela->DbgVendaDetalhe;
+    modal.limpa();
+    quantidade(QStringLiteral("1e9"));
+    EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("O campo \"Qtde\" não aceita \"1e9\": digite um número.")});
+    EXPECT_EQ(TextoDoEditor(itens), QStringLiteral("1e9"));
+    if (QLineEdit* e = EditorVisivel(itens)) e->selectAll();
+    Digita(QStringLiteral("1000000000"));
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_EQ(modal.textos().size(), 2);
+    EXPECT_EQ(modal.textos().at(1), QStringLiteral("ANA, saldo de estoque insuficiente. Disponível apenas: 10"));
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+    EXPECT_LT(tela->dados().DetalheAtivo->campo(u"Qtde").comoReal(), 1000);
+    EXPECT_TRUE(tela->isVisible());
+}
+
+// A date typed on the saved sale's header that is no date: "Data Invalida"
+// comes with the cell editor closed and the screen stands.
+TEST_F(EstMovPessoa, ADateTypedOnTheHeaderIsRefusedWithTheEditorClosed) {
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
+    modal.limpa();
+    tela->DbgVenda->setFocus();
+    Espera();
+    ASSERT_TRUE(VaiParaColuna(tela->DbgVenda, QStringLiteral("data")));
+    Digita(QStringLiteral("99/99/2024"));
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("Data Invalida !!!")});
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+    EXPECT_TRUE(tela->isVisible());
+    tela->dados().Venda.cancela();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // set-text path, grey cells refuse it, the keys the screens rely on, and the
 // grid's row is the dataset's row.
 #include "support/AmbienteDados.h"
+#include "support/ApresentadorModal.h"
+#include "support/Pessoa.h"
 
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/CoresPadrao.h"
@@ -29,7 +31,7 @@ protected:
         grade->setConsulta(q.get());
         grade->resize(600, 200);
         grade->show();
-        grade->activateWindow();
+        QApplication::setActiveWindow(grade.get());
         grade->setFocus();
     }
     void TearDown() override {
@@ -52,7 +54,17 @@ protected:
         // The closed editor goes away as it would with the event loop running.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EditDados* editor() const { return grade->viewport()->findChild<EditDados*>(); }
+    // The cell editor showing (one closed may still wait for its deletion).
+    EditDados* editor() const {
+        for (EditDados* e : grade->viewport()->findChildren<EditDados*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+    // A click of the mouse on a cell, focus and all, as a person makes it.
+    void clica(int linha, const char* campo) {
+        const QModelIndex i = grade->modelo()->index(linha, grade->colunaDoCampo(QString::fromUtf8(campo)));
+        Pessoa::Clica(grade->viewport(), grade->visualRect(i).center());
+    }
 
     std::unique_ptr<GradeDados> grade;
 };
@@ -91,6 +103,8 @@ TEST_F(GradeDadosTest, GreyCellsArePaintedSilverAndRefuseTypingWithTheMessage) {
         EXPECT_EQ(grade->coresDaCelula(0, grade->colunaDoCampo(QString::fromUtf8(campo))).fundo, prata);
         digita("9");
         EXPECT_EQ(editor(), nullptr);
+        // Told once the key's own event is over.
+        QApplication::processEvents();
         EXPECT_EQ(roteiro.textos(), QStringList{"ANA os Campos em Cinza não podem ser Alterados !!!"});
         EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
         EXPECT_FALSE(grade->gravaTextoCelula(QStringLiteral("10"))) << "nor through the program";
@@ -309,6 +323,157 @@ TEST_F(GradeDadosTest, TextWrittenByTheProgramLandsInTheCurrentCellThroughSetTex
     EXPECT_FALSE(grade->gravaTextoCelula(QStringLiteral("7")));
     EXPECT_EQ(roteiro.textos(), QStringList{"quantidade inválida"});
     EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+}
+
+// However a cell is left -- Enter, Tab, the down arrow, a click on another
+// cell of the row or of another row -- what its write tells the person comes
+// with the cell editor already off the view (the message window takes the
+// focus from it, as the program's does), Qt is never asked to close an
+// editor twice, and a refused text comes back in its cell to be corrected.
+TEST_F(GradeDadosTest, ACommitsMessageComesWithTheEditorClosedAndTheRefusedTextComesBack) {
+    q->setAoDefinirTexto("nome", [](Campo c, const QString& t) {
+        if (t.startsWith(u'X')) throw std::runtime_error("nome recusado");
+        c.define(t);
+    });
+    enum class Saida { Enter, Tab, Baixo, CliqueNaLinha, CliqueEmOutraLinha };
+    const struct {
+        const char* nome;
+        Saida saida;
+    } casos[] = {{"Enter", Saida::Enter},
+                 {"Tab", Saida::Tab},
+                 {"seta para baixo", Saida::Baixo},
+                 {"clique na mesma linha", Saida::CliqueNaLinha},
+                 {"clique em outra linha", Saida::CliqueEmOutraLinha}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ApresentadorModal modal;
+        AvisosDeVisao avisos;
+        celula(0, "nome");
+        grade->setFocus();
+        digita("Xis");
+        ASSERT_NE(editor(), nullptr);
+        switch (caso.saida) {
+            case Saida::Enter: Tecla(editor(), Qt::Key_Return, QStringLiteral("\r")); break;
+            case Saida::Tab: Tecla(editor(), Qt::Key_Tab); break;
+            case Saida::Baixo: Tecla(editor(), Qt::Key_Down); break;
+            case Saida::CliqueNaLinha: clica(0, "preco"); break;
+            case Saida::CliqueEmOutraLinha: clica(2, "tipo"); break;
+        }
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(modal.textos(), QStringList{"nome recusado"});
+        EXPECT_TRUE(modal.comEditorAberto().isEmpty()) << "a message came over an open cell editor";
+        EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+        ASSERT_NE(editor(), nullptr) << "the refused text is not back in its cell";
+        EXPECT_EQ(editor()->text(), QStringLiteral("Xis"));
+        EXPECT_EQ(grade->campoAtual(), QStringLiteral("nome"));
+        EXPECT_EQ(q->posicaoAtual(), 0);
+        // Corrected, it is taken and the row is the same.
+        editor()->selectAll();
+        digita("Bom");
+        enter();
+        EXPECT_EQ(modal.textos(), QStringList{"nome recusado"});
+        EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Bom"));
+        q->cancela();
+        EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz"));
+    }
+}
+
+// A question the set-text path asks is asked with the editor closed, and its
+// answer stands: "SIM" writes, anything else refuses and gives the cell back.
+TEST_F(GradeDadosTest, AQuestionOfTheSetTextPathIsAnsweredWithTheEditorClosed) {
+    q->setAoDefinirTexto("tipo", [](Campo c, const QString& t) {
+        PedidoMensagem p;
+        p.texto = QStringLiteral("trocar o tipo para ") + t + QStringLiteral(" ?");
+        p.tipo = QStringLiteral("?");
+        if (Apresentador()->apresenta(p) != u"SIM") AbortaSilenciosamente();
+        c.define(t);
+    });
+    for (const auto& [resposta, gravado] : {std::pair{"SIM", "C"}, std::pair{"NAO", "A"}}) {
+        SCOPED_TRACE(resposta);
+        ApresentadorModal modal;
+        AvisosDeVisao avisos;
+        modal.responde(QString::fromUtf8(resposta));
+        celula(0, "tipo");
+        grade->setFocus();
+        digita("C");
+        Tecla(editor(), Qt::Key_Tab);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(modal.textos(), QStringList{"trocar o tipo para C ?"});
+        EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+        EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+        EXPECT_EQ(q->campo(u"tipo").comoTexto(), QString::fromUtf8(gravado));
+        const bool recusado = QString::fromUtf8(resposta) != u"SIM";
+        EXPECT_EQ(grade->campoAtual(), recusado ? QStringLiteral("tipo") : QStringLiteral("qtde"));
+        EXPECT_EQ(editor() != nullptr, recusado);
+        if (editor()) Tecla(editor(), Qt::Key_Escape);
+        if (q->estado() != EstadoConsulta::Navegacao) q->cancela();
+    }
+}
+
+// Tab and Shift+Tab walk the visible columns in the order shown, writing an
+// open cell first and stopping at the row's ends; what was typed before a
+// Tab is never lost nor written into another column.
+TEST_F(GradeDadosTest, TabAndShiftTabWalkTheShownColumnsWritingTheCellFirst) {
+    grade->setColunaVisivel("qtde", false);
+    celula(1, "nome");
+    grade->setFocus();
+    digita("Trigo");
+    Tecla(editor(), Qt::Key_Tab);
+    EXPECT_EQ(grade->campoAtual(), QStringLiteral("tipo"));
+    digita("Z");
+    Tecla(editor(), Qt::Key_Tab);
+    EXPECT_EQ(grade->campoAtual(), QStringLiteral("preco")) << "the hidden column is skipped";
+    digita("3,5");
+    Tecla(editor(), Qt::Key_Backtab);
+    EXPECT_EQ(grade->campoAtual(), QStringLiteral("tipo"));
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Trigo"));
+    EXPECT_EQ(q->campo(u"tipo").comoTexto(), QStringLiteral("Z"));
+    EXPECT_DOUBLE_EQ(q->campo(u"preco").comoReal(), 3.5);
+    EXPECT_EQ(q->posicaoAtual(), 1);
+    // Without an editor too, and the ends stay put.
+    Tecla(grade.get(), Qt::Key_Backtab);
+    Tecla(grade.get(), Qt::Key_Backtab);
+    EXPECT_EQ(grade->campoAtual(), QStringLiteral("nome"));
+    for (int i = 0; i < 4; ++i) Tecla(grade.get(), Qt::Key_Tab);
+    EXPECT_EQ(grade->campoAtual(), QStringLiteral("validade"));
+    EXPECT_EQ(q->posicaoAtual(), 1);
+    EXPECT_TRUE(comandosCom("update").isEmpty()) << "the row is still the person's to save or cancel";
+    q->cancela();
+    EXPECT_EQ(noBanco("nome", 2), QStringLiteral("Feijão"));
+}
+
+// A key column takes typing only where the person put the cursor on it (or on
+// a row being inserted); on a cell the program chose, the typing goes to the
+// next column.
+TEST_F(GradeDadosTest, AKeyColumnTakesTypingOnlyWhereThePersonChoseIt) {
+    grade->setColunaChave("nome", true);
+    celula(0, "nome");  // the program's choice
+    grade->setFocus();
+    digita("12");
+    enter();
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Arroz"));
+    EXPECT_EQ(q->campo(u"tipo").comoTexto(), QStringLiteral("12"));
+    q->cancela();
+    clica(0, "nome");
+    digita("Arroz 5");
+    enter();
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Arroz 5"));
+    q->cancela();
+    EXPECT_EQ(grade->campoAtual(), QStringLiteral("tipo"));
+    Tecla(grade.get(), Qt::Key_Down);
+    Tecla(grade.get(), Qt::Key_Up);
+    Tecla(grade.get(), Qt::Key_Left);
+    EXPECT_EQ(grade->campoAtual(), QStringLiteral("nome"));
+    digita("Arroz 6");
+    enter();
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Arroz 6")) << "arrows the person pressed choose the cell";
+    q->cancela();
+    q->anexa();
+    celula(3, "nome");
+    digita("Milho");
+    enter();
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Milho")) << "a new row takes its key";
+    q->cancela();
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // and the edits, and the idle film kept away by keys and the mouse.  Draws
 // docs/screenshots/tabela-empresa.png when ZV_CAPTURA_TELAS names a folder.
 
+#include "support/ApresentadorModal.h"
+#include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
+#include "support/Pessoa.h"
 #include "support/SqlTeste.h"
 
 #include "common/PesquisaF3.h"
@@ -16,6 +19,7 @@
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/telas/TabEmp.h"
 #include "registry/telas/TabelasAdmin.h"
@@ -69,6 +73,11 @@ protected:
         QApplication::sendEvent(alvo, &e);
         QApplication::processEvents();
     }
+    // A click of the mouse on a cell of the companies' grid.
+    static void clica(TTabelaEmpresa* w, int linha, int coluna) {
+        GradeDados* g = w->DbgEmpresa;
+        Pessoa::Clica(g->viewport(), g->visualRect(g->modelo()->index(linha, coluna)).center());
+    }
     void TearDown() override {
         // Deleting a window deletes its pop-ups, top-level widgets too.
         QList<QPointer<QWidget>> janelas;
@@ -119,31 +128,44 @@ TEST_F(JanelaEmpresa, MenuOpensTheCompaniesAndTheirScreenshot) {
 
 TEST_F(JanelaEmpresa, ANameTypedInTheGridIsFollowedAndNeedsTheRight) {
     proceda().ListaDireitos = QStringList{Te("empresaalterar")};
-    auto* w = new TTabelaEmpresa;
-    QPointer<TTabelaEmpresa> guarda(w);
+    auto* w = janelaAtiva();
     ModeloConsulta* m = w->modeloEmpresa();
     ASSERT_EQ(m->rowCount(), 2);
     EXPECT_EQ(m->index(0, 0).data().toString(), Te("FILIAL"));
-    EXPECT_TRUE(m->setData(m->index(0, 0), Te(" Filial Sul ")));
+    clica(w, 0, 0);
+    Pessoa::Digita(Te(" Filial Sul "));
+    Pessoa::Enter();
+    w->botao(Te("BtGravar"))->click();
     EXPECT_EQ(banco().consulta(Te("select descricao from empresa order by recno")),
               (QStringList{Te("MATRIZ"), Te("Filial Sul")}));
     EXPECT_EQ(banco().consulta(Te("select Empresa from cliente order by recno")),
               (QStringList{Te("Filial Sul"), Te("MATRIZ")}));
-    // `ativo` upper-cased; another letter refused and nothing stored.
-    EXPECT_TRUE(m->setData(m->index(0, 5), Te("n")));
+    // `ativo` upper-cased; another letter refused at the save and nothing stored.
+    ASSERT_TRUE(w->Empresa.localiza(Te("descricao"), Te("Filial Sul")));
+    clica(w, w->Empresa.posicaoAtual(), 5);
+    Pessoa::Digita(Te("n"));
+    Pessoa::Enter();
+    w->botao(Te("BtGravar"))->click();
     EXPECT_EQ(banco().consulta(Te("select ativo from empresa where recno=2")), QStringList{Te("N")});
     apresentador_.limpa();
-    EXPECT_FALSE(m->setData(m->index(0, 5), Te("X")));
+    clica(w, w->Empresa.posicaoAtual(), 5);
+    Pessoa::Digita(Te("X"));
+    Pessoa::Enter();
+    w->botao(Te("BtGravar"))->click();
     EXPECT_EQ(apresentador_.textos(), QStringList{Te("ANA ativo só pode ser (S=Sim ou N=Não) !!!")});
     EXPECT_EQ(banco().consulta(Te("select ativo from empresa where recno=2")), QStringList{Te("N")});
+    EXPECT_EQ(w->DbgEmpresa->campoAtual(), Te("ativo")) << "the refusal shows its column";
     delete w;
 
     proceda().ListaDireitos.clear();
-    w = new TTabelaEmpresa;
+    w = janelaAtiva();
     apresentador_.limpa();
-    EXPECT_FALSE(w->modeloEmpresa()->setData(w->modeloEmpresa()->index(0, 1), Te("Outra")));
+    clica(w, 0, 1);
+    Pessoa::Digita(Te("Outra"));
+    Pessoa::Enter();
     EXPECT_EQ(apresentador_.textos(),
               QStringList{Te("ANA você não tem direito a alterar esta tabela, operação Abortada !!!")});
+    EXPECT_EQ(w->Empresa.estado(), EstadoConsulta::Navegacao);
     delete w;
 }
 
@@ -252,25 +274,76 @@ TEST_F(JanelaEmpresa, EnterWalksTheGridAndTheEditsAndTheTelephoneStoresTheCompan
 TEST_F(JanelaEmpresa, EnterEndingACellsEditStoresItAndWalksOnUnlessRefused) {
     proceda().ListaDireitos = QStringList{Te("empresaalterar")};
     auto* w = janelaAtiva();
-    ModeloConsulta* m = w->modeloEmpresa();
-    QTableView* g = w->DbgEmpresa;
-    const auto digita = [&](int coluna, const QString& texto) {
-        g->setCurrentIndex(m->index(0, coluna));
-        g->edit(m->index(0, coluna));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor) return false;
-        editor->setText(texto);
-        tecla(editor, Qt::Key_Return);
-        return true;
-    };
-    ASSERT_TRUE(digita(1, Te("Casa Sul")));
-    EXPECT_EQ(banco().consulta(Te("select fantasia from empresa where descricao='FILIAL'")), QStringList{Te("Casa Sul")});
+    GradeDados* g = w->DbgEmpresa;
+    clica(w, 0, 1);
+    Pessoa::Digita(Te("Casa Sul"));
+    Pessoa::Enter();
+    EXPECT_EQ(w->Empresa.campo(u"fantasia").comoTexto(), Te("Casa Sul"));
     EXPECT_EQ(g->currentIndex().column(), 2);
-    // A refused value keeps its column.
+    w->botao(Te("BtGravar"))->click();
+    EXPECT_EQ(banco().consulta(Te("select fantasia from empresa where descricao='FILIAL'")), QStringList{Te("Casa Sul")});
+    // A name the save refuses: its column is selected and nothing is stored.
     apresentador_.limpa();
-    ASSERT_TRUE(digita(0, Te("D'X")));
+    clica(w, 0, 0);
+    Pessoa::Digita(Te("D'X"));
+    Pessoa::Enter();
+    w->botao(Te("BtGravar"))->click();
     EXPECT_EQ(apresentador_.textos(), QStringList{Te("ANA, não é permitido Apóstrofo no Nome da Empresa !!!")});
     EXPECT_EQ(g->currentIndex().column(), 0);
+    EXPECT_EQ(banco().consulta(Te("select descricao from empresa order by recno")), (QStringList{Te("MATRIZ"), Te("FILIAL")}));
+    delete w;
+}
+
+// Editing a company row with the keyboard: Tab goes to the next column with
+// what was typed kept in its own column; the name (the key every business
+// table holds) takes typing only where the person clicked; Cancelar undoes
+// the row; Enter on a cell whose save is refused leaves the program standing
+// with the message shown after the editor closed.
+TEST_F(JanelaEmpresa, TabWalksTheRowTheKeyIsTypedOnlyWhereClickedAndCancelUndoes) {
+    proceda().ListaDireitos = QStringList{Te("empresaalterar"), Te("empresaincluir")};
+    auto* w = janelaAtiva();
+    ApresentadorModal modal;
+    AvisosDeVisao avisos;
+    GradeDados* g = w->DbgEmpresa;
+    // The program leaves the cursor on the first company's name (as the
+    // telephone's Enter does): typing there at once goes to the next column,
+    // never into the name.
+    g->setCurrentIndex(g->model()->index(0, 0));
+    g->setFocus();
+    Pessoa::Digita(Te("Loja Um"));
+    Pessoa::Aperta(Qt::Key_Tab);
+    Pessoa::Digita(Te("Loja Um Comercio"));
+    Pessoa::Aperta(Qt::Key_Tab);
+    Pessoa::Digita(Te("12.345.678/0002-71"));
+    Pessoa::Aperta(Qt::Key_Tab);
+    EXPECT_EQ(g->campoAtual(), Te("cga"));
+    EXPECT_EQ(w->Empresa.campo(u"descricao").comoTexto(), Te("FILIAL"));
+    EXPECT_EQ(w->Empresa.campo(u"fantasia").comoTexto(), Te("Loja Um"));
+    EXPECT_EQ(w->Empresa.campo(u"razaosocial").comoTexto(), Te("Loja Um Comercio"));
+    EXPECT_EQ(w->Empresa.campo(u"cnpj").comoTexto(), Te("12.345.678/0002-71"));
+    if (!PastaCapturas().isEmpty()) {
+        w->showNormal();
+        w->resize(1366, 768 - 30);
+        QApplication::processEvents();
+        SalvaCaptura(w, Te("empresas-linha-digitada-com-tab"));
+    }
+    w->botao(Te("BtCancelar"))->click();
+    EXPECT_EQ(w->Empresa.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(w->Empresa.campo(u"fantasia").comoTexto(), Te("Casa Norte"));
+    EXPECT_EQ(banco().consulta(Te("select concat_ws('|',descricao,fantasia,razaosocial,cnpj) from empresa where recno=2")),
+              QStringList{Te("FILIAL|Casa Norte|CASA NORTE LTDA|12.345.678/0002-71")});
+    // A name clicked into takes the typing; Enter on it with a name the save
+    // refuses, then Salvar: the message once, no editor under it.
+    clica(w, 0, 0);
+    Pessoa::Digita(Te("MATRIZ"));
+    Pessoa::Enter();
+    EXPECT_EQ(w->Empresa.campo(u"descricao").comoTexto(), Te("MATRIZ"));
+    w->botao(Te("BtGravar"))->click();
+    EXPECT_EQ(modal.textos(), QStringList{Te("ANA, nome de Empresa já existe !!!")});
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+    EXPECT_EQ(g->campoAtual(), Te("descricao"));
+    w->botao(Te("BtCancelar"))->click();
     EXPECT_EQ(banco().consulta(Te("select descricao from empresa order by recno")), (QStringList{Te("MATRIZ"), Te("FILIAL")}));
     delete w;
 }

@@ -3,7 +3,9 @@
 // menus reach, and the version table's pages (which also draws
 // docs/screenshots/tabelas-admin.png when ZV_CAPTURA_TELAS names a folder).
 
+#include "support/ApresentadorModal.h"
 #include "support/ImprimeQString.h"
+#include "support/Pessoa.h"
 #include "support/SqlTeste.h"
 
 #include "core/Direitos.h"
@@ -18,6 +20,7 @@
 #include "shell/FramesMenu.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -334,4 +337,69 @@ TEST_F(Janela, CarrierOpenerShowsTheCarrierTable) {
     EXPECT_TRUE(janela->isVisible());
     EXPECT_GE(janela->IndexFieldGrid(Q("placa")), 0);
     form->close();
+}
+
+// A register stores each cell as it is left.  Left with Tab, the stored cell
+// is followed by the next column of the same row (the save reads the table
+// again), so what is typed next lands there and not in the grid's first
+// cell; a cell the save refuses is written with its editor already closed,
+// and Qt is never asked to close an editor twice.
+TEST_F(Janela, ATabStoresTheCellAndGoesOnInItsRowAndARefusalComesWithTheEditorClosed) {
+    ApresentadorModal modal;
+    AvisosDeVisao avisos;
+    const auto abre = [&](const QString& tabela) {
+        auto w = janela(tabela, true);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        Pessoa::Espera();
+        return w;
+    };
+    const auto clica = [](TTabelasAdmin& w, int linha, int coluna) {
+        Pessoa::Clica(w.Grid1->viewport(), w.Grid1->visualRect(w.modeloGrade()->index(linha, coluna)).center());
+    };
+    auto w = abre(Q("cidade"));
+    clica(*w, 1, coluna(*w, "cidadecodigo"));
+    Pessoa::Digita(Q("99"));
+    Pessoa::Aperta(Qt::Key_Tab);
+    EXPECT_EQ(w->Grid1->currentIndex().row(), 1);
+    EXPECT_EQ(w->Grid1->currentIndex().column(), coluna(*w, "cidade"));
+    Pessoa::Digita(Q("Sorocaba"));
+    Pessoa::Aperta(Qt::Key_Tab);
+    EXPECT_EQ(banco().consulta(Q("select concat_ws('|',cidadecodigo,cidade) from cidade order by recno")),
+              (QStringList{Q("1|Campinas"), Q("99|Sorocaba"), Q("3|Itu")}));
+    w.reset();
+
+    banco().executa(Q("create table unidade (recno int auto_increment primary key, descricao varchar(10), "
+                      "unidade varchar(10), relacao double)"));
+    banco().executa(Q("insert into unidade (descricao, unidade, relacao) values ('UN', '', 0), ('CX', 'UN', 12)"));
+    w = abre(Q("unidade"));
+    clica(*w, 1, coluna(*w, "descricao"));
+    // A description the save refuses (another unit has it).
+    Pessoa::Digita(Q("UN"));
+    Pessoa::Enter();
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+    EXPECT_EQ(banco().consulta(Q("select descricao from unidade order by recno")), (QStringList{Q("UN"), Q("CX")}));
+    EXPECT_TRUE(w->isVisible());
+}
+
+// Entering the detail grid saves the pending main record, after that focus
+// change; the focus coming back to the detail grid with the window (a
+// message closed) is no entry and saves nothing, so a refused save is not
+// set off again by the focus its own message gives back.
+TEST_F(Janela, TheDetailGridSavesThePendingRecordOnAnEntryNotWhenTheWindowComesBack) {
+    auto w = janela(Q("cidade"), true);
+    Consulta& c = w->Tabela().TabGen;
+    c.edita();
+    c.campo(u"cidade").defineTexto(Q("Sumaré"));
+    QFocusEvent volta(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w->DbgQuery, &volta);
+    Pessoa::Espera();
+    EXPECT_EQ(c.estado(), EstadoConsulta::Edicao);
+    QFocusEvent entra(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(w->DbgQuery, &entra);
+    EXPECT_EQ(c.estado(), EstadoConsulta::Edicao) << "not inside the focus change";
+    Pessoa::Espera();
+    EXPECT_EQ(c.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(banco().consulta(Q("select cidade from cidade where recno=1")), QStringList{Q("Sumaré")});
 }

@@ -17,6 +17,7 @@
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/Cores.h"
+#include "platform/ui/DelegadoCelula.h"
 #include "platform/ui/Formularios.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/Genericos.h"
@@ -267,6 +268,8 @@ TPontoEletronico::TPontoEletronico(QWidget* parent)
     if (alteraPrevisto_)
         for (const QString& c : ColunasPrevista) gradePonto->editaveis.insert(c);
     DbgPonto->setModel(gradePonto);
+    // A typed time is written once the grid has let its editor go.
+    DbgPonto->setItemDelegate(new DelegadoCelula(DbgPonto));
     modeloAjustado_ = new ModeloConsulta(&DbPontoAjustado, this);
     Colunas(modeloAjustado_, TitulosAjustado);
     auto* gradeAjustado = new GradePonto(&DbPontoAjustado, this);

@@ -1,0 +1,65 @@
+#include "platform/ui/DelegadoCelula.h"
+
+#include "platform/db/ModeloConsulta.h"
+
+#include <QAbstractItemView>
+#include <QItemEditorFactory>
+#include <QMetaProperty>
+#include <QPointer>
+#include <QWidget>
+
+void DelegadoCelula::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& indice) const {
+    if (editor) aGravar_.insert(editor, QPersistentModelIndex(indice));
+}
+
+void DelegadoCelula::destroyEditor(QWidget* editor, const QModelIndex& indice) const {
+    const auto marcado = aGravar_.find(editor);
+    if (marcado == aGravar_.end()) {
+        aceita_ = true;
+        QStyledItemDelegate::destroyEditor(editor, indice);
+        return;
+    }
+    const QPersistentModelIndex celula = marcado.value();
+    aGravar_.erase(marcado);
+    // Silent from now on: its own signals would write again, or reach a view
+    // that no longer knows it.
+    editor->blockSignals(true);
+    // A rule of the write may close the window, taking this delegate and the
+    // editor with it.
+    const QPointer<const DelegadoCelula> vivo(this);
+    const QPointer<QWidget> ed(editor);
+    QPointer<QAbstractItemView> visao = editor->parentWidget() ? qobject_cast<QAbstractItemView*>(editor->parentWidget()->parentWidget()) : nullptr;
+    const int coluna = celula.column();
+    const QVariant recno = celula.data(ModeloConsulta::PapelRecno);
+    bool releu = false;
+    QMetaObject::Connection releitura;
+    if (visao && visao->model())
+        releitura = connect(visao->model(), &QAbstractItemModel::modelReset, [&releu] { releu = true; });
+    bool aceita = true;
+    if (celula.isValid()) aceita = gravaEditor(editor, const_cast<QAbstractItemModel*>(celula.model()), celula);
+    disconnect(releitura);
+    if (vivo) aceita_ = aceita;
+    if (ed) ed->deleteLater();
+    // A write that read the rows again (a save that reopens the table) took
+    // the view's cursor with them: unless it was put on the written row, it
+    // goes back to the written cell, found by its row's record number, so
+    // that what the person does next (a Tab, the next typing) starts from
+    // there and not from the first cell.
+    if (visao && releu && recno.isValid() && visao->model() &&
+        visao->currentIndex().data(ModeloConsulta::PapelRecno) != recno) {
+        QAbstractItemModel* m = visao->model();
+        const QModelIndexList achadas = m->match(m->index(0, coluna), ModeloConsulta::PapelRecno, recno, 1, Qt::MatchExactly);
+            if (!achadas.isEmpty()) visao->setCurrentIndex(achadas.first());
+        }
+}
+
+bool DelegadoCelula::gravaEditor(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const {
+    // The property a plain editor keeps its value in, as Qt's own delegate reads it.
+    QByteArray nome = editor->metaObject()->userProperty().name();
+    if (nome.isEmpty()) {
+        const QItemEditorFactory* fabrica = itemEditorFactory() ? itemEditorFactory() : QItemEditorFactory::defaultFactory();
+        nome = fabrica->valuePropertyName(modelo->data(indice, Qt::EditRole).userType());
+    }
+    if (nome.isEmpty()) return true;
+    return modelo->setData(indice, editor->property(nome), Qt::EditRole);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The one rule of every grid's cell editor: what was typed is written only
+// once the view has let the editor go.
+//
+// A view asks its delegate to write an editor's value while the editor is
+// still its own (Enter, Tab, an arrow, a click elsewhere, the window losing
+// the keyboard), and closes the editor right after.  A write runs the
+// field's rules, and a rule may show a message or ask a question: a message
+// window takes the keyboard from the editor, the view is told that focus
+// left it and closes it again from inside the first close, and the editor is
+// destroyed under the running write (Qt: "closeEditor called with an editor
+// that does not belong to this view", then a crash).  Here the view's
+// request only marks the editor; the value is written when the view hands
+// the editor back to be destroyed -- it is then hidden, out of the view's
+// books and no longer watched -- and the editor is deleted after the write.
+//
+//   class MeuDelegado : public DelegadoCelula {
+//       bool gravaEditor(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override;
+//   };
+//
+// Grids with their own delegates derive from this one; GradeDados does.
+
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+
+#include <QHash>
+
+class DelegadoCelula : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Marks the editor's value to be written once the view lets it go.
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const final;
+    // Writes a marked editor's value, then deletes the editor.
+    void destroyEditor(QWidget* editor, const QModelIndex& indice) const override;
+    // Whether the last write was taken (true when there was nothing to write).
+    bool ultimaGravacaoAceita() const { return aceita_; }
+
+protected:
+    // Writes the editor's value into the cell: the view has let the editor go
+    // and it is hidden, still alive.  False when the value was refused.  The
+    // default writes the editor's user property through the model.
+    virtual bool gravaEditor(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const;
+
+private:
+    mutable QHash<QWidget*, QPersistentModelIndex> aGravar_;
+    mutable bool aceita_ = true;
+};

@@ -1,0 +1,57 @@
+#include "support/Pessoa.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace Pessoa {
+
+void Espera() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+}
+
+void Aperta(int tecla, const QString& texto, Qt::KeyboardModifiers modificadores) {
+    QWidget* alvo = QApplication::activePopupWidget();
+    if (alvo && alvo->focusWidget()) alvo = alvo->focusWidget();
+    if (!alvo) alvo = QApplication::focusWidget();
+    if (!alvo) alvo = QApplication::activeWindow();
+    if (!alvo) return;
+    const QPointer<QWidget> destino = alvo;
+    QKeyEvent aperta(QEvent::KeyPress, tecla, modificadores, texto);
+    QApplication::sendEvent(alvo, &aperta);
+    if (destino) {
+        QKeyEvent solta(QEvent::KeyRelease, tecla, modificadores, texto);
+        QApplication::sendEvent(destino, &solta);
+    }
+    Espera();
+}
+
+void Enter() { Aperta(Qt::Key_Return, QStringLiteral("\r")); }
+
+void Digita(const QString& texto) {
+    for (const QChar c : texto) Aperta(c.toUpper().unicode(), QString(c));
+}
+
+void Clica(QWidget* alvo, QPoint ponto) {
+    for (QWidget* w = alvo; w; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        if (w->isWindow()) break;
+    }
+    const QPointer<QWidget> destino = alvo;
+    QMouseEvent aperta(QEvent::MouseButtonPress, ponto, alvo->mapToGlobal(ponto), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(alvo, &aperta);
+    if (destino) {
+        QMouseEvent solta(QEvent::MouseButtonRelease, ponto, alvo->mapToGlobal(ponto), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(alvo, &solta);
+    }
+    Espera();
+}
+
+}  // namespace Pessoa
