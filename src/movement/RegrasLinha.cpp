@@ -47,7 +47,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 using campos::N;
@@ -203,12 +202,6 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
             ConfigGlobal.metodoaproximacao == QLatin1String("A") ? Arredonda2(total) : TruncaCasas(2, total));
     };
     QString texto = texto0.trimmed();
-    // A quantity is written in figures with the decimal comma: "1e9" read
-    // as a billion is no count anyone means, so the field refuses it by name
-    // and the text stays to be corrected.
-    if (texto.contains(u'e', Qt::CaseInsensitive))
-        throw std::invalid_argument(
-            (QStringLiteral("O campo \"Qtde\" não aceita \"") + texto + QStringLiteral("\": digite um número.")).toStdString());
     if (texto.startsWith(u',')) texto.prepend(u'0');
     const double s = TextoParaFloat(texto);
     const double atual0 = N(linha, u"Qtde");

@@ -538,7 +538,10 @@ void Campo::defineTexto(const QString& texto) const {
         case TipoCampo::Real: {
             if (TextoEmBranco(texto)) break;
             double v = 0;
-            if (!TextoNumerico(texto, v)) throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Numero);
+            // A typed figure has no exponent: "1e9" read as a billion is no
+            // amount or count anyone means.
+            if (!TextoNumerico(texto, v) || texto.contains(u'e', Qt::CaseInsensitive))
+                throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Numero);
             if (d.tipo == TipoCampo::Inteiro && v != std::trunc(v))
                 throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Inteiro);
             break;
