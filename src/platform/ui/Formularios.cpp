@@ -306,6 +306,9 @@ void MostraDialogo(QDialog* janela, bool modal) {
         return;
     }
     janela->setAttribute(Qt::WA_DeleteOnClose, false);
+    // A window shown before it was made modal would not be registered as
+    // modal: the window behind it would keep the keyboard.
+    if (janela->isVisible() && !janela->isModal()) janela->hide();
     janela->exec();
     janela->deleteLater();
 }
