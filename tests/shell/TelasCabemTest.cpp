@@ -120,6 +120,9 @@ TEST(TelasCabem, TheCheckNamesEveryKindOfFaultOnAWindowThatHasThem) {
     bemFeito->setObjectName(QStringLiteral("BtCerto"));
     bemFeito->setGeometry(600, 10, 200, 30);
     janela.show();
+    // The program opens every window inside the display; grown after it
+    // opened, this one is still too wide for the check to see.
+    janela.resize(1500, 400);
     QApplication::processEvents();
 
     QStringList achados;
