@@ -2,11 +2,13 @@
 
 #include "platform/ui/DisplayZelvar.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -81,6 +83,31 @@ void ColocaNaArea(QWidget* w) {
     if (destino.topLeft() != w->pos()) w->move(destino.topLeft());
 }
 
+// A window its code did not size opens at what its layout asks; a page in a
+// scroll area asks for little, so such a window would open with its page
+// to be scrolled on a display that has the room.  It grows by what its
+// scroll areas lack, within the free area.
+void CabeConteudo(QWidget* w) {
+    if (w->testAttribute(Qt::WA_Resized) || !Solta(w) || !w->layout()) return;
+    QSize falta(0, 0);
+    for (const QAbstractScrollArea* a : w->findChildren<QAbstractScrollArea*>()) {
+        const auto* rolagem = qobject_cast<const QScrollArea*>(a);
+        if (!rolagem || !rolagem->widget() || !rolagem->isVisibleTo(w)) continue;
+        bool dentroDeOutra = false;
+        for (const QWidget* p = rolagem->parentWidget(); p && p != w; p = p->parentWidget())
+            dentroDeOutra = dentroDeOutra || qobject_cast<const QAbstractScrollArea*>(p);
+        if (dentroDeOutra) continue;
+        const QSize pede = rolagem->widget()->sizeHint().expandedTo(rolagem->widget()->minimumSizeHint());
+        const QSize tem = rolagem->viewport()->size();
+        falta = falta.expandedTo(pede - tem);
+    }
+    if (falta.width() <= 0 && falta.height() <= 0) return;
+    const QRect area = AreaLivre(w);
+    const QSize moldura = Moldura(w).size() - w->size();
+    const QSize tamanho = (w->size() + falta.expandedTo(QSize(0, 0))).boundedTo(area.size() - moldura);
+    if (tamanho != w->size()) w->resize(tamanho);
+}
+
 bool Descendente(const QWidget* janela, const QWidget* candidato) {
     const QWindow* a = janela->windowHandle();
     const QWindow* b = candidato->windowHandle();
@@ -118,6 +145,7 @@ public:
         switch (tipo) {
         case QEvent::Show:
             DaDono(w);
+            CabeConteudo(w);
             ColocaNaArea(w);
             if (Modal(w)) afasta(w);
             else if (Progresso(w)) afastaDaPergunta();

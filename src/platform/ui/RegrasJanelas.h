@@ -4,6 +4,8 @@
 //
 //  - a window opens inside the free area of its display, moved (and, when it
 //    is larger, shrunk as far as its layout lets it) into it;
+//  - a window its code did not size opens large enough for the pages its
+//    scroll areas hold, as far as the display allows;
 //  - a modal window stays inside it: one moved out of sight holds the
 //    keyboard where nobody can answer it;
 //  - a window without a parent opens above its owner: the modal window in
