@@ -14,8 +14,6 @@
 #include "support/CapturaTela.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -34,31 +32,6 @@ namespace {
 QRect Moldura(const QWidget* w) {
     const QRect f = w->frameGeometry();
     return f.size() != w->size() ? f : QRect(w->pos(), w->size() + QSize(0, 30));
-}
-
-// The display as the person sees it: each window with a plain title bar,
-// the screens first, the progress window, the modal window in front.
-QImage Tela() {
-    const QRect area = QGuiApplication::primaryScreen()->geometry();
-    QImage imagem(area.size(), QImage::Format_RGB32);
-    imagem.fill(QColor(58, 110, 165));
-    QPainter pintor(&imagem);
-    QList<QWidget*> janelas;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) janelas << w;
-    std::stable_sort(janelas.begin(), janelas.end(), [](QWidget* a, QWidget* b) {
-        const auto nivel = [](QWidget* w) { return w->isModal() ? 2 : qobject_cast<TZelvarProgresso*>(w) ? 1 : 0; };
-        return nivel(a) < nivel(b);
-    });
-    for (QWidget* w : janelas) {
-        const QRect m = Moldura(w);
-        pintor.fillRect(QRect(m.topLeft(), QSize(m.width(), m.height() - w->height())), QColor(40, 40, 90));
-        pintor.setPen(Qt::white);
-        pintor.drawText(QRect(m.topLeft() + QPoint(8, 0), QSize(m.width() - 16, m.height() - w->height())),
-                        Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
-        pintor.drawPixmap(m.topLeft() + QPoint(0, m.height() - w->height()), w->grab());
-    }
-    return imagem;
 }
 
 // Every message in the program's own dialog, answered by its text after the
@@ -134,7 +107,7 @@ TEST_F(ContingenciaNaTela, TheContingencyQuestionIsNotCoveredByTheProgressWindow
                 if (Moldura(progresso).intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
                     cobertos << b->objectName();
         EXPECT_TRUE(d->BtSim->isVisible() && d->BtNao->isVisible());
-        SalvaCaptura(Tela(), QStringLiteral("laptop-nfce-pergunta-contingencia"));
+        SalvaCaptura(CapturaDaTela(), QStringLiteral("laptop-nfce-pergunta-contingencia"));
     });
     DefineApresentador(&naTela);
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
