@@ -421,7 +421,11 @@ struct SemServidorNaSaida {
         QFile f(pasta + QStringLiteral("/mysql/mysqld.pid"));
         if (!f.open(QIODevice::ReadOnly)) return;
         const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
-        if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return;
+        // Only the server of this folder: a stale pid file may name anyone.
+        QFile linha(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid <= 0 || !linha.open(QIODevice::ReadOnly) || !linha.readAll().contains(QFile::encodeName(pasta)) ||
+            ::kill(pid, SIGTERM) != 0)
+            return;
         for (int i = 0; i < 600 && ::kill(pid, 0) == 0 && QFile::exists(f.fileName()); ++i) QThread::msleep(100);
     }
 };
