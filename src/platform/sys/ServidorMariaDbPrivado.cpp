@@ -534,9 +534,14 @@ bool ServidorMariaDbPrivado::inicia() {
         }
         QThread::msleep(100);
     }
-    // A clean stop, not a kill: it may be recovering a large database.
+    // A clean stop, not a kill: it may be recovering a large database.  One
+    // that does not even stop is killed: a server that never answered is
+    // not left running.
     ::kill(pid_t(pid), SIGTERM);
-    esperaFim(pid, segundosParada_);
+    if (!esperaFim(pid, segundosParada_)) {
+        ::kill(pid_t(pid), SIGKILL);
+        esperaFim(pid, 5);
+    }
     return falha(QStringLiteral("O MariaDB da pasta %1 não respondeu em %2 segundos !!!")
                      .arg(pastaDados())
                      .arg(segundosInicio_),
