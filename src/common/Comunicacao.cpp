@@ -100,7 +100,7 @@ bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString
                     AssinaturaEmail, c, AssinaturaEmail, p.trimmed().isEmpty() ? QStringLiteral("25") : p, h,
                     referencia1, referencia2, {html}, {html});
     if (componente.EnvioFalhou()) {
-        RegistraFalhaEmail(destino, referencia1, referencia2, componente.StatusMsg());
+        RegistraFalhaEmail(destino, referencia1, referencia2, componente.StatusRegistro());
         return false;
     }
 

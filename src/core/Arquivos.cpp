@@ -6,6 +6,7 @@
 #include "core/Proceda.h"
 #include "platform/net/Curl.h"
 #include "platform/net/ClienteFtp.h"
+#include "platform/net/FalhaRede.h"
 #include "platform/sys/ArquivoIni.h"
 #include "platform/sys/ArquivoTexto.h"
 #include "platform/sys/Caminhos.h"
@@ -38,12 +39,12 @@ void Aviso(const QString& texto, const QString& titulo = QStringLiteral("Atenç�
 
 // Reports a transfer failure: to the user when asked to, always to the log
 // (never with the account's password).
-void RelataFalhaTransferencia(const QString& host, const QString& caminho, const QString& erro, bool mostra) {
+void RelataFalhaTransferencia(const QString& host, const QString& caminho, const ResultadoFtp& r, bool mostra) {
     const QString url = UrlFtp(host, 21, caminho, QString());
     if (mostra)
-        Aviso(Apelido() + QStringLiteral(", não foi possível transferir o arquivo (") + url + QStringLiteral(") ") + erro);
+        Aviso(Apelido() + QStringLiteral(", não foi possível transferir o arquivo (") + url + QStringLiteral(") ") + r.erro);
     try {
-        RegistraLog(QStringLiteral("Transferência FTP"), url + QStringLiteral(" ") + erro);
+        RegistraLog(QStringLiteral("Transferência FTP"), url + QStringLiteral(" ") + TextoRegistroFalha(r.erro, r.detalhe));
     } catch (...) {
     }
 }
@@ -484,7 +485,7 @@ bool BaixaArquivo(const QString& pastaLocal, const QString& caminhoRemoto, const
     }
     QDir().mkpath(QFileInfo(local).path());
     const ResultadoFtp r = TransfereFtp(OperacaoFtp::Receber, conta.ftp(), pastaRemota, nomeRemoto, local);
-    if (!r.ok) RelataFalhaTransferencia(conta.host, pastaRemota + nomeRemoto, r.erro, mostraErros);
+    if (!r.ok) RelataFalhaTransferencia(conta.host, pastaRemota + nomeRemoto, r, mostraErros);
     return QFileInfo(local).isFile();
 }
 
@@ -492,7 +493,7 @@ bool EnviaArquivoInternet(const QString& pastaLocal, const QString& pastaRemota,
     const ContaAtualizacao conta = ContaServidorAtualizacao();
     if (!conta.valida()) return false;
     const ResultadoFtp r = TransfereFtp(OperacaoFtp::Enviar, conta.ftp(), pastaRemota, arquivo, ComBarra(pastaLocal) + arquivo);
-    if (!r.ok) RelataFalhaTransferencia(conta.host, pastaRemota + u'/' + arquivo, r.erro, true);
+    if (!r.ok) RelataFalhaTransferencia(conta.host, pastaRemota + u'/' + arquivo, r, true);
     return r.ok;
 }
 
@@ -500,7 +501,7 @@ bool RemoveArquivoInternet(const QString&, const QString& pastaRemota, const QSt
     const ContaAtualizacao conta = ContaServidorAtualizacao();
     if (!conta.valida()) return false;
     const ResultadoFtp r = TransfereFtp(OperacaoFtp::Remover, conta.ftp(), pastaRemota, arquivo, QString());
-    if (!r.ok) RelataFalhaTransferencia(conta.host, pastaRemota + u'/' + arquivo, r.erro, true);
+    if (!r.ok) RelataFalhaTransferencia(conta.host, pastaRemota + u'/' + arquivo, r, true);
     return r.ok;
 }
 
@@ -513,7 +514,7 @@ bool EnviaArquivoNuvem(const QString& pastaLocal, const QString& pastaRemota, co
     if (!ConfiguracaoNuvemCompleta(endereco, pastaRemota, login, senha)) return false;
     const ResultadoFtp r = TransfereFtp(OperacaoFtp::Enviar, ContaFtpGeral(endereco, login, senha), pastaRemota, arquivo,
                                         ComBarra(pastaLocal) + arquivo);
-    if (!r.ok) RelataFalhaTransferencia(endereco, pastaRemota + u'/' + arquivo, r.erro, true);
+    if (!r.ok) RelataFalhaTransferencia(endereco, pastaRemota + u'/' + arquivo, r, true);
     return r.ok;
 }
 
@@ -522,14 +523,14 @@ bool RecebeArquivoNuvem(const QString& pastaLocal, const QString& pastaRemota, c
     if (!ConfiguracaoNuvemCompleta(endereco, pastaRemota, login, senha)) return false;
     const QString local = ComBarra(pastaLocal) + arquivo;
     const ResultadoFtp r = TransfereFtp(OperacaoFtp::Receber, ContaFtpGeral(endereco, login, senha), pastaRemota, arquivo, local);
-    if (!r.ok) RelataFalhaTransferencia(endereco, pastaRemota + u'/' + arquivo, r.erro, true);
+    if (!r.ok) RelataFalhaTransferencia(endereco, pastaRemota + u'/' + arquivo, r, true);
     return r.ok && QFileInfo(local).isFile();
 }
 
 bool RemoveArquivosInternet(const QString& pastaRemota, const QString& arquivo, const QString& endereco,
                             const QString& login, const QString& senha) {
     const ResultadoFtp r = TransfereFtp(OperacaoFtp::Remover, ContaFtpGeral(endereco, login, senha), pastaRemota, arquivo, QString());
-    if (!r.ok) RelataFalhaTransferencia(endereco, pastaRemota + u'/' + arquivo, r.erro, true);
+    if (!r.ok) RelataFalhaTransferencia(endereco, pastaRemota + u'/' + arquivo, r, true);
     return r.ok;
 }
 

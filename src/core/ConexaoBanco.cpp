@@ -52,6 +52,11 @@ bool& ServidorLocalAtivado() {
     return ativado;
 }
 
+ServidorLocalAoIniciar& SituacaoAoIniciar() {
+    static ServidorLocalAoIniciar situacao = ServidorLocalAoIniciar::NaoUsado;
+    return situacao;
+}
+
 std::unique_ptr<ServidorMariaDbPrivado>& Servidor() {
     static std::unique_ptr<ServidorMariaDbPrivado> servidor;
     return servidor;
@@ -196,6 +201,15 @@ bool IniciaServidorLocal(QString* erro) {
             *erro = servidor.erro();
         RegistraLog(QStringLiteral("Servidor MySql local"), servidor.erro());
     } else {
+        if (SituacaoAoIniciar() == ServidorLocalAoIniciar::NaoUsado) {
+            switch (servidor.encontrado()) {
+            case ServidorMariaDbPrivado::Encontrado::Parado: SituacaoAoIniciar() = ServidorLocalAoIniciar::Iniciado; break;
+            case ServidorMariaDbPrivado::Encontrado::DeixadoAtivo:
+                SituacaoAoIniciar() = ServidorLocalAoIniciar::DeixadoAtivo;
+                break;
+            case ServidorMariaDbPrivado::Encontrado::EmUso: SituacaoAoIniciar() = ServidorLocalAoIniciar::EmUso; break;
+            }
+        }
         ServidorLocalAtivado() = true;
         if (!servidor.protegido())
             RegistraLog(QStringLiteral("Servidor MySql local"), servidor.erro());
@@ -264,6 +278,9 @@ void ParaServidorLocal() {
     if (Servidor())
         Servidor()->para();
 }
+
+ServidorLocalAoIniciar SituacaoServidorLocalAoIniciar() { return SituacaoAoIniciar(); }
+void DefineSituacaoServidorLocalAoIniciar(ServidorLocalAoIniciar situacao) { SituacaoAoIniciar() = situacao; }
 
 void ApontaServidorLocal(Conexao& conexao) {
     const ParametrosConexao local = EnderecoServidorLocal();

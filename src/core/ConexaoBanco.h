@@ -88,8 +88,19 @@ ServidorMariaDbPrivado& ServidorLocal();
 // Starts the private server when it does not answer; false with the reason in
 // *erro.
 bool IniciaServidorLocal(QString* erro = nullptr);
-// Stops the private server when this process started it.
+// Leaves the private server: it stops when no other session of the program
+// uses it (ServidorMariaDbPrivado::para).
 void ParaServidorLocal();
+// How this run's first start of the private server found it.
+enum class ServidorLocalAoIniciar {
+    NaoUsado,      // not started by this run (another server, or not yet)
+    Iniciado,      // it was not running: this run started it
+    DeixadoAtivo,  // running, used by no session: the previous one ended without stopping it
+    EmUso,         // running for another session of the program on this machine
+};
+ServidorLocalAoIniciar SituacaoServidorLocalAoIniciar();
+// Set by IniciaServidorLocal; a test sets it to stand for a start.
+void DefineSituacaoServidorLocalAoIniciar(ServidorLocalAoIniciar situacao);
 // The reconnection's first step when a link fails: when the connection
 // points at this machine's private server (one that IniciaServidorLocal
 // brought up in this process) and that server no longer answers (killed,

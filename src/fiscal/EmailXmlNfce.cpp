@@ -192,7 +192,7 @@ bool EnviarEmailXmlNfce(NotaFiscal& nota) {
     if (nota.ganchos.status) nota.ganchos.status(QString());
     // A failure is logged and told; a success is told.
     if (remetente.falhou()) {
-        RegistraFalhaEmail(nota.r.EdtClienteEmail, QString(), QString(), remetente.status());
+        RegistraFalhaEmail(nota.r.EdtClienteEmail, QString(), QString(), remetente.StatusRegistro());
         MostraMensagem(UsuarioLogado + QStringLiteral(", envio do e-mail falhou! ") + remetente.status(),
                        {.corTexto = Vermelho});
         return false;

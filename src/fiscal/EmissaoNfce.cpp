@@ -34,6 +34,7 @@
 #include "platform/fiscaldoc/ValidadorXsd.h"
 #include "platform/sys/ArquivoIni.h"
 #include "platform/sys/Caminhos.h"
+#include "platform/net/FalhaRede.h"
 #include "schema/CarregaConfigLocal.h"
 
 #include <QDir>
@@ -590,7 +591,7 @@ bool EnviaNormal(TelaNfce& tela) {
     } else {
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
         GravarDanfeMovimento(tela, false, true);
-        RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + r.erro);
+        RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + TextoRegistroFalha(r.erro, r.detalhe));
         ConsultaEmitido(tela, false);
         if (tela.statusEmissao != u"Autorizado")
             Mensagem(UsuarioLogado + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") + r.erro,

@@ -8,6 +8,7 @@
 #include "core/Validacoes.h"
 #include "fiscal/RegistroNfce.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
+#include "platform/net/FalhaRede.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -104,7 +105,7 @@ bool InutilizarNumeracao(const QString& empresa, const QString& cnpjEmitente, co
     const RetornoNfe r = i.mod == 55 ? nfe.inutiliza(a.xml) : con.cliente->inutiliza(a.xml);
     resposta = r.comunicou ? r.xmlResposta : r.erro.toUtf8();
     if (!r.comunicou) {
-        RegistraLog(QStringLiteral("NFCe-ERRO"), QStringLiteral("inutilização: ") + r.erro);
+        RegistraLog(QStringLiteral("NFCe-ERRO"), QStringLiteral("inutilização: ") + TextoRegistroFalha(r.erro, r.detalhe));
         MostraMensagem(UsuarioLogado + QStringLiteral(", ") + r.erro, {.corTexto = Vermelho});
         return false;
     }

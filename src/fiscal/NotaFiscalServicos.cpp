@@ -19,6 +19,7 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/CoresPadrao.h"
+#include "platform/net/FalhaRede.h"
 #include "schema/CarregaConfiguracao.h"
 
 #include <QDir>
@@ -87,7 +88,7 @@ bool NotaFiscal::StatusServicoTentativas(int tentativas) {
         const RetornoNfe ret = cliente->status();
         if (!ret.comunicou) {
             RegistraLog(QStringLiteral("NFCe Consulta - STATUS"),
-                        QStringLiteral("erro ao consultar status do serviço da NFCe ") + u'\n' + QStringLiteral("erro: ") + ret.erro);
+                        QStringLiteral("erro ao consultar status do serviço da NFCe ") + u'\n' + QStringLiteral("erro: ") + TextoRegistroFalha(ret.erro, ret.detalhe));
             return false;
         }
         emOperacao = ret.cStat == 107;

@@ -129,6 +129,8 @@ void ExibeFormulario(QWidget* form, bool modal, int estado) {
     }
     // Modal: the rest of the program waits, timers keep running.
     QPointer<QWidget> guarda(form);
+    // Modality takes at the show: a form already shown is shown again.
+    if (form->isVisible() && !form->isModal()) form->hide();
     form->setWindowModality(Qt::ApplicationModal);
     form->setWindowState(estados);
     if (auto* dialogo = qobject_cast<QDialog*>(form)) {

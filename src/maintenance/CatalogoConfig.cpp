@@ -154,7 +154,7 @@ const char16_t* const Linhas[] = {
     u"Produção|configproducao|Titulo11|T| Título 11||",
     u"Produção|configproducao|Titulo12|T| Título 12||",
     u"Produção|configproducao|tempoentregapadraoproducao|T|Tempo de Entrega Padrão||",
-    u"Produção|configproducao|tiposervicopadraoproducao|P|Ocorrência Padrão|tabocor.descricao|",
+    u"Produção|configproducao|tiposervicopadraoproducao|P|Ocorrência Padrão|tabocor.ocorrencia|",
     u"Produção|configproducao|pagamentoclienteproducao|T|Cliente Padrão ||(cliente)[fantasia]{}/recno/",
     u"Produção|configproducao|pagamentoprincipalproducao|P|Centro de Resultado|ccustop.Descricao|",
     u"Produção|configproducao|pagamentosecundarioproducao|P|Plano de Contas|ccustos.Descricao|",

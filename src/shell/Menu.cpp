@@ -16,6 +16,7 @@
 #include "shell/Ajuda.h"
 #include "shell/FramesMenu.h"
 #include "platform/ui/ImageGen.h"
+#include "platform/ui/RegrasJanelas.h"
 #include "shell/SenhaEntrada.h"
 #include "shell/Splash.h"
 
@@ -225,6 +226,8 @@ tMenuPrincipal::tMenuPrincipal(QWidget* pai) : QWidget(pai) {
     setProperty("Tag", 1);
     setMouseTracking(true);
     MenuPrincipal = this;
+    // The screens opened from its menus stay above it.
+    DefineJanelaPrincipal(this);
 
     ImagemFundo = new QLabel(this);
     ImagemFundo->setObjectName(QStringLiteral("ImagemFundo"));

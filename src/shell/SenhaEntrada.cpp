@@ -17,6 +17,7 @@
 #include "common/RotinasSql.h"
 #include "common/Sessao.h"
 #include "core/Empresas.h"
+#include "core/ConexaoBanco.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "schema/Replicacao.h"
@@ -210,6 +211,14 @@ QString TextoDesligamentoAnormal() {
 QString DetalheDesligamentoAnormal() {
     return QStringLiteral("Desligamento Anormal do Sistema por queda de energia ou travamento de micro, se continuar "
                           "será necessário instalar um NoBreak para evitar perda de dados.") +
+           QStringLiteral("\r\n") + QStringLiteral("Micro [") + NumeroMaquina + u']' + QStringLiteral("\r\n") +
+           QStringLiteral("Nome [") + NomeMicro + u']';
+}
+
+QString DetalheEncerramentoSemQueda() {
+    return QStringLiteral("Desligamento Anormal do Sistema: o programa foi encerrado sem passar pela saída "
+                          "(travamento ou encerramento forçado do programa); o banco de dados deste micro continuou "
+                          "ativo, não houve queda de energia.") +
            QStringLiteral("\r\n") + QStringLiteral("Micro [") + NumeroMaquina + u']' + QStringLiteral("\r\n") +
            QStringLiteral("Nome [") + NomeMicro + u']';
 }
@@ -540,11 +549,26 @@ void TFrameSenhaEntrada::EntradaSenhaSiga() {
     SetConfiguracaoGlobal();
 
     if (MarcadorQuedaExiste()) {
-        // The message dialog rather than the notice window: it waits for the
-        // user's "OK" just the same and goes through the program's presenter.
-        FechaBanner();
-        Mensagem(TextoDesligamentoAnormal(), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 65535);
-        RegistraLog(QStringLiteral("ERRO"), DetalheDesligamentoAnormal());
+        // The private database server outlives the program but not a power
+        // cut or a hung machine: found running at this start, it says the
+        // program alone ended (or is still open in another session, whose
+        // marker this is), and the shop is not sent to buy a no-break.
+        switch (SituacaoServidorLocalAoIniciar()) {
+        case ServidorLocalAoIniciar::DeixadoAtivo:
+            RegistraLog(QStringLiteral("ERRO"), DetalheEncerramentoSemQueda());
+            break;
+        case ServidorLocalAoIniciar::EmUso:
+            break;
+        case ServidorLocalAoIniciar::NaoUsado:
+        case ServidorLocalAoIniciar::Iniciado:
+            // The message dialog rather than the notice window: it waits for
+            // the user's "OK" just the same and goes through the program's
+            // presenter.
+            FechaBanner();
+            Mensagem(TextoDesligamentoAnormal(), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 65535);
+            RegistraLog(QStringLiteral("ERRO"), DetalheDesligamentoAnormal());
+            break;
+        }
     } else {
         QFile marcador(ArquivoMarcaModulo(NomeModulo));
         QDir().mkpath(QFileInfo(marcador).absolutePath());

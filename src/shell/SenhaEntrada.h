@@ -29,6 +29,10 @@ bool MarcadorQuedaExiste();
 // The notice of an abnormal end, and its activity-log detail.
 QString TextoDesligamentoAnormal();
 QString DetalheDesligamentoAnormal();
+// The log's detail when the marker stayed but this machine's database server
+// was still running at the start: the program ended without leaving through
+// its exit, the machine neither lost power nor hung.
+QString DetalheEncerramentoSemQueda();
 
 class TFrameSenhaEntrada : public TFrameTransparent {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "support/AmbienteLogin.h"
 
 #include "schema/Replicacao.h"
+#include "core/ConexaoBanco.h"
 #include "core/RotinasTexto.h"
 #include "shell/SenhaEntrada.h"
 #include "common/Senhas.h"
@@ -223,6 +224,46 @@ TEST_F(LoginTeste, Marcador_QuedaAvisadaAteUmFimNormal_VoltaAoLoginESaida) {
     EXPECT_EQ(*codigoSaida, 0);
     EXPECT_FALSE(QFile::exists(marcador));
     EXPECT_EQ(Valor("select ifnull(dataatividade,'nulo') from usuario where usuario='ANA'"), "nulo");
+}
+
+// The marker of a session that did not end in order blames a power cut only
+// when this machine's database server did not outlive that session: a
+// server still running at the start says the program alone ended.
+TEST_F(LoginTeste, Marcador_SoCulpaAEnergiaQuandoOServidorTambemParou) {
+    Usuario("ANA", CodificaSenha("1", 20));
+    struct Volta {
+        ~Volta() { DefineSituacaoServidorLocalAoIniciar(ServidorLocalAoIniciar::NaoUsado); }
+    } volta;
+    const QString marcador = ArquivoMarcaModulo(NomeModulo);
+    const struct {
+        const char* nome;
+        ServidorLocalAoIniciar situacao;
+        bool mensagem;       // the no-break notice
+        const char* detalhe; // the ERRO row written, or none
+    } casos[] = {
+        {"iniciado agora", ServidorLocalAoIniciar::Iniciado, true, "por queda de energia ou travamento de micro"},
+        {"outro servidor", ServidorLocalAoIniciar::NaoUsado, true, "por queda de energia ou travamento de micro"},
+        {"deixado ativo", ServidorLocalAoIniciar::DeixadoAtivo, false, "não houve queda de energia"},
+        {"em uso por outra sessão", ServidorLocalAoIniciar::EmUso, false, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile(marcador).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QFile::exists(marcador));
+        DefineSituacaoServidorLocalAoIniciar(c.situacao);
+        apresentador.limpa();
+        const qsizetype antes = Log("ERRO").size();
+        ASSERT_TRUE(Entra("ANA", "1"));
+        EXPECT_EQ(apresentador.algumContem("foi desligado de maneira incorreta"), c.mensagem);
+        EXPECT_EQ(apresentador.algumContem("No-Break"), c.mensagem);
+        const QStringList erros = Log("ERRO");
+        ASSERT_EQ(erros.size(), antes + (c.detalhe ? 1 : 0));
+        if (c.detalhe) {
+            EXPECT_TRUE(erros.last().contains(QString::fromUtf8(c.detalhe))) << erros.last().toStdString();
+            EXPECT_TRUE(erros.last().contains("Micro [a0]")) << erros.last().toStdString();
+        }
+        EXPECT_TRUE(QFile::exists(marcador));
+    }
 }
 
 TEST_F(LoginTeste, DemitidoPerdeAPresenca) {

@@ -17,6 +17,7 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/AplicacaoZelvar.h"
+#include "platform/ui/Formularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/db/TituloCampo.h"
@@ -58,7 +59,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QGridLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace telas_cabem {
@@ -120,6 +125,9 @@ TEST(TelasCabem, TheCheckNamesEveryKindOfFaultOnAWindowThatHasThem) {
     bemFeito->setObjectName(QStringLiteral("BtCerto"));
     bemFeito->setGeometry(600, 10, 200, 30);
     janela.show();
+    // The program opens every window inside the display; grown after it
+    // opened, this one is still too wide for the check to see.
+    janela.resize(1500, 400);
     QApplication::processEvents();
 
     QStringList achados;
@@ -175,6 +183,66 @@ TEST(TelasCabem, ALongMessageKeepsItsButtonOnScreen) {
     for (const Problema& x : ExaminaJanela(&d)) achados << x.regra + u' ' + x.onde + u' ' + x.detalhe;
     EXPECT_TRUE(achados.isEmpty()) << achados.join(u'\n').toStdString();
     d.close();
+}
+
+// A settings window whose code sets up its form (AjustaForm) before anything
+// sized it: it opens at the size its contents ask, not at Qt's default
+// 640×480 (scaled for the display) with its buttons cut or its page to be
+// scrolled on a display that has the room.
+TEST(TelasCabem, AWindowNobodySizedOpensAtTheSizeItsContentsAsk) {
+    const struct {
+        const char* nome;
+        std::function<QWidget*()> cria;
+    } casos[] = {
+        {"controles à mão", [] {
+             auto* janela = new QWidget;
+             auto* painel = new QWidget(janela);
+             painel->setGeometry(0, 0, 900, 600);
+             auto* gravar = new QPushButton(QStringLiteral("Gravar"), painel);
+             gravar->setObjectName(QStringLiteral("BtGravar"));
+             gravar->setGeometry(780, 560, 100, 30);
+             AjustaForm(janela);
+             return janela;
+         }},
+        {"página que rola", [] {
+             auto* janela = new QWidget;
+             auto* pagina = new QWidget;
+             auto* campos = new QGridLayout(pagina);
+             for (int i = 0; i < 16; ++i) {
+                 campos->addWidget(new QLabel(QStringLiteral("Campo %1").arg(i), pagina), i, 0);
+                 auto* e = new QLineEdit(pagina);
+                 e->setMinimumWidth(700);
+                 campos->addWidget(e, i, 1);
+             }
+             auto* rolagem = new QScrollArea(janela);
+             rolagem->setObjectName(QStringLiteral("Rolagem"));
+             rolagem->setWidgetResizable(true);
+             rolagem->setWidget(pagina);
+             auto* raiz = new QVBoxLayout(janela);
+             raiz->addWidget(rolagem);
+             raiz->addWidget(new QPushButton(QStringLiteral("Gravar"), janela));
+             AjustaForm(janela);
+             return janela;
+         }},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<QWidget> janela(c.cria());
+        janela->show();
+        QApplication::processEvents();
+        QStringList achados;
+        for (const Problema& p : ExaminaJanela(janela.get())) achados << p.regra + u' ' + p.onde + u' ' + p.detalhe;
+        EXPECT_TRUE(achados.isEmpty()) << achados.join(u'\n').toStdString();
+        for (auto* gravar : janela->findChildren<QPushButton*>())
+            EXPECT_TRUE(janela->rect().contains(QRect(gravar->mapTo(janela.get(), QPoint(0, 0)), gravar->size())));
+        if (auto* rolagem = janela->findChild<QScrollArea*>()) {
+            const QSize pede = rolagem->widget()->sizeHint(), tem = rolagem->viewport()->size();
+            EXPECT_TRUE(pede.width() <= tem.width() && pede.height() <= tem.height())
+                << pede.width() << "x" << pede.height() << " em " << tem.width() << "x" << tem.height();
+        }
+        EXPECT_TRUE(area.contains(janela->frameGeometry()));
+    }
 }
 
 class TodasAsTelas : public SqlTeste {

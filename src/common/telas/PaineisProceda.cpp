@@ -2,6 +2,7 @@
 
 #include "core/Proceda.h"
 #include "platform/ui/Cores.h"
+#include "platform/ui/RegrasJanelas.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -34,6 +35,7 @@ public:
                                                              Qt::WindowDoesNotAcceptFocus);
             alerta_->setAttribute(Qt::WA_ShowWithoutActivating);
             alerta_->setObjectName(QStringLiteral("PnAlerta"));
+            MarcaJanelaProgresso(alerta_.get());
             auto* layout = new QHBoxLayout(alerta_.get());
             layout->setContentsMargins(8, 8, 8, 8);
             alertaLabel_ = new QLabel(alerta_.get());
@@ -153,7 +155,8 @@ public:
         } else {
             rotulo->clear();
             const bool estava = janela->isVisible();
-            janela->hide();
+            // Also when a question put it aside: the work it told of is over.
+            EscondeJanelaProgresso(janela);
             // Where the platform handed the activation to the banner anyway,
             // the window it came over gets the keyboard back, on the control
             // that had it.

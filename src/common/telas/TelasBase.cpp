@@ -16,9 +16,11 @@
 #include "core/Servicos.h"
 #include "platform/report/ImpressorasCups.h"
 #include "platform/ui/DisplayZelvar.h"
+#include "platform/ui/RegrasJanelas.h"
 
 void InstalaTelasBase() {
     InstalaServicoControles();
+    InstalaRegrasJanelas();
     InstalaImpressorasCups();
     InstalaPaineisProceda();
     InstalaJanelaEscolhePreco();

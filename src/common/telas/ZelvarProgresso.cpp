@@ -1,6 +1,7 @@
 #include "common/telas/ZelvarProgresso.h"
 
 #include "platform/ui/Formularios.h"
+#include "platform/ui/RegrasJanelas.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -38,6 +39,7 @@ TZelvarProgresso::TZelvarProgresso(QWidget* pai) : QWidget(pai, Qt::Window | Qt:
     setObjectName(QStringLiteral("ZelvarProgresso"));
     setWindowTitle(QStringLiteral("Zelvar Progresso"));
     setAttribute(Qt::WA_DeleteOnClose);
+    MarcaJanelaProgresso(this);
 
     PnGeral = new QFrame(this);
     PnGeral->setObjectName(QStringLiteral("PnGeral"));

@@ -24,6 +24,7 @@
 #include "platform/ui/Formularios.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/ui/NoTopo.h"
 #include "schema/CarregaConfiguracao.h"
 
 #include <QApplication>
@@ -41,7 +42,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -747,14 +747,10 @@ void TVidaCliente::SigaClienteClick() {
     e.campoSenhaLiberacao = f.CampoSenhaLiberacao;
     Vida::InterfaceGate ui = Vida::InterfacePadrao();
     ui.durantePedido = [this](bool abrindo) {
-        // The desk stays out of the release window's way.
-        if (abrindo) {
-            move(x(), -10000);
-        } else {
-            const QScreen* tela = screen();
-            const int altura = tela ? tela->availableGeometry().height() : height();
-            move(x(), std::max(0, (altura - height()) / 2));
-        }
+        // The desk, kept above the other windows, steps down while the
+        // release window is open, staying where it is: moved out of sight it
+        // would be a modal window nobody can reach.
+        DefineNoTopo(this, !abrindo);
     };
     const Vida::ResultadoGate r = Vida::DecideGate(e, ui);
     Vida::AplicaResultado(r);

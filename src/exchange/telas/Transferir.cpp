@@ -6,6 +6,7 @@
 #include "core/RegistroLog.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/net/FalhaRede.h"
 #include "platform/sys/Caminhos.h"
 
 #include <QApplication>
@@ -234,7 +235,7 @@ bool TTransferir::InternetReceber(const QString& pastaLocal, const QString& cami
                     QStringLiteral("ERRO"));
         } else {
             if (mostraErros == u"S") Atencao(r.erro, QStringLiteral("OK"));
-            RegistraDownload(r.erro);
+            RegistraDownload(TextoRegistroFalha(r.erro, r.detalhe));
         }
     }
     close();
@@ -255,7 +256,7 @@ bool TTransferir::InternetReceberGeral(const QString& pastaLocal, const QString&
                     QStringLiteral("ERRO"));
         } else {
             Atencao(r.erro, QStringLiteral("OK"));
-            RegistraDownload(r.erro);
+            RegistraDownload(TextoRegistroFalha(r.erro, r.detalhe));
         }
     }
     close();

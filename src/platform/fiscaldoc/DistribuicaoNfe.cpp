@@ -89,6 +89,7 @@ RetornoDistribuicao ConsultaDistribuicao(const QString& url, const QByteArray& d
         EnviaSoap(url, QString::fromLatin1(ns + "/nfeDistDFeInteresse"), EnvelopeSoap12(corpo), conexao);
     if (!resposta.ok()) {
         r.erro = resposta.erro;
+        r.detalhe = resposta.detalhe;
         return r;
     }
     return LeRetornoDistribuicao(resposta.corpo);

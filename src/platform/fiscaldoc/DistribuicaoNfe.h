@@ -21,6 +21,7 @@ struct DocumentoDistribuido {
 struct RetornoDistribuicao {
     bool comunicou = false;   // an answer came and was read
     QString erro;             // transport or reading failure
+    QString detalhe;          // the transport's own text, for the activity log
     int cStat = 0;            // 138: documents found
     QString xMotivo;
     QVector<DocumentoDistribuido> documentos;

@@ -68,6 +68,7 @@ RetornoNfseNacional ClienteNfseNacional::chama(const QByteArray& metodo, const Q
     r.resposta = resposta.corpo;
     if (!resposta.ok()) {
         r.erro = resposta.erro;
+        r.detalhe = resposta.detalhe;
         return r;
     }
     QJsonParseError falha;

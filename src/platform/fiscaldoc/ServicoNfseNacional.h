@@ -31,6 +31,7 @@ struct RetornoNfseNacional {
     bool comunicou = false;      // the API answered (any status)
     long statusHttp = 0;
     QString erro;                // why it could not be asked
+    QString detalhe;             // the transport's own text, for the activity log
     QString chaveAcesso;         // 50 digits
     QString nNFSe;               // the note's number, from its XML
     QString idDps;

@@ -118,6 +118,7 @@ RetornoNfe ClienteNfe::chama(ServicoNfe servico, const QByteArray& mensagem) con
         EnviaSoap(url, QString::fromLatin1(ns + '/' + d.metodo), EnvelopeSoap12(corpo), conexao_);
     r.falha = resposta.falha;
     r.erro = resposta.erro;
+    r.detalhe = resposta.detalhe;
     if (!resposta.ok()) return r;
 
     Doc doc = LeDoc(resposta.corpo);

@@ -34,6 +34,7 @@ struct RetornoNfe {
     bool comunicou = false;      // an answer came and was read
     RespostaSoap::Falha falha = RespostaSoap::Falha::Nenhuma;
     QString erro;                // transport or reading failure
+    QString detalhe;             // the transport's own text, for the activity log
     int cStat = 0;
     QString xMotivo;
     QDateTime dhRecbto;

@@ -201,6 +201,7 @@ RetornoTransporte ClienteTransporte::chama(ServicoTransporte servico, const QByt
     const RespostaSoap resposta = EnviaSoap(url, QString::fromLatin1(wsdl + '/' + d.metodo), envelope, conexao_);
     r.falha = resposta.falha;
     r.erro = resposta.erro;
+    r.detalhe = resposta.detalhe;
     if (!resposta.ok()) return r;
 
     Doc doc = LeDoc(resposta.corpo);

@@ -50,6 +50,7 @@ struct RetornoTransporte {
     bool comunicou = false;
     RespostaSoap::Falha falha = RespostaSoap::Falha::Nenhuma;
     QString erro;
+    QString detalhe;  // the transport's own text, for the activity log
     int cStat = 0;
     QString xMotivo;
     int tpAmb = 0;

@@ -1,6 +1,7 @@
 #include "platform/net/ClienteFtp.h"
 
 #include "platform/net/Curl.h"
+#include "platform/net/FalhaRede.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -138,7 +139,8 @@ public:
     ResultadoFtp executa() {
         ResultadoFtp r;
         if (!curl_) {
-            r.erro = QStringLiteral("libcurl indisponível");
+            r.erro = MensagemFalhaRede(CURLE_FAILED_INIT, ServidorDoEndereco(cliente_.conta().host));
+            r.detalhe = QStringLiteral("curl_easy_init");
             return r;
         }
         const CURLcode codigo = curl_easy_perform(curl_.get());
@@ -147,7 +149,8 @@ public:
             cliente_.registro(QStringLiteral("< ") + MascaraLinhaFtp(andamento_.pendente, andamento_.senha));
         r.ok = codigo == CURLE_OK;
         if (r.ok) return r;
-        r.erro = MascaraLinhaFtp(QString::fromUtf8(erro_[0] ? erro_ : curl_easy_strerror(codigo)), andamento_.senha);
+        r.detalhe = MascaraLinhaFtp(QString::fromUtf8(erro_[0] ? erro_ : curl_easy_strerror(codigo)), andamento_.senha);
+        r.erro = MensagemFalhaRede(codigo, ServidorDoEndereco(cliente_.conta().host));
         switch (codigo) {
         case CURLE_ABORTED_BY_CALLBACK:
             r.cancelado = true;

@@ -36,7 +36,8 @@ struct ResultadoFtp {
     bool naoEncontrado = false;   // the server has no such file (550)
     long resposta = 0;            // the server's last reply code
     qint64 tamanho = -1;          // the remote size (SIZE) or the bytes sent
-    QString erro;                 // libcurl's text, never holding the password
+    QString erro;                 // why, in Portuguese (FalhaRede.h)
+    QString detalhe;              // libcurl's text, for the log, never holding the password
 };
 
 class ClienteFtp {

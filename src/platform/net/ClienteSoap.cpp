@@ -1,6 +1,7 @@
 #include "platform/net/ClienteSoap.h"
 
 #include "platform/net/Curl.h"
+#include "platform/net/FalhaRede.h"
 
 #include <curl/curl.h>
 
@@ -64,7 +65,8 @@ RespostaSoap EnviaHttpsCertificado(const QByteArray& metodo, const QString& url,
         std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
         if (!curl) {
             r.falha = RespostaSoap::Falha::Outra;
-            r.erro = QStringLiteral("libcurl não pôde ser iniciada");
+            r.erro = MensagemFalhaRede(CURLE_FAILED_INIT, ServidorDoEndereco(url));
+            r.detalhe = QStringLiteral("curl_easy_init");
             return r;
         }
         CURL* h = curl.get();
@@ -121,7 +123,8 @@ RespostaSoap EnviaHttpsCertificado(const QByteArray& metodo, const QString& url,
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.statusHttp);
         if (codigo != CURLE_OK) {
             r.falha = Classifica(codigo);
-            r.erro = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(codigo));
+            r.detalhe = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(codigo));
+            r.erro = MensagemFalhaRede(codigo, ServidorDoEndereco(url));
             // Only a request that never reached the server is tried again: a
             // link that dropped after sending may have left the authority with
             // the document, and a second send would issue it twice.
@@ -132,7 +135,10 @@ RespostaSoap EnviaHttpsCertificado(const QByteArray& metodo, const QString& url,
         }
         if (r.statusHttp >= 400 && r.corpo.isEmpty()) {
             r.falha = RespostaSoap::Falha::Http;
-            r.erro = QStringLiteral("HTTP %1").arg(r.statusHttp);
+            r.detalhe = QStringLiteral("HTTP %1").arg(r.statusHttp);
+            r.erro = QStringLiteral("o servidor %1 respondeu com erro, sem conteúdo (HTTP %2)")
+                         .arg(ServidorDoEndereco(url))
+                         .arg(r.statusHttp);
         }
         return r;
     }

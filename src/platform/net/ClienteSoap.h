@@ -26,7 +26,8 @@ struct RespostaSoap {
     Falha falha = Falha::Nenhuma;
     long statusHttp = 0;
     QByteArray corpo;   // the whole answer (the envelope)
-    QString erro;       // the transport's message when falha is set
+    QString erro;       // why, in Portuguese, when falha is set (FalhaRede.h)
+    QString detalhe;    // the transport's own text, for the activity log
     bool ok() const { return falha == Falha::Nenhuma; }
 };
 

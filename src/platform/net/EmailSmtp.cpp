@@ -1,6 +1,7 @@
 #include "platform/net/EmailSmtp.h"
 
 #include "platform/net/Curl.h"
+#include "platform/net/FalhaRede.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -101,29 +102,38 @@ struct ConversaSmtp {
         return false;
     }
     static bool Fim(TInternetEnviarEmail& c, CURLcode codigo, const char* erro, const Transcricao& t,
-                    const QString& senha) {
+                    const QString& senha, const QString& servidor) {
         c.bytes_ = t.bytes;
         c.comandos_ = t.comandos;
         c.completo_ = true;
+        c.detalhe_.clear();
         if (codigo == CURLE_OK) {
             c.falhou_ = false;
             c.status_ = QStringLiteral("Envio completado !");
             return true;
         }
         QString texto;
-        if (codigo == CURLE_ABORTED_BY_CALLBACK)
+        if (codigo == CURLE_ABORTED_BY_CALLBACK) {
             texto = QStringLiteral("envio cancelado");
-        else if (t.codigoResposta >= 400 && codigo != CURLE_OPERATION_TIMEDOUT)
+        } else if (t.codigoResposta >= 400 && codigo != CURLE_OPERATION_TIMEDOUT) {
+            // The server's own reply: its code is what the mail provider's
+            // help pages list.
             texto = QString::fromUtf8(t.ultimaResposta);
-        else {
-            texto = QString::fromUtf8(erro).trimmed();
-            if (texto.isEmpty()) texto = QString::fromUtf8(curl_easy_strerror(codigo));
+        } else {
+            c.detalhe_ = QString::fromUtf8(erro).trimmed();
+            if (c.detalhe_.isEmpty()) c.detalhe_ = QString::fromUtf8(curl_easy_strerror(codigo));
+            texto = MensagemFalhaRede(codigo, servidor);
         }
         // Whatever came back, the password never goes into the status.
-        if (!senha.isEmpty()) texto.replace(senha, QStringLiteral("***"));
+        if (!senha.isEmpty()) {
+            texto.replace(senha, QStringLiteral("***"));
+            c.detalhe_.replace(senha, QStringLiteral("***"));
+        }
         return Falha(c, QStringLiteral("Request=") + QString::number(t.requisicao) + QStringLiteral(" Erro=") + texto);
     }
 };
+
+QString TInternetEnviarEmail::StatusRegistro() const { return TextoRegistroFalha(status_, detalhe_); }
 
 QString UrlSmtp(const QString& servidor, const QString& porta, int seguranca) {
     const QString p = porta.trimmed().isEmpty() ? QStringLiteral("25") : porta.trimmed();
@@ -299,5 +309,5 @@ bool EnviarEmailSmtp(TInternetEnviarEmail& componente, const QStringList& anexos
     });
     if (laco) laco->exec(QEventLoop::ExcludeUserInputEvents);
     fio.join();
-    return ConversaSmtp::Fim(componente, codigo, erro, transcricao, senha);
+    return ConversaSmtp::Fim(componente, codigo, erro, transcricao, senha, servidor.trimmed());
 }

@@ -34,6 +34,11 @@ public:
     // " Erro=" + the server's reply or the transport's message; for a send
     // that could not start, the error's class + ": " + message.
     QString StatusMsg() const { return status_; }
+    // libcurl's own text of a transport failure (the status tells it in
+    // Portuguese); empty otherwise.
+    QString DetalheFalha() const { return detalhe_; }
+    // The status with that text, as the activity log keeps it.
+    QString StatusRegistro() const;
     // The commands sent in the last send, verbs only (credentials never):
     // "EHLO", "STARTTLS", "AUTH PLAIN", "MAIL", "RCPT", "DATA", "QUIT".
     QStringList Comandos() const { return comandos_; }
@@ -56,6 +61,7 @@ private:
     bool completo_ = false;
     qint64 bytes_ = 0;
     QString status_;
+    QString detalhe_;
     QStringList comandos_;
 };
 using EnvioEmailSmtp = TInternetEnviarEmail;

@@ -1,6 +1,7 @@
 #include "platform/net/Https.h"
 
 #include "platform/net/Curl.h"
+#include "platform/net/FalhaRede.h"
 
 #include <curl/curl.h>
 
@@ -18,7 +19,8 @@ RespostaHttps Executa(const QString& url, const QByteArray* formulario, const Op
     RespostaHttps r;
     CURL* c = curl_easy_init();
     if (!c) {
-        r.erro = QStringLiteral("libcurl não pôde ser iniciada");
+        r.erro = MensagemFalhaRede(CURLE_FAILED_INIT, ServidorDoEndereco(url));
+        r.detalhe = QStringLiteral("curl_easy_init");
         return r;
     }
     const QByteArray endereco = url.toUtf8();
@@ -53,7 +55,8 @@ RespostaHttps Executa(const QString& url, const QByteArray* formulario, const Op
         curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &tipo);
         r.tipo = QString::fromLatin1(tipo ? tipo : "");
     } else {
-        r.erro = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc));
+        r.detalhe = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc));
+        r.erro = MensagemFalhaRede(rc, ServidorDoEndereco(url));
     }
     curl_slist_free_all(cabecalhos);
     curl_easy_cleanup(c);

@@ -14,7 +14,8 @@ struct RespostaHttps {
     long status = 0;
     QByteArray corpo;
     QString tipo;           // Content-Type
-    QString erro;           // the transport's message when !ok
+    QString erro;           // why, in Portuguese, when !ok (FalhaRede.h)
+    QString detalhe;        // the transport's own text, for the activity log
 };
 
 struct OpcoesHttps {

@@ -17,6 +17,12 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +97,66 @@ QString TextoSql(const QString& valor) {
     t.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
+
+// Whether a process runs (a zombie, ended but not yet reaped, does not).
+bool ProcessoVivo(qint64 pid) {
+    if (pid <= 0) return false;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray linha = f.readAll();
+    const qsizetype fim = linha.lastIndexOf(')');
+    const char estado = fim >= 0 && fim + 2 < linha.size() ? linha.at(fim + 2) : 'X';
+    return estado != 'Z' && estado != 'X';
+}
+
+// Whether a process is a server of this data folder: a pid file may outlive
+// its server, and the number then belong to any other process.
+bool ServidorDaPasta(qint64 pid, const QString& pastaDados) {
+    if (!ProcessoVivo(pid)) return false;
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QString nossa = QDir::cleanPath(QDir(pastaDados).absolutePath());
+    for (const QByteArray& a : f.readAll().split('\0'))
+        if (a.startsWith("--datadir=") &&
+            QDir::cleanPath(QDir(QFile::decodeName(a.mid(10))).absolutePath()) == nossa)
+            return true;
+    return false;
+}
+
+int AbreTrava(const QString& caminho) {
+    // Never handed to the server it starts: a lock it inherited would count
+    // it as a session for as long as it runs.
+    return ::open(QFile::encodeName(caminho).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+// flock within a time limit.
+bool Trava(int fd, int modo, int segundos) {
+    QDeadlineTimer prazo(qint64(std::max(segundos, 0)) * 1000);
+    for (;;) {
+        if (::flock(fd, modo | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (prazo.hasExpired()) return false;
+        QThread::msleep(50);
+    }
+}
+
+// Held while one session decides whether it is the first or the last one.
+class VezDeDecidir {
+public:
+    VezDeDecidir(const QString& caminho, int segundos) : fd_(AbreTrava(caminho)) {
+        ok_ = fd_ >= 0 && Trava(fd_, LOCK_EX, segundos);
+    }
+    ~VezDeDecidir() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    VezDeDecidir(const VezDeDecidir&) = delete;
+    VezDeDecidir& operator=(const VezDeDecidir&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int fd_;
+    bool ok_ = false;
+};
 
 QStringList argumentoUsuario() {
     // mariadbd refuses to run as root unless told to; as another user the
@@ -202,10 +268,37 @@ bool ServidorMariaDbPrivado::respondendo() const {
     return saudacao.size() >= 5;
 }
 
-bool ServidorMariaDbPrivado::iniciadoPorEsteProcesso() const {
-    // Without an event loop QProcess learns of the end of the server only
-    // when asked: a server killed from outside would still look alive.
-    return processo_ && processo_->state() != QProcess::NotRunning && !processo_->waitForFinished(0);
+bool ServidorMariaDbPrivado::iniciadoPorEsteProcesso() const { return ServidorDaPasta(pid_, pastaDados()); }
+
+qint64 ServidorMariaDbPrivado::pidServidor() const {
+    if (iniciadoPorEsteProcesso()) return pid_;
+    const qint64 doArquivo = LePrimeiraLinha(JuntaCaminho(pastaMysql(), QStringLiteral("mysqld.pid"))).trimmed().toLongLong();
+    return ServidorDaPasta(doArquivo, pastaDados()) ? doArquivo : 0;
+}
+
+bool ServidorMariaDbPrivado::esperaFim(qint64 pid, int segundos) const {
+    QDeadlineTimer prazo(qint64(std::max(segundos, 0)) * 1000);
+    while (ServidorDaPasta(pid, pastaDados())) {
+        if (prazo.hasExpired()) return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+bool ServidorMariaDbPrivado::entraNasSessoes() {
+    if (sessao_ >= 0) return outrasSessoes_;
+    const QString sessoes = JuntaCaminho(pastaMysql(), QStringLiteral("sessoes.trava"));
+    VezDeDecidir vez(JuntaCaminho(pastaMysql(), QStringLiteral("decisao.trava")), segundosParada_ + 10);
+    const int fd = AbreTrava(sessoes);
+    if (fd < 0) return outrasSessoes_ = true;  // unknown: never taken for left behind
+    // Alone when nobody else holds it even shared; then shared like the others.
+    outrasSessoes_ = !vez.ok() || !Trava(fd, LOCK_EX, 0);
+    if (!Trava(fd, LOCK_SH, 5)) {
+        ::close(fd);
+        return outrasSessoes_ = true;
+    }
+    sessao_ = fd;
+    return outrasSessoes_;
 }
 
 QString ServidorMariaDbPrivado::FinalDoArquivo(const QString& caminho, int linhas) {
@@ -351,21 +444,28 @@ bool ServidorMariaDbPrivado::protegeContas() {
 bool ServidorMariaDbPrivado::inicia() {
     erro_.clear();
     if (!preparaPastas()) return false;
+    const bool outras = entraNasSessoes();
+    const auto encontra = [this](Encontrado como) {
+        if (encontradoFixado_) return;
+        encontrado_ = como;
+        encontradoFixado_ = true;
+    };
     if (respondendo()) {
+        encontra(outras ? Encontrado::EmUso : Encontrado::DeixadoAtivo);
         protegeContas();
         return true;
     }
     if (iniciadoPorEsteProcesso()) {
-        // Ours, but silent: killed from outside and not reaped yet (its
-        // socket closes before the process is gone), or hung.  Taking it for
-        // running would leave every caller without a server; a hung one holds
-        // the data files, so it is ended before a new one starts.
-        if (!processo_->waitForFinished(qint64(std::min(segundosParada_, 10)) * 1000)) {
-            processo_->kill();
-            processo_->waitForFinished(5000);
+        // Ours, but silent: killed from outside and not gone yet (its socket
+        // closes before the process ends), or hung.  Taking it for running
+        // would leave every caller without a server; a hung one holds the
+        // data files, so it is ended before a new one starts.
+        if (!esperaFim(pid_, std::min(segundosParada_, 10))) {
+            ::kill(pid_t(pid_), SIGKILL);
+            esperaFim(pid_, 5);
         }
-        processo_.reset();
     }
+    pid_ = 0;
 
     const QString mariadbd = LocalizaPrograma(QStringLiteral("mariadbd"));
     if (mariadbd.isEmpty())
@@ -399,39 +499,49 @@ bool ServidorMariaDbPrivado::inicia() {
                      QStringLiteral("--skip-name-resolve")};
     args += argumentoUsuario();
 
-    auto proc = std::make_unique<QProcess>();
-    proc->setStandardInputFile(QProcess::nullDevice());
-    proc->setStandardOutputFile(QProcess::nullDevice());
-    proc->setStandardErrorFile(QProcess::nullDevice());
-    proc->setWorkingDirectory(pastaMysql());
-    proc->start(mariadbd, args);
-    if (!proc->waitForStarted(10000))
-        return falha(QStringLiteral("Não consegui ativar o MariaDB (%1): %2 !!!").arg(mariadbd, proc->errorString()),
+    // Not a child of this process: the server's life follows the sessions
+    // that use it, and one that outlives this session is not ended with it.
+    QProcess proc;
+    proc.setProgram(mariadbd);
+    proc.setArguments(args);
+    proc.setStandardInputFile(QProcess::nullDevice());
+    proc.setStandardOutputFile(QProcess::nullDevice());
+    proc.setStandardErrorFile(QProcess::nullDevice());
+    proc.setWorkingDirectory(pastaMysql());
+    qint64 pid = 0;
+    if (!proc.startDetached(&pid) || pid <= 0)
+        return falha(QStringLiteral("Não consegui ativar o MariaDB (%1): %2 !!!").arg(mariadbd, proc.errorString()),
                      arquivoLogErros());
 
     QDeadlineTimer prazo(qint64(segundosInicio_) * 1000);
     while (!prazo.hasExpired()) {
-        if (proc->waitForFinished(100)) {
+        if (!ProcessoVivo(pid)) {
             // Another instance may have started the same folder's server a
             // moment before us: ours then stops on the locked data files.
             if (respondendo()) {
+                encontra(Encontrado::EmUso);
                 protegeContas();
                 return true;
             }
-            return falha(QStringLiteral("O MariaDB da pasta %1 terminou ao ser ativado (código %2) !!!")
-                             .arg(pastaDados())
-                             .arg(proc->exitCode()),
+            return falha(QStringLiteral("O MariaDB da pasta %1 terminou ao ser ativado !!!").arg(pastaDados()),
                          arquivoLogErros());
         }
         if (respondendo()) {
-            processo_ = std::move(proc);
+            pid_ = pid;
+            encontra(Encontrado::Parado);
             protegeContas();
             return true;
         }
+        QThread::msleep(100);
     }
-    // A clean stop, not a kill: it may be recovering a large database.
-    proc->terminate();
-    proc->waitForFinished(qint64(segundosParada_) * 1000);
+    // A clean stop, not a kill: it may be recovering a large database.  One
+    // that does not even stop is killed: a server that never answered is
+    // not left running.
+    ::kill(pid_t(pid), SIGTERM);
+    if (!esperaFim(pid, segundosParada_)) {
+        ::kill(pid_t(pid), SIGKILL);
+        esperaFim(pid, 5);
+    }
     return falha(QStringLiteral("O MariaDB da pasta %1 não respondeu em %2 segundos !!!")
                      .arg(pastaDados())
                      .arg(segundosInicio_),
@@ -439,17 +549,36 @@ bool ServidorMariaDbPrivado::inicia() {
 }
 
 bool ServidorMariaDbPrivado::para() {
-    if (!iniciadoPorEsteProcesso()) {
-        processo_.reset();
+    if (sessao_ >= 0) {
+        VezDeDecidir vez(JuntaCaminho(pastaMysql(), QStringLiteral("decisao.trava")), segundosParada_ + 10);
+        ::flock(sessao_, LOCK_UN);
+        // The last one out, unless the turn could not be had: then another
+        // session is deciding, and it will find itself the last.
+        const bool ultima = vez.ok() && ::flock(sessao_, LOCK_EX | LOCK_NB) == 0;
+        bool parou = true;
+        if (ultima) parou = paraServidor();
+        ::close(sessao_);
+        sessao_ = -1;
+        return parou;
+    }
+    // Never among the sessions (its lock file could not be made): only a
+    // server of its own is stopped.
+    return !iniciadoPorEsteProcesso() || paraServidor();
+}
+
+bool ServidorMariaDbPrivado::paraServidor() {
+    const qint64 pid = pidServidor();
+    if (pid <= 0) {
+        pid_ = 0;
         return true;
     }
-    processo_->terminate();
-    if (!processo_->waitForFinished(qint64(segundosParada_) * 1000)) {
+    ::kill(pid_t(pid), SIGTERM);
+    if (!esperaFim(pid, segundosParada_)) {
         erro_ = QStringLiteral("O MariaDB da pasta %1 não terminou em %2 segundos !!!")
                     .arg(pastaDados())
                     .arg(segundosParada_);
         return false;
     }
-    processo_.reset();
+    pid_ = 0;
     return true;
 }

@@ -10,6 +10,7 @@
 //   porta          the TCP port, one line
 //   mysqld.pid     the server's pid file
 //   mysqld.err     the error log; install.log the output of the first set-up
+//   sessoes.trava, decisao.trava   the sessions that use the server (below)
 //
 // The port is chosen once and kept in "porta": 3306 when that port is free at
 // the first start, otherwise a free port outside the range the system hands
@@ -27,15 +28,17 @@
 // secured so at its first start, its data untouched; root accounts that
 // someone gave a password of their own are left to them.
 //
-// A server that already answers on the folder's socket (started by another
-// instance of the program) is used as it is and left running at the end.
+// Every object that started or found the server running holds a shared
+// lock on "sessoes.trava" while it uses it; the decisions that depend on the
+// other sessions take "decisao.trava" first, one at a time.  A server that
+// already answers on the folder's socket is used as it is: another running
+// instance of the program may be using it, or one that ended without
+// stopping it (a crash, a kill) left it behind.  Whoever started it, the
+// last session to leave stops it cleanly; a crashed session's lock goes
+// with its process, so a server is never left running by one.
 // Data and log files are never removed, neither on failure.
 
 #include <QString>
-
-#include <memory>
-
-class QProcess;
 
 // A TCP port free on 127.0.0.1 now and outside the system's range of
 // outgoing ports, so that no client's connection takes it before a server
@@ -45,7 +48,7 @@ unsigned PortaLivreForaDaFaixaEfemera();
 class ServidorMariaDbPrivado {
 public:
     explicit ServidorMariaDbPrivado(const QString& pastaPrograma);
-    // Stops the server when this object started it.
+    // Leaves the server as para() does.
     ~ServidorMariaDbPrivado();
     ServidorMariaDbPrivado(const ServidorMariaDbPrivado&) = delete;
     ServidorMariaDbPrivado& operator=(const ServidorMariaDbPrivado&) = delete;
@@ -82,11 +85,21 @@ public:
     // the server still counts as started, protegido() is false and erro()
     // says why.
     bool inicia();
-    // Stops the server if this object started it (SIGTERM: a clean shutdown)
-    // and waits for it to end.  A server started elsewhere is left running.
+    // Leaves the server: when no other session of the program uses it, it
+    // is stopped (SIGTERM: a clean shutdown) and waited for, whoever started
+    // it; otherwise it is left running for them.  True when nothing was left
+    // to do or the server ended in time.
     bool para();
 
     bool iniciadoPorEsteProcesso() const;
+
+    // How inicia() found the server the first time it answered.
+    enum class Encontrado {
+        Parado,        // not running: this object started it
+        DeixadoAtivo,  // running with no session of the program: one ended without stopping it
+        EmUso,         // running for another session of the program
+    };
+    Encontrado encontrado() const { return encontrado_; }
     bool protegido() const { return protegido_; }
     const QString& erro() const { return erro_; }
 
@@ -98,6 +111,15 @@ private:
     bool preparaPastas();
     bool protegeContas();
     bool falha(const QString& texto, const QString& log);
+    // Takes this object's place among the sessions; whether another one is
+    // there.
+    bool entraNasSessoes();
+    // The pid of the folder's running server: the one this object started,
+    // else the pid file's when that process is a server of this data folder.
+    qint64 pidServidor() const;
+    bool esperaFim(qint64 pid, int segundos) const;
+    // Stops the folder's running server (SIGTERM) and waits for its end.
+    bool paraServidor();
 
     QString pasta_;
     unsigned porta_ = 0;
@@ -106,5 +128,9 @@ private:
     bool escutaRede_ = false;
     bool protegido_ = false;
     QString erro_;
-    std::unique_ptr<QProcess> processo_;
+    qint64 pid_ = 0;      // the server this object started
+    int sessao_ = -1;     // "sessoes.trava", held shared while in use
+    bool outrasSessoes_ = false;
+    bool encontradoFixado_ = false;
+    Encontrado encontrado_ = Encontrado::Parado;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/Formularios.h"
+#include "platform/ui/RegrasJanelas.h"
 
 #include "platform/ui/Cores.h"
 
@@ -289,10 +290,11 @@ void TDisplayZelvar::TempoRespostaTimer() {
 }
 
 QString ApresentadorDialogo::apresenta(const PedidoMensagem& pedido) {
-    // The window is parented to the active window so that it centres on it;
+    // The window is parented to the active window so that it centres on it
+    // (not to a progress window, which the work may close under it);
     // that window may close while the message is open (a timer can do it),
     // taking the message with it, hence the guarded pointer.
-    QPointer<TDisplayZelvar> janela = new TDisplayZelvar(QApplication::activeWindow());
+    QPointer<TDisplayZelvar> janela = new TDisplayZelvar(JanelaDona());
     janela->Pergunta(pedido);
     janela->exec();
     if (!janela) return QStringLiteral("NAO");

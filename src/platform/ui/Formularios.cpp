@@ -77,7 +77,10 @@ void EscalaWidget(QWidget* w, int multiplicador, int divisor, bool raiz) {
     }
 
     if (raiz) {
-        w->resize(Escalado(w->size(), multiplicador, divisor));
+        // A window nobody sized yet has Qt's default 640×480, no size of its
+        // own: scaled, it would open at that whatever its contents ask.  It
+        // keeps taking the size of its (scaled) contents when it shows.
+        if (!w->isWindow() || w->testAttribute(Qt::WA_Resized)) w->resize(Escalado(w->size(), multiplicador, divisor));
     } else if (!w->parentWidget() || !w->parentWidget()->layout()) {
         // Placed by hand: its position scales as well.
         const QRect g = w->geometry();
@@ -144,7 +147,7 @@ void AjustaForm(QWidget* form) {
         EscalaForm(form, 100, e.divisor);
         // Grown with a larger display, a window still opens inside it, its
         // title bar included.
-        if (form->isWindow() && e.divisor < 100)
+        if (form->isWindow() && e.divisor < 100 && form->testAttribute(Qt::WA_Resized))
             form->resize(form->size()
                              .boundedTo(tela->availableGeometry().size() - QSize(0, BarraTituloJanela))
                              .expandedTo(form->minimumSize()));
@@ -306,6 +309,9 @@ void MostraDialogo(QDialog* janela, bool modal) {
         return;
     }
     janela->setAttribute(Qt::WA_DeleteOnClose, false);
+    // A window shown before it was made modal would not be registered as
+    // modal: the window behind it would keep the keyboard.
+    if (janela->isVisible() && !janela->isModal()) janela->hide();
     janela->exec();
     janela->deleteLater();
 }

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -110,12 +109,10 @@ TEstoqueConfigEtiqueta::TEstoqueConfigEtiqueta(QWidget* pai) : QDialog(pai), Con
     connect(GeraCodigoTeste, &QPushButton::clicked, this, [this] {
         grava();
         if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"))) return;  // shown by the executor: no test sheet over old jobs;
-        const QString classe = QStringLiteral("TCodigoBarra");
-        // Out of sight while the test form is open, back where it was after.
-        const int topo = y();
-        move(x(), -2000);
-        const auto volta = qScopeGuard([this, topo] { move(x(), topo); });
-        AbreEntrada(classe, PedidoEntrada{QStringLiteral("MostraCpTeste"), {}, true});
+        // The test sheet opens above this window, which stays where it is:
+        // moved out of sight, it held the keyboard while the sheet in front
+        // took no click.
+        AbreEntrada(QStringLiteral("TCodigoBarra"), PedidoEntrada{QStringLiteral("MostraCpTeste"), {}, true});
     });
     connect(CbTermica, &QComboBox::currentTextChanged, this, &TEstoqueConfigEtiqueta::CbTermicaChange);
     connect(CbTipoEANcodbarra, &QComboBox::activated, this, [this] {

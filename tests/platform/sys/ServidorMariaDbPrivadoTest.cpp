@@ -1,6 +1,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Processo.h"
 #include "platform/sys/ServidorMariaDbPrivado.h"
+#include "support/FilhoMorto.h"
 
 #include <gtest/gtest.h>
 #include <mysql.h>
@@ -15,6 +16,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -408,4 +410,90 @@ TEST(ServidorMariaDbPrivado, SilentServerOfOursIsReplacedNotTakenForRunning) {
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     EXPECT_NE(pid_t(pid.readAll().trimmed().toLongLong()), antigo);
     EXPECT_TRUE(s.para());
+}
+
+namespace {
+
+// Whatever a test leaves, no server of its folder stays running.
+struct SemServidorNaSaida {
+    QString pasta;
+    ~SemServidorNaSaida() {
+        QFile f(pasta + QStringLiteral("/mysql/mysqld.pid"));
+        if (!f.open(QIODevice::ReadOnly)) return;
+        const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
+        // Only the server of this folder: a stale pid file may name anyone.
+        QFile linha(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid <= 0 || !linha.open(QIODevice::ReadOnly) || !linha.readAll().contains(QFile::encodeName(pasta)) ||
+            ::kill(pid, SIGTERM) != 0)
+            return;
+        for (int i = 0; i < 600 && ::kill(pid, 0) == 0 && QFile::exists(f.fileName()); ++i) QThread::msleep(100);
+    }
+};
+
+}  // namespace
+
+// A program killed while it used its server (a crash: nothing of it cleans
+// up) leaves the server running.  The next session adopts it and knows it
+// was left behind; a session that finds it in use by another one knows that
+// too; and whoever started it, the last session to leave stops it cleanly,
+// the one before leaving it running for the other.
+TEST(ServidorMariaDbPrivado, AServerLeftBehindByAKilledProgramIsAdoptedAndStoppedByTheLastSession) {
+    REQUER_MARIADB();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString pasta = tmp.path();
+    SemServidorNaSaida limpa{pasta};
+    ASSERT_TRUE(ServidorMariaDbPrivado(pasta).definePorta(portaLivre()));
+
+    QProcess filho;
+    IniciaFilhoTeste(filho, QStringLiteral("ServidorMariaDbPrivado.DISABLED_ProgramaMortoComOServidorAtivo"),
+                     {{QStringLiteral("ZELVAR_PASTA_SERVIDOR"), pasta}});
+    const QByteArray saida = LeFilhoAte(filho, {"pronto", "falhou"});
+    MataFilho(filho);
+    ASSERT_TRUE(saida.contains("pronto")) << saida.toStdString();
+
+    ServidorMariaDbPrivado a(pasta);
+    EXPECT_TRUE(a.respondendo());
+    ASSERT_TRUE(a.inicia()) << a.erro().toStdString();
+    EXPECT_EQ(a.encontrado(), ServidorMariaDbPrivado::Encontrado::DeixadoAtivo);
+    EXPECT_FALSE(a.iniciadoPorEsteProcesso());
+    EXPECT_EQ(comoRoot(a, {"select n from guarda.t"}), QStringLiteral("7"));
+    {
+        ServidorMariaDbPrivado b(pasta);
+        ASSERT_TRUE(b.inicia()) << b.erro().toStdString();
+        EXPECT_EQ(b.encontrado(), ServidorMariaDbPrivado::Encontrado::EmUso);
+        EXPECT_TRUE(a.para()) << a.erro().toStdString();
+        EXPECT_TRUE(b.respondendo());
+        EXPECT_EQ(comoRoot(b, {"select n from guarda.t"}), QStringLiteral("7"));
+        EXPECT_TRUE(b.para()) << b.erro().toStdString();
+        EXPECT_FALSE(b.respondendo());
+    }
+    EXPECT_TRUE(ServidorMariaDbPrivado::FinalDoArquivo(pasta + QStringLiteral("/mysql/mysqld.err"))
+                    .contains(QStringLiteral("Shutdown complete")));
+
+    // The next start finds it stopped, as after a power cut.
+    ServidorMariaDbPrivado c(pasta);
+    ASSERT_TRUE(c.inicia()) << c.erro().toStdString();
+    EXPECT_EQ(c.encontrado(), ServidorMariaDbPrivado::Encontrado::Parado);
+    EXPECT_TRUE(c.iniciadoPorEsteProcesso());
+    EXPECT_TRUE(c.para()) << c.erro().toStdString();
+    EXPECT_FALSE(c.respondendo());
+}
+
+// The program above, run as a child and killed while its server runs.
+TEST(ServidorMariaDbPrivado, DISABLED_ProgramaMortoComOServidorAtivo) {
+    const QString pasta = qEnvironmentVariable("ZELVAR_PASTA_SERVIDOR");
+    if (pasta.isEmpty()) GTEST_SKIP();
+    // Never freed: the process dies with it, as a crashed program does.
+    auto* s = new ServidorMariaDbPrivado(pasta);
+    if (!s->inicia()) {
+        std::printf("falhou: %s\n", qPrintable(s->erro()));
+        std::fflush(stdout);
+        return;
+    }
+    comoRoot(*s, {"create database guarda", "create table guarda.t (n int) engine=InnoDB",
+                  "insert into guarda.t values (7)"});
+    std::printf("pronto\n");
+    std::fflush(stdout);
+    for (;;) QThread::sleep(1);
 }

@@ -396,11 +396,16 @@ TEST_F(CadastroEstoqueTela, TeclasDoFiltroArrasteCalendarioEOcioso) {
         QApplication::sendEvent(t->PnFiltro, &m);
     };
     const QPoint inicio = t->PnFiltro->mapToGlobal(QPoint(4, 4));
+    // Towards the side where the panel has room in a window that fits the
+    // display.
+    const int direita = t->PnFiltro->parentWidget()->width() - t->PnFiltro->width() - antes.x();
+    const QPoint arrasto(direita >= 8 ? qMin(30, direita) : -qMin(30, antes.x()), 12);
+    ASSERT_GE(qAbs(arrasto.x()), 8);
     mouse(QEvent::MouseButtonPress, inicio);
-    mouse(QEvent::MouseMove, inicio + QPoint(30, 12));
+    mouse(QEvent::MouseMove, inicio + arrasto);
     EXPECT_EQ(t->PnFiltro->pos(), antes) << "only the rectangle follows the mouse";
-    mouse(QEvent::MouseButtonRelease, inicio + QPoint(30, 12));
-    EXPECT_EQ(t->PnFiltro->pos(), antes + QPoint(30, 12));
+    mouse(QEvent::MouseButtonRelease, inicio + arrasto);
+    EXPECT_EQ(t->PnFiltro->pos(), antes + arrasto);
 
     // A date label opens the calendar for its box.
     QTimer::singleShot(0, [] {

@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -459,6 +462,46 @@ TEST_F(EtiquetasTelaTeste, TheTestSheetPrintsSampleLabelsOnTheTypesItKnows) {
         }
         delete t;
     }
+}
+
+// The settings form's "test" button, with the form opened as the menus open
+// it (modal): the test sheet opens above the form and takes the keyboard,
+// and the form stays on the display behind it.
+TEST_F(EtiquetasTelaTeste, TheTestSheetOpensAboveTheSettingsFormWhichStaysOnTheDisplay) {
+    LimpaRegistroFormularios();
+    RegistraTelaCodigoBarra();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QPointer<TEstoqueConfigEtiqueta> config = new TEstoqueConfigEtiqueta;
+    bool viuFolha = false, folhaNaFrente = false, donoCerto = false;
+    QRect lugarConfig;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        TCodigoBarra* folha = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<TCodigoBarra*>(w); t && t->isVisible()) folha = t;
+        if (!folha) return;
+        vigia.stop();
+        viuFolha = true;
+        folhaNaFrente = QApplication::activeModalWidget() == folha;
+        donoCerto = folha->windowHandle() && folha->windowHandle()->transientParent() == config->windowHandle();
+        lugarConfig = config->frameGeometry();
+        SalvaCaptura(CapturaDaTela(), QStringLiteral("laptop-etiqueta-folha-teste"));
+        folha->BtEtiquetaSaidaClick();
+    });
+    vigia.start();
+    QTimer::singleShot(0, config, [config] {
+        if (auto* b = config->findChild<QPushButton*>(QStringLiteral("GeraCodigoTeste"))) b->click();
+        if (config) config->close();
+    });
+    QTimer::singleShot(10000, config, [config] { config->close(); });  // a hang fails below
+    config->Mostra(true);
+    ASSERT_TRUE(viuFolha);
+    EXPECT_TRUE(folhaNaFrente) << "the sheet, not the form behind it, has the keyboard";
+    EXPECT_TRUE(donoCerto);
+    EXPECT_TRUE(area.intersects(lugarConfig) && lugarConfig.top() >= area.top())
+        << lugarConfig.x() << "," << lugarConfig.y();
+    LimpaRegistroFormularios();
 }
 
 TEST_F(EtiquetasTelaTeste, ALabelTypeNamingATemplatePrintsTheRowsThroughIt) {
