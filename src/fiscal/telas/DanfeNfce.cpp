@@ -27,7 +27,7 @@ QString FormaPagamento(const QString& tPag) {
 
 }  // namespace
 
-bool ExibeItensNfce() { return ConfigAtiva(QStringLiteral("nfceexibiritens")); }
+bool ExibeItensNfce(bool contingencia) { return contingencia || ConfigAtiva(QStringLiteral("nfceexibiritens")); }
 
 std::unique_ptr<Relatorio> MontaDanfeNfce(const DadosDanfeNfce& d) {
     const nfe::Documento& n = d.documento;
