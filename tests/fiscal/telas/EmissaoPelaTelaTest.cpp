@@ -11,6 +11,7 @@
 #include "fiscal/telas/NFCe.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/ImageGen.h"
+#include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -123,6 +124,12 @@ TEST_F(EmissaoPelaTela, CorrecoesDasPaginasDeDadosChegamANota) {
         auto* obs = tela->findChild<QPlainTextEdit*>(QStringLiteral("MemoObservacao"));
         ASSERT_NE(obs, nullptr);
         obs->setPlainText(QStringLiteral("Entregar no portão lateral"));
+        if (nfce) {
+            auto* dados = tela->findChild<QTabWidget*>(QStringLiteral("PgDados"));
+            ASSERT_NE(dados, nullptr);
+            dados->setCurrentIndex(1);
+            SalvaCaptura(tela, QStringLiteral("nfce-destinatario"));
+        }
         tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
         const QByteArray xml = ultimaEnviada();
         ASSERT_FALSE(xml.isEmpty()) << ultima().toStdString();
