@@ -46,7 +46,6 @@ protected:
         tela_.motivoContingencia = QStringLiteral("Sem acesso a internet");
         tela_.dataHoraContingencia = QDateTime::currentDateTime().addSecs(-300).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
-    QString ultima() const { return respostas_.pedidos.isEmpty() ? QString() : respostas_.pedidos.last().texto; }
 };
 
 }  // namespace
@@ -56,7 +55,7 @@ protected:
 // later passes the schema, the signature, the QR code's offline hash and the
 // contingency fields.
 TEST_F(AceitacaoNfce, NotasOnlineEOfflineComoAAutoridadeAceita) {
-    ASSERT_TRUE(EmitirNfce(tela_)) << ultima().toStdString();
+    ASSERT_TRUE(EmitirNfce(tela_)) << mensagens().toStdString();
     EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
     ASSERT_EQ(enviadas().size(), 1);
     const QByteArray enviada = enviadas().first();
@@ -71,7 +70,7 @@ TEST_F(AceitacaoNfce, NotasOnlineEOfflineComoAAutoridadeAceita) {
     offline();
     responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
     responde(QStringLiteral("deseja sair da contingência?"), QStringLiteral("NAO"));
-    ASSERT_TRUE(EmitirNfce(tela_)) << ultima().toStdString();
+    ASSERT_TRUE(EmitirNfce(tela_)) << mensagens().toStdString();
     EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("NFCEOFFLINE"));
     const QByteArray guardada = danfe(QStringLiteral("xmlx")).toUtf8();
     EXPECT_EQ(Etiqueta(guardada, "tpEmis"), QStringLiteral("9"));
@@ -91,7 +90,7 @@ TEST_F(AceitacaoNfce, NotaReenviadaGuardaOCodigo) {
     sefaz_->roteiro(QStringLiteral("enviNFe"), recusada);
     (void)EmitirNfce(tela_);  // judged by the record it leaves pending
     EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Pendente Autorização"));
-    ASSERT_TRUE(EmitirNfce(tela_)) << ultima().toStdString();
+    ASSERT_TRUE(EmitirNfce(tela_)) << mensagens().toStdString();
     EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
     const QList<QByteArray> l = enviadas();
     ASSERT_EQ(l.size(), 2);
@@ -135,7 +134,7 @@ TEST_F(AceitacaoNfce, RecusasConhecidasVemAntesDoNumero) {
         respostas_.pedidos.clear();
         c.muda(tela_);
         EXPECT_FALSE(EmitirNfce(tela_, c.acao));
-        EXPECT_TRUE(respostas_.algumContem(QString::fromUtf8(c.mensagem))) << ultima().toStdString();
+        EXPECT_TRUE(respostas_.algumContem(QString::fromUtf8(c.mensagem))) << mensagens().toStdString();
         EXPECT_FALSE(respostas_.algumContem(QStringLiteral("ficou reservada"))) << "no number was spent";
         EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
         EXPECT_TRUE(tela_.numeroNF.isEmpty());
@@ -155,11 +154,11 @@ TEST_F(AceitacaoNfce, NumeroTomadoSemNotaEAvisado) {
     EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
     EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a NFC-e número 000001 ficou reservada para o movimento ") +
                                        tela_.numeroDocumento))
-        << ultima().toStdString();
+        << mensagens().toStdString();
     respostas_.roteiro.clear();
     responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
     responde(QStringLiteral("deseja sair da contingência?"), QStringLiteral("NAO"));
-    ASSERT_TRUE(EmitirNfce(tela_)) << ultima().toStdString();
+    ASSERT_TRUE(EmitirNfce(tela_)) << mensagens().toStdString();
     EXPECT_EQ(danfe(QStringLiteral("notafiscal")), QStringLiteral("00000001"));
 }
 
@@ -178,7 +177,7 @@ TEST_F(AceitacaoNfce, ContingenciaPropostaSegueNaTentativaSeguinte) {
     respostas_.roteiro.clear();
     respostas_.pedidos.clear();
     responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
-    ASSERT_TRUE(EmitirNfce(nota, AcaoNfce::Emitir)) << ultima().toStdString();
+    ASSERT_TRUE(EmitirNfce(nota, AcaoNfce::Emitir)) << mensagens().toStdString();
     EXPECT_FALSE(respostas_.algumContem(QStringLiteral("deseja entrar em contingência?")));
     EXPECT_FALSE(respostas_.algumContem(QStringLiteral("necessário preencher o motivo")));
     EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("NFCEOFFLINE"));
@@ -215,7 +214,7 @@ TEST_F(AceitacaoNfce, ResponsavelTecnicoEnviadoQuandoPreenchido) {
     c.respTecFone = QStringLiteral("(41) 3333-4444");
     ASSERT_TRUE(GravarConfiguracao(TelaFiscal::Nfce, QStringLiteral("LOJA"), c));
     EsqueceConexaoNfce();
-    ASSERT_TRUE(EmitirNfce(tela_)) << ultima().toStdString();
+    ASSERT_TRUE(EmitirNfce(tela_)) << mensagens().toStdString();
     ASSERT_EQ(enviadas().size(), 1);
     EXPECT_TRUE(enviadas().first().contains("<infRespTec><CNPJ>11222333000181</CNPJ><xContato>Suporte Zelvar</xContato>"
                                             "<email>suporte@zelvar.com.br</email><fone>4133334444</fone></infRespTec>"));

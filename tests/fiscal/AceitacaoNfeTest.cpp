@@ -28,12 +28,6 @@ protected:
         const RejeicaoAutoridadeTeste r = ConfereRegrasNota(xml, regras);
         EXPECT_TRUE(r.aceita()) << r.cStat << ' ' << r.motivo.toStdString();
     }
-    // Every message shown, for a failure's explanation.
-    QString ultima() const {
-        QStringList t;
-        for (const auto& p : respostas_.pedidos) t << p.texto;
-        return t.join(u'\n');
-    }
 };
 
 }  // namespace
@@ -54,7 +48,7 @@ TEST_F(AceitacaoNfe, SvcVaiAoServicoDeContingenciaDoEstado) {
                     svc.url());
     ASSERT_TRUE(ini.grava());
     contingencia(int(FormasEmissao().indexOf(QStringLiteral("teSVCRS"))));
-    ASSERT_TRUE(EmitirNfe(tela_)) << ultima().toStdString();
+    ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
     EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("SVCRS"));
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0) << "nothing to the state's own service";
     QByteArray enviada;
@@ -97,7 +91,7 @@ TEST_F(AceitacaoNfe, InutilizacaoDaNfeComAsConfiguracoesDaNfe) {
     p.inicio = p.fim = QStringLiteral("7");
     p.motivo = QStringLiteral("numero pulado na emissao");
     QByteArray resposta;
-    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta)) << ultima().toStdString();
+    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta)) << mensagens().toStdString();
     EXPECT_TRUE(resposta.contains("<cStat>102</cStat>"));
     ASSERT_EQ(pedidosDe(QStringLiteral("inutNFe")), 1);
     EXPECT_TRUE(sefaz_->requisicoes().last().assinaturaValida);
@@ -120,7 +114,7 @@ TEST_F(AceitacaoNfe, RejeicaoContadaComoNfe) {
             EXPECT_EQ(p.titulo, QStringLiteral("Atenção"));
             EXPECT_EQ(p.corTexto, 0);
         }
-    EXPECT_TRUE(contou) << ultima().toStdString();
+    EXPECT_TRUE(contou) << mensagens().toStdString();
     EXPECT_EQ(valor(QStringLiteral("select count(*) from ") + TabelaLog +
                     QStringLiteral(" where operacao='NFE' and detalhe like '%Endereco do destinatario invalido%'")),
               QStringLiteral("1"));

@@ -182,6 +182,12 @@ protected:
         return n;
     }
     void responde(const QString& trecho, const QString& resposta) { respostas_.roteiro << qMakePair(trecho, resposta); }
+    // Every message the user was shown, one a line: a failure's explanation.
+    QString mensagens() const {
+        QStringList l;
+        for (const auto& p : respostas_.pedidos) l << p.texto;
+        return l.join(u'\n');
+    }
 
     ApresentadorPorTexto respostas_;
     std::unique_ptr<PastaTeste> pasta_;

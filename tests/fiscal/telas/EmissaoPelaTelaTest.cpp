@@ -99,12 +99,6 @@ protected:
             if (r.mensagem == u"enviNFe") x = r.xml;
         return x;
     }
-    // Every message the user was shown, for a failure's explanation.
-    QString ultima() const {
-        QStringList t;
-        for (const auto& p : respostas_.pedidos) t << p.texto;
-        return t.join(u'\n');
-    }
 };
 
 }  // namespace
@@ -132,7 +126,7 @@ TEST_F(EmissaoPelaTela, CorrecoesDasPaginasDeDadosChegamANota) {
         }
         tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
         const QByteArray xml = ultimaEnviada();
-        ASSERT_FALSE(xml.isEmpty()) << ultima().toStdString();
+        ASSERT_FALSE(xml.isEmpty()) << mensagens().toStdString();
         EXPECT_TRUE(xml.contains("<xLgr>RUA CORRIGIDA</xLgr>")) << xml.toStdString();
         EXPECT_TRUE(xml.contains("<fone>7132221111</fone>"));
         EXPECT_TRUE(xml.contains("Entregar no portão lateral"));
@@ -157,16 +151,16 @@ TEST_F(EmissaoPelaTela, LinhaDeStatusContaCadaChamada) {
     // Taken off whatever way the test ends: it reads this test's screen.
     const std::unique_ptr<void, std::function<void(void*)>> remove(&vistos, [id](void*) { RemoveObservadorServicos(id); });
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
-    ASSERT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << ultima().toStdString();
+    ASSERT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
     responde(QStringLiteral("tem certeza que deseja cancelar"), QStringLiteral("SIM"));
     ASSERT_TRUE(CancelarNfce(tela->nota(), true, false, QStringLiteral("Cancelamento por erro de digitacao")))
-        << ultima().toStdString();
+        << mensagens().toStdString();
     PedidoInutilizacao p;
     p.ano = QDate::currentDate().toString(QStringLiteral("yy"));
     p.inicio = p.fim = QStringLiteral("9");
     p.motivo = QStringLiteral("numero pulado na emissao");
     QByteArray resposta;
-    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta)) << resposta.toStdString() << ultima().toStdString();
+    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta)) << resposta.toStdString() << mensagens().toStdString();
     const auto viu = [&](FaseServicoNfe f, const char* texto) {
         for (const auto& [fase, t] : vistos)
             if (fase == f) return t == QString::fromUtf8(texto);
@@ -196,12 +190,12 @@ TEST_F(EmissaoPelaTela, PreviaEComplementarDaNfce) {
     ASSERT_NE(previa, nullptr);
     EXPECT_TRUE(previa->isVisible());
     previa->click();
-    EXPECT_TRUE(QFileInfo::exists(tela->destinoPdf)) << ultima().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(tela->destinoPdf)) << mensagens().toStdString();
     EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString()) << "a preview takes no number";
     EXPECT_TRUE(ultimaEnviada().isEmpty());
 
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
-    ASSERT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << ultima().toStdString();
+    ASSERT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
     ASSERT_NE(tela->botao(QStringLiteral("ImNotaComplementar")), nullptr);
     ASSERT_NE(tela->botao(QStringLiteral("ImComplementar")), nullptr);
     tela->botao(QStringLiteral("ImNotaComplementar"))->click();
@@ -210,7 +204,7 @@ TEST_F(EmissaoPelaTela, PreviaEComplementarDaNfce) {
     respostas_.pedidos.clear();
     tela->botao(QStringLiteral("DanfEnviarComplementar"))->click();
     EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a secretaria não autoriza NFC-e complementar")))
-        << ultima().toStdString();
+        << mensagens().toStdString();
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
     EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
 }
@@ -221,7 +215,7 @@ TEST_F(EmissaoPelaTela, CartaCurtaLevaAPaginaDaCarta) {
     auto* tela = abre(false);
     ASSERT_NE(tela, nullptr);
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
-    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << ultima().toStdString();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
     tela->ImCartaDeCorrecaoClick();
     auto* carta = tela->findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao"));
     ASSERT_NE(carta, nullptr);
@@ -250,7 +244,7 @@ TEST_F(EmissaoPelaTela, ConfiguracaoDaNfeGravaOEstadoDoEmitente) {
     respostas_.pedidos.clear();
     tela->findChild<QPushButton*>(QStringLiteral("btnSalvarConfig1"))->click();
     EXPECT_EQ(ArquivoIni(ArquivoConfiguracaoFiscal()).le(QStringLiteral("LOJA"), QStringLiteral("UF")), QStringLiteral("SC"))
-        << ultima().toStdString();
+        << mensagens().toStdString();
 }
 
 }  // namespace nfe_teste
