@@ -9,6 +9,7 @@
 #include "common/telas/ImpressaoRelatorio.h"
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/ConfiguracaoTelaFiscal.h"
+#include "fiscal/RegistroNfce.h"
 #include "fiscal/telas/NFCe.h"
 #include "movement/telas/EstMov.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
