@@ -1,7 +1,5 @@
 #include "fiscal/telas/NFSEletronica.h"
 
-#include "platform/db/BloqueioNomeado.h"
-
 #include "common/Comunicacao.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Arquivos.h"
@@ -13,6 +11,7 @@
 #include "core/Sql.h"
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/db/BloqueioNomeado.h"
 #include "platform/db/Conexao.h"
 #include "core/PastasFiscais.h"
 #include "core/RegistroLog.h"
@@ -50,6 +49,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace fiscal;
@@ -841,10 +841,10 @@ void TNFSEletronica::EnviarModoSincrono() {
         ArquivoResposta.clear();
         // From the last look at the movement to its note's record, one
         // workstation at a time: a second one finds the note and sends nothing.
-        BloqueioNomeado trava(FormProceda->ZelvarRede,
-                              NomeTravaNfse(edit(QStringLiteral("EdtEmpresa"))->text(), edit(QStringLiteral("EdtRecno"))->text()),
-                              90);
-        if (!trava.obtido()) {
+        std::optional<BloqueioNomeado> trava;
+        trava.emplace(FormProceda->ZelvarRede,
+                      NomeTravaNfse(edit(QStringLiteral("EdtEmpresa"))->text(), edit(QStringLiteral("EdtRecno"))->text()), 90);
+        if (!trava->obtido()) {
             Informa(UsuarioLogado + QStringLiteral(", outra estação está enviando a NFS-e deste movimento, consulte-a "
                                                    "em seguida."));
             return;
@@ -854,6 +854,8 @@ void TNFSEletronica::EnviarModoSincrono() {
         if (ChaveNacionalNfse(noBanco.chave)) {
             edit(QStringLiteral("EdtClienteProtocolo"))->setText(noBanco.chave);
             edit(QStringLiteral("EdtNumeroNF"))->setText(noBanco.numero);
+            // Nobody else waits on the lock while the user reads.
+            trava.reset();
             Informa(UsuarioLogado + QStringLiteral(", este movimento já tem NFS-e autorizada (chave %1), emitida por outra "
                                                    "estação: nada foi enviado.")
                                         .arg(noBanco.chave));
