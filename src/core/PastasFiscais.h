@@ -25,6 +25,19 @@ inline QString PastaNfeFsda() { return QStringLiteral("nfe/fsda"); }
 // the invoice screens write it, the NFC-e readiness check reads it.
 inline QString NomeConfiguracaoFiscal() { return QStringLiteral("zelvarnfe.ini"); }
 
+// The technical responsible for the program that the notes name (infRespTec:
+// CNPJ, contact, e-mail, phone), kept in the section "Geral" of the settings
+// file, and the states whose authority refuses a note without it (rejection
+// 972; the states of the first schedule of the authorities' technical note
+// 2018.005).  Elsewhere it is sent when filled.
+inline QString SecaoResponsavelTecnico() { return QStringLiteral("Geral"); }
+inline QString ChaveCnpjResponsavelTecnico() { return QStringLiteral("RespTecCNPJ"); }
+inline bool UfExigeResponsavelTecnico(const QString& uf) {
+    return QStringList{QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("MS"), QStringLiteral("PE"),
+                       QStringLiteral("PR"), QStringLiteral("SC"), QStringLiteral("TO")}
+        .contains(uf.trimmed().toUpper());
+}
+
 inline QStringList PastasFiscais() {
     return {PastaSchemasNfe(), PastaNfe(), PastaNfeBackup(), PastaNfeAutotemp(), PastaNfeFsda()};
 }

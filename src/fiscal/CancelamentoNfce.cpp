@@ -328,6 +328,7 @@ bool EnviarCartaCorrecaoNfce(TelaNfce& tela) {
                        con.config.tpAmb());
     cliente.setEnderecos(con.ini.get());
     cliente.setConexao(ConexaoFiscal(con.config, con.certificado));
+    ObservaServicos(cliente, TelaDoModelo(tela));
     const ResultadoAssinatura a = AssinaXml(GeraXmlEvento(ev), con.certificado);
     const RetornoNfe r = a.ok ? cliente.evento(a.xml, TextoParaInteiro(tela.registro.recno)) : RetornoNfe{};
     tela.resposta = r.xmlResposta;

@@ -9,6 +9,8 @@
 #include "core/RegistroLog.h"
 #include "core/Servicos.h"
 #include "core/Sql.h"
+#include "core/Validacoes.h"
+#include "platform/fiscaldoc/EnderecosServicos.h"
 #include "platform/sys/ArquivoIni.h"
 #include "platform/sys/Caminhos.h"
 
@@ -92,8 +94,33 @@ QString RecusaFormaEmissao(TelaFiscal tela, int posicao) {
         if (modo.contains(u"NORMAL") || modo.contains(u"OFFLINE")) return {};
         return QStringLiteral(", as opções para uso disponibilizada pelo sistema é NORMAL ou OFF-Line!");
     }
-    if (QStringLiteral("0,4,5,6,7,").contains(QString::number(posicao) + u',') && posicao >= 0) return {};
+    // teSVCSP (7) has no tpEmis in layout 4.00: a note in it fails the schema.
+    if (posicao == 7) return RecusaContingenciaSvc(posicao, QString());
+    if (QStringLiteral("0,4,5,6,").contains(QString::number(posicao) + u',') && posicao >= 0) return {};
     return QStringLiteral(", as opções para uso disponibilizada pelo sistema é NORMAL, SCAN, DPEC ou FSDA!");
+}
+
+bool FormaSvc(int posicao) { return posicao == 5 || posicao == 6; }
+
+QString RecusaContingenciaSvc(int posicao, const QString& uf) {
+    if (posicao == 7)
+        return QStringLiteral(", a contingência teSVCSP não existe no leiaute 4.00 da NF-e e é recusada pela secretaria: "
+                              "use a contingência SVC do seu estado. Operação abortada!");
+    if (!FormaSvc(posicao)) return {};
+    const QString estado = uf.trimmed().toUpper();
+    const EnderecosServicos tabela = EnderecosServicosPadrao();
+    // Without the table nothing is known: the send looks for the address
+    // the settings give, and tells when there is none.
+    if (!tabela.carregado()) return {};
+    const QString servico = tabela.autorizador(55, estado, true);
+    const QString escolhido = posicao == 5 ? QStringLiteral("SVCAN") : QStringLiteral("SVCRS");
+    if (servico == escolhido) return {};
+    if (servico.isEmpty())
+        return QStringLiteral(", não há contingência SVC conhecida para o estado [") + estado +
+               QStringLiteral("] na tabela de endereços do sistema. Operação abortada!");
+    return QStringLiteral(", o estado ") + estado + QStringLiteral(" usa a contingência te") + servico +
+           QStringLiteral(": a forma de emissão [") + FormasEmissao().value(posicao) +
+           QStringLiteral("] seria recusada pela secretaria. Operação abortada!");
 }
 
 QString SecaoEmpresa(const QString& empresa) {
@@ -122,6 +149,10 @@ ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QStr
     c.proxySenha = senhas.le(SecaoProxy, QStringLiteral("Pass"));
     c.arquivoCa = ini.le(SecaoGeral, QStringLiteral("ArquivoCA")).trimmed();
     c.tempoLimite = std::max(1, LeInt(ini, SecaoGeral, "TempoLimite", 60));
+    c.respTecCnpj = ini.le(SecaoResponsavelTecnico(), ChaveCnpjResponsavelTecnico()).trimmed();
+    c.respTecContato = ini.le(SecaoResponsavelTecnico(), QStringLiteral("RespTecContato")).trimmed();
+    c.respTecEmail = ini.le(SecaoResponsavelTecnico(), QStringLiteral("RespTecEmail")).trimmed();
+    c.respTecFone = ini.le(SecaoResponsavelTecnico(), QStringLiteral("RespTecFone")).trimmed();
     if (nfce) {
         c.larguraPagina = int(LeNumero(ini.le(SecaoDanfe, QStringLiteral("largurapagina"), QStringLiteral("280")), 280));
         c.margemDireita = LeNumero(ini.le(SecaoDanfe, QStringLiteral("margemdireita"), QStringLiteral("0")), 0);
@@ -129,21 +160,19 @@ ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QStr
     }
 
     c.numeroSerie = ini.le(secao, QStringLiteral("numeroseriecertificado"));
-    if (nfce) {
-        // The NFC-e's state is the company's own, from the register.
-        if (FormProceda) {
-            const QString uf = empresa.trimmed().isEmpty()
-                                   ? ValorSql(QStringLiteral("select estadoempresa from configgeral limit 0,1"))
-                                   : ValorSql(QStringLiteral("select siglaestado from empresa where descricao = ") +
-                                              Aspas(empresa));
-            c.uf = uf.trimmed().toUpper();
-        } else {
-            c.uf.clear();
-        }
-    } else {
-        c.uf = ini.le(secao, QStringLiteral("UF"), QStringLiteral("BA"));
-    }
-    c.ambiente = LeInt(ini, secao, "Ambiente", 0);
+    // The authority of a note is the one of the issuer's state: the
+    // company's own, from the register.  The NF-e's file value only stands
+    // in for a company without one; no state is ever assumed.
+    const QString ufEmpresa =
+        !FormProceda ? QString()
+        : empresa.trimmed().isEmpty()
+            ? ValorSql(QStringLiteral("select estadoempresa from configgeral limit 0,1"))
+            : ValorSql(QStringLiteral("select siglaestado from empresa where descricao = ") + Aspas(empresa));
+    c.uf = ufEmpresa.trimmed().toUpper();
+    if (!nfce && c.uf.isEmpty()) c.uf = ini.le(secao, QStringLiteral("UF")).trimmed().toUpper();
+    // A workstation nobody set up sends nothing of fiscal value: the
+    // environment is production only once someone chose it.
+    c.ambiente = LeInt(ini, secao, "Ambiente", 1);
     c.descricaoResumida = LeBool(ini, secao, "descricaoresumidananota");
     c.usarCamposVeiculos = LeBool(ini, secao, "usarcamposespecificosveiculos");
     c.gerarPrevia = LeBool(ini, secao, "gerarprevianfe");
@@ -198,6 +227,10 @@ bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const Configura
     ini.escreve(SecaoGeral, QStringLiteral("PathSalvar"), c.pathSalvar);
     ini.escreve(SecaoGeral, QStringLiteral("ArquivoCA"), c.arquivoCa);
     ini.escreve(SecaoGeral, QStringLiteral("TempoLimite"), QString::number(c.tempoLimite));
+    ini.escreve(SecaoResponsavelTecnico(), ChaveCnpjResponsavelTecnico(), c.respTecCnpj);
+    ini.escreve(SecaoResponsavelTecnico(), QStringLiteral("RespTecContato"), c.respTecContato);
+    ini.escreve(SecaoResponsavelTecnico(), QStringLiteral("RespTecEmail"), c.respTecEmail);
+    ini.escreve(SecaoResponsavelTecnico(), QStringLiteral("RespTecFone"), c.respTecFone);
     ini.escreve(SecaoProxy, QStringLiteral("Host"), c.proxyHost);
     ini.escreve(SecaoProxy, QStringLiteral("Porta"), c.proxyPorta);
     ini.escreve(SecaoProxy, QStringLiteral("User"), c.proxyUsuario);
@@ -257,6 +290,32 @@ bool GravarAutorizadosXml(TelaFiscal, const QString& empresa, const QStringList&
     ArquivoIni ini(ArquivoConfiguracaoFiscal());
     ini.escreve(SecaoEmpresa(empresa), QStringLiteral("autorizadosxml"), autorizados.join(u','));
     return ini.grava(ArquivoConfiguracaoFiscal());
+}
+
+std::optional<nfe::RespTecnico> ResponsavelTecnico(const ConfiguracaoFiscal& c) {
+    if (SoNumeros(c.respTecCnpj).isEmpty()) return std::nullopt;
+    return nfe::RespTecnico{SoNumeros(c.respTecCnpj), c.respTecContato.trimmed(), c.respTecEmail.trimmed(),
+                            SoNumeros(c.respTecFone)};
+}
+
+QString FaltaResponsavelTecnico(const ConfiguracaoFiscal& c, const QString& ufEmitente) {
+    const QString cnpj = SoNumeros(c.respTecCnpj), fone = SoNumeros(c.respTecFone);
+    const bool vazio = cnpj.isEmpty() && c.respTecContato.trimmed().isEmpty() && c.respTecEmail.trimmed().isEmpty() &&
+                       fone.isEmpty();
+    if (vazio) {
+        if (!UfExigeResponsavelTecnico(ufEmitente)) return {};
+        return QStringLiteral(", a secretaria do estado ") + ufEmitente.trimmed().toUpper() +
+               QStringLiteral(" exige na nota o responsável técnico do sistema (CNPJ, contato, e-mail e telefone): "
+                              "preencha-o na aba WebService da configuração. Operação abortada!");
+    }
+    // The layout's own limits: a group it refuses fails the schema after the number.
+    const QString contato = c.respTecContato.trimmed(), email = c.respTecEmail.trimmed();
+    if (cnpj.size() != 14 || !ValidaCnpj(cnpj) || contato.size() < 2 || contato.size() > 60 || email.size() < 6 ||
+        email.size() > 60 || !email.contains(u'@') || fone.size() < 6 || fone.size() > 14)
+        return QStringLiteral(", o responsável técnico da configuração está incompleto ou inválido (CNPJ com dígito "
+                              "correto, contato, e-mail e telefone com DDD): corrija-o na aba WebService da "
+                              "configuração. Operação abortada!");
+    return {};
 }
 
 QString MensagemAjudaCertificado() {

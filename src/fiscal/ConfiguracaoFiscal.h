@@ -11,11 +11,14 @@
 // proxy's) never go into it: they live in zelvarnfe-senhas.ini, mode 0600.
 
 #include "platform/fiscaldoc/Certificado.h"
+#include "platform/fiscaldoc/DocumentoNfe.h"
 #include "platform/net/ClienteSoap.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace fiscal {
 
@@ -30,6 +33,15 @@ const QStringList& FormasEmissao();
 // Empty when the screen accepts the mode, else the message (after the user's
 // nickname) of the refusal.
 QString RecusaFormaEmissao(TelaFiscal tela, int posicao);
+
+// The NF-e's virtual contingency services: teSVCAN (tpEmis 6) and teSVCRS
+// (tpEmis 7).  teSVCSP has no tpEmis in the layout in force.
+bool FormaSvc(int posicao);
+// Empty when the state's NF-e may go out in that emission form; else the
+// message (after the user's nickname): an SVC that does not serve the state
+// (each state has one, by the shipped table; without the table nothing is
+// refused) or the retired SVC-SP.
+QString RecusaContingenciaSvc(int posicao, const QString& uf);
 
 // The section of a company: its name, or "monoempresa" without one.
 QString SecaoEmpresa(const QString& empresa);
@@ -47,13 +59,15 @@ struct ConfiguracaoFiscal {
     // (empty: the system's store) and the answer time limit in seconds.
     QString arquivoCa;
     int tempoLimite = 60;
+    // Geral: the technical responsible for the program (infRespTec).
+    QString respTecCnpj, respTecContato, respTecEmail, respTecFone;
     // danfe (NFC-e roll)
     int larguraPagina = 280;
     double margemDireita = 0.0, margemEsquerda = -1.0;
     // company section
     QString versaoSchemas = QStringLiteral("4.00");
-    QString uf = QStringLiteral("BA");
-    int ambiente = 0;  // 0 production, 1 homologation
+    QString uf;        // the issuer's state
+    int ambiente = 1;  // 0 production, 1 homologation (until someone chooses production)
     bool ajustarAut = false;
     QString aguardar = QStringLiteral("0"), tentativas = QStringLiteral("5"), intervalo = QStringLiteral("0");
     bool descricaoResumida = false, usarCamposVeiculos = false, gerarPrevia = false, informarDuplicata = false;
@@ -76,6 +90,14 @@ struct ConfiguracaoFiscal {
     int tpEmis() const { return formaEmissao + 1; }
     int tpAmb() const { return ambiente == 0 ? 1 : 2; }
 };
+
+// The technical responsible the notes carry, when one is filled.
+std::optional<nfe::RespTecnico> ResponsavelTecnico(const ConfiguracaoFiscal& c);
+// Empty when the notes of the issuer's state may go out with the settings'
+// technical responsible (none at all where the state does not require it);
+// else the message, after the user's nickname: required and missing, or
+// filled in part or with what the layout refuses.
+QString FaltaResponsavelTecnico(const ConfiguracaoFiscal& c, const QString& ufEmitente);
 
 // The contingency start as the file keeps it when none was given: the
 // fiscal component's zero date-time.

@@ -172,6 +172,12 @@ QString SalvarConfiguracaoTela(TelaFiscal tela, const QString& empresa, const Co
         if (const QString recusa = RecusaContingenciaFsda(c.config.contingenciaMotivo, c.config.contingenciaDataHora, agora);
             !recusa.isEmpty())
             return recusa;
+    // A technical responsible filled in part would fail the schema of every
+    // note; a missing one is left to the readiness check of its state.
+    if (ResponsavelTecnico(c.config) || !c.config.respTecContato.trimmed().isEmpty() ||
+        !c.config.respTecEmail.trimmed().isEmpty() || !c.config.respTecFone.trimmed().isEmpty())
+        if (const QString recusa = FaltaResponsavelTecnico(c.config, QString()); !recusa.isEmpty())
+            return UsuarioLogado + recusa;
     const ConferenciaCertificado cert = ConfereCertificado(c.config.caminhoCertificado, c.config.senhaCertificado,
                                                            c.empresa.cnpj, agora.date());
     if (!cert.ok) return cert.mensagem;
@@ -206,6 +212,12 @@ QString PendenciasConfiguracaoNfce(const QString& empresa) {
     } else {
         const ConfiguracaoFiscal c = LerConfiguracao(TelaFiscal::Nfce, empresa);
         if (c.caminhoCertificado.trimmed().isEmpty()) faltas << QStringLiteral("O certificado digital não foi selecionado.");
+        if (!FaltaResponsavelTecnico(c, c.uf).isEmpty())
+            faltas << QStringLiteral("O responsável técnico do sistema (CNPJ, contato, e-mail e telefone) não está "
+                                     "preenchido corretamente na configuração") +
+                          (UfExigeResponsavelTecnico(c.uf)
+                               ? QStringLiteral(", e a secretaria do estado ") + c.uf + QStringLiteral(" o exige na nota.")
+                               : QStringLiteral("."));
     }
     const DadosEmpresaFiscal d = LerDadosEmpresaFiscal(empresa);
     const std::pair<QString DadosEmpresaFiscal::*, const char*> exigidos[] = {

@@ -9,6 +9,7 @@
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/RotinasBanco.h"
+#include "core/RotinasTexto.h"
 #include "core/Sql.h"
 #include "fiscal/GravacaoDanfe.h"
 #include "fiscal/NotaFiscal.h"
@@ -114,6 +115,23 @@ TelaNfce TelaDoEnvio(const QByteArray& xml, const RetornoNfe& r, const QString& 
 // Authorised (or already authorised) with its protocol.
 bool Autorizada(const RetornoNfe& r) { return r.comunicou && (r.cStatProtocolo == 100 || r.cStatProtocolo == 150); }
 
+// A note the authority already holds (rejection 204): an earlier send was
+// authorised and its answer never reached the record.  The consultation
+// brings that answer back; the note is never issued twice.
+RetornoNfe ConsultaSeDuplicada(const RetornoNfe& r, ClienteNfe& servico, const QString& chave) {
+    if (!r.comunicou || (r.cStatProtocolo != 204 && r.cStat != 204)) return r;
+    const RetornoNfe c = servico.consulta(chave);
+    return Autorizada(c) ? c : r;
+}
+
+// An authorised note whose record write failed: listed and logged with what
+// to do, never taken for sent.
+QString ErroRegistro(const QString& chave) {
+    return QStringLiteral("nota autorizada pela Sefaz (chave ") + chave +
+           QStringLiteral(") mas o registro não foi gravado: ") + FormProceda->ZelvarRede.erro().mensagem +
+           QStringLiteral(" - envie novamente para gravar a autorização");
+}
+
 // The error text of a send that did not authorise; empty when the authority
 // only took the note without deciding (nothing recorded, nothing listed).
 QString ErroDoEnvio(const RetornoNfe& r) {
@@ -145,25 +163,30 @@ qsizetype IndiceErroNota(const QStringList& lista, const QString& numero) {
     return -1;
 }
 
-void GravarDanfeContingencia(TelaNfce& tela, const QString& empresa, const QString& maquina, const QString& cliente,
+bool GravarDanfeContingencia(TelaNfce& tela, const QString& empresa, const QString& maquina, const QString& cliente,
                              const QString& ambiente, const QString& numero) {
     const DocumentoEmitido& d = tela.emitido;
-    if (!d.carregado || (d.retorno.cStatProtocolo == 0 && tela.formaEmissao == 0)) return;
+    if (!d.carregado || (d.retorno.cStatProtocolo == 0 && tela.formaEmissao == 0)) return true;
     const QString digitos = SoNumeros(d.chave).left(50).trimmed();
     const QString status = StatusEnvioNfce(tela.formaEmissao, d.retorno.cStatProtocolo, d.retorno.xMotivoProtocolo);
     DadosDanfe dados;
     dados.empresa = empresa;
     dados.cliente = cliente;
     dados.tipo = QStringLiteral("NFC");
-    dados.notafiscal = ZerosEsquerda(d.documento.ide.cNF, 8);
+    dados.notafiscal = ZerosEsquerda(d.documento.ide.nNF, 8);
     dados.numero = numero;
     dados.ambiente = ambiente;
     dados.autorizacao = status;
     dados.maquina = maquina;
     dados.danfe = digitos + QStringLiteral("-nfe");
     dados.xml = d.xml;
-    if (!GravaDanfeEnvio(dados, digitos)) return;
-    if (status == u"Autorizado") SalvaBackup(digitos + QStringLiteral("-nfe"), d.xml);
+    if (!GravaDanfeEnvio(dados, digitos)) return false;
+    // The record holds the note; a backup copy that could not be written is
+    // written again by the next consultation.
+    if (status == u"Autorizado" && !SalvaBackup(digitos + QStringLiteral("-nfe"), d.xml))
+        RegistraLog(QStringLiteral("NFCe-ERRO"), QStringLiteral("cópia de segurança da nota ") + digitos +
+                                                     QStringLiteral(" não gravada em ") + PastaNfeBackup());
+    return true;
 }
 
 bool CarregarMovimentoNfce(NotaFiscal& nota, const QString& empresa, const QString& ordem, const QString& cliente,
@@ -358,10 +381,10 @@ bool EnvioContingenciaNfce::EnviaLinha(ModoContingencia modo, const QString& rec
         if (!r.comunicou) return falhou(r.erro);
         if (!Autorizada(r)) r = RetornoNfe();
     }
-    if (!Autorizada(r)) r = servico().autoriza(xml, 0, sincrono);
+    if (!Autorizada(r)) r = ConsultaSeDuplicada(servico().autoriza(xml, 0, sincrono), servico(), lida.chave);
     if (Autorizada(r)) {
         TelaNfce t = TelaDoEnvio(xml, r, empresa, cliente, numero);
-        GravarDanfeContingencia(t, empresa, maquina, cliente, ambiente, numero);
+        if (!GravarDanfeContingencia(t, empresa, maquina, cliente, ambiente, numero)) return falhou(ErroRegistro(lida.chave));
         if (const qsizetype i = IndiceErroNota(erros, numero); i >= 0) erros.removeAt(i);
         nota_.AbreListaMovimento();
         return true;
@@ -387,10 +410,11 @@ bool EnvioContingenciaNfce::EnviaLinha(ModoContingencia modo, const QString& rec
     RegistraLog(QStringLiteral("NFC"), QStringLiteral("movimento ") + numero + QStringLiteral(" chave anterior ") + lida.chave +
                                            QStringLiteral(", chave nova ") + novaLida.chave);
     if (nova.trimmed().isEmpty()) return false;
-    r = servico().autoriza(nova, 0, sincrono);
+    r = ConsultaSeDuplicada(servico().autoriza(nova, 0, sincrono), servico(), novaLida.chave);
     if (Autorizada(r)) {
         TelaNfce t = TelaDoEnvio(nova, r, empresa, cliente, numero);
-        GravarDanfeContingencia(t, empresa, maquina, cliente, ambiente, numero);
+        if (!GravarDanfeContingencia(t, empresa, maquina, cliente, ambiente, numero))
+            return falhou(ErroRegistro(novaLida.chave));
         if (const qsizetype i = IndiceErroNota(erros, numero); i >= 0) erros.removeAt(i);
         nota_.AbreListaMovimento();
         return true;
@@ -408,16 +432,28 @@ QByteArray EnvioContingenciaNfce::Reemite(const QString& empresa, const QString&
     if (!CarregarMovimentoNfce(n, empresa, QStringLiteral("codigo"), cliente, numero)) return {};
     n.formaEmissao = PosicaoForma(QStringLiteral("teOffLine"));
     n.enviandoLote = true;
+    // Without its record, the note printed for the customer is the copy the
+    // issue kept in the backup folder (same issuer, model and number).
+    QByteArray xmlImpresso = xmlAnterior;
+    if (xmlImpresso.isEmpty() && TextoParaInteiro(n.r.EdtNumeroNF) > 0) {
+        const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfeBackup());
+        const QString nome = CopiaXmlNfe(pasta, SoNumeros(n.r.edtEmitCNPJ), n.r.EdtNumeroNF, QStringLiteral("65"));
+        QFile f(JuntaCaminho(pasta, nome));
+        if (!nome.isEmpty() && f.open(QIODevice::ReadOnly)) xmlImpresso = f.readAll();
+    }
     // The contingency's reason and start are those of the note it replaces.
-    const std::optional<nfe::Documento> anterior = xmlAnterior.isEmpty() ? std::nullopt : LeDocumentoNfe(xmlAnterior);
+    const std::optional<nfe::Documento> anterior = xmlImpresso.isEmpty() ? std::nullopt : LeDocumentoNfe(xmlImpresso);
     if (anterior && anterior->ide.dhCont.isValid()) {
         n.config.contingenciaMotivo = anterior->ide.xJust;
         n.config.contingenciaDataHora = anterior->ide.dhCont;
     }
+    // The key printed for the buyer holds the note's numeric code: the
+    // rebuilt note keeps it.
+    if (anterior && anterior->ide.cNF > 0) n.r.Edt_cNF = QString::number(anterior->ide.cNF);
     // The readers allowed to download the XML stay those the printed note named.
     if (n.r.LboxCpjCnpjAutXml.isEmpty()) {
         static const QRegularExpression leitor(QStringLiteral("<autXML><(?:CNPJ|CPF)>(\\d+)</(?:CNPJ|CPF)></autXML>"));
-        for (auto it = leitor.globalMatch(QString::fromUtf8(xmlAnterior)); it.hasNext();)
+        for (auto it = leitor.globalMatch(QString::fromUtf8(xmlImpresso)); it.hasNext();)
             n.r.LboxCpjCnpjAutXml << it.next().captured(1);
     }
     if (n.config.contingenciaMotivo.trimmed().isEmpty()) {
@@ -450,18 +486,27 @@ bool EnvioContingenciaNfce::EnviarNotaContingencia() {
                        con.config.tpAmb());
         nfe.setEnderecos(con.ini.get());
         nfe.setConexao(ConexaoFiscal(con.config, con.certificado));
-        r = nfe.autoriza(reg.xmlx, 0, false);
+        ObservaServicos(nfe, TelaFiscal::Nfce);
+        r = ConsultaSeDuplicada(nfe.autoriza(reg.xmlx, 0, false), nfe, lida.chave);
     } else {
-        r = con.cliente->autoriza(reg.xmlx, 0, false);
+        r = ConsultaSeDuplicada(con.cliente->autoriza(reg.xmlx, 0, false), *con.cliente, lida.chave);
     }
     nota_.r.MemoResp = QString::fromUtf8(r.xmlResposta);
     const bool ok = Autorizada(r);
     if (ok) {
         TelaNfce t = TelaDoEnvio(reg.xmlx, r, empresa, nota_.r.EdtClienteBase, nota_.r.EdtNumeroDocumento);
-        if (!GravarDanfeEnvio(t))
-            RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao gravar o registro da nota ") + lida.chave +
-                                                          QStringLiteral(" autorizada: ") + Rede().erro().mensagem);
-        SalvaBackup(SoNumeros(lida.chave) + QStringLiteral("-nfe"), t.emitido.xml);
+        if (!GravarDanfeEnvio(t)) {
+            // Authorised at the authority, still "offline" here: told, and the
+            // next send finds it there (duplicity) and records it.
+            const QString erro = ErroRegistro(lida.chave);
+            RegistraLog(QStringLiteral("NFC - Erro"), erro);
+            MostraMensagem(UsuarioLogado + QStringLiteral(", ") + erro, {.corTexto = Vermelho});
+            nota_.AbreListaMovimento();
+            return false;
+        }
+        if (!SalvaBackup(SoNumeros(lida.chave) + QStringLiteral("-nfe"), t.emitido.xml))
+            RegistraLog(QStringLiteral("NFCe-ERRO"), QStringLiteral("cópia de segurança da nota ") + lida.chave +
+                                                         QStringLiteral(" não gravada em ") + PastaNfeBackup());
         // Sent one by one, the note is printed as the issue prints it.
         if (lida.mod == 65 && nota_.ganchos.imprimir) {
             if (const std::optional<nfe::Documento> d = LeDocumentoNfe(t.emitido.xml)) {

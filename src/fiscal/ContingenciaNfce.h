@@ -35,8 +35,9 @@ qsizetype IndiceErroNota(const QStringList& lista, const QString& numero);
 
 // Records the answer of a note sent by a day's run: the company's row of
 // that key, or a new one with the movement's values; the processed note also
-// goes to the backup folder.
-void GravarDanfeContingencia(TelaNfce& tela, const QString& empresa, const QString& maquina, const QString& cliente,
+// goes to the backup folder.  False when the record could not be written:
+// the authority holds a note the record still shows as waiting.
+[[nodiscard]] bool GravarDanfeContingencia(TelaNfce& tela, const QString& empresa, const QString& maquina, const QString& cliente,
                              const QString& ambiente, const QString& numero);
 
 // Fills the screen's object from the movement without showing anything

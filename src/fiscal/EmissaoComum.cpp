@@ -53,6 +53,27 @@ QString DataHoraServidorTexto() {
                : DataHoraAtual;
 }
 
+int CodigoNumericoDaNota(TelaNfce& tela, qint64 nNF, const QString& chavePendente) {
+    const QString daTela = SoNumeros(tela.cNF).trimmed();
+    int codigo = -1;
+    if (!daTela.isEmpty() && CodigoNumericoValido(daTela.toLongLong(), nNF)) codigo = int(daTela.toLongLong());
+    if (codigo < 0) {
+        QString chave = SoNumeros(chavePendente.left(44));
+        if (chave.size() != 44) {
+            const RegistroDanfe r = tela.registro.existe() ? tela.registro
+                                                           : LeRegistroDanfe(tela.empresa, tela.numeroDocumento, TipoDanfe(tela));
+            chave = SoNumeros(r.danfe.left(44));
+        }
+        // Only a key of this model and number: another one is another note.
+        if (chave.size() == 44 && chave.mid(20, 2).toInt() == tela.modelo && chave.mid(25, 9).toLongLong() == nNF &&
+            CodigoNumericoValido(chave.mid(35, 8).toLongLong(), nNF))
+            codigo = int(chave.mid(35, 8).toLongLong());
+    }
+    if (codigo < 0) codigo = SorteiaCodigoNumerico(nNF);
+    tela.cNF = QString::number(codigo);
+    return codigo;
+}
+
 QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo) {
     if (protocolo.isEmpty() || nfe.contains("<nfeProc")) return nfe;
     QByteArray semDeclaracao = nfe;
@@ -293,15 +314,27 @@ void RateiaTotaisNosItens(nfe::Documento& d) {
     }
 }
 
-void Autorizados(const TelaNfce& tela, nfe::Documento& d) {
-    for (const QString& l : tela.autorizadosXml)
-        if (!SoNumeros(l).isEmpty()) d.autXML << SoNumeros(l);
-    if (!d.autXML.isEmpty()) return;
+namespace {
+QStringList AutorizadosDaTela(const TelaNfce& tela) {
+    QStringList l;
+    for (const QString& a : tela.autorizadosXml)
+        if (!SoNumeros(a).isEmpty()) l << SoNumeros(a);
+    return l;
+}
+
+void ConfereAutorizados(const TelaNfce& tela) {
+    if (!AutorizadosDaTela(tela).isEmpty()) return;
     if (tela.modelo == 65 && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda"))) return;
     Mensagem(QStringLiteral("Deve ser identificado por CNPJ ou CPF uma entidade que poderá realizar o download do XML!"),
              QStringLiteral("Atenção!"));
     if (ServicosNfce.abreConfiguracaoAutorizados) ServicosNfce.abreConfiguracaoAutorizados();
     throw FimAcao{};
+}
+}  // namespace
+
+void Autorizados(const TelaNfce& tela, nfe::Documento& d) {
+    ConfereAutorizados(tela);
+    d.autXML << AutorizadosDaTela(tela);
 }
 
 // ---- checks before the number ----------------------------------------------------------------------
@@ -344,6 +377,44 @@ void ConfirmaContingencia(const TelaNfce& tela) {
                                       tela.numeroNF +
                                       QStringLiteral("], ciente que seu posterior envio a sua secretaria estadual de origem é "
                                                      "de sua inteira responsabilidade!"));
+}
+
+void ConfereAntesDoNumero(const TelaNfce& tela) {
+    using campos::T;
+    if (tela.formaEmissao != 0 && tela.motivoContingencia.trimmed().isEmpty())
+        Recusa(UsuarioLogado + QStringLiteral(", para contingência é necessário preencher o motivo, data e hora que entrou "
+                                              "em contingência. Operação abortada!"));
+    ConfereAutorizados(tela);
+    const QString responsavel = FaltaResponsavelTecnico(ConexaoDaTela(tela).config, tela.emitUF);
+    if (!responsavel.isEmpty()) {
+        Mensagem(UsuarioLogado + responsavel, QStringLiteral("Atenção"));
+        if (ServicosNfce.abreConfiguracaoResponsavel) ServicosNfce.abreConfiguracaoResponsavel();
+        throw FimAcao{};
+    }
+    Consulta l(&Rede());
+    if (AbreSql(l, Rede(), QStringLiteral("select codigo,descricao,natureza from ") + LinhasDoMovimento(tela)) && l.ativo())
+        for (l.primeiro(); !l.eof(); l.proximo()) {
+            // A blank CFOP the item routine settles (the movement's, or its
+            // own question): only a CFOP that can never be sent is refused here.
+            const QString natureza = T(l, u"natureza");
+            if (natureza.trimmed().isEmpty() && tela.cfop.trimmed().isEmpty()) continue;
+            const QString cfop = CfopDoItem(natureza, tela.cfop);
+            if (cfop.size() == 4 && QStringLiteral("123567").contains(cfop.at(0))) continue;
+            Recusa(UsuarioLogado + QStringLiteral(", o item [") + T(l, u"codigo") + QStringLiteral("] \"") +
+                   T(l, u"descricao") + QStringLiteral("\" está com o CFOP [") +
+                   (natureza.trimmed().isEmpty() ? tela.cfop.trimmed() : natureza.trimmed()) +
+                   QStringLiteral("], que não existe: informe no item ou no movimento um CFOP de 4 dígitos (por exemplo "
+                                  "5102). Operação abortada!"));
+        }
+    (void)LeVolume(tela);
+}
+
+void AvisaNumeroReservado(const TelaNfce& tela) {
+    Mensagem(UsuarioLogado + QStringLiteral(", a ") + (tela.modelo == 55 ? QStringLiteral("NF-e") : QStringLiteral("NFC-e")) +
+                 QStringLiteral(" número ") + tela.numeroNF + QStringLiteral(" ficou reservada para o movimento ") +
+                 tela.numeroDocumento +
+                 QStringLiteral(": corrija o que foi apontado e gere a nota de novo, o mesmo número será usado."),
+             QStringLiteral("Atenção"));
 }
 
 // ---- items ----------------------------------------------------------------------------------------

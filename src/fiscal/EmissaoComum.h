@@ -109,6 +109,13 @@ void Reimprime(TelaNfce& tela);
 bool CarregaIbpt(const TelaNfce& tela, QList<LinhaIbpt>& tabela);
 // The movement's series (1 when blank).
 int SerieMovimento(const TelaNfce& tela);
+// The key's numeric code of the note numbered `nNF`: the screen's own
+// (tela.cNF: the NF-e screen's field, a note rebuilt under its printed key),
+// else the code of the key the movement's record already holds for that
+// number (`chavePendente`, or the record read), else one drawn.  A code the
+// authorities refuse is never taken; the one chosen stays in tela.cNF so
+// that the same note keeps its key.
+int CodigoNumericoDaNota(TelaNfce& tela, qint64 nNF, const QString& chavePendente = QString());
 // The header's freight (`venda.frete`) and the count of the lines that are
 // not of type "R".
 Dinheiro FreteCabecalho(const TelaNfce& tela);
@@ -135,6 +142,15 @@ void ConfereTributosMisturados(const TelaNfce& tela);
 void ConferePisCofins(const TelaNfce& tela);
 // The contingency question and its log line; "no" ends.
 void ConfirmaContingencia(const TelaNfce& tela);
+// What would refuse the note once it is built, checked before its number is
+// taken: the contingency's reason, the readers allowed to download the XML,
+// the technical responsible a state requires, the lines' CFOP (the layout's
+// four digits beginning with 1, 2, 3, 5, 6 or 7) and the transport volume.
+// A refusal is told (and the settings page opened where it is fixed there).
+void ConfereAntesDoNumero(const TelaNfce& tela);
+// A number taken for the movement and the note then refused: the user is
+// told the number stays with the movement for the next attempt.
+void AvisaNumeroReservado(const TelaNfce& tela);
 
 // ---- items ----------------------------------------------------------------------------------------
 // The line query of the issue, every column either model reads, in the

@@ -74,7 +74,9 @@ void Identificacao(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, c
     if (ide.natOp.trimmed().isEmpty()) ide.natOp = QStringLiteral("VENDA");
     ide.mod = 65;
     ide.nNF = TextoParaInteiro(tela.numeroNF);
-    ide.cNF = int(ide.nNF % 100000000);
+    // Never the note's number (rejection 897 since the authorities' technical
+    // note 2019.001): a code drawn once and kept with the note.
+    ide.cNF = CodigoNumericoDaNota(tela, ide.nNF);
     ide.verProc = QStringLiteral("Zelvar ") + VersaoPrograma;
     ide.serie = SerieMovimento(tela);
     const QString status = tela.registro.autorizacao.toLower();
@@ -157,10 +159,10 @@ struct Somas {
 };
 
 void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s) {
-    const double descontoTotal = TextoParaFloat(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
-                                                         QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                                                         QStringLiteral(" and empresa=") + Aspas(tela.empresa))
-                                                    .replace(u'.', u','));
+    const Dinheiro descontoTotal = DeTexto(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
+                                                    QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                                                    QStringLiteral(" and empresa=") + Aspas(tela.empresa))
+                                               .replace(u'.', u','));
     const qint64 quantasLinhas = QuantasLinhas(tela);
     qint64 linhaFrete = 0;
     Consulta l(&Rede());
@@ -181,7 +183,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         const QString codigo = T(l, u"codigo"), descricao = T(l, u"descricao");
         nfe::Item it;
         // discount in one place only
-        if (descontoTotal > 0 && N(l, u"vldesconto") > 0)
+        if (descontoTotal > Dinheiro() && D(l, u"vldesconto") > Dinheiro())
             Recusa(UsuarioLogado + QStringLiteral(", quando houver desconto ele deve ser informado no item ou no total da "
                                                   "nota nao pode ser lançado nas 2 situações. Operação abortada!"));
         // CFOP
@@ -242,7 +244,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         if (tela.numeroPedido) it.xPed = e.placa;
         // discount per unit
         const Decimal10 qtde = R(l, u"qtde");
-        if (N(l, u"vldesconto") > 0) {
+        if (D(l, u"vldesconto") > Dinheiro()) {
             it.vDesc = D(l, u"vldesconto").multiplicado(qtde, 4);
             s.descontosLinhas += it.vDesc;
         }
@@ -258,7 +260,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         // freight
         if (tela.freteSomenteLeitura)
             it.vFrete = D(l, u"valorfrete");
-        else if (TextoParaFloat(tela.freteValor) > 0 && quantasLinhas > 0)
+        else if (DeTexto(tela.freteValor) > Dinheiro() && quantasLinhas > 0)
             it.vFrete = RateioDoItem(DeTexto(tela.freteValor), quantasLinhas, linhaFrete++);
         // product data and approximate taxes
         Consulta p(&Rede());
@@ -362,8 +364,9 @@ void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
     // note's ICMS totals are the header's.
     CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
                       tela.valorImportacao);
-    const double totalIpi = TotalIpi;
-    if (totalIpi > 0 && s.baseStNormal > Dinheiro() && !ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa))
+    // The item calculation leaves its totals as floating point: money from here on.
+    const Dinheiro totalIpi = Dinheiro::deDouble(TotalIpi), totalSt = Dinheiro::deDouble(TotalIcmsSt);
+    if (totalIpi > Dinheiro() && s.baseStNormal > Dinheiro() && !ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa))
         Mensagem(UsuarioLogado + QStringLiteral(", utilizando ICMS-ST, IPI e não marcada a opção (Calcular ICMS Retido) o "
                                                 "retorno da secretaria será: Total da BC ICMS-ST difere do somatório."),
                  QStringLiteral("Atenção"));
@@ -373,7 +376,7 @@ void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
                              QStringLiteral(" and empresa=") + Aspas(tela.empresa));
     nfe::Totais& t = d.total;
     t.vProd = s.produtos;
-    t.vIPI = Dinheiro::deDouble(totalIpi);
+    t.vIPI = totalIpi;
     const Dinheiro descontoCabecalho = D(cab, u"descontototal");
     t.vDesc = descontoCabecalho > Dinheiro() ? descontoCabecalho : s.descontosLinhas;
     const Dinheiro frete = DeTexto(tela.freteValor);
@@ -389,7 +392,7 @@ void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
         t.vNF = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
     } else if (importacao > Dinheiro()) {
         t.vOutro = acrescimo + importacao + s.pis + s.cofins + s.ii;
-        t.vNF = frete + t.vProd + t.vOutro + t.vIPI + Dinheiro::deDouble(TotalIcmsSt);
+        t.vNF = frete + t.vProd + t.vOutro + t.vIPI + totalSt;
     } else {
         t.vOutro = acrescimo;
         t.vNF = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
@@ -448,16 +451,16 @@ void Pagamentos(TelaNfce& tela, Emissao& e, nfe::Documento& d) {
             BuscaValor(QStringLiteral("FormaPag"), &Rede(), QStringLiteral("Descricao"), forma,
                        QStringLiteral("tipopagamento,TefRedeCartao,cgc"));
             const QString tipoPagamento = ValoresBusca[1], rede = ValoresBusca[2], cgc = ValoresBusca[3];
-            const double valor = ValorComTaxaAdministracao(forma, QStringLiteral("rede"), T(r, u"recno"), sql,
-                                                           N(r, u"valorprevisto"));
-            if (valor <= 0)
+            const Dinheiro valor = Dinheiro::deDouble(
+                ValorComTaxaAdministracao(forma, QStringLiteral("rede"), T(r, u"recno"), sql, N(r, u"valorprevisto")));
+            if (valor <= Dinheiro())
                 Recusa(tipoPagamento.isEmpty()
                            ? QStringLiteral("Valor previsto da duplicata incorreto ou forma de pagamento associada não encontrada !!!")
                            : QStringLiteral("Valor previsto da duplicata incorreto ou forma de pagamento associada não encontrada !!!."),
                        QStringLiteral("Atenção!"));
             nfe::Pagamento p;
             p.indPag = indicador == 2 ? std::optional<int>() : std::optional<int>(indicador);
-            p.vPag = Dinheiro::deDouble(valor);
+            p.vPag = valor;
             if (!tipoPagamento.isEmpty()) {
                 p.tPag = TipoPagamentoNfce(tipoPagamento);
                 const QString tipo = tipoPagamento.toUpper();
@@ -510,6 +513,8 @@ void Monta(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d) {
     Volume(tela, d);
     InformacoesAdicionais(tela, e, s, d);
     Pagamentos(tela, e, d);
+    // The layout's technical responsible, sent whenever the settings name one.
+    d.infRespTec = ResponsavelTecnico(con.config);
 }
 
 // ---- signing, sending and storing -----------------------------------------------------------
@@ -554,7 +559,9 @@ void GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
 }
 
 
-void ConsultaEmitido(TelaNfce& tela, bool mensagens) {
+// The consultation of the note just sent; its answer (a failure to reach
+// the authority included) comes back.
+RetornoNfe ConsultaEmitido(TelaNfce& tela, bool mensagens) {
     const RetornoNfe r = ConexaoAtualNfce(tela.empresa).cliente->consulta(tela.emitido.chave);
     tela.resposta = r.xmlResposta;
     MostraResposta(tela);
@@ -568,6 +575,7 @@ void ConsultaEmitido(TelaNfce& tela, bool mensagens) {
         }
     }
     tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens);
+    return r;
 }
 
 // Normal mode: send, answer, record.  False when neither the send nor the
@@ -586,17 +594,28 @@ bool EnviaNormal(TelaNfce& tela) {
         tela.resposta = r.xmlResposta;
         tela.statusEmissao = TestaXmL(tela.resposta, r.cStatProtocolo, true);
         if (tela.statusEmissao == u"0") {
-            ConsultaEmitido(tela, true);
+            // Shown by the answer test when it says nothing; the record waits.
+            (void)ConsultaEmitido(tela, true);
         }
     } else {
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
         GravarDanfeMovimento(tela, false, true);
         RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + TextoRegistroFalha(r.erro, r.detalhe));
-        ConsultaEmitido(tela, false);
+        const RetornoNfe c = ConsultaEmitido(tela, false);
+        if (c.comunicou) {
+            RegistraLog(QStringLiteral("NFC - Consulta"),
+                        QStringLiteral("Consultado nota na tentativa de trazer dados na sefaz"));
+        } else {
+            // Neither the send nor the consultation reached the authority.
+            RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar consultar: ") + TextoRegistroFalha(c.erro, c.detalhe));
+            tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, true);
+            // An answer that authorised the note without its protocol asks once more.
+            if (tela.statusEmissao == u"Autorizado" && tela.emitido.retorno.nProt.isEmpty())
+                (void)ConsultaEmitido(tela, false);
+        }
         if (tela.statusEmissao != u"Autorizado")
             Mensagem(UsuarioLogado + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") + r.erro,
                      QStringLiteral("Atenção"));
-        RegistraLog(QStringLiteral("NFC - Consulta"), QStringLiteral("Consultado nota na tentativa de trazer dados na sefaz"));
         if (tela.statusEmissao == u"0" || tela.statusEmissao.isEmpty()) return false;
     }
     if (tela.emitido.retorno.cStatProtocolo == 100 || tela.emitido.retorno.cStatProtocolo == 150)
@@ -779,25 +798,43 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
         Reimprime(tela);
         return;
     }
+    // The authorities take an NFC-e of the normal purpose only (rejection
+    // 715): a complementary one would spend a number on a refusal.
+    if (!previa && (acao == AcaoNfce::Complementar || tela.nota == NotaNfce::Complementar))
+        Recusa(UsuarioLogado + QStringLiteral(", a secretaria não autoriza NFC-e complementar: a NFC-e só tem a finalidade "
+                                              "normal. Para complementar valores, emita uma NF-e complementar (modelo 55) "
+                                              "que referencie esta nota. Operação abortada!"));
     // manual and calculated taxes, the PIS and COFINS codes, the number and
     // the contingency confirmation
     if (!previa) ConfereTributosMisturados(tela);
     ConferePisCofins(tela);
+    // What would refuse the built note is refused before a number is spent.
+    if (!previa) ConfereAntesDoNumero(tela);
+    const bool semNumero = TextoParaInteiro(tela.numeroNF) == 0;
     if (!previa && !NumerarNfce(tela)) throw FimAcao{};
-    if (tela.formaEmissao != 0 && !tela.enviandoLote) ConfirmaContingencia(tela);
-    // the document
     nfe::Documento doc;
-    JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"), QStringLiteral("Adicionando itens da nota..."), 1, 1);
-    Monta(tela, previa, e, doc);
-    tela.resposta.clear();
-    // preview, offline or send
-    if (previa) {
-        CarregaPrevia(tela, doc);
-        JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
-        Imprime(tela, true);
-        return;
+    try {
+        if (tela.formaEmissao != 0 && !tela.enviandoLote) ConfirmaContingencia(tela);
+        // the document
+        JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"),
+                        QStringLiteral("Adicionando itens da nota..."), 1, 1);
+        Monta(tela, previa, e, doc);
+        tela.resposta.clear();
+        // preview, offline or send
+        if (previa) {
+            CarregaPrevia(tela, doc);
+            JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+            Imprime(tela, true);
+            return;
+        }
+        GeraAssinado(tela, doc);
+    } catch (const FimAcao&) {
+        if (!previa && semNumero && TextoParaInteiro(tela.numeroNF) > 0) {
+            JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+            AvisaNumeroReservado(tela);
+        }
+        throw;
     }
-    GeraAssinado(tela, doc);
     if (tela.formaEmissao != 0) {
         if (Offline(tela)) {
             if (!tela.enviandoLote) {

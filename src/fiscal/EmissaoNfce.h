@@ -121,6 +121,9 @@ struct ServicosTelaNfce {
     std::function<void()> abreConfiguracaoAutorizados;
     // The correction letter's own window, for a text under 15 characters.
     std::function<void()> abreCartaCorrecao;
+    // The settings page on the technical responsible's fields (a state
+    // that requires it, or one filled in part).
+    std::function<void()> abreConfiguracaoResponsavel;
     // NF-e: the settings page on the transport tab (the volume quantity is
     // missing), and the purpose switched to return and saved (a return CFOP
     // refused by the authority, answered "SIM").

@@ -33,7 +33,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTimeZone>
 
 namespace fiscal {
@@ -292,7 +291,11 @@ void VerificaFormaEmissao(TelaNfce& tela, ConexaoNfce& con, Emissao55& e) {
         if (r.cStat == 113 || r.cStat == 114) Recusa(r.xMotivo, QStringLiteral("Modo SCAN"));
         e.scan = r.cStat == 107;
     }
-    const bool gera = forma == 0 || forma == 4 || forma == 5 || forma == 6 || forma == 7 || (forma == 2 && e.scan);
+    const bool gera = forma == 0 || forma == 4 || FormaSvc(forma) || (forma == 2 && e.scan);
+    // The state's contingency service, never the normal one that is down,
+    // and only the one that serves the state.
+    const QString svc = RecusaContingenciaSvc(forma, tela.emitUF.trimmed().isEmpty() ? con.config.uf : tela.emitUF);
+    if (!svc.isEmpty()) Recusa(Nick() + svc, QStringLiteral("Atenção"));
     if (!gera)
         Recusa(Nick() + QStringLiteral(", a forma de emissão [") + NomeForma(tela) +
                    QStringLiteral("] não gera a nota por este sistema; use teNormal, teSCAN (com o serviço ativo), teFSDA "
@@ -341,11 +344,8 @@ void Identificacao(TelaNfce& tela, Emissao55& e, nfe::Documento& d, const Conexa
     ide.natOp = ValorSql(QStringLiteral("select descricao from natureza where codigo=") + Aspas(tela.cfop));
     ide.mod = 55;
     ide.nNF = TextoParaInteiro(tela.numeroNF);
-    qint64 cnf = TextoParaInteiro(tela.cNF);
     // A note left pending goes out again under the same key.
-    if (cnf <= 0 && e.pendenteChave.size() == 44 && e.pendenteChave.mid(25, 9).toLongLong() == ide.nNF)
-        cnf = e.pendenteChave.mid(35, 8).toLongLong();
-    ide.cNF = cnf > 0 ? int(cnf % 100000000) : int(QRandomGenerator::global()->bounded(99999999));
+    ide.cNF = CodigoNumericoDaNota(tela, ide.nNF, e.pendenteChave);
     ide.verProc = QStringLiteral("Zelvar ") + VersaoPrograma;
     ide.serie = SerieMovimento(tela);
     ide.dhEmi = LeDataHora(tela.dataEmissao.trimmed().isEmpty() ? DataHoraServidorTexto() : tela.dataEmissao);
@@ -882,6 +882,8 @@ void Monta(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     RateiaTotaisNosItens(d);
     Volume(tela, d);
     CobrancaEPagamento(tela, d);
+    // The layout's technical responsible, sent whenever the settings name one.
+    d.infRespTec = ResponsavelTecnico(con.config);
 }
 
 // ---- signing, sending and recording ------------------------------------------------------------------
@@ -1068,7 +1070,7 @@ void EnviaNormal(TelaNfce& tela, Emissao55& e) {
     GravaPendente(tela);
     if (normal) QFile::remove(JuntaCaminho(PastaPrograma(), QStringLiteral("xmlrel.xml")));
     Envia(tela, normal);
-    tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.cStat(), true);
+    tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.cStat(), true, 55);
     // An answer without a decision (a rejection of the note) was told: the record waits.
     if (tela.statusEmissao == u"0") {
         tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
@@ -1113,7 +1115,7 @@ void EnviaFsda(TelaNfce& tela, Emissao55& e) {
 void EnviaScan(TelaNfce& tela, Emissao55& e) {
     GravaPendente(tela);
     Envia(tela, true);
-    tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.cStat(), false);
+    tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.cStat(), false, 55);
     const bool classificada = tela.statusEmissao == u"Autorizado" || tela.statusEmissao == u"Cancelada";
     if (!GravaRetorno(tela, e, classificada)) throw FimAcao{};
     if (!tela.registro.autorizacao.toLower().contains(u"pendente"))
@@ -1135,6 +1137,9 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
     Emissao55 e;
     EsqueceConexaoNfce();
     ConexaoNfce& con = ConexaoDaTela(tela);
+    // In SVC every call of the issue, the status first, goes to the state's
+    // contingency service.
+    con.cliente->setContingencia(FormaSvc(tela.formaEmissao));
     if (!previa) {
         // The authority's status is shown; a failure does not stop the issue.
         const RetornoNfe r = con.cliente->status();
@@ -1198,17 +1203,25 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
     }
     if (!previa) ConfereTributosMisturados(tela);
     ConferePisCofins(tela);
-    if (!previa && TextoParaInteiro(tela.numeroNF) == 0 && !NumerarNfce(tela)) throw FimAcao{};
-    if (tela.formaEmissao != 0) ConfirmaContingencia(tela);
+    // What would refuse the built note is refused before a number is spent.
+    if (!previa) ConfereAntesDoNumero(tela);
+    const bool semNumero = TextoParaInteiro(tela.numeroNF) == 0;
+    if (!previa && semNumero && !NumerarNfce(tela)) throw FimAcao{};
     nfe::Documento doc;
-    Monta(tela, previa, e, doc);
-    tela.resposta.clear();
-    if (previa) {
-        CarregaPrevia(tela, doc);
-        Imprime(tela, true);
-        return true;
+    try {
+        if (tela.formaEmissao != 0) ConfirmaContingencia(tela);
+        Monta(tela, previa, e, doc);
+        tela.resposta.clear();
+        if (previa) {
+            CarregaPrevia(tela, doc);
+            Imprime(tela, true);
+            return true;
+        }
+        GeraAssinado(tela, doc);
+    } catch (const FimAcao&) {
+        if (!previa && semNumero && TextoParaInteiro(tela.numeroNF) > 0) AvisaNumeroReservado(tela);
+        throw;
     }
-    GeraAssinado(tela, doc);
     switch (tela.formaEmissao) {
     case 4: EnviaFsda(tela, e); break;
     case 2: EnviaScan(tela, e); break;

@@ -146,6 +146,10 @@ bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
         nota.previaImpressao = true;
     };
     ServicosNfce.mostraResposta = [&nota](const QByteArray& resposta) { nota.r.MemoResp = QString::fromUtf8(resposta); };
+    // The places the issue sends the user to are the screen's.
+    if (nota.ganchos.abreAutorizados) ServicosNfce.abreConfiguracaoAutorizados = nota.ganchos.abreAutorizados;
+    if (nota.ganchos.abreCartaCorrecao) ServicosNfce.abreCartaCorrecao = nota.ganchos.abreCartaCorrecao;
+    if (nota.ganchos.abreResponsavelTecnico) ServicosNfce.abreConfiguracaoResponsavel = nota.ganchos.abreResponsavelTecnico;
     // The lines of either model pass the screen's tax-code check: its
     // questions may end the issue.
     ServicosNfce.validarCodigoTributario = [&nota](const QString& icms, const QString& icmsSt, const QString& entradaSaida,
@@ -185,7 +189,18 @@ bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
     ServicosNfce = antes;
 
     nota.r.EdtNumeroNF = t.numeroNF;
+    // The key's code stays with the note for the next attempt on this screen.
+    nota.r.Edt_cNF = t.cNF;
     nota.formaEmissao = t.formaEmissao;
+    // A mode the issue switched (the internet lost or back) stays the
+    // screen's with its reason and start, as the settings file now has it:
+    // the next attempt goes out the same way.
+    nota.config.formaEmissao = t.formaEmissao;
+    if (!t.motivoContingencia.trimmed().isEmpty()) {
+        nota.config.contingenciaMotivo = t.motivoContingencia;
+        const QDateTime inicio = QDateTime::fromString(t.dataHoraContingencia, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (inicio.isValid()) nota.config.contingenciaDataHora = inicio;
+    }
     if (!t.resposta.isEmpty()) nota.r.MemoResp = QString::fromUtf8(t.resposta);
     nota.AbreListaMovimento();
     return ok;

@@ -47,8 +47,13 @@ QString StatusDaResposta(int codigo, const QString& resposta) {
 }
 
 QString MotivoDaResposta(const QString& resposta) {
-    const qsizetype i = resposta.indexOf(u"<xMotivo>");
-    const qsizetype f = resposta.indexOf(u"</xMotivo>");
+    // A batch's answer opens with the batch's own reason ("Lote processado");
+    // what the user needs is the note's or the event's, inside its protocol.
+    qsizetype inicio = resposta.indexOf(u"<infProt");
+    if (inicio < 0) inicio = resposta.indexOf(u"<infEvento");
+    if (inicio < 0 || resposta.indexOf(u"<xMotivo>", inicio) < 0) inicio = 0;
+    const qsizetype i = resposta.indexOf(u"<xMotivo>", inicio);
+    const qsizetype f = resposta.indexOf(u"</xMotivo>", i);
     return i >= 0 && f > i ? resposta.mid(i + 9, f - i - 9) : QString();
 }
 

@@ -15,7 +15,8 @@ namespace fiscal {
 // "Autorizado", 101/151/218/420 "Cancelada", 110/205/301/302/303 "Denegada"; 0: none),
 // then by the answer's texts; "0" when undetermined.
 QString StatusDaResposta(int codigo, const QString& resposta);
-// The text between <xMotivo> and </xMotivo>, or empty.
+// The text between <xMotivo> and </xMotivo>, or empty: the note's own
+// (inside infProt) or the event's (inside infEvento) before the batch's.
 QString MotivoDaResposta(const QString& resposta);
 
 // The status and environment a stored XML file records, line by line (a

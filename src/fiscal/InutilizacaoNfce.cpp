@@ -76,10 +76,13 @@ CampoInutilizacao VerificaInutilizacao(const PedidoInutilizacao& p) {
 }
 
 bool InutilizarNumeracao(const QString& empresa, const QString& cnpjEmitente, const PedidoInutilizacao& p,
-                         QByteArray& resposta, CampoInutilizacao* foco, TelaFiscal tela) {
+                         QByteArray& resposta, CampoInutilizacao* foco) {
     const CampoInutilizacao campo = VerificaInutilizacao(p);
     if (foco) *foco = campo;
     if (campo != CampoInutilizacao::Nenhum) return false;
+    // A shop set up for one model only voids that model's numbers with its
+    // own certificate: the settings follow the model, not the screen.
+    const TelaFiscal tela = TextoParaInteiro(p.modelo) == 55 ? TelaFiscal::Nfe : TelaFiscal::Nfce;
     ConfiguraSchemas(tela);
     ConexaoNfce& con = ConexaoAtualNfce(empresa, tela);
     InutilizacaoNfe i;
@@ -102,6 +105,7 @@ bool InutilizarNumeracao(const QString& empresa, const QString& cnpjEmitente, co
     ClienteNfe nfe(QStringLiteral("NFe"), i.cUF, con.config.uf, i.tpAmb);
     nfe.setEnderecos(con.ini.get());
     nfe.setConexao(ConexaoFiscal(con.config, con.certificado));
+    ObservaServicos(nfe, tela);
     const RetornoNfe r = i.mod == 55 ? nfe.inutiliza(a.xml) : con.cliente->inutiliza(a.xml);
     resposta = r.comunicou ? r.xmlResposta : r.erro.toUtf8();
     if (!r.comunicou) {

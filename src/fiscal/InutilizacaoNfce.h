@@ -29,11 +29,11 @@ CampoInutilizacao VerificaInutilizacao(const PedidoInutilizacao& p);
 
 // Checks, then sends the request of the screen's company and issuer CNPJ;
 // the authority's answer comes back in `resposta`.  False after a refusal
-// (`foco` names the field) or when the authority could not be asked.
-// `tela`: whose settings and certificate sign and send it.
+// (`foco` names the field) or when the authority could not be asked.  The
+// model typed decides whose settings and certificate sign and send it: 55
+// the NF-e's, 65 the NFC-e's, whichever screen the panel is on.
 [[nodiscard]] bool InutilizarNumeracao(const QString& empresa, const QString& cnpjEmitente, const PedidoInutilizacao& p,
-                                       QByteArray& resposta, CampoInutilizacao* foco = nullptr,
-                                       TelaFiscal tela = TelaFiscal::Nfce);
+                                       QByteArray& resposta, CampoInutilizacao* foco = nullptr);
 
 // Adds the typed CNPJ or CPF (punctuation dropped) to the list; false after
 // the refusal's message.  The same number may be added twice.

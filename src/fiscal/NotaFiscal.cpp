@@ -1,6 +1,7 @@
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/GravacaoDanfe.h"
 #include "fiscal/ReferenciasTransporte.h"
+#include "fiscal/RegistroNfce.h"
 
 #include "common/VerificacoesNegocio.h"
 #include "core/Arquivos.h"
@@ -139,6 +140,7 @@ QString NotaFiscal::ambienteTexto() const {
 // ---- loading ---------------------------------------------------------------------------------
 
 bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
+    r.digitados.clear();
     // 1. the caller
     if (!a.formulario.isEmpty()) formularioChamador_ = a.formulario;
     if (!a.formulario.isEmpty() && ganchos.minimizarChamador &&
@@ -163,6 +165,9 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
         GravaTransporteMovimento(CalculaTransporteMovimento(det, a.numero, a.empresa));
     // 5. header
     r.NotaFiscalEmpresa = a.empresa;
+    // A movement loaded anew takes its key's code from its own record, never
+    // from the note the screen showed before.
+    if (nfce()) r.Edt_cNF.clear();
     r.EdtOrdem = a.ordem;
     Consulta v(&Rede());
     QString colunas = QStringLiteral("recno, empresa, data, numero, natureza, nf, emissao, observacao, acrescimototal,"
@@ -400,8 +405,49 @@ void NotaFiscal::EmissaoImediata() {
     ganchos.emitirImediato();
 }
 
+const QList<CampoRegistroNota>& CamposEmitenteNota() {
+    using R = RegistroNotaFiscal;
+    static const QList<CampoRegistroNota> l{
+        {"edtEmitCNPJ", "CNPJ", &R::edtEmitCNPJ},
+        {"edtEmitIE", "Inscrição Estadual", &R::edtEmitIE},
+        {"edtEmitRazao", "Razão Social", &R::edtEmitRazao},
+        {"edtEmitFantasia", "Fantasia", &R::edtEmitFantasia},
+        {"edtEmitLogradouro", "Logradouro", &R::edtEmitLogradouro},
+        {"edtEmitNumero", "Número", &R::edtEmitNumero},
+        {"edtEmitComp", "Complemento", &R::edtEmitComp},
+        {"edtEmitBairro", "Bairro", &R::edtEmitBairro},
+        {"edtEmitCidade", "Cidade", &R::edtEmitCidade},
+        {"edtEmitUF", "UF", &R::edtEmitUF},
+        {"edtEmitCodCidade", "Código da cidade", &R::edtEmitCodCidade},
+        {"edtEmitCEP", "CEP", &R::edtEmitCEP},
+        {"edtEmitFone", "Telefone", &R::edtEmitFone}};
+    return l;
+}
+
+const QList<CampoRegistroNota>& CamposDestinatarioNota() {
+    using R = RegistroNotaFiscal;
+    static const QList<CampoRegistroNota> l{
+        {"EdtClienteRazaoSocial", "Razão Social", &R::EdtClienteRazaoSocial},
+        {"EdtClienteFantasia", "Fantasia", &R::EdtClienteFantasia},
+        {"EdtClienteCnpj", "CNPJ", &R::EdtClienteCnpj},
+        {"EdtClienteCpf", "CPF", &R::EdtClienteCpf},
+        {"EdtClienteEndereco", "Endereço", &R::EdtClienteEndereco},
+        {"EdtClienteNumero", "Número", &R::EdtClienteNumero},
+        {"EdtClienteBairro", "Bairro", &R::EdtClienteBairro},
+        {"EdtClienteCidade", "Cidade", &R::EdtClienteCidade},
+        {"EdtClienteUf", "UF", &R::EdtClienteUf},
+        {"EdtClienteCodigoCidade", "Código da cidade", &R::EdtClienteCodigoCidade},
+        {"EdtClienteCep", "CEP", &R::EdtClienteCep},
+        {"EdtClienteTelefone", "Telefone", &R::EdtClienteTelefone},
+        {"EdtClienteEmail", "E-mail", &R::EdtClienteEmail}};
+    return l;
+}
+
 void NotaFiscal::RecarregarNotaFiscal() {
     if (!Danfe.ativo() || Danfe.vazio()) return;
+    // What the user corrected on the data pages is the note's, not the
+    // register's: a reload of the same movement keeps it.
+    const RegistroNotaFiscal antes = r;
     if (!nfce()) r.MemoNfe.clear();
     const QString notaFiscal = Campo(Danfe, u"notafiscal");
     ArgumentosNota a;
@@ -420,6 +466,12 @@ void NotaFiscal::RecarregarNotaFiscal() {
         ~Volta() { b = false; }
     } volta{recarregando_};
     MostrarNotaFiscal(a);
+    if (r.EdtNumeroDocumento != antes.EdtNumeroDocumento || r.EdtEmpresa != antes.EdtEmpresa) return;
+    for (const QList<CampoRegistroNota>* lista : {&CamposEmitenteNota(), &CamposDestinatarioNota()})
+        for (const CampoRegistroNota& c : *lista)
+            if (antes.digitados.contains(QString::fromLatin1(c.nome))) r.*c.membro = antes.*c.membro;
+    if (antes.digitados.contains(QStringLiteral("MemoObservacao"))) r.MemoObservacao = antes.MemoObservacao;
+    r.digitados = antes.digitados;
 }
 
 bool NotaFiscal::VerificaNumeracao(bool* semSerie) {
@@ -652,10 +704,9 @@ QString NotaFiscal::NumeroVN(const QString& arquivo) {
         if (fantasia.isEmpty()) fantasia = busca(QStringLiteral("fornec"));
         if (fantasia.isEmpty()) fantasia = busca(QStringLiteral("cliente"));
     }
-    // The invoice number: the six characters before </cNF>.
-    const QString texto = QString::fromUtf8(xml);
-    const qsizetype fim = texto.indexOf(u"</cNF>");
-    const QString nf = fim >= 0 ? texto.mid(qMax<qsizetype>(0, fim - 6), qMin<qsizetype>(6, fim)) : QString();
+    // The invoice number as the movement keeps it (six digits); the key's
+    // numeric code is not the number.
+    const QString nf = n.nNF > 0 ? ZerosEsquerda(n.nNF, 6) : QString();
     return ValorSql(QStringLiteral("select numero from ") + r.EdtArquivo + QStringLiteral(" where cliente=") +
                     Aspas(fantasia) + QStringLiteral(" and nf=") + Aspas(nf) + QStringLiteral(" limit 1"));
 }
@@ -696,7 +747,7 @@ void NotaFiscal::GravarDanfeEnvio() {
     d.empresa = r.NotaFiscalEmpresa;
     d.cliente = r.EdtClienteBase;
     d.tipo = tipoDocumento();
-    d.notafiscal = Oito(nfce() ? n->lida.cNF : n->lida.nNF);
+    d.notafiscal = Oito(n->lida.nNF);
     d.danfe = digitos + QStringLiteral("-nfe");
     d.xml = n->xml;
     d.numero = r.EdtNumeroDocumento;
@@ -855,7 +906,8 @@ std::unique_ptr<ClienteNfe> NotaFiscal::clienteServicos(QString* erro) {
     }
     cliente->setEnderecos(configuracaoIni_.get());
     // SVC-AN and SVC-RS send to the state's contingency authority.
-    cliente->setContingencia(!nfce() && (formaEmissao == 5 || formaEmissao == 6));
+    cliente->setContingencia(!nfce() && FormaSvc(formaEmissao));
+    ObservaServicos(*cliente, tela_);
     if (enderecoServico)
         for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::RetAutorizacao, ServicoNfe::Consulta,
                              ServicoNfe::Evento, ServicoNfe::Inutilizacao}) {
@@ -887,7 +939,7 @@ QString NotaFiscal::urlServico(ServicoNfe servico) {
     ClienteNfe cliente(nfce() ? QStringLiteral("NFCe") : QStringLiteral("NFe"), CodigoEstadoIbge(uf).toInt(), uf,
                        ambiente == 1 ? 2 : 1);
     cliente.setEnderecos(configuracaoIni_.get());
-    cliente.setContingencia(!nfce() && (formaEmissao == 5 || formaEmissao == 6));
+    cliente.setContingencia(!nfce() && FormaSvc(formaEmissao));
     return cliente.endereco(servico);
 }
 

@@ -14,6 +14,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -101,7 +103,21 @@ struct RegistroNotaFiscal {
     bool exportacao = false;
     bool btnCriarEnviar = true;
     QString ExportarEdtUF, ExportarEdtLocalEmbarq, ExportarEdtUFSaida, ExportarEdtLocalSaida;
+    // The data pages' fields the user typed over what the loading filled
+    // (control names, "MemoObservacao" for the observations): a reload of
+    // the same movement keeps them, so that a correction reaches the note.
+    QSet<QString> digitados;
 };
+
+// The issuer's and the recipient's fields of the data pages, in the pages'
+// order: the control's name, its caption and the record's member.
+struct CampoRegistroNota {
+    const char* nome;
+    const char* rotulo;
+    QString RegistroNotaFiscal::* membro;
+};
+const QList<CampoRegistroNota>& CamposEmitenteNota();
+const QList<CampoRegistroNota>& CamposDestinatarioNota();
 
 // The entry's arguments, in their order (the command-line start passes its
 // first thirteen values as the second to the fourteenth).
@@ -147,6 +163,12 @@ struct GanchosNotaFiscal {
     // "Devolução/Retorno" on the references tab (a return CFOP refused).
     std::function<void()> abreTransporte;
     std::function<void()> devolucaoHabilitada;
+    // Where the issue sends the user to fix what it refused: the readers
+    // allowed to download the XML, the correction letter's text (under 15
+    // characters), the technical responsible of the settings.
+    std::function<void()> abreAutorizados;
+    std::function<void()> abreCartaCorrecao;
+    std::function<void()> abreResponsavelTecnico;
     // Prints a loaded document (preview when asked); false when nothing printed.
     std::function<bool(const nfe::Documento&, const NotaComponente&, const QString& protocolo)> imprimir;
 };

@@ -12,7 +12,9 @@
 #include "core/Sql.h"
 #include "common/Contadores.h"
 #include "fiscal/ConfiguracaoFiscal.h"
+#include "platform/db/BloqueioNomeado.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
 #include "core/PastasFiscais.h"
 #include "platform/fiscaldoc/Certificado.h"
@@ -407,20 +409,62 @@ bool CarregaCertificadoNfse(const QString& nome, CertificadoA1& certificado, QSt
 
 // ---- generation -------------------------------------------------------------------------------------------
 
+QString NomeTravaNfse(const QString& empresa, const QString& recno) {
+    return (QStringLiteral("zelvar.nfse.") + empresa.trimmed() + u'.' + recno.trimmed()).left(64);
+}
+
+NotaMovimentoNfse NotaNfseDoMovimento(const QString& tabela, const QString& recno) {
+    Consulta q(&Rede());
+    if (!AbreSql(q, Rede(), QStringLiteral("select protocolo,nf from ") + tabela + QStringLiteral(" where recno=") + Aspas(recno)) ||
+        !q.ativo() || q.vazio())
+        return {};
+    return {Texto(q, u"protocolo").trimmed(), Texto(q, u"nf").trimmed()};
+}
+
 QString NumeroRpsNfse(CamposNfse& f) {
     QString rps = f.value(QStringLiteral("EdtNumeroRPS"));
     if (!rps.isEmpty()) return rps;
-    rps = ProximoNumero(f.value(QStringLiteral("EdtEmpresa")), QStringLiteral("RPS"), QStringLiteral("os"));
-    // A number the movement does not keep would be taken anew on the next
-    // try and the same service sent under two numbers: without it stored
-    // (the executor showed why) there is no number.
-    if (!rps.isEmpty() &&
-        !ExecutaSql(QStringLiteral("update ") + f.value(QStringLiteral("EdtArquivo")) + QStringLiteral(" set rps=") +
-                    Aspas(rps) + QStringLiteral(",loterecibo=") + Aspas(rps) + QStringLiteral(" where recno=") +
-                    Aspas(f.value(QStringLiteral("EdtRecno")))))
-        rps.clear();
+    const QString tabela = f.value(QStringLiteral("EdtArquivo")), recno = f.value(QStringLiteral("EdtRecno"));
+    const QString empresa = f.value(QStringLiteral("EdtEmpresa"));
+    BloqueioNomeado trava(Rede(), (QStringLiteral("zelvar.rps.") + empresa.trimmed() + u'.' + recno.trimmed()).left(64), 60);
+    if (!trava.obtido()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", outra estação está numerando o RPS deste movimento, tente novamente."),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return {};
+    }
+    rps = ValorSql(QStringLiteral("select rps from ") + tabela + QStringLiteral(" where recno=") + Aspas(recno), &Rede()).trimmed();
+    if (rps.isEmpty()) {
+        // A number the movement does not keep would be taken anew on the
+        // next try and the same service sent under two numbers: the counter
+        // and the movement move together, or neither (the executor showed why).
+        Transacao t(Rede());
+        rps = ProximoNumero(empresa, QStringLiteral("RPS"), QStringLiteral("os"), &Rede());
+        if (rps.isEmpty() ||
+            !ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set rps=") + Aspas(rps) +
+                            QStringLiteral(",loterecibo=") + Aspas(rps) + QStringLiteral(" where recno=") + Aspas(recno),
+                        &Rede()) ||
+            !t.confirma())
+            rps.clear();
+    }
     f[QStringLiteral("EdtNumeroRPS")] = rps;
     return rps;
+}
+
+QString RecusaAliquotasNfse(const CamposNfse& f) {
+    Consulta l(&Rede());
+    if (!AbreSql(l, Rede(), QStringLiteral("select distinct round(coalesce(iss,0),2) as aliquota from ") +
+                                f.value(QStringLiteral("EdtArquivoDet")) + QStringLiteral(" where numero=") +
+                                Aspas(f.value(QStringLiteral("EdtNumeroDocumento"))) + QStringLiteral(" and empresa=") +
+                                Aspas(f.value(QStringLiteral("EdtEmpresa"))) + QStringLiteral(" order by 1 desc")) ||
+        !l.ativo())
+        return {};
+    QStringList aliquotas;
+    for (l.primeiro(); !l.eof(); l.proximo())
+        aliquotas << QString::number(l.campo(u"aliquota").comoReal(), 'f', 2).replace(u'.', u',') + u'%';
+    if (aliquotas.size() < 2) return {};
+    return QStringLiteral(", os itens deste movimento têm alíquotas de ISS diferentes (") + aliquotas.join(QStringLiteral(", ")) +
+           QStringLiteral("): a NFS-e declara uma só alíquota. Emita uma nota para cada alíquota ou corrija a alíquota "
+                          "dos itens. Operação abortada!");
 }
 
 bool DadosTx2DoMovimento(const CamposNfse& f, const ConfiguracaoNfse& c, DadosTx2Nfse& d) {
@@ -533,6 +577,17 @@ bool GravaNotaNacionalNfse(const QString& tabela, const QString& recno, const QS
         Transacao t(Rede());
         if (!t.iniciada()) {
             falha = Rede().erro().mensagem;
+        } else if (const QString outra = ValorSql(QStringLiteral("select protocolo from ") + tabela +
+                                                      QStringLiteral(" where recno=") + Aspas(recno) +
+                                                      QStringLiteral(" for update"),
+                                                  &Rede())
+                                             .trimmed();
+                   ChaveNacionalNfse(outra) && outra != chave.trimmed()) {
+            // The movement got its note elsewhere meanwhile: this one is a
+            // second note for the same service and must not hide the first.
+            falha = QStringLiteral("o movimento já tem a NFS-e de chave ") + outra +
+                    QStringLiteral(", gravada por outra estação; esta nota saiu em duplicidade e deve ser cancelada");
+            t.desfaz();
         } else {
             VigiaFalhasSql vigia;
             const bool gravou =

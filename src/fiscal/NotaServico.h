@@ -90,9 +90,27 @@ bool CarregaCertificadoNfse(const QString& nome, CertificadoA1& certificado, QSt
 
 // ---- generation ----------------------------------------------------------------------------
 
-// The movement's RPS number: the one it has, or the next of the counter,
-// written at once to the movement (rps and loterecibo).
+// The movement's RPS number: the one it has (on the form, else in the
+// database, where another workstation may have given it since the form
+// loaded), or the next of the counter written at once to the movement (rps
+// and loterecibo) in one unit with the counter, under a server lock of the
+// movement.  Empty when no number could be given (told to the user).
 QString NumeroRpsNfse(CamposNfse& campos);
+
+// The note the movement holds in the database now: its national key
+// (`protocolo`) and number (`nf`).
+struct NotaMovimentoNfse {
+    QString chave, numero;
+};
+NotaMovimentoNfse NotaNfseDoMovimento(const QString& tabela, const QString& recno);
+// The server lock under which a movement's note is sent and recorded, so
+// that two workstations never issue two notes for one movement.
+QString NomeTravaNfse(const QString& empresa, const QString& recno);
+
+// Empty when the lines carry one ISS rate; else the refusal (after the
+// user's nickname): the note declares a single rate, so lines of different
+// rates would be taxed at the first one's.
+QString RecusaAliquotasNfse(const CamposNfse& campos);
 
 // The TX2's data from the edits, the settings and the movement's lines
 // (ordered by EdtOrdem, or codigo); false when the lines cannot be read.

@@ -57,14 +57,19 @@ QString EmpresaGuardada[2];
 
 }  // namespace
 
-QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra) {
+QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra, int modelo) {
     const QString texto = QString::fromUtf8(resposta);
     const QString status = StatusDaResposta(codigo, texto);
     if (status != u"0") return status;
-    if (!texto.isEmpty()) RegistraLog(QStringLiteral("NFC"), texto);
+    const bool nfe = modelo == 55;
+    if (!texto.isEmpty()) RegistraLog(nfe ? QStringLiteral("NFE") : QStringLiteral("NFC"), texto);
     const QString motivo = MotivoDaResposta(texto);
-    if (mostra && !motivo.trimmed().isEmpty())
-        MostraMensagem(UsuarioLogado + QStringLiteral(", ") + motivo, {.corTexto = 0x00FFFF});
+    if (mostra && !motivo.trimmed().isEmpty()) {
+        if (nfe)
+            Mensagem(UsuarioLogado + QStringLiteral(", ") + motivo, QStringLiteral("Atenção"));
+        else
+            MostraMensagem(UsuarioLogado + QStringLiteral(", ") + motivo, {.corTexto = 0x00FFFF});
+    }
     return status;
 }
 
@@ -110,7 +115,7 @@ bool GravarDanfeEnvio(TelaNfce& tela) {
     d.empresa = tela.empresa;
     d.cliente = tela.clienteBase;
     d.tipo = TipoDanfe(tela);
-    d.notafiscal = ZerosEsquerda(tela.modelo == 55 ? e.documento.ide.nNF : e.documento.ide.cNF, 8);
+    d.notafiscal = ZerosEsquerda(e.documento.ide.nNF, 8);
     d.danfe = digitos + QStringLiteral("-nfe");
     d.xml = e.xml;
     d.numero = tela.numeroDocumento;
@@ -118,6 +123,16 @@ bool GravarDanfeEnvio(TelaNfce& tela) {
     d.autorizacao = tela.modelo == 55 ? StatusEnvioNfe(tela.formaEmissao, cStat, e.retorno.xMotivoProtocolo)
                                       : StatusEnvioNfce(tela.formaEmissao, cStat, e.retorno.xMotivoProtocolo);
     d.maquina = NumeroMaquina;
+    // A note issued in contingency and not yet sent lives only in its record
+    // and on the customer's print: a copy in the backup folder lets a lost
+    // record be rebuilt with the printed key (its random numeric code).
+    if (!confirmado && tela.formaEmissao != 0) {
+        const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfeBackup());
+        QDir().mkpath(pasta);
+        QFile f(JuntaCaminho(pasta, d.danfe + QStringLiteral(".xml")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(e.xml) != e.xml.size())
+            RegistraLog(QStringLiteral("NFC"), QStringLiteral("cópia da nota em contingência não gravada: ") + f.fileName());
+    }
     return GravaDanfeEnvio(d, digitos);
 }
 
@@ -135,7 +150,7 @@ void GravarDanfeMovimento(TelaNfce& tela, bool mensagens, bool aguardaRetorno) {
     d.numero = tela.numeroDocumento;
     d.ambiente = Ambiente(tela);
     d.maquina = NumeroMaquina;
-    d.autorizacao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens);
+    d.autorizacao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens, tela.modelo);
     if (d.autorizacao == u"0" || aguardaRetorno) d.autorizacao = QStringLiteral("Pendente Autorização");
     GravaDanfeMovimento(d);
     tela.registro = LeRegistro(QStringLiteral("select * from danfe where numero=") + Aspas(tela.numeroDocumento) +
@@ -181,6 +196,32 @@ RegistroDanfe LeRegistroPorRecno(const QString& recno) {
 
 QString PastaTrabalhoNfce() { return TemConfigLocal(QStringLiteral("poyntativo")) ? PastaNfeAutotemp() : PastaNfe(); }
 
+namespace {
+QList<std::pair<int, ObservadorServicosNfe>>& Observadores() {
+    static QList<std::pair<int, ObservadorServicosNfe>> l;
+    return l;
+}
+}  // namespace
+
+int InstalaObservadorServicos(ObservadorServicosNfe observador) {
+    static int proximo = 0;
+    Observadores().append({++proximo, std::move(observador)});
+    return proximo;
+}
+
+void RemoveObservadorServicos(int id) {
+    Observadores().removeIf([id](const auto& o) { return o.first == id; });
+}
+
+void ObservaServicos(ClienteNfe& cliente, TelaFiscal tela) {
+    cliente.setObservador([tela](FaseServicoNfe fase) {
+        // A copy: an observer may remove itself while it is told.
+        const auto lista = Observadores();
+        for (const auto& [id, o] : lista)
+            if (o) o(tela, fase);
+    });
+}
+
 ConexaoNfce& ConexaoAtualNfce(const QString& empresa, TelaFiscal tela) {
     const int i = tela == TelaFiscal::Nfe ? 1 : 0;
     if (ConexaoGuardada[i] && (empresa.isEmpty() || empresa == EmpresaGuardada[i])) return *ConexaoGuardada[i];
@@ -192,6 +233,10 @@ ConexaoNfce& ConexaoAtualNfce(const QString& empresa, TelaFiscal tela) {
     c->cliente = std::make_unique<ClienteNfe>(tela == TelaFiscal::Nfe ? QStringLiteral("NFe") : QStringLiteral("NFCe"),
                                               int(TextoParaInteiro(CodigoEstadoIbge(uf))), uf, c->config.tpAmb());
     c->cliente->setEnderecos(c->ini.get());
+    ObservaServicos(*c->cliente, tela);
+    // An NF-e workstation in SVC talks to its state's contingency service
+    // for every call: the notes it authorised are known there only.
+    c->cliente->setContingencia(tela == TelaFiscal::Nfe && FormaSvc(c->config.formaEmissao));
     c->cliente->setConexao(ConexaoFiscal(c->config, c->certificado));
     ConexaoGuardada[i] = std::move(c);
     EmpresaGuardada[i] = empresa;
@@ -260,7 +305,7 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
     }
     const int codigo = ret.cStatProtocolo != 0 ? ret.cStatProtocolo
                                               : (tela.emitido.chave == chave ? tela.emitido.retorno.cStatProtocolo : 0);
-    const QString status = TestaXmL(tela.resposta, codigo, mensagens);
+    const QString status = TestaXmL(tela.resposta, codigo, mensagens, tela.modelo);
     if (status != u"0") {
         // Both writes are shown by the executor when they fail; the user can
         // repeat the consultation, which writes the same answer again.

@@ -14,14 +14,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace fiscal {
 
 // The answer test: "Autorizado", "Cancelada", "Denegada" or "0"
 // (undetermined).  `codigo` is the protocol's status the component holds
-// (0: none); with `mostra` an undetermined answer's reason is shown.
-QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra);
+// (0: none); with `mostra` an undetermined answer's reason is shown.  An
+// undetermined answer is logged under the model's name ("NFC", "NFE"); the
+// NF-e screen tells the reason as its "Atenção" message.
+QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra, int modelo = 65);
 
 // The status word of a record written after a send (mode text and reason).
 QString StatusEnvioNfce(int formaEmissao, int cStat, const QString& motivoProtocolo);
@@ -61,6 +64,14 @@ struct ConexaoNfce {
 // NF-e screen's (its settings, its web services) is kept apart from the
 // NFC-e screen's.
 ConexaoNfce& ConexaoAtualNfce(const QString& empresa, TelaFiscal tela = TelaFiscal::Nfce);
+
+// The screens that tell what the fiscal web services are doing: each
+// observer hears every phase of every client the fiscal routines make for a
+// screen kind (ObservaServicos), until it is removed.
+using ObservadorServicosNfe = std::function<void(TelaFiscal tela, FaseServicoNfe fase)>;
+int InstalaObservadorServicos(ObservadorServicosNfe observador);
+void RemoveObservadorServicos(int id);
+void ObservaServicos(ClienteNfe& cliente, TelaFiscal tela);
 inline ConexaoNfce& ConexaoDaTela(const TelaNfce& t) { return ConexaoAtualNfce(t.empresa, TelaDoModelo(t)); }
 void EsqueceConexaoNfce();
 

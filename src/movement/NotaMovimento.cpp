@@ -158,8 +158,16 @@ bool VerificarConfiguracaoNfce(const QString& empresa, const QString& numero, QS
                      "sua empresa!") +
                  Fim;
     } else {
-        crt = ArquivoIni(arquivo).le(empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa,
-                                     QStringLiteral("crt")).trimmed();
+        const ArquivoIni ini(arquivo);
+        crt = ini.le(empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa, QStringLiteral("crt")).trimmed();
+        // A state that refuses the note without the program's technical
+        // responsible (rejection 972) is named here, before any number.
+        const QString uf = ValorSql(QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa)).trimmed();
+        if (UfExigeResponsavelTecnico(uf) &&
+            SoNumeros(ini.le(SecaoResponsavelTecnico(), ChaveCnpjResponsavelTecnico())).trimmed().isEmpty())
+            lista += QStringLiteral("O responsável técnico do sistema (CNPJ, contato, e-mail e telefone), que a secretaria do "
+                                    "estado [") +
+                     uf.toUpper() + QStringLiteral("] exige na nota, não foi preenchido na configuração da NFCe !!!") + Fim;
     }
     VerificaEmpresa(empresa, lista);
 

@@ -106,8 +106,15 @@ std::vector<DeclaracaoTabela> Monta() {
     };
     {
         auto& d = DeclaracaoDaLista(v, "pais");
-        d.sementes = Insercoes("pais", "pais", {"BRASIL", "JAPÃO", "ANGOLA"});
-        d.depois = [](const QString&) { ExecutaRedeJournal(QStringLiteral("update pais set id_pais=recno where id_pais=0 or id_pais is null")); };
+        // With the central bank's country codes the fiscal documents send
+        // (cPais): the NFC-e readiness refuses Brazil without its 01058.
+        d.sementes = Pares("pais", "pais,codigo", {{"BRASIL", "01058"}, {"JAPÃO", "03999"}, {"ANGOLA", "00400"}});
+        d.depois = [](const QString&) {
+            ExecutaRedeJournal(QStringLiteral("update pais set id_pais=recno where id_pais=0 or id_pais is null"));
+            // A database seeded before the codes were: Brazil's, where none was typed.
+            ExecutaRedeJournal(QStringLiteral("update pais set codigo='01058' where pais='BRASIL' and "
+                                              "(codigo is null or trim(codigo)='')"));
+        };
     }
     DeclaracaoDaLista(v, "logradouro").sementes = Insercoes("logradouro", "logradouro", {"Rua", "Trav", "Av"});
     DeclaracaoDaLista(v, "orgaoexpedidor").sementes =

@@ -6,6 +6,7 @@
 // product, and a presenter that answers questions by their text.
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/EmissaoNfce.h"
+#include "fiscal/NotaFiscal.h"
 #include "fiscal/RegistroNfce.h"
 #include "movement/AmbienteMovimento.h"
 #include "platform/fiscaldoc/ServicosNfe.h"
@@ -53,6 +54,29 @@ inline fiscal::TelaNfce TelaPadrao(const QString& numero, const QString& tabela,
     t.crt = QStringLiteral("1");
     t.autorizadosXml = {QStringLiteral("11222333000181")};
     return t;
+}
+
+// The screen record as the loading fills it, from the fixture's sale.
+inline void PreencheNota(fiscal::NotaFiscal& nota, const fiscal::TelaNfce& tela_) {
+    auto& r = nota.r;
+    r.EdtNumeroDocumento = tela_.numeroDocumento;
+    r.EdtEmpresa = r.NotaFiscalEmpresa = tela_.empresa;
+    r.EdtRecno = tela_.recno;
+    r.EdtMaquina = tela_.maquina;
+    r.EdtClienteBase = tela_.clienteBase;
+    r.EdtCfop = tela_.cfop;
+    r.edtEmitCNPJ = tela_.emitCNPJ;
+    r.edtEmitIE = tela_.emitIE;
+    r.edtEmitRazao = tela_.emitRazao;
+    r.edtEmitLogradouro = tela_.emitLogradouro;
+    r.edtEmitNumero = tela_.emitNumero;
+    r.edtEmitBairro = tela_.emitBairro;
+    r.edtEmitCodCidade = tela_.emitCodCidade;
+    r.edtEmitCidade = tela_.emitCidade;
+    r.edtEmitUF = tela_.emitUF;
+    r.edtEmitCEP = tela_.emitCEP;
+    r.LboxCpjCnpjAutXml = tela_.autorizadosXml;
+    nota.config.crt = QStringLiteral("1");
 }
 
 class AmbienteNfce : public AmbienteMovimento {
@@ -158,6 +182,12 @@ protected:
         return n;
     }
     void responde(const QString& trecho, const QString& resposta) { respostas_.roteiro << qMakePair(trecho, resposta); }
+    // Every message the user was shown, one a line: a failure's explanation.
+    QString mensagens() const {
+        QStringList l;
+        for (const auto& p : respostas_.pedidos) l << p.texto;
+        return l.join(u'\n');
+    }
 
     ApresentadorPorTexto respostas_;
     std::unique_ptr<PastaTeste> pasta_;

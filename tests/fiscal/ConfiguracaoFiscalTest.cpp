@@ -39,13 +39,15 @@ bool SoDoDono(const QString& arquivo) {
 TEST(ConfiguracaoFiscal, SemArquivoValemOsPadroes) {
     PastaTeste pasta(QStringLiteral("zvfisc-XXXXXX"));
     const ConfiguracaoFiscal nfe = LerConfiguracao(TelaFiscal::Nfe, QString());
-    EXPECT_EQ(nfe.ambiente, 0);
-    EXPECT_EQ(nfe.tpAmb(), 1) << "production";
+    // Nothing of fiscal value leaves a workstation nobody set up, and no
+    // state is assumed for the issuer.
+    EXPECT_EQ(nfe.ambiente, 1);
+    EXPECT_EQ(nfe.tpAmb(), 2) << "homologation";
     EXPECT_EQ(nfe.formaEmissao, 0);
     EXPECT_EQ(FormasEmissao().value(nfe.formaEmissao), QStringLiteral("teNormal"));
     EXPECT_EQ(nfe.tpEmis(), 1);
     EXPECT_EQ(nfe.danfe, 0) << "portrait";
-    EXPECT_EQ(nfe.uf, QStringLiteral("BA"));
+    EXPECT_EQ(nfe.uf, QString());
     EXPECT_EQ(nfe.numeroTentativas, 5);
     EXPECT_EQ(nfe.contingenciaDataHora, QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_EQ(nfe.versaoSchemas, QStringLiteral("4.00"));
@@ -84,7 +86,7 @@ TEST(ConfiguracaoFiscal, GravaELeNaSecaoDaEmpresaOuMonoempresa) {
     EXPECT_EQ(lida.larguraPagina, 300);
     EXPECT_EQ(lida.contingenciaDataHora, c.contingenciaDataHora);
     // Another company reads its own (still empty) section.
-    EXPECT_EQ(LerConfiguracao(TelaFiscal::Nfce, QStringLiteral("FILIAL")).ambiente, 0);
+    EXPECT_EQ(LerConfiguracao(TelaFiscal::Nfce, QStringLiteral("FILIAL")).ambiente, 1);
 }
 
 // The NF-e's waits are milliseconds; a value under 1000 was typed in seconds.
@@ -112,9 +114,10 @@ TEST(ConfiguracaoFiscal, EsperasDaNfe) {
 }
 
 TEST(ConfiguracaoFiscal, FormasDeEmissaoAceitasPorTela) {
-    // NFC-e: normal and offline only; NF-e: normal, FS-DA and the SVC modes.
+    // NFC-e: normal and offline only; NF-e: normal, FS-DA and the two SVC
+    // modes of layout 4.00 (teSVCSP has no tpEmis there).
     const bool nfce[] = {true, false, false, false, false, false, false, false, true};
-    const bool nfe[] = {true, false, false, false, true, true, true, true, false};
+    const bool nfe[] = {true, false, false, false, true, true, true, false, false};
     ASSERT_EQ(FormasEmissao().size(), 9);
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(FormasEmissao().at(i).toStdString());

@@ -129,6 +129,33 @@ TEST_F(ContingenciaNfce, EnviaODiaSemImprimirEGuardaNoBackup) {
     EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>9</tpEmis>")));
 }
 
+// Authorised by the authority but its record could not be written: the run
+// lists the note with the failure instead of ending in success, the record
+// still waits; the next run meets the authority's duplicity, consults and
+// records the note authorised under the key printed, sent once.
+TEST_F(ContingenciaNfce, AutorizadaSemRegistroEListadaEGravadaNaProximaVez) {
+    offline(1);
+    const QString c1 = chave(1);
+    sql(QStringLiteral("create trigger danfe_recusa before update on danfe for each row "
+                       "if new.autorizacao='Autorizado' then signal sqlstate '45000' set message_text='recusado'; end if"));
+    respostas_.pedidos.clear();
+    responde(QStringLiteral("deseja continuar tentando?"), QStringLiteral("NAO"));
+    (void)executa();  // judged by what it tells and leaves
+    EXPECT_FALSE(mensagemCom(QStringLiteral("fim de processo"))) << todas().toStdString();
+    EXPECT_TRUE(mensagemCom(QStringLiteral("mas o registro não foi gravado"))) << todas().toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("NFCEOFFLINE"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+
+    sql(QStringLiteral("drop trigger danfe_recusa"));
+    respostas_.pedidos.clear();
+    ASSERT_TRUE(executa()) << todas().toStdString();
+    EXPECT_TRUE(mensagemCom(QStringLiteral(", fim de processo verifique os envios no seu arquivo de danfe!"))) << todas().toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("Autorizado"));
+    EXPECT_EQ(chave(1), c1);
+    EXPECT_EQ(pedidosDe(QStringLiteral("consSitNFe")), 1) << "the duplicity answered by the consultation";
+    EXPECT_TRUE(valor(QStringLiteral("select xmlx from danfe where numero='%1'").arg(Numero(1))).contains(QStringLiteral("<nfeProc")));
+}
+
 // The stop button takes effect between notes: the note under way is sent
 // and recorded whole, the next is never started, and the failures so far
 // are listed.

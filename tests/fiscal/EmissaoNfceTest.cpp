@@ -536,29 +536,6 @@ namespace nfce_teste {
 
 // The screen's object: its record goes into the issue and the number, the
 // answer and the printout come back to it.
-// The screen record as the loading fills it, from the fixture's sale.
-void PreencheNota(fiscal::NotaFiscal& nota, const TelaNfce& tela_) {
-    auto& r = nota.r;
-    r.EdtNumeroDocumento = tela_.numeroDocumento;
-    r.EdtEmpresa = r.NotaFiscalEmpresa = tela_.empresa;
-    r.EdtRecno = tela_.recno;
-    r.EdtMaquina = tela_.maquina;
-    r.EdtClienteBase = tela_.clienteBase;
-    r.EdtCfop = tela_.cfop;
-    r.edtEmitCNPJ = tela_.emitCNPJ;
-    r.edtEmitIE = tela_.emitIE;
-    r.edtEmitRazao = tela_.emitRazao;
-    r.edtEmitLogradouro = tela_.emitLogradouro;
-    r.edtEmitNumero = tela_.emitNumero;
-    r.edtEmitBairro = tela_.emitBairro;
-    r.edtEmitCodCidade = tela_.emitCodCidade;
-    r.edtEmitCidade = tela_.emitCidade;
-    r.edtEmitUF = tela_.emitUF;
-    r.edtEmitCEP = tela_.emitCEP;
-    r.LboxCpjCnpjAutXml = tela_.autorizadosXml;
-    nota.config.crt = QStringLiteral("1");
-}
-
 TEST_F(EmissaoNfce, PelaNotaDaTela) {
     fiscal::NotaFiscal nota(TelaFiscal::Nfce);
     PreencheNota(nota, tela_);

@@ -4,6 +4,7 @@
 #include "fiscal/ReferenciasTransporte.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace fiscal;
@@ -90,6 +91,8 @@ TEST_F(EmissaoNfe, LinhaCsosn202TomaIcmsEStDoCalculoDaLinha) {
     sql(QStringLiteral("create table if not exists estado (codigo varchar(2), mva double)"));
     sql(QStringLiteral("insert into estado (codigo, mva) values ('SP', 0.5)"));
     sql(QStringLiteral("update vendadet set sittrib='0202', icms=18, IcmsSubstituicao=18, mva=0.4"));
+    // The movement's total holds the ST it charges, as its totalling does.
+    sql(QStringLiteral("update venda set total=127 where recno=") + tela_.recno);
     tela_.crt = QStringLiteral("1");
     ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
     const QString xml = danfeNfe(QStringLiteral("xmlx"));
@@ -113,7 +116,7 @@ TEST_F(EmissaoNfe, PreviaNaoNumeraNemGravaNemContata) {
     EXPECT_EQ(impressoes_, QList<bool>{true});
     EXPECT_TRUE(ultimaImpressa_.contains("<mod>55</mod>"));
 
-    tela_.formaEmissao = 5;
+    tela_.formaEmissao = 6;  // SVC-RS, the contingency service of the issuer's state
     tela_.motivoContingencia = QStringLiteral("Sem acesso ao servico da secretaria");
     tela_.dataHoraContingencia = QStringLiteral("12/12/2026 10:00:00");
     EXPECT_FALSE(EmitirNfe(tela_, AcaoNfce::Previa)) << "the contingency question answered no";
@@ -133,13 +136,19 @@ TEST_F(EmissaoNfe, NumeroZeradoContaComoSemNumero) {
 // unreadable contingency time are refused before a number is taken; SCAN
 // with a series in range is sent and recorded.
 TEST_F(EmissaoNfe, FormasDeEmissaoRecusadasAntesDoNumero) {
+    // The shipped address tables say which virtual contingency serves a state.
+    ASSERT_TRUE(QFile::link(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices"),
+                            pasta_->caminho(QStringLiteral("WebServices"))));
     const struct { int forma; const char* serie; const char* data; bool emite; const char* mensagem; } casos[] = {
         {1, "1", nullptr, false, "não gera a nota por este sistema"},
         {3, "1", nullptr, false, "não gera a nota por este sistema"},
         {8, "1", nullptr, false, "Modo NFC-e offline existe apenas para NFC-e!"},
         {2, "899", nullptr, false, "A serie da Nfe para modo Scan deve ser preenchida com valor entre 900 e 999!"},
         {2, "1000", nullptr, false, "A serie da Nfe para modo Scan deve ser preenchida com valor entre 900 e 999!"},
-        {5, "1", "31/02/2026 10:00:00", false, "a data e hora da contingência"},
+        {6, "1", "31/02/2026 10:00:00", false, "a data e hora da contingência"},
+        // Bahia's virtual contingency is SVC-RS; SVC-SP has no form in layout 4.00.
+        {5, "1", nullptr, false, "o estado BA usa a contingência teSVCRS"},
+        {7, "1", nullptr, false, "a contingência teSVCSP não existe no leiaute 4.00"},
         {2, "900", nullptr, true, nullptr},
         {2, "999", nullptr, true, nullptr},
     };
@@ -297,10 +306,11 @@ TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
     sql(QStringLiteral("update vendadet set icms=18, natureza='6102' where natureza is null or natureza=''"));
     sql(QStringLiteral("update vendadet set mva=0.4, IcmsSubstituicao=18, vlipi=10, ipi=10, ipicst='50' where sittrib='010'"));
     sql(QStringLiteral("update vendadet set natureza='5.656' where recno=(select max(recno) from (select recno from vendadet) x)"));
-    sql(QStringLiteral("update venda set total=230 where recno=") + tela_.recno);
+    // The movement's total: the lines, the IPI and the ST they charge.
+    sql(QStringLiteral("update venda set total=257.72 where recno=") + tela_.recno);
     sql(QStringLiteral("insert into formapag (descricao, tipopagamento) values ('Cheque pré','')"));
     sql(QStringLiteral("insert into recpag (empresa,documento,cliente,tipolancamento,valorprevisto,formapagamento,datavencimento) "
-                       "values ('LOJA','VN-00000001/26-F01','CONSUMIDOR','NORMAL',240,'Cheque pré','2027-01-10')"));
+                       "values ('LOJA','VN-00000001/26-F01','CONSUMIDOR','NORMAL',267.72,'Cheque pré','2027-01-10')"));
     sql(QStringLiteral("insert into transpor (nome, cnpj, endereco, municipio, uf2, inscricaoestadual, placa, uf) values "
                        "('TRANSPORTES RAPIDOS','11.222.333/0001-81','RUA A','SALVADOR','BA','ISENTO','abc-1234','BA')"));
     sql(QStringLiteral("update dadosnf set TransNome='transportes rapidos', TransQtde='4', TransPesoBruto='12.5'"));
@@ -316,7 +326,7 @@ TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
                                "<cEAN>7891234567895</cEAN>", "<vFrete>2.50</vFrete>", "<CFOP>5656</CFOP>",
                                "<cProdANP>210203001</cProdANP>", "<vBCST>154.00</vBCST>", "<vICMSST>27.72</vICMSST>",
                                "<ICMSUFDest>", "<vICMSUFDest>6.00</vICMSUFDest>", "<tPag>02</tPag>", "<modFrete>0</modFrete>",
-                               "<xNome>transportes rapidos</xNome>", "<placa>ABC1234</placa>", "<pesoB>12.500</pesoB>", "<vNF>240.00</vNF>"})
+                               "<xNome>transportes rapidos</xNome>", "<placa>ABC1234</placa>", "<pesoB>12.500</pesoB>", "<vNF>267.72</vNF>"})
         EXPECT_TRUE(x.contains(QString::fromLatin1(trecho))) << trecho;
     EXPECT_FALSE(x.contains(QStringLiteral("<IE>ISENTA"))) << "an exempt recipient sends no IE";
     EXPECT_EQ(x.count(QStringLiteral("<vFrete>2.50</vFrete>")), 4);
@@ -417,7 +427,7 @@ TEST_F(EmissaoNfe, InutilizacaoDeNumeros) {
     p.inicio = p.fim = QStringLiteral("7");
     p.motivo = QStringLiteral("numero pulado na emissao");
     QByteArray resposta;
-    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta, nullptr, TelaFiscal::Nfe))
+    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta))
         << resposta.toStdString();
     EXPECT_TRUE(resposta.contains("<cStat>102</cStat>"));
     EXPECT_EQ(pedidosDe(QStringLiteral("inutNFe")), 1);

@@ -63,6 +63,35 @@ TEST_F(NotaFiscalTeste, Loading_CounterCpfKeepsItsLeadingZeroInTheHeader) {
     EXPECT_EQ(valor(QStringLiteral("select coalesce(destinatario,'') from venda where numero='VE-000003'")), QString());
 }
 
+// What the user typed on the data pages survives the reload the NF-e issue
+// makes of the same movement (the rest comes fresh from the registers); a
+// reload onto another movement takes nothing typed for the first.
+TEST_F(NotaFiscalTeste, Reload_KeepsTheDataPagesCorrectionsOfTheSameMovement) {
+    cliente(QStringLiteral("JOSE"));
+    sql(QStringLiteral("update cliente set endereco='RUA ANTIGA', bairro='CENTRO' where fantasia='JOSE'"));
+    venda(QStringLiteral("VE-000020"));
+    danfe(QStringLiteral("VE-000020"), QStringLiteral("00000020"), QString(), {}, QStringLiteral("Pendente Autorização"));
+    ASSERT_TRUE(carrega(QStringLiteral("VE-000020")));
+    ASSERT_EQ(nota_->r.EdtClienteEndereco, QStringLiteral("RUA ANTIGA"));
+    // Typed on the pages: the address and the observation.
+    nota_->r.EdtClienteEndereco = QStringLiteral("RUA CORRIGIDA");
+    nota_->r.digitados << QStringLiteral("EdtClienteEndereco");
+    nota_->r.MemoObservacao = {QStringLiteral("Entregar no portão lateral")};
+    nota_->r.digitados << QStringLiteral("MemoObservacao");
+    // Changed in the register meanwhile, not typed: the reload takes it.
+    sql(QStringLiteral("update cliente set bairro='NOVO BAIRRO' where fantasia='JOSE'"));
+    ASSERT_EQ(nota_->Danfe.totalRegistros(), 1);
+    nota_->RecarregarNotaFiscal();
+    EXPECT_EQ(nota_->r.EdtClienteEndereco, QStringLiteral("RUA CORRIGIDA"));
+    EXPECT_EQ(nota_->r.MemoObservacao, QStringList{QStringLiteral("Entregar no portão lateral")});
+    EXPECT_EQ(nota_->r.EdtClienteBairro, QStringLiteral("NOVO BAIRRO"));
+
+    venda(QStringLiteral("VE-000021"));
+    ASSERT_TRUE(carrega(QStringLiteral("VE-000021")));
+    EXPECT_EQ(nota_->r.EdtClienteEndereco, QStringLiteral("RUA ANTIGA"));
+    EXPECT_TRUE(nota_->r.digitados.isEmpty());
+}
+
 TEST_F(NotaFiscalTeste, Loading_ImmediateIssueByCallerButNeverOnAReload) {
     cliente(QStringLiteral("JOSE"));
     venda(QStringLiteral("VE-000004"));
@@ -146,16 +175,17 @@ TEST_F(NotaFiscalTeste, NumeroVN_ReadsTheRecipientFromTheParsedNote) {
     venda(QStringLiteral("VE-000020"), QStringLiteral("JOSE"), QString());
     venda(QStringLiteral("VE-000021"), QStringLiteral("JOSE"), QStringLiteral("000099"));
     nota_->r.EdtArquivo = QStringLiteral("venda");
-    // without </cNF> the number is empty: only the movement with an empty nf matches
+    // without nNF the number is empty: only the movement with an empty nf matches
+    // (the numeric code cNF is not the number)
     const QString arquivo = pasta_->caminho(QStringLiteral("nota.xml"));
     pasta_->escreve(QStringLiteral("nota.xml"),
                     "<NFe><infNFe Id=\"NFe1\"><ide><tpNF>1</tpNF></ide><dest><CPF>12345678909</CPF></dest></infNFe></NFe>");
     EXPECT_EQ(nota_->NumeroVN(arquivo), QStringLiteral("VE-000020"));
     // the fixed distance of old read the wrong characters of a note without recipient
-    pasta_->escreve(QStringLiteral("nota.xml"), "<NFe><infNFe Id=\"NFe1\"><ide><cNF>000099</cNF><tpNF>1</tpNF></ide></infNFe></NFe>");
+    pasta_->escreve(QStringLiteral("nota.xml"), "<NFe><infNFe Id=\"NFe1\"><ide><cNF>30518472</cNF><nNF>99</nNF><tpNF>1</tpNF></ide></infNFe></NFe>");
     EXPECT_EQ(nota_->NumeroVN(arquivo), QString());
     pasta_->escreve(QStringLiteral("nota.xml"),
-                    "<NFe><infNFe Id=\"NFe1\"><ide><cNF>000099</cNF><tpNF>1</tpNF></ide><dest><CPF>12345678909</CPF></dest></infNFe></NFe>");
+                    "<NFe><infNFe Id=\"NFe1\"><ide><cNF>30518472</cNF><nNF>99</nNF><tpNF>1</tpNF></ide><dest><CPF>12345678909</CPF></dest></infNFe></NFe>");
     EXPECT_EQ(nota_->NumeroVN(arquivo), QStringLiteral("VE-000021"));
 }
 

@@ -66,6 +66,25 @@ TEST_F(NotaMovimentoTeste, AReadyMovementPassesAndTwoMissingCompanyFieldsGiveTwo
     EXPECT_EQ(operacoesLog().count(QStringLiteral("nfc erro")), 1);
 }
 
+// A state whose authority refuses a note without the program's technical
+// responsible: the readiness names it until the settings hold one; other
+// states do not ask for it.
+TEST_F(NotaMovimentoTeste, TheTechnicalResponsibleIsNamedWhereTheStateRequiresIt) {
+    bool pronto = false;
+    sql(QStringLiteral("update empresa set siglaestado='BA'"));
+    EXPECT_EQ(verifica(&pronto), QString());
+    sql(QStringLiteral("update empresa set siglaestado='PR'"));
+    const QString m = verifica(&pronto);
+    EXPECT_FALSE(pronto);
+    EXPECT_TRUE(m.contains(QStringLiteral("O responsável técnico do sistema (CNPJ, contato, e-mail e telefone), que a "
+                                          "secretaria do estado [PR] exige na nota, não foi preenchido na configuração da "
+                                          "NFCe !!!\r\n")))
+        << qPrintable(m);
+    pasta_.escreve(QStringLiteral("zelvarnfe.ini"), "[LOJA]\ncrt=1\n[Geral]\nRespTecCNPJ=11222333000181\n");
+    EXPECT_EQ(verifica(&pronto), QString());
+    EXPECT_TRUE(pronto);
+}
+
 TEST_F(NotaMovimentoTeste, EachProblemOfTheHeaderLinesAndProductsIsReportedAndTheAllowedFormsPass) {
     struct Caso {
         const char* nome;

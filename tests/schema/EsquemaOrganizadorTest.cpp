@@ -198,7 +198,9 @@ TEST_F(EsquemaOrganizador, NewDatabaseGetsTheFirstRowsOnceAndASecondRunChangesNo
     EXPECT_EQ(Coluna("select ocorrencia from taboco order by recno").value(25), QStringLiteral("TÍTULO RENEGOCIADO"));
     EXPECT_EQ(Coluna("select concat_ws('|',tipo,financeiro,diasentrega) from tipoimp order by recno").value(2),
               QStringLiteral("Criação|N|0"));
-    EXPECT_EQ(Valor("select concat_ws('|',id_pais,pais) from pais order by recno limit 1"), QStringLiteral("1|BRASIL"));
+    // Brazil with the code the NFC-e readiness and the notes' cPais need.
+    EXPECT_EQ(Coluna("select concat_ws('|',id_pais,pais,codigo) from pais order by recno"),
+              (QStringList{QStringLiteral("1|BRASIL|01058"), QStringLiteral("2|JAPÃO|03999"), QStringLiteral("3|ANGOLA|00400")}));
     EXPECT_EQ(Coluna("select logradouro from logradouro order by recno"),
               (QStringList{QStringLiteral("Rua"), QStringLiteral("Trav"), QStringLiteral("Av")}));
     EXPECT_EQ(Valor("select concat_ws('|',descricao,sigla) from orgaoexpedidor order by recno desc limit 1"),
@@ -241,6 +243,13 @@ TEST_F(EsquemaOrganizador, EmptiedOrMissingListRowsComeBackAndAnyKeptRowStopsThe
     Roda("taboco");
     EXPECT_EQ(Conta(QStringLiteral("tipoimp")), 1);
     EXPECT_EQ(Conta(QStringLiteral("taboco")), 1);
+
+    // A country table seeded without codes gets Brazil's; a code typed stays.
+    rede->executa(QStringLiteral("update pais set codigo=null where pais='BRASIL'"));
+    rede->executa(QStringLiteral("update pais set codigo='3999' where pais='JAPÃO'"));
+    Roda("pais");
+    EXPECT_EQ(Coluna("select concat_ws('|',pais,codigo) from pais order by recno"),
+              (QStringList{QStringLiteral("BRASIL|01058"), QStringLiteral("JAPÃO|3999"), QStringLiteral("ANGOLA|00400")}));
 }
 
 TEST_F(EsquemaOrganizador, MarketingDeclarationsTouchNoRow) {

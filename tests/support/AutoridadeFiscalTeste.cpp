@@ -58,6 +58,7 @@ QString Motivo(int cStat) {
         {128, QStringLiteral("Lote de Evento Processado")},
         {135, QStringLiteral("Evento registrado e vinculado a NF-e")},
         {204, QStringLiteral("Rejeicao: Duplicidade de NF-e")},
+        {972, QStringLiteral("Rejeicao: Obrigatoria as informacoes do responsavel tecnico")},
         {217, QStringLiteral("Rejeicao: NF-e nao consta na base de dados da SEFAZ")},
         {225, QStringLiteral("Rejeicao: Falha no Schema XML")},
         {297, QStringLiteral("Rejeicao: Assinatura difere do calculado")},
@@ -197,6 +198,17 @@ void AutoridadeFiscalTeste::derrubaCada(int n) {
     derrubaCada_ = n;
 }
 
+void AutoridadeFiscalTeste::defineRegras(const RegrasAutoridadeTeste& regras) {
+    std::lock_guard<std::mutex> g(trava_);
+    regras_ = regras;
+    comRegras_ = true;
+}
+
+void AutoridadeFiscalTeste::semRegras() {
+    std::lock_guard<std::mutex> g(trava_);
+    comRegras_ = false;
+}
+
 void AutoridadeFiscalTeste::lembraAutorizadas(bool sim) {
     std::lock_guard<std::mutex> g(trava_);
     lembra_ = sim;
@@ -302,6 +314,8 @@ QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req, bool& derr
     QString schema;
     GeradorResposta gerador;
     bool lembra = false;
+    RegrasAutoridadeTeste regras;
+    bool comRegras = false;
     {
         std::lock_guard<std::mutex> g(trava_);
         auto& fila = roteiros_[req.mensagem];
@@ -309,6 +323,8 @@ QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req, bool& derr
         ++contador_;
         derruba = r.derruba || (derrubaCada_ > 0 && contador_ % derrubaCada_ == 0);
         lembra = lembra_;
+        regras = regras_;
+        comRegras = comRegras_;
         const QString tpEvento = Captura(req.xml, QStringLiteral("<tpEvento>(\\d+)</tpEvento>"));
         schema = schemas_.value(req.mensagem + u':' + tpEvento, schemas_.value(req.mensagem));
         gerador = geradores_.value(req.mensagem);
@@ -354,13 +370,29 @@ QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req, bool& derr
         const QString digVal = Captura(req.xml, QStringLiteral("<DigestValue>([^<]*)</DigestValue>"));
         QString prot;
         if (!rejeicao(c, 104) && r.cStatProtocolo >= 0) {
-            const int cp = r.cStatProtocolo ? r.cStatProtocolo : 100;
+            int cp = r.cStatProtocolo ? r.cStatProtocolo : 100;
+            QString motivo = r.xMotivo;
+            // What no script decided the authority's own checks decide.
+            if (!r.cStatProtocolo && comRegras) {
+                const RejeicaoAutoridadeTeste rej = ConfereRegrasNota(req.xml, regras);
+                if (!rej.aceita()) {
+                    cp = rej.cStat;
+                    motivo = rej.motivo;
+                } else {
+                    std::lock_guard<std::mutex> g(trava_);
+                    if (autorizadas_.contains(chave)) {
+                        cp = 204;
+                        motivo = QStringLiteral("Rejeicao: Duplicidade de NF-e [nRec:129260000000001]");
+                    }
+                }
+            }
+            req.cStatProtocolo = cp;
             const bool comNumero = cp == 100 || cp == 110 || cp == 301 || cp == 302;
             prot = QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>"
                                   "<chNFe>%1</chNFe><dhRecbto>%2</dhRecbto>%3<digVal>%4</digVal><cStat>%5</cStat>"
                                   "<xMotivo>%6</xMotivo></infProt></protNFe>")
                        .arg(chave, Agora(), comNumero ? QStringLiteral("<nProt>129260000000001</nProt>") : QString(),
-                            digVal, QString::number(cp), r.xMotivo.isEmpty() ? Motivo(cp) : r.xMotivo);
+                            digVal, QString::number(cp), motivo.isEmpty() ? Motivo(cp) : motivo);
             if (cp == 100) {
                 std::lock_guard<std::mutex> g(trava_);
                 autorizadas_.insert(chave);

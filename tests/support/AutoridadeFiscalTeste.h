@@ -15,7 +15,14 @@
 // answer is taught with defineResposta); an empty script gives the success
 // answer (107, 104/100, 100, 128/135, 102); an event registered before is
 // answered 573 (duplicate).  A message that fails its schema
-// is answered 225, a bad signature 297.
+// is answered 225, a bad signature 297.  A note sent for authorisation goes
+// through the authority's content checks (RegrasAutoridadeTeste: the key and
+// its numeric code, the emission form, totals, payments and change, the QR
+// code's hash, the technical responsible) unless a script answers for it;
+// a note that fails one is answered with that rejection in its protocol, and
+// a note this stand-in authorised before is answered 204 (duplicity).
+
+#include "support/RegrasAutoridadeTeste.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -55,6 +62,7 @@ struct RequisicaoRegistrada {
     bool assinaturaValida = false;
     QString titularCliente;   // the client certificate's subject
     int cStat = 0;            // what was answered
+    int cStatProtocolo = 0;   // the note's own answer inside it (authorisation)
 };
 
 class AutoridadeFiscalTeste {
@@ -106,6 +114,11 @@ public:
     // (217 for any other), instead of 100 for every key.
     void lembraAutorizadas(bool sim);
 
+    // The content checks of the notes sent for authorisation (on by default,
+    // with the fixtures' CSC); off, every valid message is authorised.
+    void defineRegras(const RegrasAutoridadeTeste& regras);
+    void semRegras();
+
     // Stops listening: later connections are refused.
     void para();
 
@@ -134,4 +147,6 @@ private:
     bool lembra_ = false;
     QSet<QString> autorizadas_;
     QSet<QString> eventos_;  // the events registered (key|type|sequence)
+    RegrasAutoridadeTeste regras_;
+    bool comRegras_ = true;
 };

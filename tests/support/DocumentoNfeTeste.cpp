@@ -9,7 +9,8 @@ nfe::Documento DocumentoNfeTeste(int modelo, PagamentoTeste pagamento, Destinata
     nfe::Documento d;
     auto& ide = d.ide;
     ide.cUF = 29;
-    ide.cNF = 12345678;
+    // Drawn once: never the note's number nor a run (the authorities refuse both).
+    ide.cNF = 30518472;
     ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
     ide.mod = modelo;
     ide.serie = 1;
@@ -123,7 +124,7 @@ EventoNfe CancelamentoTeste() {
     EventoNfe e;
     e.cOrgao = 29;
     e.CNPJ = QStringLiteral("12345678000195");
-    e.chave = QStringLiteral("29261212345678000195650010000012341123456780");
+    e.chave = QStringLiteral("29261212345678000195650010000012341305184727");
     e.dhEvento = QDateTime(QDate(2026, 12, 10), QTime(11, 0), QTimeZone(-3 * 3600));
     e.nProt = QStringLiteral("129260000000001");
     e.xJust = QStringLiteral("Cancelamento por erro de digitação & teste");

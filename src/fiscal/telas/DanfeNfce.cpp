@@ -27,7 +27,7 @@ QString FormaPagamento(const QString& tPag) {
 
 }  // namespace
 
-bool ExibeItensNfce() { return ConfigAtiva(QStringLiteral("nfceexibiritens")); }
+bool ExibeItensNfce(bool contingencia) { return contingencia || ConfigAtiva(QStringLiteral("nfceexibiritens")); }
 
 std::unique_ptr<Relatorio> MontaDanfeNfce(const DadosDanfeNfce& d) {
     const nfe::Documento& n = d.documento;
@@ -35,6 +35,10 @@ std::unique_ptr<Relatorio> MontaDanfeNfce(const DadosDanfeNfce& d) {
     const double larguraMm = d.larguraPagina * 25.4 / 96.0;
     r->setRolo(true);
     r->setPapelPersonalizado(false);
+    // The roll's width is the settings' own: the preview and the print
+    // runner would otherwise hand it the printer's sheet and centre the
+    // lines across a whole page.
+    r->setPapelProprio(true);
     r->setTamanhoPapel(QSizeF(larguraMm, 297.0));
     r->setMargens(std::max(0.0, d.margemEsquerda) + 1.0, 2.0, std::max(0.0, d.margemDireita) + 1.0, 4.0);
 

@@ -28,8 +28,10 @@ struct DadosDanfeNfce {
     int casasQtde = 0, casasVenda = 2;
 };
 
-// Whether the items are printed: the global option "nfceexibiritens".
-bool ExibeItensNfce();
+// Whether the items are printed: the global option "nfceexibiritens", and
+// always for a note issued offline, whose buyer cannot look it up yet: its
+// roll is the only account of what was sold until the authority has it.
+bool ExibeItensNfce(bool contingencia = false);
 
 std::unique_ptr<Relatorio> MontaDanfeNfce(const DadosDanfeNfce& dados);
 bool GravaDanfeNfcePdf(const DadosDanfeNfce& dados, const QString& arquivo);

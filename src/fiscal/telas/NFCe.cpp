@@ -4,6 +4,7 @@
 
 #include "fiscal/EmissaoNfce.h"
 #include "fiscal/InutilizacaoNfce.h"
+#include "fiscal/RegistroNfce.h"
 #include "fiscal/ConfiguracaoTelaFiscal.h"
 
 #include "core/Conversoes.h"
@@ -152,6 +153,21 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
                            {.titulo = QStringLiteral("Atenção"), .tempoResposta = 15});
     });
     nota_.ganchos.status = [this](const QString& t) { StatusTexto->setText(t); };
+    // The web services' phases of this screen's kind on its status line.
+    observadorServicos_ = fiscal::InstalaObservadorServicos([this](fiscal::TelaFiscal tela, FaseServicoNfe fase) {
+        if (tela != nota_.tela()) return;
+        switch (fase) {
+        case FaseServicoNfe::Ocioso: ACBrNFe1StatusChange(StatusComponente::Ocioso); break;
+        case FaseServicoNfe::Status: ACBrNFe1StatusChange(StatusComponente::StatusServico); break;
+        case FaseServicoNfe::Envio: ACBrNFe1StatusChange(StatusComponente::Enviando); break;
+        case FaseServicoNfe::Retorno: ACBrNFe1StatusChange(StatusComponente::Recebendo); break;
+        case FaseServicoNfe::Consulta: ACBrNFe1StatusChange(StatusComponente::Consultando); break;
+        case FaseServicoNfe::Recibo: ACBrNFe1StatusChange(StatusComponente::ConsultandoRecibo); break;
+        case FaseServicoNfe::Cancelamento: ACBrNFe1StatusChange(StatusComponente::Cancelando); break;
+        case FaseServicoNfe::Inutilizacao: ACBrNFe1StatusChange(StatusComponente::Inutilizando); break;
+        case FaseServicoNfe::Evento: ACBrNFe1StatusChange(StatusComponente::Outro); break;
+        }
+    });
     nota_.ganchos.fechar = [this] { close(); };
     nota_.ganchos.mostrarModal = [this] {
         if (!isVisible()) ExibeFormulario(this, true);
@@ -179,6 +195,14 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
         if (auto* pagina = findChild<QWidget*>(QStringLiteral("TbTransportadora"))) Page->setCurrentWidget(pagina);
         if (auto* quantidade = findChild<QLineEdit*>(QStringLiteral("DbQuantidade"))) quantidade->setFocus();
     };
+    // Where the issue sends the user to fix what it refused.
+    nota_.ganchos.abreAutorizados = [this] {
+        BtnConfigurarClick();
+        if (auto* pagina = findChild<QWidget*>(QStringLiteral("TbCpfCnpjAutXML"))) PgDados->setCurrentWidget(pagina);
+        if (auto* numero = findChild<QLineEdit*>(QStringLiteral("EdtCnpjCpfAutXML"))) numero->setFocus();
+    };
+    nota_.ganchos.abreCartaCorrecao = [this] { ImCartaDeCorrecaoClick(); };
+    nota_.ganchos.abreResponsavelTecnico = [this] { AbreResponsavelTecnico(); };
     nota_.ganchos.devolucaoHabilitada = [this] {
         if (RdDevolucao) RdDevolucao->setChecked(true);
         BtnConfigurarClick();
@@ -202,19 +226,19 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
         }
         atualizaTela();
     });
-    if (!nfce)
-        acoes.insert(QStringLiteral("btnVisualizarNfe"), [this] {
-            // The preview tells the user itself when it could not be built.
-            (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Previa);
-            atualizaTela();
-        });
+    acoes.insert(QStringLiteral("btnVisualizarNfe"), [this] {
+        // The preview tells the user itself when it could not be built.
+        (void)(nota_.nfce() ? fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Previa)
+                            : fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Previa));
+        atualizaTela();
+    });
     acoes.insert(QStringLiteral("btnCancNF"), [this] { btnCancNFClick(); });
-    if (!nfce)
-        nota_.acoesEscolha.insert(QStringLiteral("Ajuste/Complementar"), [this](const QString&) {
-            // The issue tells the user how it ended; the screen is refreshed either way.
-            (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Complementar);
-            atualizaTela();
-        });
+    nota_.acoesEscolha.insert(QStringLiteral("Ajuste/Complementar"), [this](const QString&) {
+        // The issue tells the user how it ended; the screen is refreshed either way.
+        (void)(nota_.nfce() ? fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Complementar)
+                            : fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Complementar));
+        atualizaTela();
+    });
     nota_.ganchos.progresso = [this](int atual, int total) {
         if (atual < 0) {
             XmlProgresso->hide();
@@ -243,6 +267,7 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
 }
 
 TNotaFiscalEletronicaConsumidor::~TNotaFiscalEletronicaConsumidor() {
+    fiscal::RemoveObservadorServicos(observadorServicos_);
     nota_.RestauraImpressora();
     RemoveTratadorErro(tratadorErro_);
     delete DbgNFE;
@@ -363,18 +388,18 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     modoLayout->addSpacing(16);
     modoLayout->addWidget(criaBotao(QStringLiteral("ImCartaDeCorrecao"), QStringLiteral("Carta Correção"),
                                     QStringLiteral("Carta de Correção"), &TNotaFiscalEletronicaConsumidor::ImCartaDeCorrecaoClick));
-    if (!nota_.nfce()) {
-        modoLayout->addWidget(criaBotao(QStringLiteral("ImNotaComplementar"), QStringLiteral("Nota Compl."),
-                                        QStringLiteral("define dados pra emissão da nota complementar"),
-                                        &TNotaFiscalEletronicaConsumidor::ImNotaComplementarClick));
-        modoLayout->addWidget(criaBotao(QStringLiteral("ImComplementar"), QStringLiteral("Gerar Compl."),
-                                        QStringLiteral("Gerar nota complementar"),
-                                        &TNotaFiscalEletronicaConsumidor::ImComplementarClick));
-        TImageGen* previa = criaBotao(QStringLiteral("btnVisualizarNfe"), QStringLiteral("Gerar prévia"),
-                                      QStringLiteral("Gerar prévia da NF-e"), nullptr);
-        previa->hide();
-        modoLayout->addWidget(previa);
-    }
+    modoLayout->addWidget(criaBotao(QStringLiteral("ImNotaComplementar"), QStringLiteral("Nota Compl."),
+                                    QStringLiteral("define dados pra emissão da nota complementar"),
+                                    &TNotaFiscalEletronicaConsumidor::ImNotaComplementarClick));
+    modoLayout->addWidget(criaBotao(QStringLiteral("ImComplementar"), QStringLiteral("Gerar Compl."),
+                                    QStringLiteral("Gerar nota complementar"),
+                                    &TNotaFiscalEletronicaConsumidor::ImComplementarClick));
+    // Shown when the setting "Gerar prévia" is on.
+    TImageGen* previa = criaBotao(QStringLiteral("btnVisualizarNfe"), QStringLiteral("Gerar prévia"),
+                                  nota_.nfce() ? QStringLiteral("Gerar prévia da NFC-e") : QStringLiteral("Gerar prévia da NF-e"),
+                                  nullptr);
+    previa->hide();
+    modoLayout->addWidget(previa);
     modoLayout->addStretch();
     // The mode is a setting: its list lives on the settings page.
     cbFormaEmissao = new QComboBox(modo);
@@ -505,42 +530,38 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     montaConfiguracao(Page);
     PgDados = new QTabWidget(Page);
     PgDados->setObjectName(QStringLiteral("PgDados"));
-    auto pagina = [&](const QString& nome, const QList<std::pair<QString, QString>>& campos) {
+    // The issuer's and recipient's pages: what is typed there is the
+    // screen record's, which the issue sends.
+    auto pagina = [&](const QString& nome, const QList<fiscal::CampoRegistroNota>& campos) {
         auto* w = new QWidget(PgDados);
         auto* f = new QFormLayout(w);
-        for (const auto& [campo, rotulo] : campos) {
+        for (const fiscal::CampoRegistroNota& c : campos) {
+            const QString campo = QString::fromLatin1(c.nome);
             QLineEdit* e = Edit(w, campo);
             campos_.insert(campo, e);
-            f->addRow(rotulo, e);
+            camposRegistro_.insert(campo, c.membro);
+            connect(e, &QLineEdit::textEdited, this, [this, campo, m = c.membro](const QString& t) {
+                nota_.r.*m = t;
+                nota_.r.digitados.insert(campo);
+            });
+            f->addRow(QString::fromUtf8(c.rotulo), e);
         }
         PgDados->addTab(w, nome);
     };
-    pagina(QStringLiteral("Emitente"), {{QStringLiteral("edtEmitCNPJ"), QStringLiteral("CNPJ")},
-                                        {QStringLiteral("edtEmitIE"), QStringLiteral("Inscrição Estadual")},
-                                        {QStringLiteral("edtEmitRazao"), QStringLiteral("Razão Social")},
-                                        {QStringLiteral("edtEmitFantasia"), QStringLiteral("Fantasia")},
-                                        {QStringLiteral("edtEmitLogradouro"), QStringLiteral("Logradouro")},
-                                        {QStringLiteral("edtEmitNumero"), QStringLiteral("Número")},
-                                        {QStringLiteral("edtEmitBairro"), QStringLiteral("Bairro")},
-                                        {QStringLiteral("edtEmitCidade"), QStringLiteral("Cidade")},
-                                        {QStringLiteral("edtEmitUF"), QStringLiteral("UF")},
-                                        {QStringLiteral("edtEmitCodCidade"), QStringLiteral("Código da cidade")}});
-    pagina(QStringLiteral("Destinatário"), {{QStringLiteral("EdtClienteRazaoSocial"), QStringLiteral("Razão Social")},
-                                            {QStringLiteral("EdtClienteFantasia"), QStringLiteral("Fantasia")},
-                                            {QStringLiteral("EdtClienteCnpj"), QStringLiteral("CNPJ")},
-                                            {QStringLiteral("EdtClienteCpf"), QStringLiteral("CPF")},
-                                            {QStringLiteral("EdtClienteEndereco"), QStringLiteral("Endereço")},
-                                            {QStringLiteral("EdtClienteNumero"), QStringLiteral("Número")},
-                                            {QStringLiteral("EdtClienteBairro"), QStringLiteral("Bairro")},
-                                            {QStringLiteral("EdtClienteCidade"), QStringLiteral("Cidade")},
-                                            {QStringLiteral("EdtClienteUf"), QStringLiteral("UF")},
-                                            {QStringLiteral("EdtClienteEmail"), QStringLiteral("E-mail")}});
+    pagina(QStringLiteral("Emitente"), fiscal::CamposEmitenteNota());
+    pagina(QStringLiteral("Destinatário"), fiscal::CamposDestinatarioNota());
     auto* obs = new QWidget(PgDados);
     auto* obsLayout = new QVBoxLayout(obs);
     MemoObservacao = new QPlainTextEdit(obs);
     MemoObservacao->setObjectName(QStringLiteral("MemoObservacao"));
     obsLayout->addWidget(MemoObservacao);
     PgDados->addTab(obs, QStringLiteral("Observações"));
+    connect(MemoObservacao, &QPlainTextEdit::textChanged, this, [this] {
+        // The screen filling the memo from the record is no correction.
+        if (atualizandoTela_) return;
+        nota_.r.MemoObservacao = MemoObservacao->toPlainText().split(u'\n');
+        nota_.r.digitados.insert(QStringLiteral("MemoObservacao"));
+    });
     if (!nota_.nfce()) {
         // The NF-e's own pages: the places of an export and the values a
         // complementary note carries, typed into the screen record.
@@ -554,7 +575,7 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
                 QLineEdit* e = Edit(w, campo);
                 e->setReadOnly(false);
                 campos_.insert(campo, e);
-                camposNfe_.insert(campo, membro);
+                camposRegistro_.insert(campo, membro);
                 connect(e, &QLineEdit::textEdited, this, [this, m = membro](const QString& t) { nota_.r.*m = t; });
                 f->addRow(rotulo, e);
             }
@@ -816,20 +837,8 @@ void TNotaFiscalEletronicaConsumidor::executa(const std::function<void()>& acao)
 
 void TNotaFiscalEletronicaConsumidor::atualizaTela() {
     const fiscal::RegistroNotaFiscal& r = nota_.r;
-    const QHash<QString, QString> valores{
-        {QStringLiteral("edtEmitCNPJ"), r.edtEmitCNPJ},       {QStringLiteral("edtEmitIE"), r.edtEmitIE},
-        {QStringLiteral("edtEmitRazao"), r.edtEmitRazao},     {QStringLiteral("edtEmitFantasia"), r.edtEmitFantasia},
-        {QStringLiteral("edtEmitLogradouro"), r.edtEmitLogradouro}, {QStringLiteral("edtEmitNumero"), r.edtEmitNumero},
-        {QStringLiteral("edtEmitBairro"), r.edtEmitBairro},   {QStringLiteral("edtEmitCidade"), r.edtEmitCidade},
-        {QStringLiteral("edtEmitUF"), r.edtEmitUF},           {QStringLiteral("edtEmitCodCidade"), r.edtEmitCodCidade},
-        {QStringLiteral("EdtClienteRazaoSocial"), r.EdtClienteRazaoSocial}, {QStringLiteral("EdtClienteFantasia"), r.EdtClienteFantasia},
-        {QStringLiteral("EdtClienteCnpj"), r.EdtClienteCnpj}, {QStringLiteral("EdtClienteCpf"), r.EdtClienteCpf},
-        {QStringLiteral("EdtClienteEndereco"), r.EdtClienteEndereco}, {QStringLiteral("EdtClienteNumero"), r.EdtClienteNumero},
-        {QStringLiteral("EdtClienteBairro"), r.EdtClienteBairro}, {QStringLiteral("EdtClienteCidade"), r.EdtClienteCidade},
-        {QStringLiteral("EdtClienteUf"), r.EdtClienteUf},     {QStringLiteral("EdtClienteEmail"), r.EdtClienteEmail}};
-    for (auto it = valores.begin(); it != valores.end(); ++it)
-        if (QLineEdit* e = campos_.value(it.key())) e->setText(it.value());
-    for (auto it = camposNfe_.begin(); it != camposNfe_.end(); ++it)
+    atualizandoTela_ = true;
+    for (auto it = camposRegistro_.begin(); it != camposRegistro_.end(); ++it)
         if (QLineEdit* e = campos_.value(it.key())) e->setText(r.*(it.value()));
     // The record is what the issue sends: the controls show it, never the reverse.
     if (CbIndPress && CbIndPress->currentText() != r.CbIndPress) CbIndPress->setCurrentText(r.CbIndPress);
@@ -842,6 +851,7 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
         autorizados->addItems(r.LboxCpjCnpjAutXml);
     }
     MemoObservacao->setPlainText(r.MemoObservacao.join(u'\n'));
+    atualizandoTela_ = false;
     MemoNfe->setPlainText(r.MemoNfe.join(u'\n'));
     MemoResp->setPlainText(r.MemoResp);
     NotaFiscalStatus->setText(r.NotaFiscalStatus);
@@ -1102,7 +1112,7 @@ void TNotaFiscalEletronicaConsumidor::imprimeDanfe(const nfe::Documento& d, cons
     dados.nProt = protocolo.isEmpty() ? n.protocolo.nProt : protocolo;
     dados.dhRecbto = n.protocolo.dhRecbto;
     dados.contingencia = d.ide.tpEmis == 9;
-    dados.exibirItens = ExibeItensNfce();
+    dados.exibirItens = ExibeItensNfce(dados.contingencia);
     dados.larguraPagina = nota_.config.larguraPagina;
     dados.margemEsquerda = nota_.config.margemEsquerda;
     dados.margemDireita = nota_.config.margemDireita;

@@ -164,6 +164,8 @@ public:
     // The general panel on the settings page for the company (the screen's
     // own when empty), its fields read from the file and the register.
     void AbreConfiguracao(const QString& empresa = QString());
+    // The settings page on the technical responsible's fields.
+    void AbreResponsavelTecnico();
     // The company whose settings the page shows.
     QString empresaConfiguracao() const;
     // Chooses a file (title, starting folder, filter); a dialog unless set.
@@ -205,7 +207,10 @@ private:
     QRadioButton* RdDevolucao = nullptr;  // NF-e only
     // NF-e: the edits of the export places and complementary values, each
     // bound to its field of the screen record.
-    QHash<QString, QString fiscal::RegistroNotaFiscal::*> camposNfe_;
+    // The data pages' edits bound to the screen record, by the edit's name.
+    QHash<QString, QString fiscal::RegistroNotaFiscal::*> camposRegistro_;
+    bool atualizandoTela_ = false;
+    int observadorServicos_ = 0;
     QTabWidget* Page = nullptr;
     QTabWidget* PgDados = nullptr;
     QPlainTextEdit *MemoResp = nullptr, *XmlResposta = nullptr, *MemoNfe = nullptr, *MemoObservacao = nullptr;

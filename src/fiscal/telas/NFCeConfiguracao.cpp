@@ -48,6 +48,9 @@ struct TNotaFiscalEletronicaConsumidor::PaginaConfiguracao {
     QLineEdit *edtUF = nullptr, *edtArquivoCa = nullptr, *EdtMotivoContingencia = nullptr;
     QDateTimeEdit* EdtDataHoraContingencia = nullptr;
     QSpinBox* edtTempoLimite = nullptr;
+    // the program's technical responsible the notes carry
+    QLineEdit *edtRespTecCnpj = nullptr, *edtRespTecContato = nullptr, *edtRespTecEmail = nullptr,
+              *edtRespTecFone = nullptr;
     QTableWidget* TbEnderecos = nullptr;
     QList<fiscal::EnderecoConfigurado> enderecos;
     // Danfe
@@ -185,11 +188,10 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     // ---- WebService ----
     f = AbaConfiguracao(p.paginas, QStringLiteral("WebService"), QStringLiteral("btnSalvarConfig1"), salvar);
     corpo = f->parentWidget();
-    p.edtUF = EditConfiguracao(corpo, QStringLiteral("cbUF"), nfce);
+    // The authority is always the issuer's state: shown, never typed.
+    p.edtUF = EditConfiguracao(corpo, QStringLiteral("cbUF"), true);
     p.edtUF->setMaxLength(2);
-    f->addRow(nfce ? QStringLiteral("UF (do cadastro da empresa)") : QStringLiteral("Selecione UF de Destino:"), p.edtUF);
-    if (!nfce)
-        connect(p.edtUF, &QLineEdit::editingFinished, this, [this] { mostraEnderecos(); });
+    f->addRow(nfce ? QStringLiteral("UF (do cadastro da empresa)") : QStringLiteral("UF (do emitente)"), p.edtUF);
     cbAmbiente->setParent(corpo);
     f->addRow(QStringLiteral("Ambiente"), cbAmbiente);
     connect(cbAmbiente, &QComboBox::currentIndexChanged, this, [this] { mostraEnderecos(); });
@@ -211,6 +213,15 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     p.edtTempoLimite->setRange(1, 600);
     p.edtTempoLimite->setSuffix(QStringLiteral(" s"));
     f->addRow(QStringLiteral("Tempo limite da resposta"), p.edtTempoLimite);
+    p.edtRespTecCnpj = EditConfiguracao(corpo, QStringLiteral("edtRespTecCnpj"));
+    p.edtRespTecCnpj->setToolTip(QStringLiteral("Empresa responsável pelo sistema emissor, enviada na nota (infRespTec)"));
+    f->addRow(QStringLiteral("Responsável técnico: CNPJ"), p.edtRespTecCnpj);
+    p.edtRespTecContato = EditConfiguracao(corpo, QStringLiteral("edtRespTecContato"));
+    f->addRow(QStringLiteral("Responsável técnico: contato"), p.edtRespTecContato);
+    p.edtRespTecEmail = EditConfiguracao(corpo, QStringLiteral("edtRespTecEmail"));
+    f->addRow(QStringLiteral("Responsável técnico: e-mail"), p.edtRespTecEmail);
+    p.edtRespTecFone = EditConfiguracao(corpo, QStringLiteral("edtRespTecFone"));
+    f->addRow(QStringLiteral("Responsável técnico: telefone"), p.edtRespTecFone);
     p.TbEnderecos = new QTableWidget(0, 3, corpo);
     p.TbEnderecos->setObjectName(QStringLiteral("TbEnderecos"));
     p.TbEnderecos->setHorizontalHeaderLabels(
@@ -296,11 +307,10 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
         p.camposEmpresa.insert(QString::fromLatin1(nome), e);
         f->addRow(QString::fromUtf8(rotulo), e);
     }
-    if (nfce)
-        connect(p.camposEmpresa.value(QStringLiteral("EdtEmpresaUF")), &QLineEdit::editingFinished, this, [this] {
-            config_->edtUF->setText(config_->camposEmpresa.value(QStringLiteral("EdtEmpresaUF"))->text().trimmed().toUpper());
-            mostraEnderecos();
-        });
+    connect(p.camposEmpresa.value(QStringLiteral("EdtEmpresaUF")), &QLineEdit::editingFinished, this, [this] {
+        config_->edtUF->setText(config_->camposEmpresa.value(QStringLiteral("EdtEmpresaUF"))->text().trimmed().toUpper());
+        mostraEnderecos();
+    });
     auto* cadastro = new QPushButton(QStringLiteral("Cadastro de Empresas"), corpo);
     cadastro->setObjectName(QStringLiteral("BtnCadastroEmpresa"));
     connect(cadastro, &QPushButton::clicked, this, [this] { executa([this] { CadastroEmpresaClick(); }); });
@@ -333,6 +343,10 @@ void TNotaFiscalEletronicaConsumidor::mostraConfiguracao() {
     p.EdtDataHoraContingencia->setDateTime(c.contingenciaDataHora.isValid() ? c.contingenciaDataHora : fiscal::DataHoraZero());
     p.edtArquivoCa->setText(c.arquivoCa);
     p.edtTempoLimite->setValue(c.tempoLimite);
+    p.edtRespTecCnpj->setText(c.respTecCnpj);
+    p.edtRespTecContato->setText(c.respTecContato);
+    p.edtRespTecEmail->setText(c.respTecEmail);
+    p.edtRespTecFone->setText(c.respTecFone);
     if (p.EdtLarguraPagina) {
         p.EdtLarguraPagina->setText(QString::number(c.larguraPagina));
         p.EdtMargemDireita->setText(TextoNumeroConfiguracao(c.margemDireita));
@@ -407,6 +421,12 @@ void TNotaFiscalEletronicaConsumidor::AbreConfiguracao(const QString& empresa) {
     config_->edtCaminho->setFocus();
 }
 
+void TNotaFiscalEletronicaConsumidor::AbreResponsavelTecnico() {
+    AbreConfiguracao(QString());
+    config_->paginas->setCurrentIndex(1);
+    config_->edtRespTecCnpj->setFocus();
+}
+
 void TNotaFiscalEletronicaConsumidor::btnCertificadoClick() {
     PaginaConfiguracao& p = *config_;
     const fiscal::ConferenciaCertificado c = fiscal::ConfereCertificado(
@@ -474,6 +494,10 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
     c.contingenciaDataHora = p.EdtDataHoraContingencia->dateTime();
     c.arquivoCa = p.edtArquivoCa->text().trimmed();
     c.tempoLimite = p.edtTempoLimite->value();
+    c.respTecCnpj = p.edtRespTecCnpj->text().trimmed();
+    c.respTecContato = p.edtRespTecContato->text().trimmed();
+    c.respTecEmail = p.edtRespTecEmail->text().trimmed();
+    c.respTecFone = p.edtRespTecFone->text().trimmed();
     if (p.EdtLarguraPagina) {
         c.larguraPagina = int(NumeroConfiguracao(p.EdtLarguraPagina->text(), 280));
         c.margemDireita = NumeroConfiguracao(p.EdtMargemDireita->text(), 0);
@@ -499,7 +523,11 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
     for (int i = 0; i < int(std::size(CamposEmpresaConfiguracao)); ++i)
         t.empresa.*CampoEmpresaConfiguracao(i) =
             p.camposEmpresa.value(QString::fromLatin1(CamposEmpresaConfiguracao[i][0]))->text().trimmed();
-    if (nota_.nfce() && !t.empresa.siglaEstado.isEmpty()) c.uf = t.empresa.siglaEstado.toUpper();
+    // The state written is the issuer's (the NF-e screen's loaded movement
+    // first), never what the field happened to show.
+    const QString ufEmitente =
+        !nota_.nfce() && !nota_.r.edtEmitUF.trimmed().isEmpty() ? nota_.r.edtEmitUF : t.empresa.siglaEstado;
+    if (!ufEmitente.trimmed().isEmpty()) c.uf = ufEmitente.trimmed().toUpper();
     c.CNPJ = t.empresa.cnpj;
     c.IE = t.empresa.inscricaoEstadual;
     c.razaoSocial = t.empresa.razaoSocial;

@@ -11,6 +11,7 @@
 #include "core/Sql.h"
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/db/BloqueioNomeado.h"
 #include "platform/db/Conexao.h"
 #include "core/PastasFiscais.h"
 #include "core/RegistroLog.h"
@@ -48,6 +49,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace fiscal;
@@ -449,7 +451,9 @@ void TNFSEletronica::showEvent(QShowEvent* e) {
     try {
         LerConfiguracao();
         DefinirCidade();
-        if (!GravarDadosComponente()) return;
+        // Without its files folder the form closes; a settings file that
+        // could not be written was told, and the rest of the opening goes on.
+        if (!GravarDadosComponente() && !PastaExiste(PastaArquivosNfse())) return;
         AplicarConfiguracaoComponente();
         Page->setCurrentIndex(1);
         if (cbListaCertificados->currentText().isEmpty() &&
@@ -532,7 +536,13 @@ bool TNFSEletronica::GravarDadosComponente() {
     // Without the Arquivos folder there is no layout to speak to the city.
     // Closed once back in the event loop: a dialog closed inside its own show
     // never leaves its modal loop.
-    if (!PastaExiste(PastaArquivosNfse())) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (!PastaExiste(PastaArquivosNfse())) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+    Informa(UsuarioLogado + QStringLiteral(", não foi possível gravar o arquivo de configuração da NFS-e ") +
+            JuntaCaminho(PastaPrograma(), QStringLiteral("nfseConfig.ini")) +
+            QStringLiteral(": verifique a permissão de escrita na pasta do sistema."));
     return false;
 }
 
@@ -654,7 +664,13 @@ bool TNFSEletronica::GerarTx2(const QString& modo) {
         return false;
     }
     CamposNfse f = campos();
+    // One note declares one ISS rate: known before the RPS is numbered.
+    if (const QString recusa = RecusaAliquotasNfse(f); !recusa.isEmpty()) {
+        Informa(UsuarioLogado + recusa);
+        return false;
+    }
     edit(QStringLiteral("EdtNumeroRPS"))->setText(NumeroRpsNfse(f));
+    if (edit(QStringLiteral("EdtNumeroRPS"))->text().isEmpty()) return false;
     f = campos();
 
     const QString arquivoXml = JuntaCaminho(pastaPrograma(), QStringLiteral("nfsetemp1.xml"));
@@ -778,7 +794,15 @@ QString TNFSEletronica::registraResposta(const QString& operacao, const QByteArr
 
 void TNFSEletronica::btnCriarEnviarClick() {
     // A movement that has its note is not invoiced twice: the consult reads
-    // (and, after a record write that failed, stores) the note it has.
+    // (and, after a record write that failed, stores) the note it has.  The
+    // database is asked too: another workstation may have issued it since
+    // this form loaded.
+    const NotaMovimentoNfse noBanco =
+        NotaNfseDoMovimento(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text());
+    if (ChaveNacionalNfse(noBanco.chave)) {
+        edit(QStringLiteral("EdtClienteProtocolo"))->setText(noBanco.chave);
+        edit(QStringLiteral("EdtNumeroNF"))->setText(noBanco.numero);
+    }
     const QString chave = edit(QStringLiteral("EdtClienteProtocolo"))->text().trimmed();
     if (ChaveNacionalNfse(chave)) {
         Informa(UsuarioLogado + QStringLiteral(", este movimento já tem NFS-e autorizada (chave %1): use \"Consultar\" "
@@ -815,6 +839,28 @@ void TNFSEletronica::btnCriarEnviarClick() {
 void TNFSEletronica::EnviarModoSincrono() {
     try {
         ArquivoResposta.clear();
+        // From the last look at the movement to its note's record, one
+        // workstation at a time: a second one finds the note and sends nothing.
+        std::optional<BloqueioNomeado> trava;
+        trava.emplace(FormProceda->ZelvarRede,
+                      NomeTravaNfse(edit(QStringLiteral("EdtEmpresa"))->text(), edit(QStringLiteral("EdtRecno"))->text()), 90);
+        if (!trava->obtido()) {
+            Informa(UsuarioLogado + QStringLiteral(", outra estação está enviando a NFS-e deste movimento, consulte-a "
+                                                   "em seguida."));
+            return;
+        }
+        const NotaMovimentoNfse noBanco =
+            NotaNfseDoMovimento(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text());
+        if (ChaveNacionalNfse(noBanco.chave)) {
+            edit(QStringLiteral("EdtClienteProtocolo"))->setText(noBanco.chave);
+            edit(QStringLiteral("EdtNumeroNF"))->setText(noBanco.numero);
+            // Nobody else waits on the lock while the user reads.
+            trava.reset();
+            Informa(UsuarioLogado + QStringLiteral(", este movimento já tem NFS-e autorizada (chave %1), emitida por outra "
+                                                   "estação: nada foi enviado.")
+                                        .arg(noBanco.chave));
+            return;
+        }
         const nfsenac::RetornoNfseNacional ret = cliente().envia(mmXML->toPlainText().toUtf8());
         registraResposta(QStringLiteral("envio"), ret.comunicou ? ret.resposta : (ret.erro.toUtf8() + '\n' + ret.resposta));
         const nfse::ResultadoNfse r = nfse::ResultadoNfseNacional(ret);

@@ -1,5 +1,7 @@
 #include "platform/fiscaldoc/ChaveAcesso.h"
 
+#include <QRandomGenerator>
+
 int DigitoModulo11(const QString& digitos) {
     if (digitos.isEmpty()) return -1;
     int soma = 0, peso = 2;
@@ -46,4 +48,25 @@ QString ChaveEmGrupos(const QString& chave) {
     QStringList grupos;
     for (qsizetype i = 0; i < chave.size(); i += 4) grupos << chave.mid(i, 4);
     return grupos.join(u' ');
+}
+
+bool CodigoNumericoValido(qint64 codigo, qint64 numero) {
+    if (codigo < 0 || codigo > 99999999) return false;
+    if (codigo == numero % 100000000) return false;
+    const QString d = QString::number(codigo).rightJustified(8, u'0');
+    bool igual = true, sobe = true, desce = true;
+    for (int i = 1; i < d.size(); ++i) {
+        const int a = d.at(i - 1).unicode() - u'0', b = d.at(i).unicode() - u'0';
+        igual = igual && a == b;
+        sobe = sobe && b == (a + 1) % 10;
+        desce = desce && b == (a + 9) % 10;
+    }
+    return !igual && !sobe && !desce;
+}
+
+int SorteiaCodigoNumerico(qint64 numero) {
+    for (;;) {
+        const int codigo = int(QRandomGenerator::system()->bounded(100000000));
+        if (CodigoNumericoValido(codigo, numero)) return codigo;
+    }
 }

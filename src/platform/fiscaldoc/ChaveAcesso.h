@@ -27,6 +27,16 @@ QString MontaChaveAcesso(const PartesChaveAcesso& partes);
 // 44 digits whose last one is the check digit of the other 43.
 bool ChaveAcessoValida(const QString& chave);
 
+// The key's numeric code (cNF) the authorities take: from 0 to 99999999,
+// not the document's own number (both read as eight digits) and not a run
+// of one digit repeated nor of digits rising or falling one by one
+// (11111111, 12345678, 98765432); the authorities refuse those, since a
+// code anyone can guess protects nothing.
+bool CodigoNumericoValido(qint64 codigo, qint64 numero);
+// A code drawn at random from the system's source that CodigoNumericoValido
+// takes for the number.
+int SorteiaCodigoNumerico(qint64 numero);
+
 // "NFe" + key: the Id of infNFe.
 inline QString IdNfe(const QString& chave) { return QStringLiteral("NFe") + chave; }
 

@@ -269,11 +269,14 @@ ResultadoDps ConverteTx2Dps(const QString& textoTx2, const ParametrosDps& p) {
     if (d.xDescServ.isEmpty()) faltas << QStringLiteral("discriminação do serviço em branco");
 
     // The lines' totals are what the taker pays (the TX2's net value is
-    // their sum): the line discounts are already out of them and are not
-    // taken off a second time.
-    d.vServ = valor("ValorServicos");
-    if (d.vServ <= Dinheiro()) faltas << QStringLiteral("valor dos serviços zerado");
-    d.vDescIncond = valor("DescontoIncondicionado");
+    // their sum), the line discounts already out of them.  Those discounts
+    // (the TX2's deductions) go into the DPS as the unconditional discount
+    // they are, over the service's value before them: the note shows them,
+    // and its base and net value stay the lines' totals.
+    const Dinheiro deducoes = valor("ValorDeducoes");
+    d.vServ = valor("ValorServicos") + (deducoes > Dinheiro() ? deducoes : Dinheiro());
+    if (valor("ValorServicos") <= Dinheiro()) faltas << QStringLiteral("valor dos serviços zerado");
+    d.vDescIncond = valor("DescontoIncondicionado") + (deducoes > Dinheiro() ? deducoes : Dinheiro());
     d.vDescCond = valor("DescontoCondicionado");
     const Dinheiro aliquota = valor("AliquotaISS");
     if (aliquota > Dinheiro()) d.pAliq = Decimal10::deTextoSql(aliquota.textoSql());

@@ -92,15 +92,46 @@ void ClienteNfe::setCertificado(const CertificadoA1& certificado) {
 
 QString ClienteNfe::endereco(ServicoNfe servico) const {
     if (auto it = enderecos_.constFind(int(servico)); it != enderecos_.constEnd()) return *it;
-    if (configuracao_ && !contingencia_) {
-        const QString url = EnderecoServico(*configuracao_, documento_, uf_, ambiente_, servico);
+    const int modelo = documento_.compare(u"NFCe", Qt::CaseInsensitive) == 0 ? 65 : 55;
+    if (configuracao_) {
+        // In contingency the state's own address would reach the authority
+        // that is down: only one given for the contingency authority counts.
+        const QString dono = contingencia_ ? EnderecosServicosPadrao().autorizador(modelo, uf_, true) : uf_;
+        const QString url = dono.isEmpty() ? QString() : EnderecoServico(*configuracao_, documento_, dono, ambiente_, servico);
         if (!url.isEmpty()) return url;
     }
-    const int modelo = documento_.compare(u"NFCe", Qt::CaseInsensitive) == 0 ? 65 : 55;
     return EnderecosServicosPadrao().endereco(modelo, uf_, ambiente_, NomeServicoTabela(servico), contingencia_).url;
 }
 
+namespace {
+FaseServicoNfe FaseDoServico(ServicoNfe servico, const QByteArray& mensagem) {
+    switch (servico) {
+    case ServicoNfe::Status: return FaseServicoNfe::Status;
+    case ServicoNfe::Autorizacao: return FaseServicoNfe::Envio;
+    case ServicoNfe::RetAutorizacao: return FaseServicoNfe::Recibo;
+    case ServicoNfe::Consulta: return FaseServicoNfe::Consulta;
+    case ServicoNfe::Inutilizacao: return FaseServicoNfe::Inutilizacao;
+    case ServicoNfe::Evento:
+        return mensagem.contains("<tpEvento>110111<") || mensagem.contains("<tpEvento>110112<")
+                   ? FaseServicoNfe::Cancelamento
+                   : FaseServicoNfe::Evento;
+    }
+    return FaseServicoNfe::Ocioso;
+}
+}  // namespace
+
 RetornoNfe ClienteNfe::chama(ServicoNfe servico, const QByteArray& mensagem) const {
+    const auto fase = [this](FaseServicoNfe f) {
+        if (observador_) observador_(f);
+    };
+    fase(FaseDoServico(servico, mensagem));
+    RetornoNfe r = chamaServico(servico, mensagem);
+    if (servico == ServicoNfe::Autorizacao && r.comunicou) fase(FaseServicoNfe::Retorno);
+    fase(FaseServicoNfe::Ocioso);
+    return r;
+}
+
+RetornoNfe ClienteNfe::chamaServico(ServicoNfe servico, const QByteArray& mensagem) const {
     RetornoNfe r;
     const QString url = endereco(servico);
     if (url.isEmpty()) {

@@ -13,9 +13,16 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class ArquivoIni;
 
 enum class ServicoNfe { Status, Autorizacao, RetAutorizacao, Consulta, Evento, Inutilizacao };
+
+// What a client is doing, as the invoice screens tell it on their status
+// line: before each call its service (a cancellation apart from the other
+// events), the answer of an authorisation being read, and idle again.
+enum class FaseServicoNfe { Ocioso, Status, Envio, Retorno, Consulta, Recibo, Cancelamento, Evento, Inutilizacao };
 
 // The key of a service address in the settings: "<kind>.<UF>.<environment>.<service>",
 // e.g. "NFCe.BA.2.Autorizacao".  The kinds are the layouts' names ("NFe",
@@ -56,11 +63,16 @@ public:
     // (EnderecosServicosPadrao) for the state, environment and model.
     void setEnderecos(const ArquivoIni* configuracao) { configuracao_ = configuracao; }
     // The SVC emission modes send to the state's contingency authority of
-    // the shipped table instead of its normal one.
+    // the shipped table instead of its normal one; the settings file may
+    // name that authority's own address under its letters
+    // ("NFe.SVCRS.2.Autorizacao"), never under the state's.
     void setContingencia(bool svc) { contingencia_ = svc; }
+    bool contingencia() const { return contingencia_; }
     // An address for one service, ahead of the settings' table.
     void setEndereco(ServicoNfe servico, const QString& url);
     void setConexao(const ConfiguracaoConexao& conexao) { conexao_ = conexao; }
+    // Told of every phase of every call, on the caller's thread.
+    void setObservador(std::function<void(FaseServicoNfe)> observador) { observador_ = std::move(observador); }
     // Puts the certificate's PEM blobs into the connection.
     void setCertificado(const CertificadoA1& certificado);
 
@@ -75,6 +87,7 @@ public:
 
 private:
     RetornoNfe chama(ServicoNfe servico, const QByteArray& mensagem) const;
+    RetornoNfe chamaServico(ServicoNfe servico, const QByteArray& mensagem) const;
 public:
     QString endereco(ServicoNfe servico) const;
 
@@ -86,6 +99,7 @@ private:
     const ArquivoIni* configuracao_ = nullptr;
     QHash<int, QString> enderecos_;
     ConfiguracaoConexao conexao_;
+    std::function<void(FaseServicoNfe)> observador_;
 };
 
 // Unsigned event and voiding messages, ready for AssinaXml.

@@ -367,6 +367,10 @@ bool PreVisualizarQuick(Relatorio& relatorio) {
         janela->FormOrigem(janela->origem(), &relatorio);
     // The report's own last layout work runs as it is prepared.
     janela->mostraPaginas(relatorio.prepara());
+    // A roll fitted to the window's width would be drawn across the whole
+    // screen: it shows at the size the zoom box says.
+    if (relatorio.rolo())
+        janela->aplicaZoom(100);
     janela->setCursor(Qt::ArrowCursor);
     if (!janela->isVisible())
         janela->exec();

@@ -11,6 +11,7 @@
 #include "support/SinkSmtp.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,7 +147,7 @@ protected:
         const QString det = tabela == u"os" ? QStringLiteral("osdet") : QStringLiteral("vendadet");
         sql(QStringLiteral("insert into %1 (empresa, numero, codigo, descricao, qtde, total, iss, detalhada) values"
                            " ('LOJA', '%2', 'S1', 'Instalacao', 3, 100, 5, 'Instalação\\r\\nelétrica'),"
-                           " ('LOJA', '%2', 'S2', 'Manutencao', 1, 50, 2, 'Manutenção')")
+                           " ('LOJA', '%2', 'S2', 'Manutencao', 1, 50, 5, 'Manutenção')")
                 .arg(det, numero));
     }
     void configura(const QString& ambiente = QStringLiteral("1"), const QString& envio = QStringLiteral("1")) {
@@ -695,6 +696,70 @@ TEST_F(NFSEletronica, WithoutItsFilesFolderTheFormClosesAlsoWhenOpenedModally) {
     // The component file is not written (it holds only the shop's address).
     EXPECT_EQ(ArquivoIni(pasta_->caminho(QStringLiteral("nfseConfig.ini"))).le(QStringLiteral("NFSE"), QStringLiteral("CNPJ")),
               u"");
+}
+
+// A note declares one ISS rate: lines of different rates are refused before
+// the movement's RPS is numbered, and nothing goes out.
+TEST_F(NFSEletronica, MixedIssRatesAreRefusedBeforeTheRpsIsNumbered) {
+    movimento(QStringLiteral("VN-00000030/26"));
+    sql(QStringLiteral("update vendadet set iss=2 where numero='VN-00000030/26' and codigo='S2'"));
+    configura();
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000030/26"));
+    ASSERT_TRUE(f);
+    apresentador_.limpa();
+    f->btnCriarEnviarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("têm alíquotas de ISS diferentes (5,00%, 2,00%)")))
+        << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select ifnull(rps,'') from venda where numero='VN-00000030/26'")), QString());
+    EXPECT_TRUE(nfse_.requisicoes().isEmpty());
+}
+
+// Two workstations with the same movement on their forms: the second one
+// finds the RPS the first gave and the note it issued, and sends nothing;
+// the movement keeps the first note.
+TEST_F(NFSEletronica, TwoWorkstationsNeverIssueTwoNotesForOneMovement) {
+    movimento(QStringLiteral("VN-00000031/26"));
+    configura();
+    TNFSEletronica* a = abre(QStringLiteral("VN-00000031/26"));
+    TNFSEletronica* b = abre(QStringLiteral("VN-00000031/26"));
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->GerarTx2(QStringLiteral("PRÉVIA")));
+    ASSERT_TRUE(b->GerarTx2(QStringLiteral("PRÉVIA")));
+    EXPECT_EQ(texto(b, "EdtNumeroRPS"), texto(a, "EdtNumeroRPS")) << "one RPS for the movement";
+    apresentador_.limpa();
+    a->btnCriarEnviarClick();
+    const QString primeira = chave("VN-00000031/26");
+    ASSERT_EQ(primeira.size(), 50) << apresentador_.textos().join(u'\n').toStdString();
+    const qsizetype enviados = nfse_.requisicoes().size();
+    apresentador_.limpa();
+    b->btnCriarEnviarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("este movimento já tem NFS-e autorizada")))
+        << apresentador_.textos().join(u'\n').toStdString();
+    int posts = 0;
+    for (const auto& r : nfse_.requisicoes())
+        if (r.metodo == u"POST") ++posts;
+    EXPECT_EQ(posts, 1) << "one DPS sent";
+    EXPECT_LE(nfse_.requisicoes().size(), enviados + 1) << "at most the consult of the note found";
+    EXPECT_EQ(chave("VN-00000031/26"), primeira);
+    EXPECT_EQ(texto(b, "EdtClienteProtocolo"), primeira);
+}
+
+// A settings file that cannot be written is told, and the opening goes on:
+// the certificate question is still asked.
+TEST_F(NFSEletronica, AnUnwritableSettingsFileIsToldAndTheOpeningGoesOn) {
+    movimento(QStringLiteral("VN-00000032/26"));
+    // A folder where the file should be: nothing can be written over it.
+    QFile::remove(pasta_->caminho(QStringLiteral("nfseConfig.ini")));
+    pasta_->escreve(QStringLiteral("nfseConfig.ini/ocupado"), "x");
+    apresentador_.limpa();
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000032/26"));
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi possível gravar o arquivo de configuração da NFS-e")))
+        << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("você deve selecionar o certificado para que seja possível gerar NFS-e")))
+        << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(NFSEletronica, CertificateListNamesTheFiscalCertificatesAndTheChosenOneSigns) {

@@ -54,6 +54,27 @@ TEST(ChaveAcesso, MontaAPartirDasPartes) {
     EXPECT_TRUE(MontaChaveAcesso(p).isEmpty());
 }
 
+// The key's numeric code the authorities take: never the note's own number
+// (as eight digits), never a run of one digit nor of digits rising or
+// falling one by one; the drawn code always is one of those.
+TEST(ChaveAcesso, CodigoNumericoRecusadoPelaAutoridade) {
+    const struct { qint64 codigo, numero; bool aceito; } casos[] = {
+        {1, 1, false},          {1234, 1234, false},      {100000001, 1, false},  // the number itself
+        {11111111, 5, false},   {0, 5, false},            {99999999, 5, false},   // one digit repeated
+        {12345678, 5, false},   {23456789, 5, false},     {90123456, 5, false},   // rising
+        {98765432, 5, false},   {10987654, 5, false},                            // falling
+        {30518472, 1234, true}, {12345679, 5, true},      {1, 2, true},
+        {-1, 5, false},         {100000000, 5, false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(CodigoNumericoValido(c.codigo, c.numero), c.aceito) << c.codigo << " / " << c.numero;
+    for (qint64 numero : {1, 7, 12345678, 999999999}) {
+        const int codigo = SorteiaCodigoNumerico(numero);
+        EXPECT_TRUE(CodigoNumericoValido(codigo, numero)) << codigo;
+        EXPECT_NE(codigo, numero % 100000000);
+    }
+}
+
 // The expected texts were hashed outside the program (SHA-1 of the
 // parameters followed by the CSC, upper-case hex).
 TEST(QrCodeNfce, TextoOnlineEOffline) {

@@ -95,6 +95,12 @@ TEST(ConversorNfse, SettingsCodesMapToTheNationalOnes) {
         {"CepTomador=88010000", "CepTomador=", "<toma>", "<end>"},
         {"AliquotaISS=5,00", "AliquotaISS=0.00", "<tribISSQN>1</tribISSQN><tpRetISSQN>", "<pAliq>"},
         {"TipoLogradouroTomador=", "TipoLogradouroTomador=Avenida", "<xLgr>Avenida RUA DAS FLORES</xLgr>", nullptr},
+        // The lines' discounts (the TX2's deductions), already out of the
+        // lines' totals, go as the unconditional discount over the value
+        // before them: the net value stays the lines' 150,00.
+        {"ValorDeducoes=0,00", "ValorDeducoes=10,00",
+         "<vServPrest><vServ>160.00</vServ></vServPrest><vDescCondIncond><vDescIncond>10.00</vDescIncond></vDescCondIncond>",
+         nullptr},
     };
     for (const auto& c : casos) {
         const QString tx2 = Golden().replace(QString::fromUtf8(c.de) + QStringLiteral("\r\n"),

@@ -85,7 +85,7 @@ TEST_F(ServicosNfe, AutorizacaoAutorizadaEDenegada) {
         EXPECT_EQ(r.cStatProtocolo, c.esperadoProt);
         EXPECT_EQ(!r.nProt.isEmpty(), c.comNumero);
         if (c.esperadoProt == 100) {
-            EXPECT_EQ(r.chave, QStringLiteral("29261212345678000195650010000012341123456780"));
+            EXPECT_EQ(r.chave, QStringLiteral("29261212345678000195650010000012341305184727"));
             EXPECT_EQ(r.digVal, DigestValueXml(nfce));
             EXPECT_TRUE(r.xmlProtocolo.startsWith("<protNFe"));
         }
@@ -107,7 +107,7 @@ TEST_F(ServicosNfe, AssinaturaAdulteradaRejeitada) {
 }
 
 TEST_F(ServicosNfe, ConsultaEventoEInutilizacao) {
-    const QString chave = QStringLiteral("29261212345678000195650010000012341123456780");
+    const QString chave = QStringLiteral("29261212345678000195650010000012341305184727");
     for (int cStat : {100, 101, 217}) {
         sefaz.roteiro(QStringLiteral("consSitNFe"), {cStat});
         EXPECT_EQ(cliente().consulta(chave).cStat, cStat);

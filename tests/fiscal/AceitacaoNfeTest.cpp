@@ -1,0 +1,148 @@
+// What makes an authority take an NF-e: the note goes to the service of its
+// emission form (the state's, or the state's own virtual contingency
+// service), in the state and environment the settings keep for the issuer,
+// with the technical responsible; the voiding uses the NF-e's own settings;
+// a rejection is told as the NF-e screen tells it.
+#include "fiscal/AmbienteNfe.h"
+
+#include "core/Globais.h"
+#include "fiscal/GravacaoDanfe.h"
+#include "fiscal/InutilizacaoNfce.h"
+#include "support/ConferenciaNotaTeste.h"
+#include "support/RegrasAutoridadeTeste.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace fiscal;
+
+namespace nfe_teste {
+
+namespace {
+
+class AceitacaoNfe : public AmbienteNfe {
+protected:
+    void confereFora(const QByteArray& xml, const RegrasAutoridadeTeste& regras = {}) {
+        EXPECT_EQ(XmllintNfe(xml), QString());
+        EXPECT_EQ(Xmlsec1Nfe(xml), QString());
+        const RejeicaoAutoridadeTeste r = ConfereRegrasNota(xml, regras);
+        EXPECT_TRUE(r.aceita()) << r.cStat << ' ' << r.motivo.toStdString();
+    }
+};
+
+}  // namespace
+
+// An NF-e of Bahia in SVC contingency reaches Bahia's virtual contingency
+// service (SVC-RS), never the state's own, and is recorded with its word.
+TEST_F(AceitacaoNfe, SvcVaiAoServicoDeContingenciaDoEstado) {
+    ASSERT_TRUE(QFile::link(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices"),
+                            pasta_->caminho(QStringLiteral("WebServices"))));
+    AutoridadeFiscalTeste svc;
+    ASSERT_TRUE(svc.ativo());
+    RegrasAutoridadeTeste regras;
+    regras.contingencia = 7;
+    svc.defineRegras(regras);
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::Consulta, ServicoNfe::Evento})
+        ini.escreve(QStringLiteral("WebServices"), ChaveEnderecoServico(QStringLiteral("NFe"), QStringLiteral("SVCRS"), 2, s),
+                    svc.url());
+    ASSERT_TRUE(ini.grava());
+    contingencia(int(FormasEmissao().indexOf(QStringLiteral("teSVCRS"))));
+    ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("SVCRS"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0) << "nothing to the state's own service";
+    QByteArray enviada;
+    for (const auto& r : svc.requisicoes())
+        if (r.mensagem == u"enviNFe") enviada = r.xml;
+    ASSERT_FALSE(enviada.isEmpty());
+    EXPECT_TRUE(enviada.contains("<tpEmis>7</tpEmis>"));
+    EXPECT_EQ(danfeNfe(QStringLiteral("danfe")).mid(34, 1), QStringLiteral("7")) << "the form in the key";
+    confereFora(enviada, regras);
+}
+
+// The settings of the NF-e name the issuer's state, never an assumed one;
+// a workstation nobody set up issues in homologation.
+TEST_F(AceitacaoNfe, EstadoDoEmitenteEHomologacaoAteEscolherem) {
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ini.removeChave(QStringLiteral("LOJA"), QStringLiteral("UF"));
+    ini.removeChave(QStringLiteral("LOJA"), QStringLiteral("Ambiente"));
+    ASSERT_TRUE(ini.grava());
+    sql(QStringLiteral("update empresa set siglaestado='SC'"));
+    const ConfiguracaoFiscal c = LerConfiguracao(TelaFiscal::Nfe, QStringLiteral("LOJA"));
+    EXPECT_EQ(c.uf, QStringLiteral("SC"));
+    EXPECT_EQ(c.tpAmb(), 2) << "homologation";
+    // A file that kept another state (a save of the old default) no longer sends there.
+    ini.escreve(QStringLiteral("LOJA"), QStringLiteral("UF"), QStringLiteral("BA"));
+    ASSERT_TRUE(ini.grava());
+    EXPECT_EQ(LerConfiguracao(TelaFiscal::Nfe, QStringLiteral("LOJA")).uf, QStringLiteral("SC"));
+}
+
+// A shop set up for the NF-e only voids its NF-e numbers with the NF-e's
+// certificate and service.
+TEST_F(AceitacaoNfe, InutilizacaoDaNfeComAsConfiguracoesDaNfe) {
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ini.removeChave(QStringLiteral("LOJA"), QStringLiteral("Caminho"));
+    ASSERT_TRUE(ini.grava());
+    EsqueceConexaoNfce();
+    ASSERT_TRUE(LerConfiguracao(TelaFiscal::Nfce, QStringLiteral("LOJA")).caminhoCertificado.isEmpty());
+    PedidoInutilizacao p;
+    p.ano = QDate::currentDate().toString(QStringLiteral("yy"));
+    p.modelo = QStringLiteral("55");
+    p.inicio = p.fim = QStringLiteral("7");
+    p.motivo = QStringLiteral("numero pulado na emissao");
+    QByteArray resposta;
+    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta)) << mensagens().toStdString();
+    EXPECT_TRUE(resposta.contains("<cStat>102</cStat>"));
+    ASSERT_EQ(pedidosDe(QStringLiteral("inutNFe")), 1);
+    EXPECT_TRUE(sefaz_->requisicoes().last().assinaturaValida);
+    EXPECT_TRUE(sefaz_->requisicoes().last().xml.contains("<mod>55</mod>"));
+}
+
+// A rejection of the NF-e is the NF-e's: logged under "NFE" and told as an
+// "Atenção" message, not the NFC-e's coloured one.
+TEST_F(AceitacaoNfe, RejeicaoContadaComoNfe) {
+    RespostaRoteiro rejeitada;
+    rejeitada.cStat = 104;
+    rejeitada.cStatProtocolo = 999;
+    rejeitada.xMotivo = QStringLiteral("Rejeicao: Endereco do destinatario invalido");
+    sefaz_->roteiro(QStringLiteral("enviNFe"), rejeitada);
+    EXPECT_FALSE(EmitirNfe(tela_));
+    bool contou = false;
+    for (const auto& p : respostas_.pedidos)
+        if (p.texto.contains(QStringLiteral("Endereco do destinatario invalido"))) {
+            contou = true;
+            EXPECT_EQ(p.titulo, QStringLiteral("Atenção"));
+            EXPECT_EQ(p.corTexto, 0);
+        }
+    EXPECT_TRUE(contou) << mensagens().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ") + TabelaLog +
+                    QStringLiteral(" where operacao='NFE' and detalhe like '%Endereco do destinatario invalido%'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ") + TabelaLog +
+                    QStringLiteral(" where operacao='NFC' and detalhe like '%Endereco do destinatario invalido%'")),
+              QStringLiteral("0"));
+}
+
+// The reason told is the note's or the event's, never the batch's wrapper.
+TEST(MotivoDaResposta, OMotivoDaNotaOuDoEventoAntesDoLote) {
+    const struct {
+        const char* resposta;
+        const char* motivo;
+    } casos[] = {
+        {"<retEnviNFe><cStat>104</cStat><xMotivo>Lote processado</xMotivo><protNFe><infProt><cStat>225</cStat>"
+         "<xMotivo>Rejeicao: Falha no Schema</xMotivo></infProt></protNFe></retEnviNFe>",
+         "Rejeicao: Falha no Schema"},
+        {"<retEnvEvento><cStat>128</cStat><xMotivo>Lote de Evento Processado</xMotivo><retEvento><infEvento>"
+         "<cStat>573</cStat><xMotivo>Rejeicao: Duplicidade de Evento</xMotivo></infEvento></retEvento></retEnvEvento>",
+         "Rejeicao: Duplicidade de Evento"},
+        {"<retConsStatServ><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo></retConsStatServ>",
+         "Servico em Operacao"},
+        {"<retEnviNFe><cStat>225</cStat><xMotivo>Rejeicao: Falha no Schema</xMotivo></retEnviNFe>",
+         "Rejeicao: Falha no Schema"},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(MotivoDaResposta(QString::fromUtf8(c.resposta)), QString::fromUtf8(c.motivo)) << c.resposta;
+}
+
+}  // namespace nfe_teste

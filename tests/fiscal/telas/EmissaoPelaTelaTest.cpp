@@ -1,0 +1,250 @@
+// The invoice screens driven by their widgets against the tax-authority
+// stand-in: what is corrected on the data pages reaches the note, the status
+// line tells what the web services are doing, the letter, complementary and
+// preview buttons lead where the user expects, and the NF-e settings keep the
+// issuer's state.
+#include "fiscal/AmbienteNfe.h"
+
+#include "core/Globais.h"
+#include "fiscal/InutilizacaoNfce.h"
+#include "fiscal/RegistroNfce.h"
+#include "fiscal/telas/NFCe.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/ImageGen.h"
+#include "support/CapturaTela.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <functional>
+#include <memory>
+
+using namespace fiscal;
+
+namespace nfe_teste {
+
+namespace {
+
+class EmissaoPelaTela : public AmbienteNfe {
+protected:
+    void TearDown() override {
+        // A screen takes its own windows along when deleted: guarded pointers.
+        QList<QPointer<TNotaFiscalEletronicaConsumidor>> telas;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<TNotaFiscalEletronicaConsumidor*>(w)) telas << t;
+        for (const auto& t : telas) delete t.data();
+        AmbienteNfe::TearDown();
+    }
+    // The registered screen of the model with the fixture's sale on its record.
+    TNotaFiscalEletronicaConsumidor* abre(bool nfce) {
+        RegistraTelasFiscal();
+        // The screen reads its settings again before a note: the regime too.
+        ArquivoIni ini(ArquivoConfiguracaoFiscal());
+        ini.escreve(QStringLiteral("LOJA"), QStringLiteral("crt"), nfce ? QStringLiteral("1") : QStringLiteral("3"));
+        if (!ini.grava()) return nullptr;
+        auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(
+            CriaFormulario(nfce ? QStringLiteral("TNotaFiscalEletronicaConsumidor") : QStringLiteral("TNotaFiscalEletronica")));
+        if (!tela) return nullptr;
+        if (nfce) {
+            sql(QStringLiteral("update vendadet set sittrib='0102', icms=0, natureza=null"));
+            tela_ = nfce_teste::TelaPadrao(tela_.numeroDocumento, tela_.arquivo, tela_.recno);
+        }
+        RegistroNotaFiscal& r = tela->nota().r;
+        nfce_teste::PreencheNota(tela->nota(), tela_);
+        r.edtEmitFantasia = tela_.emitFantasia;
+        r.edtEmitFone = tela_.emitFone;
+        r.EdtClienteFantasia = tela_.clienteBase;
+        r.EdtClienteCnpj = tela_.clienteCnpj;
+        r.EdtClienteCpf = nfce ? QStringLiteral("12345678909") : QString();
+        r.EdtClienteRazaoSocial = nfce ? QStringLiteral("JOSE DA SILVA") : tela_.clienteRazaoSocial;
+        r.EdtClienteInscricao = tela_.clienteInscricao;
+        r.EdtClienteEndereco = nfce ? QStringLiteral("RUA VELHA") : tela_.clienteEndereco;
+        r.EdtClienteNumero = QStringLiteral("10");
+        r.EdtClienteBairro = QStringLiteral("CENTRO");
+        r.EdtClienteCodigoCidade = nfce ? QStringLiteral("2927408") : tela_.clienteCodigoCidade;
+        r.EdtClienteCidade = nfce ? QStringLiteral("SALVADOR") : tela_.clienteCidade;
+        r.EdtClienteUf = nfce ? QStringLiteral("BA") : tela_.clienteUf;
+        r.EdtClienteCep = nfce ? QStringLiteral("40000-000") : tela_.clienteCep;
+        r.EdtClientePais = QStringLiteral("BRASIL");
+        r.EdtDataEmissao = tela_.dataEmissao;
+        r.CkConsumidorFinal = nfce;
+        r.CbIndPress = tela_.indPres;
+        r.EdtFreteValor = QStringLiteral("0");
+        tela->nota().config = LerConfiguracao(tela->nota().tela(), tela_.empresa);
+        tela->nota().config.crt = tela_.crt;
+        tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+        tela->resize(1366, 768);
+        tela->show();
+        tela->atualizaTela();
+        QApplication::processEvents();
+        return tela;
+    }
+    // What the user types into an edit of the screen.
+    static void digita(QWidget* tela, const char* nome, const QString& texto) {
+        auto* e = tela->findChild<QLineEdit*>(QString::fromLatin1(nome));
+        ASSERT_NE(e, nullptr) << nome;
+        e->setText(texto);
+        Q_EMIT e->textEdited(texto);
+    }
+    QByteArray ultimaEnviada() const {
+        QByteArray x;
+        for (const auto& r : sefaz_->requisicoes())
+            if (r.mensagem == u"enviNFe") x = r.xml;
+        return x;
+    }
+};
+
+}  // namespace
+
+// Typed over what the loading filled, the recipient's address, the issuer's
+// phone and the observation go out in the note, on either screen (that the
+// NF-e's reload of the same movement keeps them is NotaFiscalTest's).
+TEST_F(EmissaoPelaTela, CorrecoesDasPaginasDeDadosChegamANota) {
+    for (const bool nfce : {true, false}) {
+        SCOPED_TRACE(nfce ? "NFC-e" : "NF-e");
+        if (!nfce) novaVenda(QStringLiteral("VN-00000002/26"));
+        auto* tela = abre(nfce);
+        ASSERT_NE(tela, nullptr);
+        tela->BtnConfigurarClick();
+        digita(tela, "EdtClienteEndereco", QStringLiteral("RUA CORRIGIDA"));
+        digita(tela, "edtEmitFone", QStringLiteral("(71) 3222-1111"));
+        auto* obs = tela->findChild<QPlainTextEdit*>(QStringLiteral("MemoObservacao"));
+        ASSERT_NE(obs, nullptr);
+        obs->setPlainText(QStringLiteral("Entregar no portão lateral"));
+        if (nfce) {
+            auto* dados = tela->findChild<QTabWidget*>(QStringLiteral("PgDados"));
+            ASSERT_NE(dados, nullptr);
+            dados->setCurrentIndex(1);
+            SalvaCaptura(tela, QStringLiteral("nfce-destinatario"));
+        }
+        tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+        const QByteArray xml = ultimaEnviada();
+        ASSERT_FALSE(xml.isEmpty()) << mensagens().toStdString();
+        EXPECT_TRUE(xml.contains("<xLgr>RUA CORRIGIDA</xLgr>")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("<fone>7132221111</fone>"));
+        EXPECT_TRUE(xml.contains("Entregar no portão lateral"));
+        tela->close();
+    }
+}
+
+// The status line tells each web-service call as it happens: the service's
+// status, the sending and the answer of the issue, the cancellation, the
+// voiding, and idle again after each.
+TEST_F(EmissaoPelaTela, LinhaDeStatusContaCadaChamada) {
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ini.escreve(QStringLiteral("WebServices"),
+                ChaveEnderecoServico(QStringLiteral("NFCe"), QStringLiteral("BA"), 2, ServicoNfe::Inutilizacao), sefaz_->url());
+    ASSERT_TRUE(ini.grava());
+    auto* tela = abre(true);
+    ASSERT_NE(tela, nullptr);
+    QList<std::pair<FaseServicoNfe, QString>> vistos;
+    const int id = InstalaObservadorServicos([&](TelaFiscal t, FaseServicoNfe f) {
+        if (t == TelaFiscal::Nfce) vistos << std::make_pair(f, tela->textoStatus());
+    });
+    // Taken off whatever way the test ends: it reads this test's screen.
+    const std::unique_ptr<void, std::function<void(void*)>> remove(&vistos, [id](void*) { RemoveObservadorServicos(id); });
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    responde(QStringLiteral("tem certeza que deseja cancelar"), QStringLiteral("SIM"));
+    ASSERT_TRUE(CancelarNfce(tela->nota(), true, false, QStringLiteral("Cancelamento por erro de digitacao")))
+        << mensagens().toStdString();
+    PedidoInutilizacao p;
+    p.ano = QDate::currentDate().toString(QStringLiteral("yy"));
+    p.inicio = p.fim = QStringLiteral("9");
+    p.motivo = QStringLiteral("numero pulado na emissao");
+    QByteArray resposta;
+    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta)) << resposta.toStdString() << mensagens().toStdString();
+    const auto viu = [&](FaseServicoNfe f, const char* texto) {
+        for (const auto& [fase, t] : vistos)
+            if (fase == f) return t == QString::fromUtf8(texto);
+        return false;
+    };
+    EXPECT_TRUE(viu(FaseServicoNfe::Status, "Verificando Status do serviço aguarde..."));
+    EXPECT_TRUE(viu(FaseServicoNfe::Envio, "Enviando dados da NFe..."));
+    EXPECT_TRUE(viu(FaseServicoNfe::Retorno, "Recebendo dados da NFe..."));
+    EXPECT_TRUE(viu(FaseServicoNfe::Cancelamento, "Enviando cancelamento de NFe..."));
+    EXPECT_TRUE(viu(FaseServicoNfe::Inutilizacao, "Enviando pedido de Inutilização..."));
+    ASSERT_FALSE(vistos.isEmpty());
+    EXPECT_EQ(vistos.last().first, FaseServicoNfe::Ocioso);
+    EXPECT_TRUE(tela->textoStatus().isEmpty());
+}
+
+// The NFC-e screen's own buttons: the preview (shown by its setting) prints
+// without numbering; the complementary note's buttons lead to the refusal
+// the authorities give an NFC-e that is not normal, before any number.
+TEST_F(EmissaoPelaTela, PreviaEComplementarDaNfce) {
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ini.escreve(QStringLiteral("LOJA"), QStringLiteral("gerarprevianfe"), QStringLiteral("1"));
+    ASSERT_TRUE(ini.grava());
+    auto* tela = abre(true);
+    ASSERT_NE(tela, nullptr);
+    tela->show();
+    TImageGen* previa = tela->botao(QStringLiteral("btnVisualizarNfe"));
+    ASSERT_NE(previa, nullptr);
+    EXPECT_TRUE(previa->isVisible());
+    previa->click();
+    EXPECT_TRUE(QFileInfo::exists(tela->destinoPdf)) << mensagens().toStdString();
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString()) << "a preview takes no number";
+    EXPECT_TRUE(ultimaEnviada().isEmpty());
+
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    ASSERT_NE(tela->botao(QStringLiteral("ImNotaComplementar")), nullptr);
+    ASSERT_NE(tela->botao(QStringLiteral("ImComplementar")), nullptr);
+    tela->botao(QStringLiteral("ImNotaComplementar"))->click();
+    tela->botao(QStringLiteral("ImComplementar"))->click();
+    EXPECT_TRUE(tela->botao(QStringLiteral("DanfEnviarComplementar"))->isEnabled());
+    respostas_.pedidos.clear();
+    tela->botao(QStringLiteral("DanfEnviarComplementar"))->click();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a secretaria não autoriza NFC-e complementar")))
+        << mensagens().toStdString();
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
+}
+
+// A correction letter under 15 characters takes the user to the letter's
+// page of the settings panel, and sends nothing.
+TEST_F(EmissaoPelaTela, CartaCurtaLevaAPaginaDaCarta) {
+    auto* tela = abre(false);
+    ASSERT_NE(tela, nullptr);
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    tela->ImCartaDeCorrecaoClick();
+    auto* carta = tela->findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao"));
+    ASSERT_NE(carta, nullptr);
+    carta->setPlainText(QStringLiteral("curta"));
+    tela->BtnSaidaClick();
+    auto* geral = tela->findChild<QFrame*>(QStringLiteral("PnGeral"));
+    ASSERT_NE(geral, nullptr);
+    ASSERT_FALSE(geral->isVisible());
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    EXPECT_TRUE(geral->isVisible());
+    auto* dados = tela->findChild<QTabWidget*>(QStringLiteral("PgDados"));
+    ASSERT_NE(dados, nullptr);
+    EXPECT_EQ(dados->currentWidget()->objectName(), QStringLiteral("TbCartaDeCorrecao"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 0);
+}
+
+// The NF-e settings saved from the screen name the issuer's state, whatever
+// the field showed before.
+TEST_F(EmissaoPelaTela, ConfiguracaoDaNfeGravaOEstadoDoEmitente) {
+    sql(QStringLiteral("update empresa set siglaestado='SC'"));
+    tela_.emitUF = QStringLiteral("SC");
+    auto* tela = abre(false);
+    ASSERT_NE(tela, nullptr);
+    tela->AbreConfiguracao(QStringLiteral("LOJA"));
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("cbUF"))->text(), QStringLiteral("SC"));
+    respostas_.pedidos.clear();
+    tela->findChild<QPushButton*>(QStringLiteral("btnSalvarConfig1"))->click();
+    EXPECT_EQ(ArquivoIni(ArquivoConfiguracaoFiscal()).le(QStringLiteral("LOJA"), QStringLiteral("UF")), QStringLiteral("SC"))
+        << mensagens().toStdString();
+}
+
+}  // namespace nfe_teste
