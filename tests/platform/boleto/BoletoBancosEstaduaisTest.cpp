@@ -21,7 +21,7 @@ struct Publicado {
 };
 
 // Barcode, typed line and printed nosso número of published slips.  The
-// barcodes of "brcobranca" (kivanio/brcobranca, spec/brcobranca/boleto) and
+// barcodes of "brcobranca" (kivanio/brcobranca, its boleto tests) and
 // "BoletoNet" (BoletoNet/boletonet, Boleto.Net.Testes) are their tests'
 // expected values; "manual" is the bank's own worked example.
 TEST(BancosEstaduais, PublishedSlipsGiveTheirBarcodeLineAndNossoNumero) {
@@ -31,7 +31,7 @@ TEST(BancosEstaduais, PublishedSlipsGiveTheirBarcodeLineAndNossoNumero) {
          {.agencia = QStringLiteral("082"), .conta = QStringLiteral("0000528"), .carteira = QStringLiteral("2")}, 1,
          QDate(2015, 4, 30), 1000, "07099641400000010000000820000528200000107013",
          "07090.00087 20000.528206 00001.070135 9 64140000001000", "200000107013"},
-        // BRB: payee code 2400044990, modality 1, free part 002.000.001 (the
+        // BRB: payee code 2400044990, modality 1, free field digits 002 000 001 (the
         // increment 002 and 000001); the manual's example barcode and line
         {"brcobranca, manual", TipoCobranca::BRB,
          {.carteira = QStringLiteral("1"), .codigoCedente = QStringLiteral("2400044990")}, 2000001, QDate(2016, 7, 25),
