@@ -156,6 +156,37 @@ TEST_F(ContingenciaNfce, AutorizadaSemRegistroEListadaEGravadaNaProximaVez) {
     EXPECT_TRUE(valor(QStringLiteral("select xmlx from danfe where numero='%1'").arg(Numero(1))).contains(QStringLiteral("<nfeProc")));
 }
 
+// The note of the list sent alone, authorised but its record not written:
+// told, not printed as sent, the record still waits; sent again, the
+// authority's duplicity is consulted and the note recorded authorised.
+TEST_F(ContingenciaNfce, FocadaAutorizadaSemRegistroEAvisadaEGravadaNaProximaVez) {
+    offline(1);
+    const QString c1 = chave(1);
+    int impressas = 0;
+    nota_->ganchos.imprimir = [&](const nfe::Documento&, const NotaComponente&, const QString&) {
+        ++impressas;
+        return true;
+    };
+    nota_->r.EdtNumeroDocumento = Numero(1);
+    nota_->AbreListaMovimento();
+    sql(QStringLiteral("create trigger danfe_recusa before update on danfe for each row "
+                       "if new.autorizacao='Autorizado' then signal sqlstate '45000' set message_text='recusado'; end if"));
+    respostas_.pedidos.clear();
+    EXPECT_FALSE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1));
+    EXPECT_TRUE(mensagemCom(QStringLiteral("mas o registro não foi gravado"))) << todas().toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("NFCEOFFLINE"));
+    EXPECT_EQ(impressas, 0);
+
+    sql(QStringLiteral("drop trigger danfe_recusa"));
+    nota_->AbreListaMovimento();
+    ASSERT_TRUE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1)) << todas().toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("Autorizado"));
+    EXPECT_EQ(chave(1), c1);
+    EXPECT_EQ(impressas, 1);
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 2);
+    EXPECT_EQ(pedidosDe(QStringLiteral("consSitNFe")), 1) << "the duplicity answered by the consultation";
+}
+
 // The stop button takes effect between notes: the note under way is sent
 // and recorded whole, the next is never started, and the failures so far
 // are listed.
