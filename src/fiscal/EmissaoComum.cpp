@@ -410,6 +410,14 @@ void ConfereAntesDoNumero(const TelaNfce& tela) {
             if (T(l, u"sittrib").isEmpty())
                 Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
                        QStringLiteral("] ele está sem o código tributário! Operação abortada!"));
+            Consulta p(&Rede());
+            if (AbreSql(p, Rede(), QStringLiteral("select ncm,tipoproduto from estoque where codigo=") + Aspas(codigo) +
+                                       QStringLiteral(" and empresa=") + Aspas(tela.empresa)) &&
+                p.ativo() && !p.vazio()) {
+                const QString tipoProduto = T(p, u"tipoproduto");
+                ConfereTamanhoNcm(tela, codigo, SoNumeros(T(p, u"ncm")).trimmed(),
+                                  tipoProduto == u"Serviço" || tipoProduto == u"Locação");
+            }
             // A blank CFOP the item routine settles (the movement's, or its
             // own question): only a CFOP that can never be sent is refused here.
             if (natureza.trimmed().isEmpty() && tela.cfop.trimmed().isEmpty()) continue;

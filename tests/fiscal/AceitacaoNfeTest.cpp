@@ -148,6 +148,48 @@ TEST_F(AceitacaoNfe, RejeicaoContadaComoNfe) {
               QStringLiteral("0"));
 }
 
+// What would refuse the built NF-e is refused before the movement takes a
+// number; a number taken and the note then stopped is told as kept for the
+// movement, and the next attempt issues under it.
+TEST_F(AceitacaoNfe, RecusasAntesDoNumeroENumeroTomadoAvisado) {
+    const struct {
+        const char *caso, *sql, *mensagem;
+    } casos[] = {
+        {"a product's NCM of five digits", "update estoque set ncm='22030' where codigo='P1'", "tamanho do código NCM"},
+        {"a line's CFOP 0", "update vendadet set natureza='0'", "está com o CFOP [0], que não existe"},
+        {"a line without its tax code", "update vendadet set sittrib=null", "está sem o código tributário"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        sql(QStringLiteral("update estoque set ncm='22030000' where codigo='P1'"));
+        sql(QStringLiteral("update vendadet set natureza='6102', sittrib='000'"));
+        respostas_.pedidos.clear();
+        sql(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(EmitirNfe(tela_));
+        EXPECT_TRUE(respostas_.algumContem(QString::fromUtf8(c.mensagem))) << mensagens().toStdString();
+        EXPECT_FALSE(respostas_.algumContem(QStringLiteral("ficou reservada"))) << "no number was spent";
+        EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+    }
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+
+    // A line without CFOP, and the movement's refused for it: the number stays.
+    sql(QStringLiteral("update estoque set ncm='22030000' where codigo='P1'"));
+    sql(QStringLiteral("update vendadet set natureza=null, sittrib='000'"));
+    respostas_.pedidos.clear();
+    responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("NAO"));
+    EXPECT_FALSE(EmitirNfe(tela_));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a NF-e número 000001 ficou reservada para o movimento ") +
+                                       tela_.numeroDocumento))
+        << mensagens().toStdString();
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+    respostas_.roteiro.clear();
+    responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("SIM"));
+    ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
+    EXPECT_EQ(danfeNfe(QStringLiteral("notafiscal")), QStringLiteral("00000001"));
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+}
+
 // The reason told is the note's or the event's, never the batch's wrapper.
 TEST(MotivoDaResposta, OMotivoDaNotaOuDoEventoAntesDoLote) {
     const struct {
