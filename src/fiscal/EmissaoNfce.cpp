@@ -159,10 +159,7 @@ struct Somas {
 };
 
 void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s) {
-    const Dinheiro descontoTotal = DeTexto(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
-                                                    QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                                                    QStringLiteral(" and empresa=") + Aspas(tela.empresa))
-                                               .replace(u'.', u','));
+    const Dinheiro descontoTotal = DescontoTotalMovimento(tela);
     const qint64 quantasLinhas = QuantasLinhas(tela);
     qint64 linhaFrete = 0;
     Consulta l(&Rede());

@@ -427,10 +427,7 @@ void Exportacao(const TelaNfce& tela, nfe::Documento& d) {
 // ---- items --------------------------------------------------------------------------------------------
 
 void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
-    const Dinheiro descontoTotal = DeTexto(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
-                                                    QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                                                    QStringLiteral(" and empresa=") + Aspas(tela.empresa))
-                                               .replace(u'.', u','));
+    const Dinheiro descontoTotal = DescontoTotalMovimento(tela);
     const qint64 linhas = QuantasLinhas(tela);
     const Dinheiro freteDigitado =
         !tela.freteSomenteLeitura && DeTexto(tela.freteValor) > Dinheiro() ? DeTexto(tela.freteValor) : Dinheiro();

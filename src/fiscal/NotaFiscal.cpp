@@ -972,7 +972,12 @@ QString FiguraStatusDanfe(const QString& autorizacao, TelaFiscal tela) {
     const QString s = Maiusculo(autorizacao);
     if (s.contains(u"AUTORIZADO")) return QStringLiteral("autorizado");
     if (s.contains(u"PENDENTE")) return QStringLiteral("pendente");
-    if (s.contains(u"DPEC") || s.contains(u"FSDA") || (tela == TelaFiscal::Nfe && s.contains(u"SVCRS")))
+    // A note issued offline waits to be sent, not to be consulted: it wears
+    // the contingency picture, as the notes of DPEC and FS-DA do.  On the NF-e
+    // screen a note authorised by a virtual contingency service is one too,
+    // whichever service it was.
+    if (s.contains(u"DPEC") || s.contains(u"FSDA") || s.contains(u"NFCEOFFLINE") ||
+        (tela == TelaFiscal::Nfe && s.contains(u"SVC")))
         return QStringLiteral("contingencia");
     if (s.contains(u"CANCELADA")) return QStringLiteral("cancelada");
     return QStringLiteral("pendente");

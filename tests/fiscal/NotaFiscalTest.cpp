@@ -315,8 +315,9 @@ TEST_F(NotaFiscalTeste, List_StatusPictures) {
         const char* nfe;
     } casos[] = {{"Autorizado", "autorizado", "autorizado"}, {"Pendente Autorização", "pendente", "pendente"},
                  {"DPEC", "contingencia", "contingencia"},   {"FSDA", "contingencia", "contingencia"},
-                 {"SVCRS", "pendente", "contingencia"},      {"Cancelada", "cancelada", "cancelada"},
-                 {"Denegada", "pendente", "pendente"},       {"NFCEOFFLINE", "pendente", "pendente"}};
+                 {"SVCRS", "pendente", "contingencia"},      {"SVCAN", "pendente", "contingencia"},
+                 {"Cancelada", "cancelada", "cancelada"},    {"Denegada", "pendente", "pendente"},
+                 {"NFCEOFFLINE", "contingencia", "contingencia"}};
     for (const auto& c : casos) {
         EXPECT_EQ(FiguraStatusDanfe(QString::fromUtf8(c.status), TelaFiscal::Nfce), QLatin1String(c.nfce)) << c.status;
         EXPECT_EQ(FiguraStatusDanfe(QString::fromUtf8(c.status), TelaFiscal::Nfe), QLatin1String(c.nfe)) << c.status;
