@@ -3,6 +3,7 @@
 #include "movement/telas/DialogosMovimento.h"
 #include "movement/telas/EstoqueMovimentoCarne.h"
 
+#include "common/Revendas.h"
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calendario.h"
 #include "common/telas/EditsDados.h"
