@@ -226,6 +226,16 @@ TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
     Dados->tela.CriaRelacaoDevolucaoConsignacao = [this](const QString& empresa, const QString& numero, const QString&) {
         RelacaoConsignacao(empresa, numero);
     };
+    // A refused save is corrected where it names: the header's column, or
+    // the items for a sale beyond the customer's credit.
+    Dados->tela.SelecionaColunaCabecalho = [this](const QString& coluna) {
+        if (!DbgVenda) return;
+        DbgVenda->setFocus(Qt::OtherFocusReason);
+        if (!coluna.isEmpty()) DbgVenda->selecionaColuna(coluna);
+    };
+    Dados->tela.FocaGradeItens = [this] {
+        if (DbgVendaDetalhe) DbgVendaDetalhe->setFocus(Qt::OtherFocusReason);
+    };
     montaTela();
 }
 
@@ -1998,6 +2008,22 @@ void TEstoqueSaida::IncluirClick() {
         Dados->Venda.anexa();
     }
     DbgVenda->setFocus();
+    if (Dados->Venda.estado() != EstadoConsulta::Insercao) return;
+    // The insert is over: the grid stands on the column the kind starts on.
+    const QString coluna = Dados->ColunaNovoDocumento;
+    DbgVenda->selecionaColuna(coluna.isEmpty() || DbgVenda->colunaDoCampo(coluna) < 0 ? DbgVenda->campoDaColuna(0) : coluna);
+    // A consignment return begins with the choice of its sale, offered once
+    // this command has returned.
+    if (CbTipo->currentText() == u"Devolução Venda Consignada")
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ExecutaSemAborto([this] {
+                    Consulta& v = Dados->Venda;
+                    if (v.estado() == EstadoConsulta::Insercao && Texto(v, u"placa").isEmpty()) pesquisaCabecalho(QStringLiteral("placa"), false);
+                });
+            },
+            Qt::QueuedConnection);
 }
 
 void TEstoqueSaida::GravarClick() {
