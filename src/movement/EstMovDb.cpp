@@ -717,7 +717,7 @@ QString TEstoqueArq::gravaCabecalho() {
             // the items are where the sale is corrected.
             if (DetalheAtivo->estado() != EstadoConsulta::Inativa) DetalheAtivo->cancela();
             Venda.cancela();
-            if (tela.FocaGradeItens) tela.FocaGradeItens();
+            if (tela.VaiParaItens) tela.VaiParaItens();
             AbortaSilenciosamente();
         }
     }

@@ -84,8 +84,10 @@ public:
         std::function<void(const QString& texto)> Status;
         std::function<void(const QString& coluna)> SelecionaColuna;  // of the item grid
         // Where a refused header save is corrected: the header grid takes
-        // the focus on that column (empty: where it stands).
+        // the focus on that column (empty: where it stands), or, for a sale
+        // beyond the customer's credit, the item grid does.
         std::function<void(const QString& coluna)> SelecionaColunaCabecalho;
+        std::function<void()> VaiParaItens;
         std::function<void()> FocaGradeItens, FocaGradeCabecalho;
         std::function<void()> ImFreteClick;  // offers to post the freight payable
         // Of the item grid: whether a line column is shown (unset: every

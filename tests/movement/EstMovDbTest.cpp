@@ -121,7 +121,7 @@ TEST_F(EstMovDbTeste, ACreditRefusalAtTheSaveDropsTheLineAndTheHeaderAndGoesToTh
                        " ('LOJA','VN-1','P1','P 1',1,10,10,'1'),('LOJA','VN-1','P2','P 2',1,30,30,'1')"));
     tipo(u"Venda");
     QStringList focos;
-    arq_->tela.FocaGradeItens = [&focos] { focos << QStringLiteral("itens"); };
+    arq_->tela.VaiParaItens = [&focos] { focos << QStringLiteral("itens"); };
     arq_->tela.SelecionaColunaCabecalho = [&focos](const QString& c) { focos << QStringLiteral("cabecalho:") + c; };
     const struct {
         double limite;

@@ -227,14 +227,21 @@ TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
         RelacaoConsignacao(empresa, numero);
     };
     // A refused save is corrected where it names: the header's column, or
-    // the items for a sale beyond the customer's credit.
+    // the items for a sale beyond the customer's credit.  The focus moves
+    // once the save has ended, not inside it (a line's save may be running).
     Dados->tela.SelecionaColunaCabecalho = [this](const QString& coluna) {
-        if (!DbgVenda) return;
-        DbgVenda->setFocus(Qt::OtherFocusReason);
-        if (!coluna.isEmpty()) DbgVenda->selecionaColuna(coluna);
+        QMetaObject::invokeMethod(
+            this,
+            [this, coluna] {
+                if (!DbgVenda) return;
+                DbgVenda->setFocus(Qt::OtherFocusReason);
+                if (!coluna.isEmpty()) DbgVenda->selecionaColuna(coluna);
+            },
+            Qt::QueuedConnection);
     };
-    Dados->tela.FocaGradeItens = [this] {
-        if (DbgVendaDetalhe) DbgVendaDetalhe->setFocus(Qt::OtherFocusReason);
+    Dados->tela.VaiParaItens = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { if (DbgVendaDetalhe) DbgVendaDetalhe->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
     };
     montaTela();
 }
