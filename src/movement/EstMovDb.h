@@ -83,6 +83,11 @@ public:
             CriaRelacaoDevolucaoConsignacao;
         std::function<void(const QString& texto)> Status;
         std::function<void(const QString& coluna)> SelecionaColuna;  // of the item grid
+        // Where a refused header save is corrected: the header grid takes
+        // the focus on that column (empty: where it stands), or, for a sale
+        // beyond the customer's credit, the item grid does.
+        std::function<void(const QString& coluna)> SelecionaColunaCabecalho;
+        std::function<void()> VaiParaItens;
         std::function<void()> FocaGradeItens, FocaGradeCabecalho;
         std::function<void()> ImFreteClick;  // offers to post the freight payable
         // Of the item grid: whether a line column is shown (unset: every
@@ -124,6 +129,11 @@ public:
     bool ExibirMargemAbaixo = false, ItemJaLancado = false, LancarKitProducao = false, IncluirFornecedorVenda = false;
     // A purchase line's save applies the price formulas to its products.
     bool CompraCalculaVenda = false;
+
+    // The header column a new document starts on, set by its after-insert
+    // (empty: the first column); the screen puts its grid there once the
+    // insert is over.
+    QString ColunaNovoDocumento;
 
     // --- header events ---------------------------------------------------------
     void VendaAfterInsert();

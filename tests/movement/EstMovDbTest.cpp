@@ -108,6 +108,48 @@ TEST_F(EstMovDbTeste, SaveRefusalsComeInOrderAndWriteNothing) {
     EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);
 }
 
+// The customer's credit refused at the save of a document whose lines grew
+// it: the line and the header being typed are dropped, nothing is written,
+// and the items take the focus; within the limit the same save is written.
+TEST_F(EstMovDbTeste, ACreditRefusalAtTheSaveDropsTheLineAndTheHeaderAndGoesToTheItems) {
+    ConfigGlobal.VendaClientePadrao = QStringLiteral("JOSE");
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datavencimento)"
+                       " values ('VN-9-F01','LOJA','JOSE','2',80, curdate() + interval 10 day)"));
+    sql(QStringLiteral("insert into venda (empresa,numero,maquina,tipo,cliente,data,total) values"
+                       " ('LOJA','VN-1','a3','1','JOSE',curdate(),10)"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,codigo,descricao,qtde,precovenda,total,tipo) values"
+                       " ('LOJA','VN-1','P1','P 1',1,10,10,'1'),('LOJA','VN-1','P2','P 2',1,30,30,'1')"));
+    tipo(u"Venda");
+    QStringList focos;
+    arq_->tela.VaiParaItens = [&focos] { focos << QStringLiteral("itens"); };
+    arq_->tela.SelecionaColunaCabecalho = [&focos](const QString& c) { focos << QStringLiteral("cabecalho:") + c; };
+    const struct {
+        double limite;
+        bool recusa;
+    } casos[] = {{100, true}, {200, false}};
+    for (const auto& c : casos) {
+        sql(QStringLiteral("update cliente set limitecredito=%1 where fantasia='JOSE'").arg(c.limite));
+        apresentador_.limpa();
+        focos.clear();
+        ASSERT_TRUE(arq_->Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-1")));
+        abreLinhas();
+        arq_->Venda.edita();
+        ASSERT_EQ(arq_->Venda.estado(), EstadoConsulta::Edicao) << apresentador_.textos().join(u'|').toStdString();
+        arq_->DetalheAtivo->edita();
+        // The lines grew the document from 10 to 40.
+        arq_->Venda.campo(u"total").defineReal(40);
+        grava();
+        EXPECT_EQ(apresentador_.algumContem(QStringLiteral("este cliente está com limite de crédito estourado")), c.recusa)
+            << c.limite;
+        EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao) << c.limite;
+        if (c.recusa) EXPECT_EQ(arq_->DetalheAtivo->estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(focos, c.recusa ? QStringList{QStringLiteral("itens")} : QStringList()) << c.limite;
+        EXPECT_EQ(valor(QStringLiteral("select round(total) from venda")), c.recusa ? QStringLiteral("10") : QStringLiteral("40"))
+            << c.limite;
+        if (arq_->DetalheAtivo->estado() != EstadoConsulta::Navegacao) arq_->DetalheAtivo->cancela();
+    }
+}
+
 TEST_F(EstMovDbTeste, AnUnregisteredCustomerAnsweredNoIsSavedWithAWarningInTheLog) {
     novaVenda(QStringLiteral("RITA"));
     apresentador_.responde(QStringLiteral("NAO"));

@@ -732,3 +732,38 @@ TEST_F(RegrasLinhaTeste, AKilledSaveNeverLeavesALineWithoutItsStock) {
 }
 
 }  // namespace
+
+// Typed into a line: the operation nature and the lot are kept trimmed, in
+// capitals and without the characters that break composed text; a service
+// start or end that is no date is told "Data Hora Invalida !!!" and left
+// empty, a blank one empties it, a good one is kept.
+TEST_F(RegrasLinhaTeste, LineCodesAreCleanedAndABadServiceDateIsToldByName) {
+    documento(u"Locação", QStringLiteral("LO-1"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+    const struct {
+        const char* campo;
+        const char* digitado;
+        const char* guardado;  // dd/MM/yyyy HH:mm for the dates
+        const char* aviso;
+    } casos[] = {
+        {"natureza", " 5.102';", "5.102", nullptr},
+        {"lote", " lt-7%a\"", "LT-7A", nullptr},
+        {"inicioservico", "05/03/2024 08:30", "05/03/2024 08:30", nullptr},
+        {"inicioservico", "32/13/2024 10:00", "", "Data Hora Invalida !!!"},
+        {"terminoservico", "06/03/2024 18:00", "06/03/2024 18:00", nullptr},
+        {"terminoservico", "  /  /       :  ", "", nullptr},
+        {"terminoservico", "amanhã", "", "Data Hora Invalida !!!"},
+    };
+    for (const auto& c : casos) {
+        apresentador_.limpa();
+        Campo campo = linhas().campo(QString::fromLatin1(c.campo));
+        acao([&] { campo.defineTexto(QString::fromUtf8(c.digitado)); });
+        const QString guardado = campo.tipo() == TipoCampo::DataHora
+                                     ? campo.comoDataHora().toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                                     : campo.comoTexto();
+        EXPECT_EQ(guardado, QString::fromUtf8(c.guardado)) << c.campo << " " << c.digitado;
+        EXPECT_EQ(apresentador_.textos(), c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList())
+            << c.campo << " " << c.digitado;
+    }
+    linhas().cancela();
+}
