@@ -427,9 +427,12 @@ TEST_F(TransacaoTest, ADeadlockOrALockWaitEndsTheUnitAndNothingAfterItRunsInIt) 
         const auto fora = [&] { return banco->consulta(QStringLiteral("select count(*) from fora")).value(0).toInt(); };
         auto outra = ConexaoTeste(banco->nome(), QStringLiteral("Outra"));
         auto terceira = ConexaoTeste(banco->nome(), QStringLiteral("Terceira"));
+        // The unit under test gives up after a second; the other session
+        // waits long enough to be seen waiting on a busy machine.
         for (Conexao* x : {c.get(), outra.get(), terceira.get()}) {
             ASSERT_TRUE(x->conecta());
-            ASSERT_TRUE(x->executa(QStringLiteral("set session innodb_lock_wait_timeout=1")));
+            ASSERT_TRUE(x->executa(QStringLiteral("set session innodb_lock_wait_timeout=") +
+                                   (x == outra.get() ? QStringLiteral("30") : QStringLiteral("1"))));
         }
         ASSERT_TRUE(outra->executa(QStringLiteral("start transaction")));
         if (caso.numero == 1213)
