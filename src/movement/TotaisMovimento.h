@@ -15,16 +15,20 @@ struct SomasLinhas {
     Dinheiro descontos;   // D: VlDesconto
     Dinheiro st;          // STS: ICMS-ST of the lines whose tax situation carries substitution
 };
-SomasLinhas SomaLinhasDocumento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero);
+// `falhou`, when given, is set when the lines could not be read (the sums
+// are then empty, not the document's).
+SomasLinhas SomaLinhasDocumento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero,
+                                bool* falhou = nullptr);
 // Adds the current row of `linhas` (with tipo, detalhada, Total, valorfrete,
 // vlipi, VlDesconto, sittrib, icmssubstituicao and mva) to the sums.
 class Consulta;
 void SomaLinha(SomasLinhas& s, const Consulta& linhas);
 
 // P: the import costs of a purchase (customs and import values, with PIS
-// and COFINS once those are above zero); 0 for every other kind.
+// and COFINS once those are above zero); 0 for every other kind.  `falhou`
+// as above.
 Dinheiro CustosImportacao(const QString& tabelaDetalhe, const QString& empresa, const QString& numero,
-                          const QString& tipo);
+                          const QString& tipo, bool* falhou = nullptr);
 
 // The header values the totals read.
 struct ValoresCabecalho {

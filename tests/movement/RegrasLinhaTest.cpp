@@ -2,7 +2,9 @@
 // quantity entry, the save with its stock effects, and the deletion.
 
 #include "RegrasLinhaTeste.h"
+#include "core/Mensagem.h"
 #include "platform/db/ValorRecusado.h"
+#include "support/BloqueioForcado.h"
 #include "support/FilhoMorto.h"
 
 #include <csignal>
@@ -729,6 +731,104 @@ TEST_F(RegrasLinhaTeste, AKilledSaveNeverLeavesALineWithoutItsStock) {
     const double linhasGravadas = valor(QStringLiteral("select coalesce(sum(qtde),0) from vendadet")).toDouble();
     EXPECT_GT(linhasGravadas, 0);
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")) + linhasGravadas, 100);
+}
+
+// What a line's save writes stands or falls with the line: a write the
+// server refuses anywhere in it (here by a trigger) leaves the line, its
+// stock and its header as they were, for a new line and for a changed one.
+// The refusal is told once, after the unit is rolled back: a message shown
+// inside it would hold its locks while the user reads.
+TEST_F(RegrasLinhaTeste, AWriteRefusedInsideALineSaveLeavesNothingAndIsToldAfterTheRollback) {
+    struct Caso {
+        const char* nome;
+        const char* gatilho;  // the writes the server refuses
+        bool alterada;        // a saved line's quantity changed, else a new line
+    };
+    const Caso casos[] = {
+        {"estoque de uma linha nova", "before update on estoque", false},
+        {"estoque de uma linha alterada", "before update on estoque", true},
+        {"total do cabeçalho", "before update on venda", false},
+    };
+    QStringList dentro;
+    MensagemDentroDaTransacao = [&](const QString& texto) { dentro << texto; };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from vendadet"));
+        sql(QStringLiteral("update estoque set saldo=100"));
+        documento(u"Venda");
+        if (caso.alterada) {
+            novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+            grava();
+            ASSERT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+        }
+        const QString antes = valor(QStringLiteral("select concat(saldo,'|',(select coalesce(group_concat(qtde),'') from vendadet),"
+                                                   "'|',(select total from venda)) from estoque where codigo='P1'"));
+        sql(QStringLiteral("create trigger recusa %1 for each row signal sqlstate '45000' set message_text='gravação recusada'")
+                .arg(QLatin1String(caso.gatilho)));
+        apresentador_.limpa();
+        dentro.clear();
+        if (caso.alterada) {
+            linhas().edita();
+            linhas().campo(u"Qtde").define(QStringLiteral("5"));
+        } else {
+            novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+        }
+        grava();
+        sql(QStringLiteral("drop trigger recusa"));
+        EXPECT_EQ(valor(QStringLiteral("select concat(saldo,'|',(select coalesce(group_concat(qtde),'') from vendadet),"
+                                       "'|',(select total from venda)) from estoque where codigo='P1'")),
+                  antes);
+        EXPECT_EQ(dentro, QStringList());
+        EXPECT_EQ(rede().profundidadeTransacao(), 0);
+        ASSERT_EQ(apresentador_.pedidos().size(), 1) << apresentador_.textos().join(u'\n').toStdString();
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" o ítem não foi gravado, nada foi alterado. Verifique !!!")));
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("gravação recusada")));
+        if (linhas().estado() != EstadoConsulta::Navegacao) linhas().cancela();
+    }
+}
+
+// A line's save that a deadlock ends is run once more, whole: the other
+// workstation has had its rows by then.  Ended so twice, nothing of it
+// stays and the user is told once, after the rollback.
+TEST_F(RegrasLinhaTeste, ALineSaveThatADeadlockEndsIsRunOnceMore) {
+    struct Caso {
+        int deadlocks;
+        bool gravada;
+    };
+    const Caso casos[] = {{1, true}, {2, false}};
+    QStringList dentro;
+    MensagemDentroDaTransacao = [&](const QString& texto) { dentro << texto; };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.deadlocks);
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from vendadet"));
+        sql(QStringLiteral("update estoque set saldo=100"));
+        documento(u"Venda");
+        apresentador_.limpa();
+        dentro.clear();
+        BloqueioForcado bloqueio(banco().nome(), QStringLiteral("estoque"), QStringLiteral("update"), caso.deadlocks);
+        novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+        grava();
+        EXPECT_EQ(bloqueio.vistas(), 2);  // run twice either way
+        EXPECT_EQ(dentro, QStringList());
+        if (caso.gravada) {
+            EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+            EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 97);
+            EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("30.0000"));
+            EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+            ASSERT_EQ(linhas().totalRegistros(), 1);
+            EXPECT_EQ(linhas().campo(u"recno").comoTexto(), valor(QStringLiteral("select recno from vendadet")));
+        } else {
+            EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+            EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 100);
+            EXPECT_EQ(valor(QStringLiteral("select coalesce(total,0) from venda")).toDouble(), 0);
+            ASSERT_EQ(apresentador_.pedidos().size(), 1) << apresentador_.textos().join(u'\n').toStdString();
+            EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" o ítem não foi gravado, nada foi alterado. Verifique !!!")));
+            EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Deadlock")));
+            if (linhas().estado() != EstadoConsulta::Navegacao) linhas().cancela();
+        }
+    }
 }
 
 }  // namespace
