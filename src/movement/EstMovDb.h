@@ -169,8 +169,10 @@ public:
     // caller has just made; without it the taxes are run again.
     // `lidas`: the lines' sums when the caller has just read the lines in
     // the same unit and nothing it wrote since changes them.  Nothing when
-    // a read it is worked out from, or the taxes' run, failed.
-    std::optional<Dinheiro> TotalRecalculado(std::optional<double> icmsSt = std::nullopt, const SomasLinhas* lidas = nullptr);
+    // a read it is worked out from, or the taxes' run, failed.  `usadas`:
+    // the lines' sums it was worked out from.
+    std::optional<Dinheiro> TotalRecalculado(std::optional<double> icmsSt = std::nullopt, const SomasLinhas* lidas = nullptr,
+                                             SomasLinhas* usadas = nullptr);
     // The header total recomputed by SQL and written to the header row; the
     // dataset is refreshed on that recno.  soCabecalho: only the header's row
     // of the list is refreshed, from the row read with the lines' sum (one

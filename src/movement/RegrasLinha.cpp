@@ -440,7 +440,7 @@ QHash<const TEstoqueArq*, ComissaoBase>& comissoes() {
 
 }  // namespace
 
-bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
+bool DetGravado(TEstoqueArq& arq, Consulta& linha, LiberacaoDescontoLinha* liberacao) {
     const QString nome = arq.tipo().TextoTipo;
     const QString tabela = tabelaLinhas(arq);
     const QString cabecalho = arq.tipo().TabelaMovimento;
@@ -616,6 +616,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     const double desconto = N(venda, u"DESCONTOTOTAL");
     ComissaoBase& base = comissoes()[&arq];
     const double comissaoAtual = N(venda, u"COMISSAO");
+    // What the header's commission ends as in this unit, for its value below.
+    double comissaoFinal = comissaoAtual;
+    std::optional<double> vlComissaoGravado;
     // The column keeps cents: what this save wrote comes back rounded.
     if (base.recno != T(venda, u"recno") || std::fabs(comissaoAtual - base.gravada) > 0.005 + 1e-9)
         base = {T(venda, u"recno"), comissaoAtual, comissaoAtual};
@@ -643,6 +646,8 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
                     QStringLiteral(",vlcomissao=") + FloatSql(comissao * liquido / 100) + QStringLiteral(" where recno=") +
                     Aspas(T(venda, u"recno")));
             base.gravada = comissao;
+            comissaoFinal = comissao;
+            vlComissaoGravado = comissao * liquido / 100;
         }
     }
 
@@ -717,8 +722,10 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         // wrote the columns they add: on an exit kind nothing does but a
         // kit's raw materials.
         const bool somasValem = leituras.somas && !kitIncluido && NomesSaida.contains(nome);
-        const std::optional<Dinheiro> recalculado = arq.TotalRecalculado(
-            kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento), somasValem ? &*leituras.somas : nullptr);
+        SomasLinhas somas;
+        const std::optional<Dinheiro> recalculado =
+            arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento),
+                                 somasValem ? &*leituras.somas : nullptr, &somas);
         if (!recalculado) {
             // The total could not be worked out from what was read: no total
             // is better than a wrong one beside the line.
@@ -726,6 +733,28 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
             return false;
         }
         const Dinheiro total = *recalculado;
+        // The header is saved again with its line.  Its discount is held
+        // against the lines as they are now: a line made cheaper raises the
+        // share the same discount makes.  Above the ceiling the unit stops
+        // here; the supervisor is asked once it is rolled back (no question
+        // while it holds its locks), and a release runs it again.
+        const double percentual = PercentualDescontoCabecalho(DinheiroCampo(venda, u"descontototal"), somas);
+        if (DescontoAcimaDoMaximo(T(venda, u"tipo"), DinheiroCampo(venda, u"descontototal"), percentual) &&
+            !(liberacao && liberacao->liberado)) {
+            if (liberacao) liberacao->percentual = percentual;
+            t.desfaz();
+            return false;
+        }
+        // The commission value follows the total, net of the lines' IPI, as
+        // the header's own save works it out; written only when it changes.
+        double ipiLinhas = 0;
+        for (linhasLidas.primeiro(); !linhasLidas.eof(); linhasLidas.proximo()) ipiLinhas += N(linhasLidas, u"vlipi");
+        const double vlComissao = comissaoFinal == 0 ? 0 : (total.paraDouble() - ipiLinhas) * comissaoFinal / 100;
+        const bool comissaoMuda = venda.temCampo(u"vlcomissao") &&
+                                  std::fabs(vlComissaoGravado.value_or(N(venda, u"vlcomissao")) - vlComissao) > 0.00005;
+        if (comissaoMuda)
+            executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set vlcomissao=") + FloatSql(vlComissao) +
+                    QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
         // A sale's line without kit, IPI or ICMS-ST mostly comes to what the
         // totalling has just written: the header already holds it.  Nothing
         // between the two writes changes a sale's header total.
@@ -733,7 +762,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
                                total == totalDosItens && DinheiroCampo(venda, u"total") == total;
         if (!jaGravado)
             ok = ExecutaSql(ComandoTotalCabecalho(cabecalho, total, recnoCabecalho)) && ok;
-        if (ok && DinheiroCampo(venda, u"total") != total && venda.estado() == EstadoConsulta::Navegacao) {
+        if (ok && (DinheiroCampo(venda, u"total") != total || comissaoMuda) && venda.estado() == EstadoConsulta::Navegacao) {
             venda.atualiza();
             venda.localiza(QStringLiteral("recno"), recnoCabecalho);
         }
@@ -810,6 +839,7 @@ QString gravaLinha(TEstoqueArq& arq, Consulta& linha, const QString& gradePrevis
     const bool nova = linha.estado() == EstadoConsulta::Insercao;
     QString recno;
     QString falha;
+    LiberacaoDescontoLinha desconto;
     // A statement that fails inside the unit is not shown there (the user
     // would hold its locks while reading): the watch counts it and the user
     // is told once the unit is rolled back.  A unit that a deadlock or a lock
@@ -850,7 +880,7 @@ QString gravaLinha(TEstoqueArq& arq, Consulta& linha, const QString& gradePrevis
         if (nova && !recno.isEmpty() && !gradePrevista.isEmpty() && gradePrevista != recno)
             grade = ExecutaSql(QStringLiteral("update grademovimento set id_vendadet=") + Aspas(recno) +
                                condicaoGradePrevista(linha, gradePrevista));
-        ok = !recno.isEmpty() && grade && DetGravado(arq, linha) && vigia.falhas() == 0 && t.confirma();
+        ok = !recno.isEmpty() && grade && DetGravado(arq, linha, &desconto) && vigia.falhas() == 0 && t.confirma();
         if (!ok) {
             t.desfaz();
             falha = vigia.falhas() ? vigia.erro() : rede().erro().mensagem;
@@ -859,14 +889,30 @@ QString gravaLinha(TEstoqueArq& arq, Consulta& linha, const QString& gradePrevis
         }
         return ok;
     };
-    if (!RepeteSeCedeuBloqueio(rede(), unidade)) {
-        // The distribution was kept before the unit: without its line it is
-        // taken back out, so that no cell counts a line that was not written.
+    // The distribution was kept before the unit: without its line it is
+    // taken back out, so that no cell counts a line that was not written.
+    const auto semGrade = [&] {
         if (nova && !gradePrevista.isEmpty() &&
             !ExecutaSql(QStringLiteral("delete from grademovimento") + condicaoGradePrevista(linha, gradePrevista)))
             RegistraLog(QStringLiteral("Inclusão de detalhe Movimento"),
                         QStringLiteral("Grade sem item não apagada: ") + T(linha, u"Numero") + QStringLiteral(" Código=") +
                             T(linha, u"codigo") + QStringLiteral(" id=") + gradePrevista);
+    };
+    bool gravada = RepeteSeCedeuBloqueio(rede(), unidade);
+    if (!gravada && desconto.percentual) {
+        // The header's discount went above the ceiling with this line: the
+        // unit is rolled back by now, so the supervisor is asked with nothing
+        // held.  Released, the whole unit runs again; refused, nothing of the
+        // line stays.
+        if (!LiberaDescontoAcimaDoMaximo(T(arq.Venda, u"cliente"), T(arq.Venda, u"Numero"), *desconto.percentual)) {
+            semGrade();
+            AbortaSilenciosamente();
+        }
+        desconto = {true, std::nullopt};
+        gravada = RepeteSeCedeuBloqueio(rede(), unidade);
+    }
+    if (!gravada) {
+        semGrade();
         RegistraLog(QStringLiteral("Falha gravação detalhe"), T(linha, u"Numero") + QStringLiteral(" Código=") +
                                                                   T(linha, u"codigo") + QStringLiteral(" ") + falha);
         Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi gravado, nada foi alterado. Verifique !!!") +

@@ -128,7 +128,8 @@ std::optional<double> TEstoqueArq::IcmsStDocumento(const QString& acrescimo) {
     return TotalIcmsSt;
 }
 
-std::optional<Dinheiro> TEstoqueArq::TotalRecalculado(std::optional<double> icmsStDocumento, const SomasLinhas* lidas) {
+std::optional<Dinheiro> TEstoqueArq::TotalRecalculado(std::optional<double> icmsStDocumento, const SomasLinhas* lidas,
+                                                      SomasLinhas* usadas) {
     const QString tipo = TextoCampo(Venda, u"tipo");
     const QString empresa = TextoCampo(Venda, u"empresa");
     const QString numero = TextoCampo(Venda, u"Numero");
@@ -137,6 +138,7 @@ std::optional<Dinheiro> TEstoqueArq::TotalRecalculado(std::optional<double> icms
     SomasLinhas s = lidas ? *lidas : SomaLinhasDocumento(tipo_.TabelaDetalhe, empresa, numero, &falhou);
     if (!icmsStDocumento) icmsStDocumento = IcmsStDocumento(TextoCampo(Venda, u"acrescimototal"));
     if (falhou || !icmsStDocumento) return std::nullopt;
+    if (usadas) *usadas = s;
     const Dinheiro icmsSt = Din(*icmsStDocumento);
     if (icmsSt > Dinheiro() && ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), empresa)) s.st = icmsSt;
     return TotalCabecalho(tipo_.TextoTipo, tipo, LeCabecalho(Venda), s, p, icmsSt);
@@ -154,22 +156,9 @@ void TEstoqueArq::VendaDESCONTOTOTALValidate(Campo) {
     if (icmsSt > Dinheiro() && ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), empresa)) s.st = icmsSt;
     const ValoresCabecalho c = LeCabecalho(Venda);
     Dinheiro total;
-    const Dinheiro base = s.descontos + s.linhas;
-    const double percentual = base == Dinheiro() ? 0
-                                                 : (c.desconto + s.descontos).paraDouble() * 100 / base.paraDouble();
-    if (c.desconto > Dinheiro() && TipoEm(tipo, QStringLiteral("06135BDH")) && ConfigGlobal.DescontoMaximo > 0 &&
-        percentual > ConfigGlobal.DescontoMaximo) {
-        Mensagem(UsuarioLogado + QStringLiteral(" Desconto superior ao Máximo permitido na configuração que é de (") +
-                     Din(ConfigGlobal.DescontoMaximo).texto(2) +
-                     QStringLiteral(" %). Será necessário entrar com a Senha do Supervisor ou desistir da Operação.") +
-                     QStringLiteral(" Tecle (Enter) !!!"),
-                 QStringLiteral("Liberação de Desconto !!!"), QStringLiteral("OK"), 0, CorVermelha);
-        if (!LiberacaoSupervisor(QStringLiteral("Liberação de Desconto"), QStringLiteral("liberadescontomovimentosuperior"),
-                                 QStringLiteral("Liberada Desconto superior ao Configurado o Cliente(a) ") +
-                                     TextoCampo(Venda, u"cliente") + QStringLiteral(" Número:") + numero +
-                                     QStringLiteral(" Desconto de ") +
-                                     Din(percentual).texto(int(std::clamp<qint64>(
-                                         TextoParaInteiro(FormProceda->Decimais), 0, 4))))) {
+    const double percentual = PercentualDescontoCabecalho(c.desconto, s);
+    if (DescontoAcimaDoMaximo(tipo, c.desconto, percentual)) {
+        if (!LiberaDescontoAcimaDoMaximo(TextoCampo(Venda, u"cliente"), numero, percentual)) {
             Venda.cancela();
             AbortaSilenciosamente();
         }
@@ -178,6 +167,29 @@ void TEstoqueArq::VendaDESCONTOTOTALValidate(Campo) {
         total = TotalCabecalho(tipo_.TextoTipo, tipo, c, s, p, icmsSt);
     }
     Venda.campo(u"total").defineReal(total.paraDouble());
+}
+
+double PercentualDescontoCabecalho(const Dinheiro& desconto, const SomasLinhas& s) {
+    const Dinheiro base = s.descontos + s.linhas;
+    return base == Dinheiro() ? 0 : (desconto + s.descontos).paraDouble() * 100 / base.paraDouble();
+}
+
+bool DescontoAcimaDoMaximo(const QString& tipo, const Dinheiro& desconto, double percentual) {
+    return desconto > Dinheiro() && TipoEm(tipo, QStringLiteral("06135BDH")) && ConfigGlobal.DescontoMaximo > 0 &&
+           percentual > ConfigGlobal.DescontoMaximo;
+}
+
+bool LiberaDescontoAcimaDoMaximo(const QString& cliente, const QString& numero, double percentual) {
+    Mensagem(UsuarioLogado + QStringLiteral(" Desconto superior ao Máximo permitido na configuração que é de (") +
+                 Din(ConfigGlobal.DescontoMaximo).texto(2) +
+                 QStringLiteral(" %). Será necessário entrar com a Senha do Supervisor ou desistir da Operação.") +
+                 QStringLiteral(" Tecle (Enter) !!!"),
+             QStringLiteral("Liberação de Desconto !!!"), QStringLiteral("OK"), 0, CorVermelha);
+    return LiberacaoSupervisor(QStringLiteral("Liberação de Desconto"), QStringLiteral("liberadescontomovimentosuperior"),
+                               QStringLiteral("Liberada Desconto superior ao Configurado o Cliente(a) ") + cliente +
+                                   QStringLiteral(" Número:") + numero + QStringLiteral(" Desconto de ") +
+                                   Din(percentual).texto(int(
+                                       std::clamp<qint64>(TextoParaInteiro(FormProceda->Decimais), 0, 4))));
 }
 
 namespace {

@@ -39,6 +39,16 @@ struct ValoresCabecalho {
 // prepared and the server parses it once per link.
 ComandoSql ComandoTotalCabecalho(const QString& tabelaCabecalho, const Dinheiro& total, const QString& recno);
 
+// The header's discount as a share of the lines (D and L of the sums):
+// (desconto + D) × 100 / (D + L); 0 without lines.
+double PercentualDescontoCabecalho(const Dinheiro& desconto, const SomasLinhas& s);
+// Whether the header's discount of a kind in "06135BDH" is above the
+// configured maximum (DescontoMaximo, none when 0).
+bool DescontoAcimaDoMaximo(const QString& tipo, const Dinheiro& desconto, double percentual);
+// Tells that the discount is above the maximum and asks the supervisor's
+// release; true when released.  Never inside a unit of work.
+bool LiberaDescontoAcimaDoMaximo(const QString& cliente, const QString& numero, double percentual);
+
 // Whether the kind's total carries its freight (combo texts "Devolução para
 // Fornecedor", "Venda Consignada" and "Devolução do Cliente").
 bool TotalComFrete(const QString& textoTipo);

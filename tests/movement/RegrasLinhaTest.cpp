@@ -753,10 +753,7 @@ TEST_F(RegrasLinhaTeste, AWriteRefusedInsideALineSaveLeavesNothingAndIsToldAfter
     MensagemDentroDaTransacao = [&](const QString& texto) { dentro << texto; };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        sql(QStringLiteral("delete from venda"));
-        sql(QStringLiteral("delete from vendadet"));
-        sql(QStringLiteral("update estoque set saldo=100"));
-        documento(u"Venda");
+        vendaNova();
         if (caso.alterada) {
             novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
             grava();
@@ -801,10 +798,7 @@ TEST_F(RegrasLinhaTeste, ALineSaveThatADeadlockEndsIsRunOnceMore) {
     MensagemDentroDaTransacao = [&](const QString& texto) { dentro << texto; };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.deadlocks);
-        sql(QStringLiteral("delete from venda"));
-        sql(QStringLiteral("delete from vendadet"));
-        sql(QStringLiteral("update estoque set saldo=100"));
-        documento(u"Venda");
+        vendaNova();
         apresentador_.limpa();
         dentro.clear();
         BloqueioForcado bloqueio(banco().nome(), QStringLiteral("estoque"), QStringLiteral("update"), caso.deadlocks);
@@ -828,6 +822,99 @@ TEST_F(RegrasLinhaTeste, ALineSaveThatADeadlockEndsIsRunOnceMore) {
             EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Deadlock")));
             if (linhas().estado() != EstadoConsulta::Navegacao) linhas().cancela();
         }
+    }
+}
+
+// The header is saved again with every line: its commission value follows
+// the total, net of the lines' IPI, and is not written again when it stays.
+TEST_F(RegrasLinhaTeste, TheHeadersCommissionValueFollowsItsTotalOnEveryLineSave) {
+    documento(u"Venda");
+    sql(QStringLiteral("update venda set comissao=5"));
+    ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from venda")));
+    abreLinhas();
+    const auto cabecalho = [&] { return valor(QStringLiteral("select concat(total,'|',coalesce(vlcomissao,'-')) from venda")); };
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    grava();
+    EXPECT_EQ(cabecalho(), QStringLiteral("30.0000|1.5000"));
+    // 20 with 10 % IPI: the total carries the IPI, the commission does not.
+    novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+    linhas().campo(u"Ipi").defineReal(10);
+    grava();
+    EXPECT_EQ(cabecalho(), QStringLiteral("52.0000|2.5000"));
+    ASSERT_TRUE(linhas().localiza(QStringLiteral("qtde"), QStringLiteral("3")));
+    linhas().edita();
+    linhas().campo(u"Qtde").define(QStringLiteral("1"));
+    grava();
+    EXPECT_EQ(cabecalho(), QStringLiteral("32.0000|1.5000"));
+    // Saved again as it is: nothing of the header changes, nothing is written to it.
+    QStringList escritas;
+    rede().setObservador([&](const QString& s) {
+        if (s.startsWith(QLatin1String("update"), Qt::CaseInsensitive) &&
+            s.contains(QLatin1String("vlcomissao"), Qt::CaseInsensitive))
+            escritas << s;
+    });
+    ASSERT_TRUE(linhas().localiza(QStringLiteral("qtde"), QStringLiteral("1")));
+    linhas().edita();
+    grava();
+    rede().setObservador({});
+    EXPECT_EQ(escritas, QStringList());
+    EXPECT_EQ(cabecalho(), QStringLiteral("32.0000|1.5000"));
+}
+
+// The header's discount is held against its lines on every line save.  A
+// line that takes it above the ceiling has the supervisor asked once the
+// line's unit is rolled back (nothing is held while the question waits):
+// released, the line is saved; refused, nothing of it stays.
+TEST_F(RegrasLinhaTeste, ALineThatTakesTheHeadersDiscountAboveTheCeilingAsksTheSupervisorAfterTheRollback) {
+    ConfigGlobal.DescontoMaximo = 10;
+    struct Caso {
+        const char* nome;
+        bool nova;     // a new line of 3, else a line of 10 changed to 3
+        bool libera;
+        const char* depois;  // stock|quantities|header total
+    };
+    const Caso casos[] = {
+        {"linha nova recusada", true, false, "100.0000||0.0000"},
+        {"linha nova liberada", true, true, "97.0000|3.0000|25.0000"},
+        {"linha alterada recusada", false, false, "90.0000|10.0000|95.0000"},
+    };
+    QStringList dentro;
+    MensagemDentroDaTransacao = [&](const QString& texto) { dentro << texto; };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        vendaNova();
+        sql(QStringLiteral("update venda set descontototal=5, total=0"));
+        ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from venda")));
+        abreLinhas();
+        QList<int> unidades;  // the unit's depth at each question
+        LiberacaoSupervisorGancho = [&](const PedidoLiberacao& p) {
+            EXPECT_EQ(p.titulo, QStringLiteral("Liberação de Desconto"));
+            unidades << rede().profundidadeTransacao();
+            return caso.libera;
+        };
+        if (!caso.nova) {
+            novaLinha(QStringLiteral("P1"), QStringLiteral("10"));  // 5 of 100: within the ceiling
+            grava();
+            ASSERT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+            ASSERT_TRUE(unidades.isEmpty());
+        }
+        apresentador_.limpa();
+        dentro.clear();
+        if (caso.nova) {
+            novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+        } else {
+            linhas().edita();
+            linhas().campo(u"Qtde").define(QStringLiteral("3"));
+        }
+        grava();
+        EXPECT_EQ(unidades, QList<int>{0});
+        EXPECT_EQ(dentro, QStringList());
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" Desconto superior ao Máximo permitido na configuração que é de (10,00 %).")))
+            << apresentador_.textos().join(u'\n').toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select concat(saldo,'|',(select coalesce(group_concat(qtde),'') from vendadet),"
+                                       "'|',(select coalesce(total,0) from venda)) from estoque where codigo='P1'")),
+                  QLatin1String(caso.depois));
+        if (linhas().estado() != EstadoConsulta::Navegacao) linhas().cancela();
     }
 }
 
