@@ -145,7 +145,7 @@ QString DanfeMovimento(const QString& empresa, const QString& numero, const QStr
     return QString();
 }
 
-void RecalculaReservas() {
+bool RecalculaReservas() {
     Conexao& rede = Rede();
     // Each database recomputes its own reservations: nothing is journalled.
     // Inside a unit of work (a reservation line being saved) the rebuild runs
@@ -158,7 +158,7 @@ void RecalculaReservas() {
         CopiaConexaoRede(propria);
         if (!propria.conecta()) {
             RegistraLog(QStringLiteral("Recalcula Reservas"), propria.erro().mensagem);
-            return;
+            return false;
         }
     }
     // Only a leftover of an earlier run on this connection; the create below tells.
@@ -170,20 +170,20 @@ void RecalculaReservas() {
                            "converte,icms, SUM(qtde) as qtde from vendadet where empresa<>'' and empresa is not null "
                            "and tipo='H' group by codigo,empresa,numero"),
             &privada, true, true))
-        return;
+        return false;
     if (!ExecutaSqlSemReplicacao(
             QStringLiteral("update saldoreserva inner join venda on saldoreserva.empresa=venda.empresa and "
                            "saldoreserva.numero=venda.numero set converte=1 where venda.pedidofim is not null and "
                            "venda.pedidofim>=venda.data"),
             &privada, true, true))
-        return;
+        return false;
     if (!ExecutaSqlSemReplicacao(QStringLiteral("delete from saldoreserva where converte<>'1'"), &privada, true, true))
-        return;
+        return false;
     // One statement: the old figures stay visible until the new ones replace
     // them.  A failure is logged by the executor and, inside a unit, counted
-    // by the unit's watch so that its owner gives the unit up; outside one the
-    // old figures stay until the next rebuild.
-    (void)ExecutaSqlSemReplicacao(
+    // by the unit's watch; outside one the old figures stay until the next
+    // rebuild.
+    const bool feito = ExecutaSqlSemReplicacao(
         QStringLiteral("update estoque left join (select codigo,empresa,SUM(qtde) as qtde from saldoreserva group by "
                        "codigo,empresa) s on estoque.codigo=s.codigo and estoque.empresa=s.empresa set "
                        "estoque.reservadotmp=0,estoque.reservado=coalesce(s.qtde,0)"),
@@ -192,4 +192,5 @@ void RecalculaReservas() {
     (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false,
                                   false);
     if (!naUnidade) propria.desconecta();
+    return feito;
 }

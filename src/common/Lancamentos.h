@@ -37,4 +37,6 @@ QString DanfeMovimento(const QString& empresa, const QString& numero, const QStr
 // "H" of documents held until a pedidofim not before their data).  Worked out
 // in a temporary table of a connection of its own and written in one
 // statement, so other workstations never see the reservations at 0 meanwhile.
-void RecalculaReservas();
+// Inside a unit of work it runs in the unit.  False when the figures could
+// not be rebuilt (the old ones stay): a unit must not stand without them.
+[[nodiscard]] bool RecalculaReservas();

@@ -723,6 +723,14 @@ Existencia AbreExistencia(Consulta& consulta, Conexao& conexao, const QString& s
     return Existencia::Falha;
 }
 
+bool LeituraFalhou(const Consulta& consulta) {
+    if (consulta.ativo()) return false;
+    // AbreSql gives up before the dataset when no link can be made.
+    if (!consulta.conexao() || !consulta.conexao()->conectado()) return true;
+    const ErroBanco& e = consulta.erro();
+    return e.houve() && !ErroTabelaAusente(e) && e.classe != ClasseErroBanco::ComandoVazio;
+}
+
 Existencia ExisteLinha(const QString& sql, Conexao* conexao) {
     Conexao& c = ConexaoOuRede(conexao);
     Consulta q(&c);

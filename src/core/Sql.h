@@ -147,6 +147,13 @@ enum class Existencia { Sim, Nao, Falha };
 Existencia ExisteLinha(const QString& sql, Conexao* conexao = nullptr);
 // The same, leaving the dataset open on its rows when the answer is Sim.
 Existencia AbreExistencia(Consulta& consulta, Conexao& conexao, const QString& sql);
+// After an opener (AbreSql, AbreTabela ...) answered no row: whether the
+// read failed rather than found nothing.  A routine whose writes follow
+// from what it read fails on it as on a failed write: "no row" would
+// decide something the rows it could not read may contradict.  A table
+// that does not exist has no rows; a statement never sent (no key given)
+// found nothing.
+bool LeituraFalhou(const Consulta& consulta);
 // The same, but a failure is shown and gives "0".
 QString ValorSqlNumerico(const QString& sql, Conexao* conexao = nullptr);
 // LAST_INSERT_ID() of the connection; empty (and shown) on failure.

@@ -359,8 +359,9 @@ void InformacoesAdicionais(TelaNfce& tela, const Emissao& e, const Somas& s, nfe
 void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
     // The item tax calculation writes the lines' and the header's ICMS; the
     // note's ICMS totals are the header's.
-    CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
-                      tela.valorImportacao);
+    if (!CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
+                           tela.valorImportacao))
+        Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
     // The item calculation leaves its totals as floating point: money from here on.
     const Dinheiro totalIpi = Dinheiro::deDouble(TotalIpi), totalSt = Dinheiro::deDouble(TotalIcmsSt);
     if (totalIpi > Dinheiro() && s.baseStNormal > Dinheiro() && !ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa))

@@ -156,7 +156,10 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
     if (!nfce()) {
         Consulta q(&Rede());
         AbreSql(q, Rede(), QStringLiteral("select acrescimototal, importacao from ") + cab + chaveMov);
-        CalcularIcmsItens(det, a.cliente, a.empresa, a.numero, Campo(q, u"acrescimototal"), Campo(q, u"importacao"));
+        if (!CalcularIcmsItens(det, a.cliente, a.empresa, a.numero, Campo(q, u"acrescimototal"), Campo(q, u"importacao"))) {
+            Mensagem(TextoImpostosNaoCalculados(a.numero), QStringLiteral("Atenção"));
+            return false;
+        }
     }
     // 4. transport weights
     if (TransporteNotaGancho)
@@ -354,8 +357,11 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
         if (doc.isEmpty()) doc = SoNumeros(Campo(e, u"SpedContadorCpf"));
         if (!doc.isEmpty()) r.LboxCpjCnpjAutXml = QStringList{doc};
     }
-    CalcularIcmsItens(det, r.EdtClienteBase, r.EdtEmpresa, r.EdtNumeroDocumento, r.EdtAcrescimoTotal,
-                      r.EdtValorImportacao);
+    if (!CalcularIcmsItens(det, r.EdtClienteBase, r.EdtEmpresa, r.EdtNumeroDocumento, r.EdtAcrescimoTotal,
+                           r.EdtValorImportacao)) {
+        Mensagem(TextoImpostosNaoCalculados(r.EdtNumeroDocumento), QStringLiteral("Atenção"));
+        return false;
+    }
     // 18. the list
     if (!r.EdtNumeroDocumento.trimmed().isEmpty()) r.NotaFiscalStatus.clear();
     AbreListaMovimento();

@@ -1170,7 +1170,8 @@ void TEstoqueArq::VendaBeforeDelete() {
                                                           linhas.campo(u"descricao").comoTexto() + QStringLiteral("..."));
                         if (!EstornarItemMovimento(tipo_.TabelaDetalhe, linhas.campo(u"recno").comoTexto()))
                             throw std::runtime_error("linha");
-                        if (tipo_.TextoTipo == QStringLiteral("Reserva")) RecalculaReservas();
+                        if (tipo_.TextoTipo == QStringLiteral("Reserva") && !RecalculaReservas())
+                            throw std::runtime_error("reservas");
                     }
                 excluiVinculos(empresa, numero, objeto);
                 tipo_.PodeExcluirItem = false;
@@ -1198,7 +1199,8 @@ void TEstoqueArq::VendaBeforeDelete() {
         Recusa(QStringLiteral(", o movimento [") + numero + QStringLiteral("] não foi excluído, nada foi alterado !!!") +
                (falha.isEmpty() ? QString() : QStringLiteral("\n") + falha));
     }
-    if (tipo_.TextoTipo == QStringLiteral("Reserva")) RecalculaReservas();
+    // Shown and logged by its executors; the old figures stay until the next rebuild.
+    if (tipo_.TextoTipo == QStringLiteral("Reserva")) (void)RecalculaReservas();
     Venda.atualiza();
     Venda.primeiro();
     AbortaSilenciosamente();

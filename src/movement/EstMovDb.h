@@ -178,8 +178,11 @@ public:
     // of work is open.  `icmsSt`: the document ICMS-ST of a tax run the
     // caller has just made; without it the taxes are run again.
     // `lidas`: the lines' sums when the caller has just read the lines in
-    // the same unit and nothing it wrote since changes them.
-    Dinheiro TotalRecalculado(std::optional<double> icmsSt = std::nullopt, const SomasLinhas* lidas = nullptr);
+    // the same unit and nothing it wrote since changes them.  Nothing when
+    // a read it is worked out from, or the taxes' run, failed.  `usadas`:
+    // the lines' sums it was worked out from.
+    std::optional<Dinheiro> TotalRecalculado(std::optional<double> icmsSt = std::nullopt, const SomasLinhas* lidas = nullptr,
+                                             SomasLinhas* usadas = nullptr);
     // The header total recomputed by SQL and written to the header row; the
     // dataset is refreshed on that recno.  soCabecalho: only the header's row
     // of the list is refreshed, from the row read with the lines' sum (one
@@ -197,8 +200,9 @@ public:
     // Set-text of the line total: the price from the typed total.
     void TotalInvertido(Campo campo, const QString& texto);
     void VendaCalcFields(Consulta& venda);
-    // Runs the item tax routine over the document and answers its ICMS-ST.
-    double IcmsStDocumento(const QString& acrescimo);
+    // Runs the item tax routine over the document and answers its ICMS-ST;
+    // nothing, logged, when the routine failed.
+    std::optional<double> IcmsStDocumento(const QString& acrescimo);
 
     // --- discount, surcharge, invoice number -----------------------------------------
     bool TemFinanceiro() const;

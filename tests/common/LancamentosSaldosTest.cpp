@@ -139,7 +139,7 @@ TEST_F(LancamentosTeste, ReservationsCountOnlyHeldDocuments) {
         " ('P2','L','RS2',0,4,'H'), ('P3','L','RS3',0,5,'H'), ('P1','L','RS1',0,50,'V'), ('P1','','RS1',0,9,'H')"));
     banco().executa(QStringLiteral("insert into estoque (codigo, empresa, reservado, reservadotmp) values"
                                    " ('P1','L',99,1), ('P2','L',99,1), ('P3','L',99,1), ('P4','L',99,1)"));
-    RecalculaReservas();
+    EXPECT_TRUE(RecalculaReservas());
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat(codigo,'=',reservado,'/',reservadotmp) from estoque"
                                               " order by codigo")),
               (QStringList{QStringLiteral("P1=6/0"), QStringLiteral("P2=0/0"), QStringLiteral("P3=0/0"),

@@ -2505,8 +2505,11 @@ void TEstoqueSaida::BtNfeClick() {
     }
     QString nota, recno;
     if (!numeroNotaHandover(&nota, &recno)) return;
-    CalcularIcmsItens(tipo().TabelaDetalhe, Texto(v, u"cliente"), Texto(v, u"empresa"), Texto(v, u"Numero"),
-                      Texto(v, u"acrescimototal"), Texto(v, u"importacao"));
+    if (!CalcularIcmsItens(tipo().TabelaDetalhe, Texto(v, u"cliente"), Texto(v, u"empresa"), Texto(v, u"Numero"),
+                           Texto(v, u"acrescimototal"), Texto(v, u"importacao"))) {
+        Mensagem(TextoImpostosNaoCalculados(Texto(v, u"Numero")), Atencao3, QStringLiteral("OK"), 0, CorVermelha);
+        return;
+    }
     chamaProvisorio(QStringLiteral("TNotaFiscalEletronica"), QStringLiteral("MostrarNotaFiscal"),
                     {objectName(), nota, Texto(v, u"empresa"), Texto(v, u"Numero"), Texto(v, u"natureza"),
                      Texto(v, u"cliente"), QStringLiteral("ESTOQUE"), tipo().OrdemDetalhe},
@@ -2522,7 +2525,10 @@ void TEstoqueSaida::BtNfcClick() {
     QString nota, recno;
     if (!numeroNotaHandover(&nota, &recno)) return;
     const QString empresa = Texto(v, u"empresa"), numero = Texto(v, u"Numero");
-    AtualizarTributacaoItens(empresa, numero);
+    if (!AtualizarTributacaoItens(empresa, numero)) {
+        Mensagem(TextoImpostosNaoCalculados(numero), Atencao3, QStringLiteral("OK"), 0, CorVermelha);
+        return;
+    }
     // What the invoice will miss is told; the invoice screen is opened all the same.
     QString aviso;
     VerificarConfiguracaoNfce(empresa, numero, &aviso, true);
