@@ -723,6 +723,17 @@ Existencia AbreExistencia(Consulta& consulta, Conexao& conexao, const QString& s
     return Existencia::Falha;
 }
 
+bool AbreLeitura(Consulta& consulta, Conexao& conexao, const QString& sql) {
+    if (conexao.profundidadeTransacao() == 0) return AbreSql(consulta, conexao, sql) && consulta.ativo();
+    consulta.fecha();
+    consulta.setConexao(&conexao);
+    consulta.setSql(sql);
+    if (consulta.abre()) return true;
+    RegistraLog(QStringLiteral("Sql erro"),
+                OcultaSenhas(sql) + FimLinhaLog + OcultaSenhasMensagem(consulta.erro().mensagem, sql));
+    return false;
+}
+
 Existencia ExisteLinha(const QString& sql, Conexao* conexao) {
     Conexao& c = ConexaoOuRede(conexao);
     Consulta q(&c);
