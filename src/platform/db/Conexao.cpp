@@ -260,6 +260,10 @@ bool Conexao::linkVivo() const {
 
 void Conexao::notaErro(const ErroBanco& e) {
     erro_ = e;
+    if (e.cedeuBloqueio() && profundidadeTransacao_ > 0 && mysql_ && !cedeuBloqueio_) {
+        encerraUnidadeCedida();
+        return;
+    }
     if (!e.repetivel() || !mysql_) return;
     linkCaido_ = true;
     // Inside a transaction the server has lost (or will roll back) the unit:
@@ -269,6 +273,32 @@ void Conexao::notaErro(const ErroBanco& e) {
 }
 
 void Conexao::registraErro(const ErroBanco& e) { notaErro(e); }
+
+void Conexao::encerraUnidadeCedida() {
+    cedeuBloqueio_ = true;
+    transacaoFalhou_ = true;
+    erroCedido_ = erro_;
+    // A lock wait past its time undoes only its statement: the unit would
+    // keep its locks, and other workstations waiting on them, until its
+    // owner gives it up.  After a deadlock the server has undone the unit
+    // and this changes nothing.
+    static const QByteArray desfaz("ROLLBACK");
+    notificaSql(QString::fromLatin1(desfaz));
+    contaEnvio(desfaz);
+    if (mysql_real_query(M(mysql_), desfaz.constData(), static_cast<unsigned long>(desfaz.size())) != 0) {
+        if (ErroDoHandle(mysql_).repetivel()) {
+            linkCaido_ = true;
+            fechaLink();
+        }
+    }
+    erro_ = erroCedido_;
+}
+
+bool Conexao::recusaNaUnidadeCedida() {
+    if (!cedeuBloqueio_ || profundidadeTransacao_ == 0) return false;
+    erro_ = erroCedido_;
+    return true;
+}
 
 void Conexao::depoisDaTransacao(std::function<void(bool)> acao) {
     if (!acao) return;
@@ -307,6 +337,9 @@ void Conexao::terminaTransacao(bool confirmada) {
     antesDaConfirmacao_.clear();
     transacaoFalhou_ = false;
     transacaoPerdida_ = false;
+    ultimaCedeu_ = cedeuBloqueio_ && !confirmada;
+    if (ultimaCedeu_) ++unidadesCedidas_;
+    cedeuBloqueio_ = false;
     // Taken first: an action may use this connection, even open a new unit.
     std::vector<std::function<void(bool)>> acoes;
     acoes.swap(depoisDaTransacao_);
@@ -343,6 +376,7 @@ void Conexao::contaEnvio(const QByteArray& sql) {
 }
 
 bool Conexao::enviaConsulta(const QByteArray& sql) {
+    if (recusaNaUnidadeCedida()) return false;
     if (!mysql_) {
         erro_ = ErroSemLink();
         return false;
@@ -426,6 +460,7 @@ bool Conexao::executa(const ComandoSql& comando, Preparo preparo) {
         erro_ = MontaErroBanco(1065, QStringLiteral("SQL text is empty"));
         return false;
     }
+    if (recusaNaUnidadeCedida()) return false;
     if (!mysql_) {
         erro_ = ErroSemLink();
         return false;

@@ -146,6 +146,19 @@ public:
     // refuses to connect again, so that nothing meant for that transaction
     // runs in autocommit, and the guard's confirma() fails.
     bool transacaoPerdida() const { return transacaoPerdida_; }
+    // A deadlock (1213) or a lock wait past its time (1205) inside a unit
+    // ends the unit as a lost link does: on 1213 the server has rolled it
+    // back already, on 1205 it is rolled back at once (its locks would only
+    // hold others up).  Until the outermost guard ends, every statement on
+    // the connection fails with that error, so that nothing meant for the
+    // unit runs on its own in autocommit, and the guard's confirma() fails.
+    bool unidadeCedeuBloqueio() const { return cedeuBloqueio_; }
+    // Whether the last unit that ended on this connection ended so (its
+    // commit refused for a deadlock included): its owner may run the whole
+    // unit again (RepeteSeCedeuBloqueio, Transacao.h).
+    bool ultimaUnidadeCedeuBloqueio() const { return ultimaCedeu_; }
+    // How many units ended so on this connection since it was made.
+    unsigned long long unidadesQueCederam() const { return unidadesCedidas_; }
     // Runs `acao` when the outermost transaction ends, with whether it was
     // committed; at once (as committed) when no transaction is open.  Work
     // that must follow the fate of the transaction without being part of it
@@ -224,6 +237,10 @@ private:
     void guardaResultadoEscrita(unsigned long long afetadas, unsigned long long id);
     bool configuraSessao();
     void notaErro(const ErroBanco& e);
+    // Ends the open unit after a deadlock or a lock wait (see above).
+    void encerraUnidadeCedida();
+    // False, with the error that ended the unit, while an ended unit is open.
+    bool recusaNaUnidadeCedida();
     void terminaTransacao(bool confirmada);
     // The outermost guard's pre-commit actions; false when one failed.
     bool confirmaAcoesAntes();
@@ -240,6 +257,10 @@ private:
     bool transacaoFalhou_ = false;
     bool transacaoPerdida_ = false;
     bool linkCaido_ = false;
+    bool cedeuBloqueio_ = false;
+    bool ultimaCedeu_ = false;
+    unsigned long long unidadesCedidas_ = 0;
+    ErroBanco erroCedido_;
     unsigned long long serieTransacao_ = 0;
     unsigned long long escritas_ = 0;
     QHash<QString, QSet<QString>> colunas_;
