@@ -1100,10 +1100,15 @@ bool PagamentoVenda::EnviarParaContasClick() {
     // The second pass writes every row or none: a ledger with half a
     // document's instalments, or instalments without their cash rows, would
     // be taken for a payment that happened.  Nothing is shown while the unit
-    // is open: what fails is kept and told once it is undone.
+    // is open: what fails is kept and told once it is undone.  A unit that
+    // lost its rows to another workstation's (a deadlock, a lock wait) is
+    // posted once more, whole, before the user hears of it.
     QString falhou, erro;
     int gravadas = 0;
-    {
+    const auto lanca = [&] {
+        falhou.clear();
+        erro.clear();
+        gravadas = 0;
         VigiaFalhasSql vigia;
         Transacao t(rede);
         auto executa = [&](const QString& sql) {
@@ -1223,9 +1228,11 @@ bool PagamentoVenda::EnviarParaContasClick() {
         }
         if (falhou.isEmpty() && erro.isEmpty() && !t.confirma())
             erro = QStringLiteral("o financeiro recusou a gravação: ") + rede.erro().mensagem;
-    }
+        return falhou.isEmpty() && erro.isEmpty();
+    };
+    const bool lancado = RepeteSeCedeuBloqueio(rede, lanca);
     PagarTmp.primeiro();
-    if (falhou.isEmpty() && erro.isEmpty()) return true;
+    if (lancado) return true;
     // Told once the unit is undone, so that the record of the failure stays.
     return naoLancado(falhou, erro);
 }

@@ -7,6 +7,7 @@
 #include "movement/PagamentoVenda.h"
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
+#include "support/BloqueioForcado.h"
 #include "support/FilhoMorto.h"
 #include "support/VigiaMensagensUnidade.h"
 
@@ -814,6 +815,48 @@ TEST_F(PagamentoTeste, KilledPostingLeavesNoDocumentHalfWritten) {
     }
     EXPECT_EQ(parciais, 0);
     EXPECT_EQ(vazios, 20);
+}
+
+// The posting lost its rows to another workstation's unit (a deadlock): it
+// is posted once more, whole, and stands; lost a second time, nothing of it
+// is left and the user hears why, once the unit is undone.
+TEST_F(PagamentoTeste, APostingThatLosesALockIsPostedOnceMore) {
+    struct Caso {
+        const char* nome;
+        int deadlocks;
+        bool lancado;
+        int linhas;
+    } casos[] = {
+        {"one deadlock", 1, true, 3},
+        {"two deadlocks", 2, false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"venda", "recpag", "caixa"}) sql(QStringLiteral("delete from ") + QLatin1String(t));
+        apresentador_.limpa();
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.MudaAba(AbaPagamento::PreDatado);
+        p.campos.P = {QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90")};
+        p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+        p.SigaPagamentoClick();
+        // The first cash row is refused as a deadlock's victim: a ledger row
+        // of the unit is already written.
+        BloqueioForcado bloqueio(banco().nome(), QStringLiteral("caixa"), QStringLiteral("insert"), c.deadlocks);
+        bool lancado = false;
+        {
+            VigiaMensagensUnidade vigia(rede());
+            EXPECT_TRUE(tenta([&] { lancado = p.EnviarParaContasClick(); }));
+            EXPECT_EQ(vigia.dentro(), QStringList{});
+            EXPECT_EQ(vigia.mostradas(), c.lancado ? 0 : 1);
+        }
+        EXPECT_EQ(lancado, c.lancado);
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), c.linhas);
+        EXPECT_EQ(contagem(QStringLiteral("caixa")), c.linhas);
+        if (!c.lancado)
+            EXPECT_TRUE(apresentador_.algumContem(u"nenhum pagamento do documento ["_s + kVenda +
+                                                  u"] foi lançado, o financeiro recusou a gravação: Deadlock"_s))
+                << apresentador_.textos().join(u'\n').toStdString();
+    }
 }
 
 // ---- card fees and what the posting cannot read ----------------------------------------------------
