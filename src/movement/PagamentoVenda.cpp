@@ -1083,6 +1083,13 @@ bool PagamentoVenda::EnviarParaContasClick() {
         }
     }
 
+    // The fees of the payment forms decide the values written: without the
+    // forms the opening read, nothing is posted.
+    if (!Forma.ativo())
+        return naoLancado(QStringLiteral("select * from formapag"),
+                          QStringLiteral("as formas de pagamento não puderam ser lidas ao abrir o pagamento: ") +
+                              Forma.erro().mensagem);
+
     // The card entries are booked with the settings as they stand now; a
     // setting that cannot be read posts nothing.
     ConfigCartaoCredito configCartao;

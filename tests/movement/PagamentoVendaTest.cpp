@@ -961,6 +961,7 @@ TEST_F(PagamentoTeste, AReadTheChecksNeedThatFailsRefusesThePosting) {
         AbaPagamento aba;
         QString tabela;      // made unreadable between F7 and F8
         QString motivo;
+        bool antesDeAbrir = false;  // unreadable from before the dialog opened
     } casos[] = {
         {"the customer's credit limit", u"1"_s, AbaPagamento::PreDatado, u"cliente"_s,
          u"não foi possível verificar o limite de crédito de [JOSE]"_s},
@@ -968,6 +969,8 @@ TEST_F(PagamentoTeste, AReadTheChecksNeedThatFailsRefusesThePosting) {
          u"o cadastro de [ACME] não pôde ser consultado"_s},
         {"the work rows on the card tab", u"1"_s, AbaPagamento::Cartao, u"pagartmp"_s,
          u"os pagamentos distribuídos não puderam ser lidos"_s},
+        {"the payment forms and their fees", u"1"_s, AbaPagamento::Cartao, u"formapag"_s,
+         u"as formas de pagamento não puderam ser lidas"_s, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -975,6 +978,7 @@ TEST_F(PagamentoTeste, AReadTheChecksNeedThatFailsRefusesThePosting) {
         apresentador_.limpa();
         liberacoes_.clear();
         const bool compra = c.tipo == u"2";
+        if (c.antesDeAbrir) ilegivel(c.tabela);
         auto& p = abre(kVenda, QStringLiteral("100"), c.tipo, compra ? u"ACME"_s : u"JOSE"_s,
                        compra ? kRotuloPagar : kRotuloReceber);
         p.MudaAba(c.aba);
@@ -987,7 +991,7 @@ TEST_F(PagamentoTeste, AReadTheChecksNeedThatFailsRefusesThePosting) {
             p.campos.CbFormaParcela = QStringLiteral("BOLETO");
         }
         ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
-        ilegivel(c.tabela);
+        if (!c.antesDeAbrir) ilegivel(c.tabela);
         bool lancado = false;
         tenta([&] { lancado = p.EnviarParaContasClick(); });
         legivel(c.tabela);
