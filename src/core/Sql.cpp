@@ -724,14 +724,18 @@ Existencia AbreExistencia(Consulta& consulta, Conexao& conexao, const QString& s
 }
 
 bool AbreLeitura(Consulta& consulta, Conexao& conexao, const QString& sql) {
-    if (conexao.profundidadeTransacao() == 0) return AbreSql(consulta, conexao, sql) && consulta.ativo();
-    consulta.fecha();
-    consulta.setConexao(&conexao);
-    consulta.setSql(sql);
-    if (consulta.abre()) return true;
-    RegistraLog(QStringLiteral("Sql erro"),
-                OcultaSenhas(sql) + FimLinhaLog + OcultaSenhasMensagem(consulta.erro().mensagem, sql));
-    return false;
+    if (conexao.profundidadeTransacao() == 0) {
+        if (AbreSql(consulta, conexao, sql) && consulta.ativo()) return true;
+    } else {
+        consulta.fecha();
+        consulta.setConexao(&conexao);
+        consulta.setSql(sql);
+        if (consulta.abre()) return true;
+        RegistraLog(QStringLiteral("Sql erro"),
+                    OcultaSenhas(sql) + FimLinhaLog + OcultaSenhasMensagem(consulta.erro().mensagem, sql));
+    }
+    // A table that does not exist has no rows (as for ExisteLinha).
+    return ErroTabelaAusente(consulta.erro());
 }
 
 Existencia ExisteLinha(const QString& sql, Conexao* conexao) {

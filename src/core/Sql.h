@@ -82,7 +82,8 @@ bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool
 // opened once and a failure only logged: a repair or a rebuild would commit
 // the unit halfway, a new link would run its rest outside it, and a message
 // would hold its locks while the user reads.  True when the query is open,
-// with rows or none; false when the read failed (the query's erro() says why).
+// with rows or none, and for a table that does not exist (no rows, the query
+// closed); false when the read failed (the query's erro() says why).
 [[nodiscard]] bool AbreLeitura(Consulta& consulta, Conexao& conexao, const QString& sql);
 
 // ---- executing statements ---------------------------------------------------------
