@@ -731,6 +731,21 @@ bool LeituraFalhou(const Consulta& consulta) {
     return e.houve() && !ErroTabelaAusente(e) && e.classe != ClasseErroBanco::ComandoVazio;
 }
 
+bool AbreLeitura(Consulta& consulta, Conexao& conexao, const QString& sql) {
+    if (conexao.profundidadeTransacao() == 0) {
+        if (AbreSql(consulta, conexao, sql) && consulta.ativo()) return true;
+    } else {
+        consulta.fecha();
+        consulta.setConexao(&conexao);
+        consulta.setSql(sql);
+        if (consulta.abre()) return true;
+        RegistraLog(QStringLiteral("Sql erro"),
+                    OcultaSenhas(sql) + FimLinhaLog + OcultaSenhasMensagem(consulta.erro().mensagem, sql));
+    }
+    // A table that does not exist has no rows (as for ExisteLinha).
+    return ErroTabelaAusente(consulta.erro());
+}
+
 Existencia ExisteLinha(const QString& sql, Conexao* conexao) {
     Conexao& c = ConexaoOuRede(conexao);
     Consulta q(&c);

@@ -77,6 +77,14 @@ bool AbreSqlRepetindo(Consulta& consulta, Conexao& conexao, const QString& sql, 
 // Opens once: no repair, no retry; with `mostra` the failure is shown and
 // logged ("system open 3").
 bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool mostra = true);
+// A read whose answer decides what gets written.  Outside a transaction it
+// is AbreSql's (repair, rebuild, reconnection); inside one the query is
+// opened once and a failure only logged: a repair or a rebuild would commit
+// the unit halfway, a new link would run its rest outside it, and a message
+// would hold its locks while the user reads.  True when the query is open,
+// with rows or none, and for a table that does not exist (no rows, the query
+// closed); false when the read failed (the query's erro() says why).
+[[nodiscard]] bool AbreLeitura(Consulta& consulta, Conexao& conexao, const QString& sql);
 
 // ---- executing statements ---------------------------------------------------------
 // Every executor replaces a link the server dropped before the statement

@@ -113,6 +113,10 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
     const bool recebiveisLidos = AbreRecebiveisCredito(recebiveis, cliente);
     CreditoCliente credito;
     AnalisaCreditoCliente(registro, recebiveis, &credito);
+    // A credit position that could not be worked out lets nobody through.
+    if (!credito.falha.isEmpty())
+        Recusa(QStringLiteral(", não foi possível verificar o crédito de [ ") + cliente + QStringLiteral(" ]: ") +
+               credito.falha + QStringLiteral(". Operação Abortada !!!"));
     if (credito.restante && *credito.restante < Dinheiro() && FormProceda->ClienteLiberado != QLatin1String("T"))
         Recusa(QStringLiteral(", não é possível fazer Vendas ") + QStringLiteral("para [ ") + cliente +
                QStringLiteral(" ]") + QStringLiteral(" pois ele está com limite de Crédito Negativo (") +

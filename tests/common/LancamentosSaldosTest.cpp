@@ -76,6 +76,26 @@ TEST_F(LancamentosTeste, CardEntriesOfOnePaymentStandOrFallTogether) {
     EXPECT_TRUE(operacoesLog().contains(QStringLiteral("executa sql rede")));
 }
 
+// Entries built from a setting that cannot be read would go to no result
+// centre, or without the whole transaction the option asks for: none is
+// written, and the user is told why.
+TEST_F(LancamentosTeste, CardEntriesFromASettingThatCannotBeReadAreNotWritten) {
+    for (const char* tabela : {"configtavimax", "cfblob"}) {
+        SCOPED_TRACE(tabela);
+        apresentador_.limpa();
+        ilegivel(QString::fromLatin1(tabela));
+        const bool lancado = LancaCartaoCredito(QStringLiteral("VN-00000004/24"), QStringLiteral("Loja 1"),
+                                                QStringLiteral("C1"), QStringLiteral("VISA"),
+                                                QStringLiteral("10/04/2024"), QStringLiteral("BANCO 1"),
+                                                QStringLiteral("3,50"), QStringLiteral("100"), false);
+        legivel(QString::fromLatin1(tabela));
+        EXPECT_FALSE(lancado);
+        EXPECT_TRUE(linhas().isEmpty());
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("VN-00000004/24")));
+        EXPECT_TRUE(apresentador_.algumContem(QString::fromLatin1(tabela))) << apresentador_.textos().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(LancamentosTeste, DollarRateNeverZero) {
     banco().executa(QStringLiteral("create table dolar (recno int not null auto_increment primary key, data date,"
                                    " valor double) engine=InnoDB"));

@@ -791,6 +791,43 @@ TEST_F(RegrasCabecalhoTeste, EachCustomerCheckFiresOnTheOneReadOfItsRows) {
     }
 }
 
+// A credit position that cannot be worked out lets no sale through: the
+// customer, its receivables or the payment form of one of them that cannot
+// be read refuse the customer, saying why.
+TEST_F(RegrasCabecalhoTeste, ACreditPositionThatCannotBeReadRefusesTheCustomer) {
+    sql(QStringLiteral("create table formapag (recno int auto_increment primary key, Descricao varchar(30),"
+                       " DebitarLimiteCreditoCliente char(1))"));
+    sql(QStringLiteral("insert into formapag (Descricao, DebitarLimiteCreditoCliente) values ('BOLETO','S')"));
+    sql(QStringLiteral("update cliente set limitecredito=1000 where fantasia='JOSE'"));
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datavencimento,"
+                       " formapagamento) values ('VN-1-F01','LOJA','JOSE','2',10, curdate() + interval 9 day,'BOLETO')"));
+    struct Caso {
+        const char* tabela;
+        const char* motivo;
+    } const casos[] = {
+        {"cliente", "o cadastro do cliente não pôde ser lido"},
+        {"recpag", "as contas a receber do cliente não puderam ser lidas"},
+        {"formapag", "a forma de pagamento BOLETO não pôde ser lida"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        arq_->Venda.cancela();
+        arq_->Venda.anexa();
+        apresentador_.limpa();
+        ilegivel(QString::fromLatin1(c.tabela));
+        const bool aceito = cliente(QStringLiteral("JOSE"));
+        legivel(QString::fromLatin1(c.tabela));
+        EXPECT_FALSE(aceito);
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi possível verificar o crédito de [ JOSE ]: ") +
+                                              QString::fromUtf8(c.motivo)))
+            << apresentador_.textos().join(u'\n').toStdString();
+    }
+    // Read again, the same customer passes.
+    arq_->Venda.cancela();
+    arq_->Venda.anexa();
+    EXPECT_TRUE(cliente(QStringLiteral("JOSE")));
+}
+
 TEST_F(RegrasCabecalhoTeste, AnUnregisteredSupplierIsClearedAndRefused) {
     sql(QStringLiteral("create table fornec (recno int not null auto_increment primary key, fantasia varchar(60),"
                        " estado varchar(2))"));
