@@ -76,6 +76,40 @@ TEST_F(FerramentasCadastro, WithoutValuesToCombineNothingChanges) {
     EXPECT_EQ(Rede(QStringLiteral("select codigofornecedor from grade where id_estoque=") + a), QStringList{QStringLiteral("VELHO")});
 }
 
+// Rows that stock movements refer to stay: their movements keep their size
+// and colour and the variant its balance.  A kept combination is not made a
+// second time; the other rows are replaced as ever, and the user is told.
+TEST_F(FerramentasCadastro, TheGeneratorKeepsTheGridRowsThatMovementsReferTo) {
+    const QString a = produto(QStringLiteral("LOJA"), QStringLiteral("123"));
+    const QString b = produto(QStringLiteral("LOJA"), QStringLiteral("456"));
+    const QString p = rec("gradedesc1", "P"), m = rec("gradedesc1", "M"), g = rec("gradedesc1", "G");
+    const QString azul = rec("gradedesc2", "AZUL"), verde = rec("gradedesc2", "VERDE");
+    // A: P/AZUL and G/VERDE sold, M/AZUL never moved; B without movements.
+    sql(QStringLiteral("insert into grade (id_estoque,id_gradedesc1,id_gradedesc2,codigofornecedor) values "
+                       "(%1,%3,%6,'A-P-AZUL'),(%1,%4,%6,'A-M-AZUL'),(%1,%5,%7,'A-G-VERDE'),(%2,%3,%6,'B-P-AZUL')")
+            .arg(a, b, p, m, g, azul, verde));
+    const QStringList usadas = Rede(QStringLiteral("select recno from grade where codigofornecedor in ('A-P-AZUL','A-G-VERDE') order by recno"));
+    ASSERT_EQ(usadas.size(), 2);
+    sql(QStringLiteral("insert into grademovimento (id_grade,tipo,qtde) values (%1,'2',5),(%1,'1',2),(%2,'2',1)").arg(usadas[0], usadas[1]));
+    Consulta lista(&proceda->ZelvarRede);
+    ASSERT_TRUE(AbreSql(lista, proceda->ZelvarRede, QStringLiteral("select * from estoque order by codigo")));
+    apresentador.responde(QStringLiteral("SIM"));
+    ASSERT_TRUE(CriarGradeAuto(lista, true, {QStringLiteral("P"), QStringLiteral("M")}, {QStringLiteral("AZUL")}));
+    // Every movement still finds its row, with the same size and colour.
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from grademovimento m left join grade g on g.recno=m.id_grade where g.recno is null")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Rede(QStringLiteral("select codigofornecedor from grade where recno in (%1,%2) order by recno").arg(usadas[0], usadas[1])),
+              (QStringList{QStringLiteral("A-P-AZUL"), QStringLiteral("A-G-VERDE")}));
+    // A: the kept P/AZUL, a new M/AZUL, and G/VERDE that its movements hold.
+    EXPECT_EQ(gradeDe(a), (QStringList{QStringLiteral("P/AZUL/A-P-AZUL"), QStringLiteral("G/VERDE/A-G-VERDE"),
+                                       QStringLiteral("M/AZUL/000123") + ZerosEsquerda(m.toLongLong(), 3) + ZerosEsquerda(azul.toLongLong(), 3)}));
+    EXPECT_EQ(gradeDe(b).size(), 2);
+    EXPECT_FALSE(gradeDe(b).contains(QStringLiteral("P/AZUL/B-P-AZUL")));
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("ANA, a grade de [123] tem lançamentos em movimentação de grade")))
+        << apresentador.textos().join(u'\n').toStdString();
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, criado grade com sucesso!"));
+}
+
 // ---- labels --------------------------------------------------------------------------------
 
 TEST_F(FerramentasCadastro, LabelsFromThePurchasesOfThePeriodAndZeroedAfterwards) {
