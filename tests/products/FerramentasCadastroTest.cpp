@@ -3,6 +3,14 @@
 #include "core/Conversoes.h"
 #include "products/EtiquetasEstoque.h"
 #include "products/GeradorGrade.h"
+#include "support/AmbienteBanco.h"
+#include "support/EstacoesSimultaneas.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace ferramentas_cadastro_teste {
 
@@ -111,6 +119,47 @@ TEST_F(FerramentasCadastro, TheGeneratorKeepsTheGridRowsThatMovementsReferTo) {
 }
 
 // ---- labels --------------------------------------------------------------------------------
+
+// Two workstations run the job at once, one from the purchases, the other
+// from the internal entries: each prints the labels it counted, whatever the
+// other wrote into the products meanwhile.
+TEST_F(FerramentasCadastro, TwoWorkstationsRunningTheJobAtOnceEachPrintTheirOwnCounts) {
+    produto(QStringLiteral("LOJA"), QStringLiteral("A"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("B"));
+    sql(QStringLiteral("insert into venda (empresa,numero,tipo,data) values ('LOJA','CP-1','2',curdate()),('LOJA','EI-1','4',curdate())"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,codigo,qtde) values ('LOJA','CP-1','A',3),('LOJA','EI-1','B',5)"));
+    // The second workstation's scratch database.
+    BancoTemporario tmp2(QStringLiteral("zl_tmp2"));
+    for (const char* t : {"detalhe", "codbarra"})
+        tmp2.executa(QStringLiteral("create table %1 like `%2`.%1").arg(QLatin1String(t), tmp->nome()));
+    const QString bancosTmp[] = {tmp->nome(), tmp2.nome()};
+    // Both have counted their documents before either lists its products.
+    std::mutex m;
+    std::condition_variable cv;
+    int prontas = 0;
+    const auto resultados = EstacoesSimultaneas(rede->nome(), 2, [&](Conexao& conexao, int estacao) -> QString {
+        Conexao tmpEstacao;
+        ApontaServidorTeste(tmpEstacao, bancosTmp[estacao]);
+        if (!tmpEstacao.conecta()) return tmpEstacao.erro().mensagem;
+        OpcoesEtiqueta o;
+        o.compras = estacao == 0;
+        o.entradasInternas = estacao == 1;
+        o.fantasia = QStringLiteral("LOJA TESTE");
+        bool esperou = false;
+        const QString lista = GerarEtiquetas(conexao, tmpEstacao, QStringLiteral("select * from estoque where empresa='LOJA' order by codigo"),
+                                             QStringLiteral("*"), o, [&](int, int) {
+                                                 if (std::exchange(esperou, true)) return;
+                                                 std::unique_lock<std::mutex> trava(m);
+                                                 ++prontas;
+                                                 cv.notify_all();
+                                                 cv.wait_for(trava, std::chrono::seconds(20), [&] { return prontas == 2; });
+                                             });
+        return lista.isEmpty() ? QStringLiteral("o trabalho falhou") : QString();
+    });
+    EXPECT_EQ(resultados, (std::vector<QString>{QString(), QString()}));
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(codigo,'|',qtde) from detalhe order by codigo")), QStringList{QStringLiteral("A|3.0000")});
+    EXPECT_EQ(tmp2.consulta(QStringLiteral("select concat(codigo,'|',qtde) from detalhe order by codigo")), QStringList{QStringLiteral("B|5.0000")});
+}
 
 TEST_F(FerramentasCadastro, LabelsFromThePurchasesOfThePeriodAndZeroedAfterwards) {
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
