@@ -65,6 +65,23 @@ protected:
         EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where documento like '%1-%'").arg(numero)), QStringLiteral("1"));
         return numero;
     }
+    // Product A taxed in both regimes, its rate from the company's tax
+    // codes; the company outside the simple regime, the customer without a
+    // price level, of Bahia; then the cashier signs in and opens the sales
+    // screen (nullptr when it did not open).
+    TEstoqueSaida* abreComImpostos() {
+        sql(QStringLiteral("update estoque set tributaria='000', tributariasimples='0101', CobrarIcms='T', CobrarIcmsSN='T',"
+                           " icms=0, reducaobase=0, precorevenda=15 where codigo='%1'").arg(codigoA));
+        sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('%1','000',0,18),('%1','0101',0,4)")
+                .arg(QString(empresa).replace(u'\'', QStringLiteral("''"))));
+        sql(QStringLiteral("update empresa set empresasimplesnacional='F'"));
+        sql(QStringLiteral("update cliente set preco=null where fantasia='CLIENTE TESTE'"));
+        sql(QStringLiteral("delete from estado where codigo in ('BA','SE')"));
+        sql(QStringLiteral("insert into estado (codigo,descricao,icmsvenda,icmscompra,picmsinter) values"
+                           " ('BA','BAHIA',18,18,7),('SE','SERGIPE',18,18,12)"));
+        entra();
+        return HasFatalFailure() ? nullptr : abreMovimento();
+    }
     QString linhaGravada(const QString& numero) {
         return linhas(QStringLiteral("select concat_ws('|',format(precovenda,2),format(total,2),sittrib,format(icms,2),"
                                      "coalesce(format(ValorBCIcms,2),'-'),coalesce(format(ValorIcms,2),'-')) from vendadet"
@@ -82,20 +99,7 @@ class VendaBalcaoReleitura : public ReleituraVendaBalcao, public ::testing::With
 
 TEST_P(VendaBalcaoReleitura, WhatAnotherWorkstationChangesBetweenTwoSalesReachesTheNextOne) {
     const Mudanca& m = GetParam();
-    // Product A taxed in both regimes, its rate from the company's tax codes;
-    // the company outside the simple regime.
-    sql(QStringLiteral("update estoque set tributaria='000', tributariasimples='0101', CobrarIcms='T', CobrarIcmsSN='T',"
-                       " icms=0, reducaobase=0, precorevenda=15 where codigo='%1'").arg(codigoA));
-    sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('%1','000',0,18),('%1','0101',0,4)")
-            .arg(QString(empresa).replace(u'\'', QStringLiteral("''"))));
-    sql(QStringLiteral("update empresa set empresasimplesnacional='F'"));
-    sql(QStringLiteral("update cliente set preco=null where fantasia='CLIENTE TESTE'"));
-    sql(QStringLiteral("delete from estado where codigo in ('BA','SE')"));
-    sql(QStringLiteral("insert into estado (codigo,descricao,icmsvenda,icmscompra,picmsinter) values"
-                       " ('BA','BAHIA',18,18,7),('SE','SERGIPE',18,18,12)"));
-    entra();
-    ASSERT_FALSE(HasFatalFailure());
-    TEstoqueSaida* tela = abreMovimento();
+    TEstoqueSaida* tela = abreComImpostos();
     ASSERT_NE(tela, nullptr);
 
     const QString primeira = vende(tela);
@@ -166,18 +170,7 @@ class VendaBalcaoMudancaNaVenda : public ReleituraVendaBalcao, public ::testing:
 
 TEST_P(VendaBalcaoMudancaNaVenda, WhatAnotherWorkstationChangesDuringASaleReachesItsNextLine) {
     const MudancaNaVenda& m = GetParam();
-    sql(QStringLiteral("update estoque set tributaria='000', tributariasimples='0101', CobrarIcms='T', CobrarIcmsSN='T',"
-                       " icms=0, reducaobase=0, precorevenda=15 where codigo='%1'").arg(codigoA));
-    sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('%1','000',0,18),('%1','0101',0,4)")
-            .arg(QString(empresa).replace(u'\'', QStringLiteral("''"))));
-    sql(QStringLiteral("update empresa set empresasimplesnacional='F'"));
-    sql(QStringLiteral("update cliente set preco=null where fantasia='CLIENTE TESTE'"));
-    sql(QStringLiteral("delete from estado where codigo in ('BA','SE')"));
-    sql(QStringLiteral("insert into estado (codigo,descricao,icmsvenda,icmscompra,picmsinter) values"
-                       " ('BA','BAHIA',18,18,7),('SE','SERGIPE',18,18,12)"));
-    entra();
-    ASSERT_FALSE(HasFatalFailure());
-    TEstoqueSaida* tela = abreMovimento();
+    TEstoqueSaida* tela = abreComImpostos();
     ASSERT_NE(tela, nullptr);
     ASSERT_TRUE(novoCabecalho(tela));
     TEstoqueArq& d = tela->dados();
