@@ -195,15 +195,11 @@ void Conexao::notaEscritaContada(const QByteArray& sql) {
     if (contagemSemTabela_ == mudancasEstrutura_.load() + 1) return;
     const QByteArray alvo = AlvoDaEscrita(sql);
     if (alvo.isEmpty()) return;
-    bool conta = false;
-    for (const QByteArray& t : std::as_const(tabelasContadas_)) conta = conta || CitaPalavra(alvo, t);
-    if (!conta) return;
-    if (profundidadeTransacao_ > 0) {
-        contagemNaUnidade_ = true;
-        antesDaConfirmacao_.push_back([this] { return enviaContagem(); });
-    } else {
-        contagemPendente_ = true;
-    }
+    for (const QByteArray& t : std::as_const(tabelasContadas_))
+        if (CitaPalavra(alvo, t)) {
+            escritaContada_ = true;
+            return;
+        }
 }
 
 bool Conexao::enviaContagem() {
@@ -216,14 +212,24 @@ bool Conexao::enviaContagem() {
     return true;
 }
 
-// Sends the count a statement outside a unit left pending, once the
-// statement is done, keeping what the caller reads of the statement.
+// Once a statement that wrote a counted table is done: nothing when it
+// changed no row; else the count goes before the unit's COMMIT, or now for a
+// statement outside a unit, keeping what the caller reads of the statement.
 class ContagemAposComando {
 public:
-    explicit ContagemAposComando(Conexao& c) : c_(c) {}
+    explicit ContagemAposComando(Conexao& c) : c_(c) { c_.escritaContada_ = false; }
     ~ContagemAposComando() {
-        if (!c_.contagemPendente_ || c_.profundidadeTransacao_ > 0) return;
-        c_.contagemPendente_ = false;
+        if (!c_.escritaContada_) return;
+        c_.escritaContada_ = false;
+        // A statement that failed may have changed part of what it meant to.
+        if (!c_.erro_.houve() && c_.linhasAfetadas_ == 0) return;
+        if (c_.profundidadeTransacao_ > 0) {
+            if (c_.contagemNaUnidade_) return;
+            c_.contagemNaUnidade_ = true;
+            Conexao* c = &c_;
+            c_.antesDaConfirmacao_.push_back([c] { return c->enviaContagem(); });
+            return;
+        }
         const ErroBanco erro = c_.erro_;
         const unsigned long long afetadas = c_.linhasAfetadas_, ultimo = c_.ultimoId_, doUltimo = c_.idDoUltimo_;
         // A failure here is the count's own: the statement's result stands.

@@ -245,7 +245,8 @@ private:
     // The outermost guard's pre-commit actions; false when one failed.
     bool confirmaAcoesAntes();
     // The count of defineContagemDeMudancas: noted when a write names a
-    // counted table, sent before the unit's COMMIT or after the statement.
+    // counted table; once it changed rows, sent before the unit's COMMIT or
+    // after the statement.
     void notaEscritaContada(const QByteArray& sql);
     bool enviaContagem();
     friend class ContagemAposComando;
@@ -276,7 +277,7 @@ private:
     QList<QByteArray> tabelasContadas_;
     QString comandoContagem_;
     bool contagemNaUnidade_ = false;  // this unit sends the count before its COMMIT
-    bool contagemPendente_ = false;   // a statement outside a unit sends it after itself
+    bool escritaContada_ = false;     // the statement being sent writes a counted table
     unsigned long long contagemSemTabela_ = 0;  // 1 + structure changes when the table was found missing
 };
 

@@ -524,7 +524,8 @@ TEST(Conexao, TheWritesNamingATableAreCountedFromTheWatchsStart) {
 // The other workstations learn that customers (here) changed through a
 // count every unit that wrote them raises once, just before its COMMIT; a
 // statement outside a unit raises it right after itself.  What names the
-// table only as a column or a source raises nothing.
+// table only as a column or a source raises nothing, nor a write that
+// changed no row.
 TEST(Conexao, AWriteOfACountedTableRaisesTheCountOnceForItsUnit) {
     REQUER_SERVIDOR_TESTE();
     BancoTemporario banco;
@@ -549,11 +550,15 @@ TEST(Conexao, AWriteOfACountedTableRaisesTheCountOnceForItsUnit) {
         {"update cliente set preco='3' where fantasia='A'", 1},
         {"/* lido */ replace into cliente (recno,fantasia) values (9,'C')", 1},
         {"delete from cliente where fantasia='C'", 1},
-        {"update venda v join cliente c on c.fantasia=v.cliente set v.cliente=c.fantasia", 1},
+        {"update cliente set preco='3' where fantasia='A'", 0},
+        {"delete from cliente where fantasia='ninguem'", 0},
+        {"update venda v join cliente c on c.fantasia='A' set c.preco='4'", 0},
+        {"insert into venda (cliente) values ('A')", 0},
+        {"update venda v join cliente c on c.fantasia=v.cliente set c.preco='4'", 1},
         {"select * from cliente", 0},
         {"insert into venda (cliente) select fantasia from cliente", 0},
-        {"update venda set cliente='A' where cliente in (select fantasia from cliente)", 0},
-        {"delete from venda where cliente='cliente'", 0},
+        {"update venda set cliente='B' where cliente in (select fantasia from cliente)", 0},
+        {"delete from venda where cliente='B'", 0},
         {"insert into clientes2 () values ()", 0},
     };
     int esperada = 0;
