@@ -108,9 +108,9 @@ QString GerarEtiquetas(Conexao& rede, Conexao& tmp, const QString& sqlLista, con
                                    ? QStringLiteral(" order by ") + o.ordem
                                    : QStringLiteral(" order by DescGrade1 ");
     // The job's rows, and the count each listed product keeps afterwards
-    // (products by that count), decided before anything is written.
+    // (by the product's recno), decided before anything is written.
     QStringList linhasTrabalho;
-    QMap<qint64, QStringList> contagens;
+    QMap<qint64, qint64> contagens;
     int n = 0;
     for (produtos.primeiro(); !produtos.eof(); produtos.proximo()) {
         const Consulta& p = produtos;
@@ -122,7 +122,7 @@ QString GerarEtiquetas(Conexao& rede, Conexao& tmp, const QString& sqlLista, con
                                                : registrada;
         const qint64 fica = o.zerar && etiquetas > 0 ? 0 : etiquetas;
         // A product never counted (null) takes the job's count as well.
-        if (fica != registrada || (contagemPropria && p.campo(u"codbarra").isNull())) contagens[fica] << Aspas(recno);
+        if (fica != registrada || (contagemPropria && p.campo(u"codbarra").isNull())) contagens.insert(recno.toLongLong(), fica);
         if (etiquetas <= 0) {
             if (progresso) progresso(++n, total);
             continue;
@@ -204,16 +204,26 @@ QString GerarEtiquetas(Conexao& rede, Conexao& tmp, const QString& sqlLista, con
         if (!ok || vigia.falhas() > 0 || !unidade.confirma()) return QString();
     }
     // What the job leaves in the register, in one unit: the counts it set
-    // and the zeroing of what it labelled.
+    // and the zeroing of what it labelled.  The rows are taken in the order
+    // of their key, in every job alike, so that two jobs writing the same
+    // products wait for each other instead of locking each other out.
     if (!contagens.isEmpty()) {
         VigiaFalhasSql vigia;
         Transacao unidade(rede);
         if (!unidade.iniciada()) return QString();
         bool ok = true;
-        for (auto it = contagens.cbegin(); ok && it != contagens.cend(); ++it)
-            ok = ExecutaSql(QStringLiteral("update estoque set codbarra=") + QString::number(it.key()) +
-                                QStringLiteral(" where recno in (") + it.value().join(u',') + u')',
+        constexpr int PorComando = 500;
+        for (auto it = contagens.cbegin(); ok && it != contagens.cend();) {
+            QString casos, chaves;
+            for (int k = 0; k < PorComando && it != contagens.cend(); ++k, ++it) {
+                const QString r = QString::number(it.key());
+                casos += QStringLiteral(" when ") + r + QStringLiteral(" then ") + QString::number(it.value());
+                chaves += (chaves.isEmpty() ? QString() : QStringLiteral(",")) + r;
+            }
+            ok = ExecutaSql(QStringLiteral("update estoque set codbarra=case recno") + casos + QStringLiteral(" end where recno in (") +
+                                chaves + u')',
                             &rede, false);
+        }
         if (!ok || vigia.falhas() > 0 || !unidade.confirma()) return QString();
     }
     if (progresso) progresso(0, total);
