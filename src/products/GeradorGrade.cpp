@@ -83,11 +83,11 @@ bool CriarGradeAuto(Consulta& produtos, bool painelVisivel, const QStringList& v
     if (manual && FormProceda) FormProceda->MostrarAvisoProcesso(QStringLiteral("Apagando grade dos itens filtrados..."));
     for (produtos.primeiro(); !produtos.eof(); produtos.proximo()) {
         const QString recno = produtos.campo(u"recno").comoTexto();
+        // Read inside the unit, where a failure is told once it is undone.
         Consulta usadas(&rede());
-        if (!AbreSql(usadas, rede(), QStringLiteral("select g.id_gradedesc1,g.id_gradedesc2 from grade g where g.id_estoque=") +
-                                         Aspas(recno) +
-                                         QStringLiteral(" and exists (select 1 from grademovimento m where m.id_grade=g.recno)")) ||
-            !usadas.ativo()) {
+        usadas.setSql(QStringLiteral("select g.id_gradedesc1,g.id_gradedesc2 from grade g where g.id_estoque=") + Aspas(recno) +
+                      QStringLiteral(" and exists (select 1 from grademovimento m where m.id_grade=g.recno)"));
+        if (!usadas.abre()) {
             vigia.anota(usadas.sql(), usadas.erro().mensagem);
             break;
         }
