@@ -34,6 +34,7 @@ QStringList CatalogoBackup() {
     u"(Cad - Logradouros)   [LOGRADOURO]      @R",
     u"(Cad - Motivos de Cancelamento)   [MOTIVOCANCELA]      @R",
     u"(Cad - Motivos)   [MOTIVO]      @R",
+    u"(Cad - Mudanças de Cadastro)   [MUDANCACADASTRO]      @R",
     u"(Cad - Máquinas)   [MAQUINA]      @R",
     u"(Cad - Ocorrências de Cobrança)   [TABOCOR]      @R",
     u"(Cad - Operadores de Caixa)   [OPERADOR]      @R",

@@ -25,6 +25,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "movement/EstornoEstoque.h"
 #include "movement/ListaVazia.h"
+#include "movement/RegrasPreco.h"
 #include "movement/RotinasMovimento.h"
 #include "movement/TiposMovimento.h"
 #include "movement/TotaisMovimento.h"
@@ -319,6 +320,7 @@ void TEstoqueArq::VendaAfterInsert() {
     }
     // What an earlier document kept is not this one's.
     clienteDaVenda_.reset();
+    nivelDoCliente_.reset();
     grupoLido_.reset();
     QList<EmpresaDoGrupo> grupo;
     const QString empresa = EscolheEmpresaGrupo(FormProceda->EmpresaPadrao, FormProceda->EmpresaPadrao, QString(),
@@ -802,6 +804,23 @@ const TEstoqueArq::ClienteDaVenda* TEstoqueArq::ClienteGuardado(const QString& c
         clienteDaVenda_->recno != TextoCampo(Venda, u"recno"))
         return nullptr;
     return &*clienteDaVenda_;
+}
+
+void TEstoqueArq::CadastroMudou() {
+    // Whatever level was read empty for the document is asked again too.
+    PrecoClienteLidoPara.clear();
+    const QString cliente = TextoCampo(Venda, u"cliente");
+    if (!nivelDoCliente_ || nivelDoCliente_->cliente != cliente || nivelDoCliente_->nivel != NivelPrecoAtual) return;
+    Conexao& rede = Rede();
+    Consulta c(&rede);
+    // A read that failed leaves the level as it was: the next line tries again.
+    if (!AbreSql(c, rede, QStringLiteral("select formapagamento,preco from cliente where fantasia=") + Aspas(cliente)) ||
+        !c.ativo())
+        return;
+    const bool achou = !c.vazio();
+    FormaPagamentoCliente(achou ? &c : nullptr);
+    nivelDoCliente_ = NivelDoCliente{cliente, NivelPrecoAtual};
+    FormProceda->PrecoCliente = achou ? c.campo(u"preco").comoTexto() : QString();
 }
 
 void TEstoqueArq::AbreLinhas(Consulta& linhas, const QString& sql) {

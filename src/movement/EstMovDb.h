@@ -297,6 +297,11 @@ public:
     // nothing was written on the shared link since it was read (the save of
     // that header aside); nullptr otherwise.
     const ClienteDaVenda* ClienteGuardado(const QString& cliente) const;
+    // Another workstation changed a customer, a company or a state since the
+    // values this document keeps were read (core/MudancasCadastro.h): the
+    // price level the document took from its customer's row is read again,
+    // unless the information panel chose another since.
+    void CadastroMudou();
 
     // Refuses, on the header grid, a blank header CFOP when it is shown and
     // required (option `cfopobrigatorio`); ends the caller silently.
@@ -306,6 +311,12 @@ private:
     void ligaEventos();
     QString gravaCabecalho();
     std::optional<ClienteDaVenda> clienteDaVenda_;
+    // The price level (NivelPrecoAtual) the header's customer entry took
+    // from that customer's row.
+    struct NivelDoCliente {
+        QString cliente, nivel;
+    };
+    std::optional<NivelDoCliente> nivelDoCliente_;
     // The workstation's company group as the new document's company was
     // chosen from it: the save's look-up of the company's id takes it.
     struct GrupoLido {

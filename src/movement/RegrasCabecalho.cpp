@@ -86,6 +86,7 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
     // The customer's price level is the one the lines take from now on,
     // until the information panel chooses another.
     FormaPagamentoCliente(achou ? &registro : nullptr);
+    nivelDoCliente_ = NivelDoCliente{cliente, NivelPrecoAtual};
     const auto defineVendedor = [&](const QString& nome) {
         EventosSuspensos suspensos(Venda);
         Venda.campo(u"vendedor").define(nome);

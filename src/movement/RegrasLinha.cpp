@@ -16,6 +16,7 @@
 #include "core/Empresas.h"
 #include "core/Globais.h"
 #include "core/LeituraConfig.h"
+#include "core/MudancasCadastro.h"
 #include "movement/LeiturasVenda.h"
 #include "core/Mensagem.h"
 #include "core/Numeros.h"
@@ -123,6 +124,17 @@ SaldoDiz saldoDiz(const QString& nome, double saldo, double s, double atual0, do
     return aceita ? SaldoDiz::Aceita : SaldoDiz::Insuficiente;
 }
 
+// Whether the balance of `produto` makes the entry of `s` on a new line say
+// anything: refuse it, or warn of the minimum or of the balance left.
+bool saldoFalaria(const QString& nome, const Consulta& produto, double s, double atual0) {
+    if (T(produto, u"tipoproduto") == QStringLiteral("Serviço")) return false;
+    if (ConfigGlobal.EstoqueAvisoSaldo && nome != QLatin1String("Frete / Remessa")) return true;
+    if (NomesSomamSaldo.contains(nome)) return false;
+    const double saldo = N(produto, u"saldo");
+    if (saldo > 0 && N(produto, u"minimo") > saldo && ConfigGlobal.EstoqueAvisoAbaixoMinimo) return true;
+    return saldoDiz(nome, saldo, s, atual0, atual0, true) != SaldoDiz::Aceita;
+}
+
 QString textoRecusa(SaldoDiz d, double saldo) {
     switch (d) {
     case SaldoDiz::OrcamentoSemSaldo:
@@ -146,9 +158,15 @@ bool AbreProdutoDoCodigo(TEstoqueArq& arq, const QString& codigo, const QString&
     arq.ProdutoDoCodigo = {};
     // A product read anew: no quantity was measured against this row yet.
     arq.QuantidadePeloGuardado = {};
-    if (!AbreTabela(arq.Estoque, r, QStringLiteral("estoque"), QStringLiteral("*") + extras,
+    // The count of what other workstations changed comes with the row.
+    if (!AbreTabela(arq.Estoque, r, QStringLiteral("estoque"), QStringLiteral("*") + extras + ColunaMudancasCadastro(r),
                     QStringList{QStringLiteral("Codigo"), QStringLiteral("Empresa")}, QStringList{codigo, empresa}))
         return false;
+    if (NotaMudancasCadastro(arq.Estoque)) {
+        // Customers, companies or states changed, not this row: it stands.
+        marcas.marca.mudancas = Conexao::mudancasExternas();
+        arq.CadastroMudou();
+    }
     if (!arq.Estoque.vazio()) {
         marcas.sql = arq.Estoque.sql();
         arq.ProdutoDoCodigo = std::move(marcas);
@@ -241,7 +259,10 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
         // serves while nothing could have changed it, and the save's own
         // read confirms the balance it was measured against.
         const QString codigo = T(linha, u"Codigo"), empresa = T(arq.Venda, u"empresa");
-        const bool guardado = inserindo && ProdutoDoCodigoGuardado(arq, codigo, empresa);
+        bool guardado = inserindo && ProdutoDoCodigoGuardado(arq, codigo, empresa);
+        // What the kept row would refuse or warn of is told from a read of
+        // its own: another workstation may have moved the balance since.
+        if (guardado && saldoFalaria(nome, arq.Estoque, s, atual0)) guardado = false;
         // A read that failed ends the entry; one that found nothing checks against nothing, as ever.
         if (!guardado && !AbreProdutoDoCodigo(arq, codigo, empresa)) return;
         const Consulta& produto = arq.Estoque;

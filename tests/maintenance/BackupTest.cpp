@@ -34,7 +34,7 @@ namespace backup_teste {
 
 TEST(CatalogoBackupTeste, LinhasOrdenadasComLocaisENomesRepetidos) {
     const QStringList c = CatalogoBackup();
-    ASSERT_EQ(c.size(), 462);
+    ASSERT_EQ(c.size(), 463);
     QStringList ordenado = c;
     std::sort(ordenado.begin(), ordenado.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -51,7 +51,7 @@ TEST(CatalogoBackupTeste, LinhasOrdenadasComLocaisENomesRepetidos) {
         else if (l.local == u'L') local.insert(l.tabela);
         else rede.insert(l.tabela);
     }
-    EXPECT_EQ(rede.size(), 434);
+    EXPECT_EQ(rede.size(), 435);
     EXPECT_EQ(local.size(), 23);
     EXPECT_EQ(site, (QSet<QString>{QStringLiteral("util"), QStringLiteral("homologada")}));
     EXPECT_EQ(linhas.value(QStringLiteral("dentista")), 3);
@@ -72,7 +72,7 @@ TEST(CatalogoBackupTeste, LinhasOrdenadasComLocaisENomesRepetidos) {
     QStringList cat = c;
     AcrescentaLinhaCatalogo(cat, LinhaLogBackup(QDate(2024, 2, 10)));
     AcrescentaLinhaCatalogo(cat, LinhaLogBackup(QDate(2024, 2, 28)));
-    EXPECT_EQ(cat.size(), 463);
+    EXPECT_EQ(cat.size(), 464);
     EXPECT_TRUE(cat.contains(QStringLiteral("(Ger - Log de Atividades Mês/Ano 02/2024)   [lg022024]      @R  <C>")));
 }
 

@@ -17,8 +17,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -211,6 +213,21 @@ public:
     // Tells every connection of the process that the database was changed
     // behind their backs (a test's fixture writing through its own link).
     static void avisaMudancaExterna();
+    // Tells the process that rows its routines keep may have been changed
+    // by another workstation: every value kept against mudancasExternas()
+    // is read again.  Column lists and prepared statements stay, as no
+    // structure changed.
+    static void avisaMudancaDeDados();
+
+    // ---- news for the other workstations ----
+    // A unit that writes one of `tabelas` (lower case) also runs `comando`,
+    // once, on this connection just before its COMMIT; a statement outside
+    // a unit runs it right after itself.  The command keeps a count in the
+    // database that the other workstations read beside their kept values:
+    // the one way they learn that such rows changed.  A database without the
+    // count's table (not yet upgraded) is no failure; any other failure of
+    // the command fails the unit, so that no change goes unannounced.
+    void defineContagemDeMudancas(const QStringList& tabelas, const QString& comando);
 
     // For Consulta and the script runner: the raw MYSQL* (nullptr when
     // disconnected), the observer call and the error/counters setters.
@@ -244,6 +261,12 @@ private:
     void terminaTransacao(bool confirmada);
     // The outermost guard's pre-commit actions; false when one failed.
     bool confirmaAcoesAntes();
+    // The count of defineContagemDeMudancas: noted when a write names a
+    // counted table; once it changed rows, sent before the unit's COMMIT or
+    // after the statement.
+    void notaEscritaContada(const QByteArray& sql);
+    bool enviaContagem();
+    friend class ContagemAposComando;
 
     QString nome_;
     ParametrosConexao parametros_;
@@ -272,6 +295,11 @@ private:
     QHash<QByteArray, void*> preparados_;  // MYSQL_STMT* of this link by text
     unsigned long long preparadosMudancas_ = 0;  // mudancasExternas() when preparados_ was filled
     QSet<QByteArray> vistos_;  // texts seen once under Preparo::SeRepete
+    QList<QByteArray> tabelasContadas_;
+    QString comandoContagem_;
+    bool contagemNaUnidade_ = false;  // this unit sends the count before its COMMIT
+    bool escritaContada_ = false;     // the statement being sent writes a counted table
+    unsigned long long contagemSemTabela_ = 0;  // 1 + structure changes when the table was found missing
 };
 
 // What a value read on a link and kept across statements is checked

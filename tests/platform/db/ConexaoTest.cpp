@@ -674,6 +674,95 @@ TEST(Conexao, TheWritesNamingATableAreCountedFromTheWatchsStart) {
     EXPECT_EQ(vigia.quantas(), 0u);
 }
 
+// The other workstations learn that customers (here) changed through a
+// count every unit that wrote them raises once, just before its COMMIT; a
+// statement outside a unit raises it right after itself.  What names the
+// table only as a column or a source raises nothing, nor a write that
+// changed no row.
+TEST(Conexao, AWriteOfACountedTableRaisesTheCountOnceForItsUnit) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta()) << c->erro().mensagem.toStdString();
+    banco.executa(QStringLiteral(
+        "create table cliente (recno int auto_increment primary key, fantasia varchar(20), preco varchar(1)) engine=InnoDB;"
+        "create table venda (recno int auto_increment primary key, cliente varchar(20)) engine=InnoDB;"
+        "create table clientes2 (recno int auto_increment primary key) engine=InnoDB;"
+        "create table mudancacadastro (recno int primary key, contador bigint) engine=InnoDB;"
+        "insert into mudancacadastro values (1,0)"));
+    c->defineContagemDeMudancas({QStringLiteral("Cliente"), QStringLiteral("estado")},
+                                QStringLiteral("insert into mudancacadastro (recno,contador) values (1,1) "
+                                               "on duplicate key update contador=contador+1"));
+    const auto contagem = [&] { return banco.consulta(QStringLiteral("select contador from mudancacadastro")).value(0).toInt(); };
+    const struct {
+        const char* sql;
+        int conta;
+    } casos[] = {
+        {"insert into cliente (fantasia) values ('A')", 1},
+        {"INSERT IGNORE INTO `Cliente`(fantasia) values ('B')", 1},
+        {"update cliente set preco='3' where fantasia='A'", 1},
+        {"/* lido */ replace into cliente (recno,fantasia) values (9,'C')", 1},
+        {"delete from cliente where fantasia='C'", 1},
+        {"update cliente set preco='3' where fantasia='A'", 0},
+        {"delete from cliente where fantasia='ninguem'", 0},
+        {"update venda v join cliente c on c.fantasia='A' set c.preco='4'", 0},
+        {"insert into venda (cliente) values ('A')", 0},
+        {"update venda v join cliente c on c.fantasia=v.cliente set c.preco='4'", 1},
+        {"select * from cliente", 0},
+        {"insert into venda (cliente) select fantasia from cliente", 0},
+        {"update venda set cliente='B' where cliente in (select fantasia from cliente)", 0},
+        {"delete from venda where cliente='B'", 0},
+        {"insert into clientes2 () values ()", 0},
+    };
+    int esperada = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.sql);
+        ASSERT_TRUE(c->executa(QString::fromLatin1(k.sql))) << c->erro().mensagem.toStdString();
+        esperada += k.conta;
+        EXPECT_EQ(contagem(), esperada);
+    }
+    // The caller still reads its own statement's outcome.
+    ASSERT_TRUE(c->executa(QStringLiteral("insert into cliente (fantasia) values ('D')")));
+    ++esperada;
+    EXPECT_EQ(c->linhasAfetadas(), 1u);
+    EXPECT_EQ(c->ultimoIdInserido(), banco.consulta(QStringLiteral("select recno from cliente where fantasia='D'")).value(0).toULongLong());
+
+    // A unit raises it once, seen by others with the unit's rows and not before.
+    QStringList enviados;
+    c->setObservador([&](const QString& sql) { enviados << sql; });
+    {
+        Transacao t(*c);
+        ASSERT_TRUE(c->executa(QStringLiteral("update cliente set preco='1'")));
+        ASSERT_TRUE(c->executa(QStringLiteral("insert into cliente (fantasia) values ('E')")));
+        ASSERT_TRUE(c->executa(QStringLiteral("insert into venda (cliente) values ('E')")));
+        EXPECT_EQ(contagem(), esperada);
+        ASSERT_TRUE(t.confirma());
+    }
+    c->setObservador(nullptr);
+    EXPECT_EQ(contagem(), ++esperada);
+    ASSERT_EQ(enviados.size(), 6) << enviados.join(u'\n').toStdString();
+    EXPECT_TRUE(enviados[4].startsWith(QLatin1String("insert into mudancacadastro")));
+    EXPECT_EQ(enviados[5], QStringLiteral("COMMIT"));
+    // A unit undone raises nothing.
+    {
+        Transacao t(*c);
+        ASSERT_TRUE(c->executa(QStringLiteral("delete from cliente")));
+    }
+    EXPECT_EQ(contagem(), esperada);
+    EXPECT_EQ(banco.consulta(QStringLiteral("select count(*) from cliente")).value(0), QStringLiteral("4"));
+
+    // A database without the count's table (not yet upgraded) keeps working.
+    banco.executa(QStringLiteral("drop table mudancacadastro"));
+    {
+        Transacao t(*c);
+        ASSERT_TRUE(c->executa(QStringLiteral("insert into cliente (fantasia) values ('F')")));
+        EXPECT_TRUE(t.confirma()) << c->erro().mensagem.toStdString();
+    }
+    EXPECT_TRUE(c->executa(QStringLiteral("update cliente set preco='2'")));
+    EXPECT_FALSE(c->erro().houve());
+    EXPECT_EQ(banco.consulta(QStringLiteral("select count(*) from cliente where preco='2'")).value(0), QStringLiteral("5"));
+}
+
 TEST(Conexao, LikePatternsMatchTypedTextLiterally) {
     REQUER_SERVIDOR_TESTE();
     BancoTemporario banco;
