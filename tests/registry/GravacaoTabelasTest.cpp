@@ -710,10 +710,15 @@ TEST_F(Gravacao, ChildRowsOwnIdsAreFreshAndRetakenWhenAnotherStationStoresThemFi
             Conexao vigia;
             ApontaServidorTeste(vigia, banco().nome());
             if (vigia.conecta()) {
-                // Commits once the save is waiting on the row.
+                // Commits once the save's insert is under way, which can only
+                // be waiting on the row.  Its own statement is watched, not
+                // the lock tables: those are shared with every other test
+                // program and may show a waiting transaction as running.
                 for (int i = 0; i < 3000; ++i) {
                     Consulta q(&vigia);
-                    q.setSql(Tx("select count(*) from information_schema.innodb_trx where trx_state='LOCK WAIT'"));
+                    q.setSql(Tx("select count(*) from information_schema.processlist "
+                                "where db=database() and id<>connection_id() and lower(info) like 'insert%%%1%'")
+                                 .arg(tabelaNome));
                     if (q.abre() && q.campo(0).comoInteiro() > 0) break;
                     QThread::msleep(10);
                 }

@@ -439,6 +439,18 @@ TEST_F(TransacaoTest, ADeadlockOrALockWaitEndsTheUnitAndNothingAfterItRunsInIt) 
             ASSERT_TRUE(outra->executa(QStringLiteral("insert into peso select seq from seq_1_to_50")));
         ASSERT_TRUE(outra->executa(QStringLiteral("update linhas set v=v+1 where id=2")));
         QThread* espera = nullptr;
+        // A failed check returns early: the unit's rollback frees row 1, and
+        // the other session's statement is waited for before its locals go.
+        struct Junta {
+            QThread*& t;
+            ~Junta() {
+                if (t) {
+                    t->wait();
+                    delete t;
+                }
+            }
+        } junta{espera};
+        const long long idOutra = idDe(*outra);
         bool outraGravou = false;
         std::vector<bool> depois;
         {
@@ -452,11 +464,18 @@ TEST_F(TransacaoTest, ADeadlockOrALockWaitEndsTheUnitAndNothingAfterItRunsInIt) 
                 // The other session now waits for row 1, which this unit holds.
                 espera = QThread::create([&] { outraGravou = outra->executa(QStringLiteral("update linhas set v=v+1 where id=1")); });
                 espera->start();
+                // Seen by its own session's statement, not by the lock tables:
+                // the server's copy of those is shared with every other test
+                // program and may show a waiting transaction as running.  Once
+                // the update is under way it can only be waiting for row 1;
+                // should it not be queued yet, the deadlock still finds this
+                // unit the lighter one.
                 int esperando = 0;
-                for (int i = 0; i < 500 && esperando == 0; ++i) {
+                for (int i = 0; i < 1000 && esperando == 0; ++i) {
                     QThread::msleep(10);
-                    esperando = banco->consulta(QStringLiteral("select count(*) from information_schema.innodb_trx "
-                                                               "where trx_state='LOCK WAIT'")).value(0).toInt();
+                    esperando = banco->consulta(QStringLiteral("select count(*) from information_schema.processlist "
+                                                               "where id=%1 and info like 'update linhas%'").arg(idOutra))
+                                    .value(0).toInt();
                 }
                 ASSERT_EQ(esperando, 1);
             }
@@ -485,6 +504,7 @@ TEST_F(TransacaoTest, ADeadlockOrALockWaitEndsTheUnitAndNothingAfterItRunsInIt) 
         if (espera) {
             espera->wait();
             delete espera;
+            espera = nullptr;
             EXPECT_TRUE(outraGravou);
         }
         ASSERT_TRUE(outra->executa(QStringLiteral("rollback")));
