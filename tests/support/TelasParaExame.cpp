@@ -5,8 +5,10 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/PreImprime.h"
 #include "registry/Abridores.h"
+#include "shell/FramesMenu.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,7 +17,28 @@
 std::vector<TelaParaExame> TelasParaExame() {
     std::vector<TelaParaExame> telas;
     const QStringList classes = ClassesRegistradas();
-    for (const QString& classe : classes) telas.push_back({classe, [classe] { return CriaFormulario(classe); }});
+    // A form a menu button opens is opened by that button's entry routine,
+    // with its arguments, mode and window state; the others (opened from
+    // another screen only) are made and left to be shown.
+    QHash<QString, BotaoMenu> botoes;
+    for (const DefinicaoMenu& menu : DefinicoesMenus())
+        for (const BotaoMenu& b : menu.botoes)
+            if (!b.classe.isEmpty() && !b.entrada.isEmpty() && !botoes.contains(b.classe) &&
+                b.padrao != Padrao::Nenhum && b.padrao != Padrao::Proprio)
+                botoes.insert(b.classe, b);
+    for (const QString& classe : classes) {
+        if (!botoes.contains(classe) || classe == u"TTabelasAdmin") {
+            telas.push_back({classe, [classe] { return CriaFormulario(classe); }});
+            continue;
+        }
+        const BotaoMenu b = botoes.value(classe);
+        telas.push_back({classe, [classe, b] {
+                             // A modal entry has closed its window, which may be gone.
+                             QPointer<QWidget> f = CriaFormulario(classe);
+                             ChamaEntrada(f, classe, PedidoEntrada{b.entrada, b.argumentos, b.modal, b.estado});
+                             return f.data();
+                         }});
+    }
     // Windows the screens open that are no form of the registry.
     const std::pair<const char*, TPreImprime::Perfil> previas[] = {
         {"TPreImprime.Novo", TPreImprime::Perfil::Novo},

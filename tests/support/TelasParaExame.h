@@ -1,8 +1,10 @@
 #pragma once
 // The windows the checks that walk every screen open, one list for all of
 // them (the 1366×768 check, the screen explorer): every form class of the
-// registry, the three report previews, the NF-e and NFC-e screens with their
-// settings panel open, and the registration window on each of its tables.
+// registry (through the entry routine of the menu button that opens it,
+// when one does), the three report previews, the NF-e and NFC-e screens with
+// their settings panel open, and the registration window on each of its
+// tables.
 // The areas' screens must be registered first (RegistraTelasDasAreas).
 
 #include <QString>
