@@ -388,13 +388,17 @@ void Explorador::executa() {
         });
         inicioGestos_.removeLast();
         if (esperandoRaiz_) {
-            esperandoRaiz_ = false;
+            // Made but not shown: shown here, and still the window to walk
+            // (a modal one is walked from the call its showing posts).
             if (janela && !janela->isVisible()) EntregaProtegida([&] {
                 janela->show();
                 return true;
             });
             Processa();
-            if (Mostrando(janela)) exploraRaiz(janela);
+            if (esperandoRaiz_) {
+                esperandoRaiz_ = false;
+                if (Mostrando(janela)) exploraRaiz(janela);
+            }
         }
         abrindo_ = false;
         // The windows closed meanwhile are freed, as the event loop would.
