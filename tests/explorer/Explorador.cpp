@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -229,6 +230,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void anda();
     void exploraRaiz(QWidget* janela);
     void exploraModal(QPointer<QWidget> modal);
     void vigia();
@@ -373,6 +375,19 @@ void Explorador::executa() {
     };
     Respondedor respondedor(*this);
     vigia();
+    // The walk runs inside an event loop, as the program's screens run inside
+    // its main loop: what a window frees "later" waits for that loop (or
+    // the next action), not for the first dialog that opens meanwhile.
+    QEventLoop principal;
+    QTimer::singleShot(0, &principal, [this, &principal] {
+        anda();
+        principal.quit();
+    });
+    principal.exec();
+    Escreve('S', QString::number(sequencia_) + u' ' + QString::number(acoesPessoa_));
+}
+
+void Explorador::anda() {
     int aberturas = 0;
     while (sequencia_ < opcoes_.sequencias && aberturas < opcoes_.sequencias + 2) {
         ++aberturas;
@@ -411,7 +426,6 @@ void Explorador::executa() {
     }
     // Whatever the window left open is left too.
     fechaOQueAbriu();
-    Escreve('S', QString::number(sequencia_) + u' ' + QString::number(acoesPessoa_));
 }
 
 void Explorador::exploraRaiz(QWidget* janela) {
@@ -582,6 +596,11 @@ void Explorador::joga() {
     }
     --restantes_;
     ++acoesPessoa_;
+    // Between two actions the loop the person acts in frees what the last
+    // one closed, as it would on its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    janela = frente();
+    if (!janela) return;
     if (!QApplication::activePopupWidget()) ativa(janela->window());
     verificaJanelas();
     const QString onde = u'[' + QString::fromLatin1(janela->metaObject()->className()) + QStringLiteral("] ");
