@@ -153,7 +153,8 @@ void ExecutaTarefasProgramadas(bool mostraAvisos) {
                                                        QStringLiteral(" novo número:") + novo);
         }
     }
-    RecalculaReservas();
+    // Shown and logged by its executors; the old figures stay until the next rebuild.
+    (void)RecalculaReservas();
 }
 
 void IniciaAssistenteOndrel() {

@@ -20,10 +20,6 @@ QString BuscarComissao(const QString& vendedor, const QString& codigo, const QSt
 // take no share.  One transaction: the lines and the header change together.
 void ConverterOrcamentoTotais(const QString& empresa, const QString& numero);
 
-// Fills the workstation's look-up table of resellers and sellers (active
-// ones, title-case names) of the scratch database.
-void CarregarRevendas(const QString& condicao);
-
 // The next free numeric product code of the company, zero-filled to the
 // length of the highest numeric code (5 when there is none).
 QString SugerirCodigoProduto(const QString& empresa);
