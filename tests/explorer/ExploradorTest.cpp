@@ -351,8 +351,8 @@ protected:
         }
         ASSERT_EQ(Valor(QStringLiteral("select count(*) from estoque where codigo='1001'")), QStringLiteral("1"))
             << apresentador.textos().join(u'\n').toStdString();
-        AtualizarSaldoEstoque(QString(), Empresa, QStringLiteral("codigo"), QStringLiteral("1001"), QStringLiteral("50"),
-                              QStringLiteral("2"), QString());
+        ASSERT_TRUE(AtualizarSaldoEstoque(QString(), Empresa, QStringLiteral("codigo"), QStringLiteral("1001"),
+                                          QStringLiteral("50"), QStringLiteral("2"), QString()));
         ASSERT_EQ(Valor(QStringLiteral("select saldo from estoque where codigo='1001'")).toDouble(), 50);
         // The open sale with its line, and a receivable of the customer.
         ASSERT_TRUE(ExecutaSql(QStringLiteral(
