@@ -131,9 +131,16 @@ Confronto Confronta(const std::vector<Desfecho>& desfechos, const std::vector<Ex
         }
     }
     // A fault that comes only with some timings (a reply of the server or
-    // of a timer racing the person) is marked so; it is not required.
+    // of a timer racing the person) is marked so; it is not required.  The
+    // list is that of the seed CI plays: another seed need not reach the same
+    // faults, save one found with that seed and marked with it.
+    const auto exigida = [&](const Excecao& e) {
+        if (e.motivo.startsWith(Intermitente)) return false;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\(semente (\\d+)\\)")).match(e.motivo);
+        return m.hasMatch() ? m.captured(1).toULongLong() == semente : semente == SementeCI;
+    };
     for (size_t i = 0; i < excecoes.size(); ++i)
-        if (!usadas[i] && andadas.contains(excecoes[i].tela) && !excecoes[i].motivo.startsWith(Intermitente))
+        if (!usadas[i] && andadas.contains(excecoes[i].tela) && exigida(excecoes[i]))
             c.sobras << QStringLiteral("exceção que já não acontece: tire-a da lista: ") + excecoes[i].tela + u' ' +
                             excecoes[i].regra;
     return c;
@@ -510,6 +517,7 @@ TEST(ExploradorExcecoes, TheListCoversItsFailuresAndMayOnlyShrink) {
         const char* caso;
         std::vector<Excecao> excecoes;
         int falhas, sobras;
+        std::uint64_t semente = SementeCI;
     } casos[] = {
         {"coberta", {{QStringLiteral("TJanelaA"), QStringLiteral("queda"), QStringLiteral("motivo")}}, 0, 0},
         {"outra regra", {{QStringLiteral("TJanelaA"), QStringLiteral("travou"), QStringLiteral("motivo")}}, 1, 1},
@@ -520,14 +528,23 @@ TEST(ExploradorExcecoes, TheListCoversItsFailuresAndMayOnlyShrink) {
                                {QStringLiteral("TJanelaC"), QStringLiteral("queda"), QStringLiteral("m")}}, 0, 0},
         {"às vezes, e não desta vez", {{QStringLiteral("TJanelaA"), QStringLiteral("queda"), QStringLiteral("m")},
                                        {QStringLiteral("TJanelaB"), QStringLiteral("travou"), QStringLiteral("(às vezes) m")}}, 0, 0},
+        // The list is that of the CI seed: another seed need not reach its
+        // faults, save those found with that seed and marked with it.
+        {"outra semente", {{QStringLiteral("TJanelaA"), QStringLiteral("queda"), QStringLiteral("m")},
+                           {QStringLiteral("TJanelaB"), QStringLiteral("queda"), QStringLiteral("m")}}, 0, 0, 4242},
+        {"achada com esta semente", {{QStringLiteral("TJanelaB"), QStringLiteral("queda"), QStringLiteral("(semente 4242) m")}},
+         1, 1, 4242},
+        {"achada com outra semente", {{QStringLiteral("TJanelaA"), QStringLiteral("queda"), QStringLiteral("m")},
+                                      {QStringLiteral("TJanelaB"), QStringLiteral("queda"), QStringLiteral("(semente 4242) m")}},
+         0, 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        const Confronto r = Confronta({comFalha, limpa}, c.excecoes, 4242);
+        const Confronto r = Confronta({comFalha, limpa}, c.excecoes, c.semente);
         EXPECT_EQ(r.falhas.size(), c.falhas) << r.falhas.join(u'\n').toStdString();
         EXPECT_EQ(r.sobras.size(), c.sobras) << r.sobras.join(u'\n').toStdString();
         for (const QString& f : r.falhas) {
-            EXPECT_TRUE(f.contains(QStringLiteral("ZELVAR_EXPLORER_SEED=4242"))) << f.toStdString();
+            EXPECT_TRUE(f.contains(QStringLiteral("ZELVAR_EXPLORER_SEED=") + QString::number(c.semente))) << f.toStdString();
             EXPECT_TRUE(f.contains(QStringLiteral("ZELVAR_EXPLORER_TELA=TJanelaA"))) << f.toStdString();
             EXPECT_TRUE(f.contains(QStringLiteral("Tab em EdNome"))) << f.toStdString();
         }
