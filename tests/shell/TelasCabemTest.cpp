@@ -6,14 +6,13 @@
 
 #include "support/CapturaTela.h"
 #include "support/SqlTeste.h"
+#include "support/TelasParaExame.h"
 #include "shell/ExameTela.h"
 
 #include "common/telas/TelasBase.h"
 #include "core/Variaveis.h"
 #include "formularios/ClassesRegistradas.h"
-#include "fiscal/telas/NFCe.h"
 #include "formularios/RegistroFormularios.h"
-#include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/AplicacaoZelvar.h"
@@ -21,7 +20,6 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/db/TituloCampo.h"
-#include "registry/Abridores.h"
 #include "registry/CatalogoCampos.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
@@ -324,47 +322,10 @@ TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
         ASSERT_TRUE(tela);
         ASSERT_EQ(tela->geometry(), QRect(0, 0, LarguraTela, AlturaTela));
     }
-    // Windows the screens open that are no form of the registry.
-    std::vector<std::pair<QString, std::function<QWidget*()>>> telas;
-    for (const QString& classe : classes) telas.emplace_back(classe, [classe] { return CriaFormulario(classe); });
-    const std::pair<const char*, TPreImprime::Perfil> previas[] = {
-        {"TPreImprime.Novo", TPreImprime::Perfil::Novo},
-        {"TPreImprime.Quick", TPreImprime::Perfil::Quick},
-        {"TPreImprime.Fast", TPreImprime::Perfil::Fast},
-    };
-    for (const auto& [nome, perfil] : previas)
-        telas.emplace_back(QString::fromLatin1(nome), [perfil = perfil] { return new TPreImprime(nullptr, perfil); });
-    // The fiscal screens with their general panel open below the list, as
-    // their "Configurar" button leaves them.
-    for (const char* fiscal : {"TNotaFiscalEletronicaConsumidor", "TNotaFiscalEletronica"}) {
-        const QString classe = QString::fromLatin1(fiscal);
-        if (!classes.contains(classe)) continue;
-        telas.emplace_back(classe + QStringLiteral(".Painel"), [classe] {
-            QWidget* f = CriaFormulario(classe);
-            if (!f) return f;
-            f->show();
-            QApplication::processEvents();
-            auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(f);
-            EXPECT_TRUE(tela) << classe.toStdString();
-            if (tela) tela->BtnConfigurarClick();
-            QApplication::processEvents();
-            auto* painel = f->findChild<QWidget*>(QStringLiteral("PnGeral"));
-            EXPECT_TRUE(painel && painel->isVisible()) << classe.toStdString();
-            return f;
-        });
-    }
-    // The registration tables share one window; a few of its grids, the
-    // states' with the rows it sows.
+    // The states' grid shows the rows its table sows.
     ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("estado")));
-    for (const char* abridor : {"EditarEstado", "EditarBanco", "EditarUnidade"}) {
-        const QString nome = QString::fromLatin1(abridor);
-        if (!ProcuraAbridor(nome)) continue;
-        telas.emplace_back(QStringLiteral("TTabelasAdmin.") + nome, [nome] {
-            QWidget* f = CriaFormulario(QStringLiteral("TTabelasAdmin"));
-            ChamaEntrada(f, QStringLiteral("TTabelasAdmin"), PedidoEntrada{nome, {QString()}, false});
-            return f;
-        });
-    }
+    const std::vector<TelaParaExame> telas = TelasParaExame();
+    ASSERT_GT(telas.size(), classes.size());
     const std::vector<Excecao> excecoes = LeExcecoes();
     std::vector<bool> usadas(excecoes.size(), false);
     QStringList falhas;

@@ -4,6 +4,7 @@
 #include "core/Mensagem.h"
 #include "support/ApresentadorRoteirizado.h"
 #include "support/EstadoPrograma.h"
+#include "platform/ui/AplicacaoZelvar.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -33,11 +35,17 @@ int main(int argc, char** argv) {
     // check adds what a window manager's title bar takes.  The other programs
     // keep the platform's screen their tests were written against.
     const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
-    const bool verificaTelas = argc > 0 && QByteArray(argv[0]).endsWith("test_shell");
+    const QByteArray programa = argc > 0 ? QByteArray(argv[0]) : QByteArray();
+    // The screen explorer plays a person at the program: its events go
+    // through the program's own application object, where a refusal ends
+    // an action silently and any other exception is told.
+    const bool explorador = programa.endsWith("test_explorer");
+    const bool verificaTelas = programa.endsWith("test_shell") || explorador;
     if (plataforma.isEmpty() || plataforma == "offscreen")
         qputenv("QT_QPA_PLATFORM", verificaTelas ? QByteArray("offscreen:configfile=" ZELVAR_SOURCE_DIR "/tests/support/tela-laptop.json")
                                                  : QByteArray("offscreen"));
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> aplicacao =
+        explorador ? std::make_unique<AplicacaoZelvar>(argc, argv) : std::make_unique<QApplication>(argc, argv);
     // Any system locale: the program's formats must not depend on it.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);

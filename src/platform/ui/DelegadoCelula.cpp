@@ -4,6 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QItemEditorFactory>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QValidator>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QWidget>
@@ -51,6 +56,30 @@ void DelegadoCelula::destroyEditor(QWidget* editor, const QModelIndex& indice) c
         const QModelIndexList achadas = m->match(m->index(0, coluna), ModeloConsulta::PapelRecno, recno, 1, Qt::MatchExactly);
             if (!achadas.isEmpty()) visao->setCurrentIndex(achadas.first());
         }
+}
+
+bool DelegadoCelula::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* editor = qobject_cast<QWidget*>(objeto);
+    if (!editor || evento->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(objeto, evento);
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    // A text box keeps its Enter: it is a new line there.
+    if ((tecla != Qt::Key_Return && tecla != Qt::Key_Enter) || qobject_cast<QTextEdit*>(editor) ||
+        qobject_cast<QPlainTextEdit*>(editor))
+        return QStyledItemDelegate::eventFilter(objeto, evento);
+    // A text its validator does not take stays in the editor, as Qt keeps it.
+    if (auto* linha = qobject_cast<QLineEdit*>(editor); linha && !linha->hasAcceptableInput()) {
+        if (const QValidator* validador = linha->validator()) {
+            QString texto = linha->text();
+            validador->fixup(texto);
+            linha->setText(texto);
+        }
+        if (!linha->hasAcceptableInput()) return true;
+    }
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    // The key goes on to the screen (its Enter may move on to the next
+    // cell), with no editor left open to close again.
+    return false;
 }
 
 bool DelegadoCelula::gravaEditor(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const {

@@ -14,6 +14,12 @@
 // the editor back to be destroyed -- it is then hidden, out of the view's
 // books and no longer watched -- and the editor is deleted after the write.
 //
+// Enter in a one-line editor ends the cell at once.  Qt's own delegate only
+// queues the commit and lets the key go on; a screen that moves to the next
+// cell on that Enter closes the editor first (writing it), and the queued
+// commit then reaches a view that no longer knows the editor -- or, once its
+// memory is taken by the next cell's editor, commits and closes that one.
+//
 //   class MeuDelegado : public DelegadoCelula {
 //       bool gravaEditor(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override;
 //   };
@@ -38,6 +44,8 @@ public:
     bool ultimaGravacaoAceita() const { return aceita_; }
 
 protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
     // Writes the editor's value into the cell: the view has let the editor go
     // and it is hidden, still alive.  False when the value was refused.  The
     // default writes the editor's user property through the model.

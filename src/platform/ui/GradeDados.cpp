@@ -474,6 +474,10 @@ bool GradeDados::pontoDecimal(QKeyEvent* evento, QWidget* destino) {
 void GradeDados::keyPressEvent(QKeyEvent* evento) {
     if (teclaDaTela(evento)) return;
     if (pontoDecimal(evento, this)) return;
+    // The view letting an editor go (its rows read again under it) hides it
+    // first, and the focus it had moves on through a Tab of the view's own:
+    // no key of the person's, and no editor left to end.
+    if (editor_ && editor_->isHidden() && (evento->key() == Qt::Key_Tab || evento->key() == Qt::Key_Backtab)) return;
     const bool comEditor = editor_ && state() == QAbstractItemView::EditingState;
     switch (evento->key()) {
         case Qt::Key_Return:

@@ -138,7 +138,7 @@ class Regras : public QObject {
 public:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         const QEvent::Type tipo = evento->type();
-        if (tipo != QEvent::Show && tipo != QEvent::Move && tipo != QEvent::Hide) return false;
+        if (tipo != QEvent::Show && tipo != QEvent::Move && tipo != QEvent::Resize && tipo != QEvent::Hide) return false;
         if (!objeto->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(objeto);
         if (!JanelaCoberta(w)) return false;
@@ -151,6 +151,9 @@ public:
             else if (Progresso(w)) afastaDaPergunta();
             break;
         case QEvent::Move:
+        case QEvent::Resize:
+            // Moved, or grown (a panel that opens, a size it gives itself
+            // once shown), it is brought back inside.
             if (Modal(w) && w->isVisible()) {
                 // After the move that brought it here has ended.
                 QPointer<QWidget> guarda(w);

@@ -6,8 +6,8 @@
 //    is larger, shrunk as far as its layout lets it) into it;
 //  - a window its code did not size opens large enough for the pages its
 //    scroll areas hold, as far as the display allows;
-//  - a modal window stays inside it: one moved out of sight holds the
-//    keyboard where nobody can answer it;
+//  - a modal window stays inside it, moved or grown after it opened: one
+//    out of sight holds the keyboard where nobody can answer it;
 //  - a window without a parent opens above its owner: the modal window in
 //    front when there is one (else the window in front would not even take
 //    its clicks), else the window the person works in, else the main window;

@@ -476,4 +476,42 @@ TEST_F(GradeDadosTest, AKeyColumnTakesTypingOnlyWhereThePersonChoseIt) {
     q->cancela();
 }
 
+// A screen key pressed while a cell is being typed (Insert: a new row) whose
+// action reads the rows again: the view lets the open editor go with the old
+// rows, and the focus that editor had moves on.  The grid takes that move
+// for no Tab of the person's and ends no editor the view no longer has.
+TEST_F(GradeDadosTest, ARowsReadAgainUnderAnOpenEditorEndNoEditorTheViewHasLetGo) {
+    const struct {
+        const char* caso;
+        int tecla;
+    } casos[] = {{"Insert", Qt::Key_Insert}, {"F4", Qt::Key_F4}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ApresentadorModal modal;
+        AvisosDeVisao avisos;
+        int leituras = 0;
+        grade->setAoTecla([&](int tecla, Qt::KeyboardModifiers) {
+            if (tecla != c.tecla) return false;
+            ++leituras;
+            EXPECT_TRUE(q->atualiza());
+            return true;
+        });
+        celula(1, "nome");
+        grade->setFocus();
+        digita("Fei");
+        ASSERT_NE(editor(), nullptr);
+        ASSERT_TRUE(editor()->hasFocus());
+        Tecla(editor(), c.tecla);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(leituras, 1);
+        EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+        EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+        EXPECT_EQ(editor(), nullptr);
+        EXPECT_EQ(noBanco("nome", 2), QStringLiteral("Feijão"));
+        if (q->estado() != EstadoConsulta::Navegacao) q->cancela();
+        grade->setAoTecla(nullptr);
+    }
+}
+
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(RegrasJanelasTeste, AParentlessWindowOpensAboveItsOwner) {
 }
 
 // Windows placed or grown beyond the display open inside it; a modal window
-// moved out of sight while it is open comes back.
+// moved out of sight or grown beyond the display while it is open comes back.
 TEST_F(RegrasJanelasTeste, AWindowOpensInsideTheDisplayAndAModalOneStaysThere) {
     const QRect area = Area();
     const struct {
@@ -140,10 +140,20 @@ TEST_F(RegrasJanelasTeste, AWindowOpensInsideTheDisplayAndAModalOneStaysThere) {
         EXPECT_TRUE(area.contains(Moldura(&w))) << Moldura(&w).x() << "," << Moldura(&w).y() << " "
                                                 << Moldura(&w).width() << "x" << Moldura(&w).height();
         if (c.modal) {
-            w.move(20, -2000);
-            QApplication::processEvents();
-            QApplication::processEvents();
-            EXPECT_TRUE(area.contains(Moldura(&w))) << "depois de mover: " << w.y();
+            // Moved out of sight, or grown (a panel that opens, a size the
+            // screen gives itself after it showed) beyond the display.
+            const std::pair<const char*, std::function<void()>> depois[] = {
+                {"movida", [&] { w.move(20, -2000); }},
+                {"do tamanho da tela", [&] { w.resize(area.size()); }},
+                {"mais larga que a tela", [&] { w.setGeometry(200, 20, area.width() + 600, 300); }},
+            };
+            for (const auto& [como, faz] : depois) {
+                faz();
+                QApplication::processEvents();
+                QApplication::processEvents();
+                EXPECT_TRUE(area.contains(Moldura(&w))) << como << ": " << Moldura(&w).x() << "," << Moldura(&w).y() << " "
+                                                        << Moldura(&w).width() << "x" << Moldura(&w).height();
+            }
         }
         w.close();
     }
