@@ -67,8 +67,11 @@ void EditDados::mostraCampo(const Campo& campo) {
         clear();
         return;
     }
-    const int tamanho = campo.tipo() == TipoCampo::Texto ? campo.tamanho() : 0;
-    setMaxLength(tamanho > 0 ? tamanho : 32767);
+    // No typing limit of the column's size: a box that stops taking keys, or
+    // cuts a pasted text, changes what the person typed without a word.  A
+    // text longer than its column is refused when it is written, naming the
+    // field, and stays in the box to be corrected.
+    setMaxLength(32767);
     setText(textoDoCampo(campo));
     setCursorPosition(0);
 }

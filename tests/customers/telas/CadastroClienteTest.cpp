@@ -1136,8 +1136,6 @@ TEST_F(TelaCliente, AddressListsCloseWithEscapeAndKeepATypedNewDistrict) {
 
 namespace {
 
-// "Localizar" and "Filtrar" show their panels laid out: each field of the
-// panel inside it and wide enough to type into, the panel inside the window.
 // "Localizar" finds a customer by CPF or CNPJ whether the register stored the
 // number masked or as bare digits, typed into the search's masked boxes.
 TEST_F(TelaCliente, LocateFindsTheCpfOrCnpjWhicheverFormItWasStoredIn) {
@@ -1153,6 +1151,11 @@ TEST_F(TelaCliente, LocateFindsTheCpfOrCnpjWhicheverFormItWasStoredIn) {
         {t->BcCpf, "11144477735", "MARIA"},
         {t->BcCnpj, "11222333000181", "JOSE"},
         {t->BcCnpj, "11444777000161", "MARIA"},
+        // typed with the points, dash and slash of the written forms
+        {t->BcCpf, "529.982.247-25", "JOSE"},
+        {t->BcCpf, "111.444.777-35", "MARIA"},
+        {t->BcCnpj, "11.222.333/0001-81", "JOSE"},
+        {t->BcCnpj, "11.444.777/0001-61", "MARIA"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.digitado);
@@ -1162,7 +1165,8 @@ TEST_F(TelaCliente, LocateFindsTheCpfOrCnpjWhicheverFormItWasStoredIn) {
         acao([&] { t->PesquisarClick(); });
         c.caixa->setFocus();
         c.caixa->home(false);
-        for (const char d : QByteArray(c.digitado)) tecla(c.caixa, Qt::Key_0 + (d - '0'), QString(QLatin1Char(d)));
+        // Qt's key codes of digits and ASCII punctuation are their characters.
+        for (const char d : QByteArray(c.digitado)) tecla(c.caixa, int(d), QString(QLatin1Char(d)));
         acao([&] { t->SigaPesquisarClick(); });
         EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
         EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QString::fromLatin1(c.fantasia));
@@ -1268,6 +1272,8 @@ TEST_F(TelaCliente, FirstSaveClickOfANewCustomerSaves) {
     }
 }
 
+// "Localizar" and "Filtrar" show their panels laid out: each field of the
+// panel inside it and wide enough to type into, the panel inside the window.
 TEST_F(TelaCliente, SearchAndFilterPanelsShowTheirFields) {
     TCadastroCliente* t = abre({});
     ASSERT_NE(t, nullptr);

@@ -135,11 +135,25 @@ TEST_F(ControlesDados, TypingIntoAnEmptyDatasetInsertsARow) {
     EXPECT_EQ(banco->consulta("select concat(nome, '/', ativo) from produto where recno=4"), QStringList{"Novo/S"});
 }
 
+// A text longer than its column never reaches it: every key typed stays in
+// the box (none is swallowed, none is cut), the write is refused by the
+// field's size and the stored value is the one before.
 TEST_F(ControlesDados, TypedTextIsLimitedToTheFieldsSize) {
     liga();
-    EXPECT_EQ(nome.maxLength(), 12);
     Digita(&nome, "um nome comprido demais");
-    EXPECT_EQ(nome.text(), QStringLiteral("um nome comp"));
+    EXPECT_EQ(nome.text(), QStringLiteral("um nome comprido demais"));
+    Enter(&nome);
+    EXPECT_EQ(roteiro.textos(),
+              QStringList{"O campo \"nome\" não aceita um texto de 23 caracteres: use no máximo 12."});
+    EXPECT_EQ(nome.text(), QStringLiteral("um nome comprido demais"));
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Arroz"));
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz"));
+    roteiro.limpa();
+    Digita(&nome, "nome curto");
+    Enter(&nome);
+    EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join(u'|').toStdString();
+    ASSERT_TRUE(q->grava()) << q->erro().mensagem.toStdString();
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("nome curto"));
 }
 
 TEST_F(ControlesDados, RefusedValueIsToldAndTheTypedTextStaysToBeCorrected) {
@@ -217,12 +231,17 @@ TEST_F(ControlesDados, InputTheFieldCannotTakeIsRefusedNamingItsCaption) {
     auto* qtde = new EditDados(&janela);
     qtde->setProperty("rotulo", QStringLiteral("Quantidade"));
     auto* obsMemo = new MemoDados(&janela);
+    auto* rotuloDocumento = new QLabel(QStringLiteral("CPF"), &janela);
+    auto* documento = new EditDados(&janela);
+    rotuloDocumento->setBuddy(documento);
     auto* outro = new QLineEdit(&janela);
     auto* layout = new QVBoxLayout(&janela);
-    for (QWidget* w : std::initializer_list<QWidget*>{rotuloPreco, preco, qtde, obsMemo, outro}) layout->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{rotuloPreco, preco, qtde, obsMemo, rotuloDocumento, documento, outro})
+        layout->addWidget(w);
     preco->liga(q.get(), "preco");
     qtde->liga(q.get(), "qtde");
     obsMemo->liga(q.get(), "nome");  // a memo over a short text column: no typing limit of its own
+    documento->liga(q.get(), "cpf");  // typed into a line edit: no key is swallowed at the column's size
     janela.show();
     QApplication::setActiveWindow(&janela);
 
@@ -231,6 +250,8 @@ TEST_F(ControlesDados, InputTheFieldCannotTakeIsRefusedNamingItsCaption) {
         QString texto;
         QString mensagem;
     } casos[] = {
+        {documento, QString(300, u'9'),
+         QStringLiteral("O campo \"CPF\" não aceita um texto de 300 caracteres: use no máximo 20.")},
         {preco, QStringLiteral("abc"), QStringLiteral("O campo \"Preço\" não aceita \"abc\": digite um número.")},
         {qtde, QStringLiteral("-1x"), QStringLiteral("O campo \"Quantidade\" não aceita \"-1x\": digite um número.")},
         {obsMemo, QString(300, u'A'),
@@ -253,6 +274,7 @@ TEST_F(ControlesDados, InputTheFieldCannotTakeIsRefusedNamingItsCaption) {
     EXPECT_TRUE(lidos.isEmpty()) << "letters never reach a handler that would read them as 0";
     EXPECT_EQ(noBanco("preco", 1), QStringLiteral("1234.5000"));
     EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz"));
+    EXPECT_EQ(noBanco("cpf", 1), QStringLiteral("529.982.247-25"));
 }
 
 TEST_F(ControlesDados, TypingBackTheStoredValueWritesNothing) {
