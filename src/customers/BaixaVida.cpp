@@ -41,8 +41,9 @@ public:
     bool executa(const QString& sql) {
         if (!ok_) return false;
         if (!c_.executa(sql)) return falha(sql, c_.erro().mensagem);
-        if (ReplicacaoAtiva == QLatin1String("1"))
-            RegistraSincronia(c_, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString());
+        if (ReplicacaoAtiva == QLatin1String("1") &&
+            !RegistraSincronia(c_, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString()))
+            return falha(sql, QStringLiteral("sincronia"));
         return true;
     }
     bool executa(const QStringList& comandos) {
@@ -384,9 +385,12 @@ bool ElevaPrevistoProrrogacao(const QString& recno, Dinheiro corrigido, const QS
                       &Rede());
 }
 
-void GravaLinhasRecibo(const std::vector<LinhaRecibo>& linhas) {
+bool GravaLinhasRecibo(const std::vector<LinhaRecibo>& linhas) {
+    bool todas = true;
     for (const LinhaRecibo& l : linhas)
-        MontaRecPagTp(l.documento, l.dataDocumento, l.dataVencimento, l.valor.texto(4), l.tipoLancamento);
+        todas =
+            MontaRecPagTp(l.documento, l.dataDocumento, l.dataVencimento, l.valor.texto(4), l.tipoLancamento) && todas;
+    return todas;
 }
 
 // ---- payment lines --------------------------------------------------------------------------

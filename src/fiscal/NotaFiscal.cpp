@@ -465,7 +465,9 @@ void NotaFiscal::RecarregarNotaFiscal() {
         bool& b;
         ~Volta() { b = false; }
     } volta{recarregando_};
-    MostrarNotaFiscal(a);
+    // A loading that stopped told why; what the person corrected is put back
+    // on what was loaded all the same.
+    static_cast<void>(MostrarNotaFiscal(a));
     if (r.EdtNumeroDocumento != antes.EdtNumeroDocumento || r.EdtEmpresa != antes.EdtEmpresa) return;
     for (const QList<CampoRegistroNota>* lista : {&CamposEmitenteNota(), &CamposDestinatarioNota()})
         for (const CampoRegistroNota& c : *lista)
@@ -760,7 +762,7 @@ void NotaFiscal::GravarDanfeEnvio() {
     if (ganchos.listaAtualizada) ganchos.listaAtualizada();
 }
 
-void NotaFiscal::GravarDanfeMovimento() {
+bool NotaFiscal::GravarDanfeMovimento() {
     NotaComponente* n = componente.primeira();
     DadosDanfe d;
     d.empresa = r.NotaFiscalEmpresa;
@@ -777,10 +779,10 @@ void NotaFiscal::GravarDanfeMovimento() {
         const QString t = TestaXmL(QString(), r.MemoResp, true);
         if (t != u"0") d.autorizacao = t;
     }
-    GravaDanfeMovimento(d);
+    return GravaDanfeMovimento(d);
 }
 
-void NotaFiscal::GravarDanfeArquivo(const QString& arquivoXml, const QString& empresa, const QString& cliente,
+bool NotaFiscal::GravarDanfeArquivo(const QString& arquivoXml, const QString& empresa, const QString& cliente,
                                     const QString& notaFiscal, const QString& numero, const QString& maquina) {
     const QString caminho = JuntaCaminho(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), arquivoXml);
     QFile f(caminho);
@@ -800,10 +802,11 @@ void NotaFiscal::GravarDanfeArquivo(const QString& arquivoXml, const QString& em
     d.xml = xml;
     d.numero = numero;
     d.maquina = maquina;
-    InsereDanfe(d);
+    const bool gravou = InsereDanfe(d);
     AbreSql(Danfe, Rede(), QStringLiteral("select * from danfe where danfe=") + Aspas(danfe) +
                                QStringLiteral(" and tiponfcnfe=") + Aspas(tipoDocumento()));
     if (ganchos.listaAtualizada) ganchos.listaAtualizada();
+    return gravou;
 }
 
 QString NotaFiscal::TestaXmL(const QString& arquivo, const QString& resposta, bool mostra) {
