@@ -596,9 +596,9 @@ bool EnviaNormal(TelaNfce& tela) {
     tela.emitido.retorno = r;
     // From here the record waits for GravaRetorno, which settles it together
     // with the movement in one unit of work.
-    // The answer's record: GravaRetorno writes it again with the movement, so
-    // one not written here is written there (or that unit fails and tells).
     if (r.comunicou) {
+        // The answer's record: GravaRetorno writes it again with the movement,
+        // so one not written here is written there (or that unit fails and tells).
         static_cast<void>(GravarDanfeMovimento(tela, false, true));
         tela.resposta = r.xmlResposta;
         tela.statusEmissao = TestaXmL(tela.resposta, r.cStatProtocolo, true);
