@@ -137,6 +137,8 @@ Ambiente& Amb() {
              {&DeclaracoesClientes(), "fornec"}, {&DeclaracoesGrades(), "grademovimento"},
              {&DeclaracoesProducao(), "produtos"}, {&DeclaracoesProducao(), "kitprima"},
              {&DeclaracoesUsuarios(), "contador"}, {&DeclaracoesUsuarios(), "empresa"},
+             // The count of the other workstations' changes, read with each line's product.
+             {&DeclaracoesUsuarios(), "mudancacadastro"},
              {&DeclaracoesTemporarias(), "tmp\\pagartmp"},
              // Tables a line save reads on every product (lots, price tables,
              // the state's rates, grids, promotions, hourly prices): missing,

@@ -8,6 +8,7 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/RegistroLog.h"
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
@@ -82,11 +83,12 @@ QString AnalisaCreditoCliente(const QString& cliente, CreditoCliente* valores) {
     if (!FormProceda) return QStringLiteral("[0](0)");
     Conexao& rede = FormProceda->ZelvarRede;
     Consulta registro;
-    AbreSql(registro, rede,
-            QStringLiteral("select recno,") + QLatin1String(ColunasCreditoCliente) +
-                QStringLiteral(" from cliente where fantasia=") + Aspas(cliente));
+    // Whatever failed shows as a dataset not open: the other overload tells it.
+    (void)AbreSql(registro, rede,
+                  QStringLiteral("select recno,") + QLatin1String(ColunasCreditoCliente) +
+                      QStringLiteral(" from cliente where fantasia=") + Aspas(cliente));
     Consulta recebiveis;
-    AbreRecebiveisCredito(recebiveis, cliente);
+    (void)AbreRecebiveisCredito(recebiveis, cliente);
     return AnalisaCreditoCliente(registro, recebiveis, valores);
 }
 
@@ -103,17 +105,34 @@ QString AnalisaCreditoCliente(Consulta& registro, Consulta& recebiveis, CreditoC
     const Decimal10 juros =
         Taxa(achou ? TextoParaFloat(registro.campo(u"juros").comoTexto()) : 0.0, ConfigGlobal.JurosMora);
 
+    // A position worked out from reads that failed would let a customer
+    // through on debts nobody saw.
+    QString falha;
+    if (!registro.ativo())
+        falha = QStringLiteral("o cadastro do cliente não pôde ser lido") +
+                (registro.erro().mensagem.isEmpty() ? QString() : QStringLiteral(" (") + registro.erro().mensagem + u')');
+    else if (!recebiveis.ativo())
+        falha = QStringLiteral("as contas a receber do cliente não puderam ser lidas") +
+                (recebiveis.erro().mensagem.isEmpty() ? QString()
+                                                      : QStringLiteral(" (") + recebiveis.erro().mensagem + u')');
+
     const QDate hoje = Hoje();
     Dinheiro aberto, corrigido;
     if (recebiveis.ativo()) {
         Consulta forma;
-        for (recebiveis.primeiro(); !recebiveis.eof(); recebiveis.proximo()) {
+        for (recebiveis.primeiro(); !recebiveis.eof() && falha.isEmpty(); recebiveis.proximo()) {
             if (limite > Dinheiro()) {
                 // Only instalments of a payment form that debits the limit use it up.
-                if (!AbreTabela(forma, rede, QStringLiteral("formapag"), QStringLiteral("DebitarLimiteCreditoCliente"),
-                                QStringList{QStringLiteral("Descricao")},
-                                QStringList{recebiveis.campo(u"FormaPagamento").comoTexto()}) ||
-                    forma.campo(u"DebitarLimiteCreditoCliente").comoTexto().trimmed().toUpper() != u"S")
+                const QString descricao = recebiveis.campo(u"FormaPagamento").comoTexto();
+                const bool achou = AbreTabela(forma, rede, QStringLiteral("formapag"),
+                                              QStringLiteral("DebitarLimiteCreditoCliente"),
+                                              QStringList{QStringLiteral("Descricao")}, QStringList{descricao});
+                if (!achou && !forma.ativo()) {
+                    falha = QStringLiteral("a forma de pagamento ") + descricao + QStringLiteral(" não pôde ser lida") +
+                            (forma.erro().mensagem.isEmpty() ? QString() : QStringLiteral(" (") + forma.erro().mensagem + u')');
+                    break;
+                }
+                if (!achou || forma.campo(u"DebitarLimiteCreditoCliente").comoTexto().trimmed().toUpper() != u"S")
                     continue;
             }
             const QDate vencimento = TextoParaData(recebiveis.campo(u"datavencimento").comoTexto());
@@ -137,7 +156,8 @@ QString AnalisaCreditoCliente(Consulta& registro, Consulta& recebiveis, CreditoC
         LimiteCreditoSaldo = TextoGeral(*restante);
     }
     FormProceda->LimiteRestante = LimiteCreditoSaldo;
-    if (valores) *valores = CreditoCliente{aberto, corrigido, restante};
+    if (!falha.isEmpty()) RegistraLog(QStringLiteral("Analisa Crédito"), falha);
+    if (valores) *valores = CreditoCliente{aberto, corrigido, restante, limite, falha};
     return u'[' + TextoGeral(aberto) + QStringLiteral("](") + TextoGeral(corrigido) + u')';
 }
 

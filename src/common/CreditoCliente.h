@@ -28,19 +28,27 @@ struct CreditoCliente {
     Dinheiro aberto;                  // face value of the receivables that count
     Dinheiro corrigido;               // with fine and interest of the days overdue
     std::optional<Dinheiro> restante; // limit minus the larger amount; none without a limit
+    Dinheiro limite;                  // the customer's limit; 0 when not found
+    // Why the position could not be worked out (the customer, its
+    // receivables or a payment form could not be read); empty when it was.
+    // A caller that lets a sale through on the position refuses the
+    // customer with this reason: the amounts then count only what was read.
+    QString falha;
 };
 
 // "[" open "]" "(" corrected ")", each written like a general number ("150",
 // "157,5").  With a positive limit only receivables of payment forms that
 // debit the customer's limit count; without one, every receivable counts.
 // A rate of zero or less takes the general one (MultaAtraso, JurosMora).
+// A read that fails is logged and told in `valores->falha`.
 QString AnalisaCreditoCliente(const QString& cliente, CreditoCliente* valores = nullptr);
 
 // The same on rows the caller has read already, so that one read of the
 // customer and one of its receivables serve the other checks of the caller
 // too: `registro` the customer's row with the columns ColunasCreditoCliente
-// (none: not found), `recebiveis` as AbreRecebiveisCredito opens them.  The
-// datasets are left open; the cursor of `recebiveis` moves.
+// (none: not found), `recebiveis` as AbreRecebiveisCredito opens them; a
+// dataset that is not open is a read that failed.  The datasets are left
+// open; the cursor of `recebiveis` moves.
 inline constexpr char ColunasCreditoCliente[] = "LimiteCredito,DiasJuros,multa,juros";
 QString AnalisaCreditoCliente(Consulta& registro, Consulta& recebiveis, CreditoCliente* valores = nullptr);
 // The customer's receivables that count against its credit: kinds 2

@@ -30,28 +30,38 @@ QString Agora() {
     return DataHoraAtual.isEmpty() ? DataHoraParaTexto(QDateTime::currentDateTime()) : DataHoraAtual;
 }
 
-bool TemLinha(Conexao& c, const QString& tabela, const QString& colunas, const QString& chaves,
-              const QString& valores) {
-    Consulta q(&c);
-    return AbreTabela(q, c, tabela, colunas, chaves, valores);
-}
-
 }  // namespace
 
-QStringList ComandosCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
-                                  const QString& formaPagamento, const QString& vencimento, const QString& conta,
-                                  const QString& taxa, const QString& total, bool semComplemento) {
+bool LeConfigCartaoCredito(ConfigCartaoCredito& config, QString* erro) {
     Conexao& rede = Rede();
-    // The result centres booked on card entries, from the finance defaults.
-    QString principal, secundario;
+    config = {};
     {
         Consulta q(&rede);
-        AbreSql(q, rede, QStringLiteral("select CartaoPrincipal,CartaoSecundario from configtavimax limit 0,1"), true);
-        if (q.ativo() && !q.vazio()) {
-            principal = q.campo(0).comoTexto();
-            secundario = q.campo(1).comoTexto();
+        if (!AbreLeitura(q, rede, QStringLiteral("select CartaoPrincipal,CartaoSecundario from configtavimax limit 0,1"))) {
+            if (erro) *erro = QStringLiteral("centros de custo do cartão (configtavimax): ") + q.erro().mensagem;
+            return false;
+        }
+        // No row: nothing was set up, the entries go to no result centre.
+        if (!q.vazio()) {
+            config.principal = q.campo(0).comoTexto();
+            config.secundario = q.campo(1).comoTexto();
         }
     }
+    QString motivo;
+    const std::optional<bool> valorCheio = LeConfigAtiva(QStringLiteral("vidaclientebaixacartaovalorcheio"), QString(), &motivo);
+    if (!valorCheio) {
+        if (erro) *erro = QStringLiteral("opção vidaclientebaixacartaovalorcheio (cfblob): ") + motivo;
+        return false;
+    }
+    config.valorCheio = *valorCheio;
+    return true;
+}
+
+bool ComandosCartaoCredito(const ConfigCartaoCredito& config, const QString& documento, const QString& empresa,
+                           const QString& cliente, const QString& formaPagamento, const QString& vencimento,
+                           const QString& conta, const QString& taxa, const QString& total, bool semComplemento,
+                           QStringList& comandos, QString* erro) {
+    Conexao& rede = Rede();
     const QString hoje = Hoje(), agora = Agora();
     auto linha = [&](const QString& tipo, const QString& historico, const QString& dataPagamento,
                      const QString& tipoLancamento, const QString& contaLinha, const QString& valor) {
@@ -61,41 +71,61 @@ QStringList ComandosCartaoCredito(const QString& documento, const QString& empre
                               "TipoLancamento,Conciliado,ClienteConta,Operador,DataHoraAtualizado,ValorPrevisto,"
                               "valorreal)  VALUES (") +
                QStringList{Aspas(documento), Aspas(empresa), DataSql(hoje), Aspas(cliente), Aspas(tipo),
-                           Aspas(principal), Aspas(secundario), Aspas(historico), Aspas(formaPagamento),
+                           Aspas(config.principal), Aspas(config.secundario), Aspas(historico), Aspas(formaPagamento),
                            DataSql(vencimento), DataSql(dataPagamento), Aspas(QString()), Aspas(tipoLancamento),
                            Aspas(QStringLiteral("SIM")), Aspas(contaLinha), Aspas(UsuarioLogado), DataHoraSql(agora), v, v}
                    .join(u',') +
                u')';
     };
 
-    QStringList comandos;
-    if (ConfigAtiva(QStringLiteral("vidaclientebaixacartaovalorcheio")) &&
-        !TemLinha(rede, QStringLiteral("recpag"), QStringLiteral("documento"), QStringLiteral("documento;empresa"),
-                  documento + u';' + empresa))
-        comandos << linha(QStringLiteral("4"), QStringLiteral("Valor total da transação do Cartão"), hoje,
-                          QStringLiteral("NORMAL"), QStringLiteral("XXX-XXX-XXX-XXX"), total);
-    comandos << linha(QStringLiteral("3"), QStringLiteral("taxa de administração de cartao de crédito"), vencimento,
-                      QStringLiteral("DISTRIBUIDO"), conta, taxa);
+    QStringList novos;
+    if (config.valorCheio) {
+        Consulta q(&rede);
+        if (!AbreLeitura(q, rede,
+                         QStringLiteral("select documento from recpag where documento=") + Aspas(documento) +
+                             QStringLiteral(" and empresa=") + Aspas(empresa.trimmed()) + QStringLiteral(" limit 1"))) {
+            if (erro) *erro = QStringLiteral("lançamentos do documento ") + documento + QStringLiteral(": ") + q.erro().mensagem;
+            return false;
+        }
+        if (q.vazio())
+            novos << linha(QStringLiteral("4"), QStringLiteral("Valor total da transação do Cartão"), hoje,
+                           QStringLiteral("NORMAL"), QStringLiteral("XXX-XXX-XXX-XXX"), total);
+    }
+    novos << linha(QStringLiteral("3"), QStringLiteral("taxa de administração de cartao de crédito"), vencimento,
+                   QStringLiteral("DISTRIBUIDO"), conta, taxa);
     if (!semComplemento)
-        comandos << linha(QStringLiteral("4"),
-                          QStringLiteral("taxa de administração de cartao de crédito complemento do Valor líquido"),
-                          vencimento, QStringLiteral("DISTRIBUIDO"), conta, taxa);
-    return comandos;
+        novos << linha(QStringLiteral("4"),
+                       QStringLiteral("taxa de administração de cartao de crédito complemento do Valor líquido"),
+                       vencimento, QStringLiteral("DISTRIBUIDO"), conta, taxa);
+    comandos << novos;
+    return true;
+}
+
+bool ComandosCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
+                           const QString& formaPagamento, const QString& vencimento, const QString& conta,
+                           const QString& taxa, const QString& total, bool semComplemento, QStringList& comandos,
+                           QString* erro) {
+    ConfigCartaoCredito config;
+    return LeConfigCartaoCredito(config, erro) &&
+           ComandosCartaoCredito(config, documento, empresa, cliente, formaPagamento, vencimento, conta, taxa, total,
+                                 semComplemento, comandos, erro);
 }
 
 bool LancaCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
                         const QString& formaPagamento, const QString& vencimento, const QString& conta,
                         const QString& taxa, const QString& total, bool semComplemento) {
-    const QStringList comandos = ComandosCartaoCredito(documento, empresa, cliente, formaPagamento, vencimento, conta,
-                                                       taxa, total, semComplemento);
+    QStringList comandos;
     QString erro;
-    if (!ExecutaEmTransacao(Rede(), comandos, &erro)) {
-        Mensagem(UsuarioLogado + QStringLiteral(", os lançamentos do cartão do documento [") + documento +
-                     QStringLiteral("] não foram gravados.\n") + erro,
-                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
-        return false;
+    if (!ComandosCartaoCredito(documento, empresa, cliente, formaPagamento, vencimento, conta, taxa, total,
+                               semComplemento, comandos, &erro)) {
+        RegistraLog(QStringLiteral("Lança Cartão"), documento + QStringLiteral("\r\n") + erro);
+    } else if (ExecutaEmTransacao(Rede(), comandos, &erro)) {
+        return true;
     }
-    return true;
+    Mensagem(UsuarioLogado + QStringLiteral(", os lançamentos do cartão do documento [") + documento +
+                 QStringLiteral("] não foram gravados.\n") + erro,
+             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
+    return false;
 }
 
 void IntegridadeFinanceiro() {
@@ -145,7 +175,7 @@ QString DanfeMovimento(const QString& empresa, const QString& numero, const QStr
     return QString();
 }
 
-void RecalculaReservas() {
+bool RecalculaReservas() {
     Conexao& rede = Rede();
     // Each database recomputes its own reservations: nothing is journalled.
     // Inside a unit of work (a reservation line being saved) the rebuild runs
@@ -158,7 +188,7 @@ void RecalculaReservas() {
         CopiaConexaoRede(propria);
         if (!propria.conecta()) {
             RegistraLog(QStringLiteral("Recalcula Reservas"), propria.erro().mensagem);
-            return;
+            return false;
         }
     }
     // Only a leftover of an earlier run on this connection; the create below tells.
@@ -170,20 +200,20 @@ void RecalculaReservas() {
                            "converte,icms, SUM(qtde) as qtde from vendadet where empresa<>'' and empresa is not null "
                            "and tipo='H' group by codigo,empresa,numero"),
             &privada, true, true))
-        return;
+        return false;
     if (!ExecutaSqlSemReplicacao(
             QStringLiteral("update saldoreserva inner join venda on saldoreserva.empresa=venda.empresa and "
                            "saldoreserva.numero=venda.numero set converte=1 where venda.pedidofim is not null and "
                            "venda.pedidofim>=venda.data"),
             &privada, true, true))
-        return;
+        return false;
     if (!ExecutaSqlSemReplicacao(QStringLiteral("delete from saldoreserva where converte<>'1'"), &privada, true, true))
-        return;
+        return false;
     // One statement: the old figures stay visible until the new ones replace
     // them.  A failure is logged by the executor and, inside a unit, counted
-    // by the unit's watch so that its owner gives the unit up; outside one the
-    // old figures stay until the next rebuild.
-    (void)ExecutaSqlSemReplicacao(
+    // by the unit's watch; outside one the old figures stay until the next
+    // rebuild.
+    const bool feito = ExecutaSqlSemReplicacao(
         QStringLiteral("update estoque left join (select codigo,empresa,SUM(qtde) as qtde from saldoreserva group by "
                        "codigo,empresa) s on estoque.codigo=s.codigo and estoque.empresa=s.empresa set "
                        "estoque.reservadotmp=0,estoque.reservado=coalesce(s.qtde,0)"),
@@ -192,4 +222,5 @@ void RecalculaReservas() {
     (void)ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false,
                                   false);
     if (!naUnidade) propria.desconecta();
+    return feito;
 }

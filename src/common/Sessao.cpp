@@ -163,7 +163,8 @@ bool ExecutaTarefasProgramadas(bool mostraAvisos) {
                                                        QStringLiteral(" novo número:") + novo);
         }
     }
-    RecalculaReservas();
+    // Shown and logged by its executors; the old figures stay until the next rebuild.
+    if (!RecalculaReservas()) ok = false;
     return ok;
 }
 

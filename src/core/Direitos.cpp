@@ -135,8 +135,12 @@ bool TemConfigLocal(const QString& chave) {
     return FormProceda && ListaTem(FormProceda->ListaConfigLocal, chave);
 }
 
-bool ConfigAtiva(const QString& nome, const QString& empresa) {
-    if (!FormProceda) return false;
+std::optional<bool> LeConfigAtiva(const QString& nome, const QString& empresa, QString* erro) {
+    const auto falha = [&](const QString& motivo) -> std::optional<bool> {
+        if (erro) *erro = motivo;
+        return std::nullopt;
+    };
+    if (!FormProceda) return falha(QStringLiteral("sem conexão com o banco de dados"));
     Conexao& rede = FormProceda->ZelvarRede;
     QString sql;
     if (empresa.isEmpty()) {
@@ -151,31 +155,31 @@ bool ConfigAtiva(const QString& nome, const QString& empresa) {
             return false;
         }
         if (const EmpresaLida* lida = LinhaDaEmpresa(rede, empresa)) {
-            const QString coluna = nome.toLower();
-            const auto it = lida->valores.constFind(coluna);
+            const auto it = lida->valores.constFind(nome.toLower());
             if (it == lida->valores.constEnd()) {
                 RegistraOpcaoDesconhecida(nome, empresa);
                 return false;
             }
-            return lida->temLinha && !lida->nulos.contains(coluna) && it.value() == QLatin1String("T");
+            return lida->temLinha && !lida->nulos.contains(nome.toLower()) && it.value() == QLatin1String("T");
         }
+        // Where the row is kept, no row means its read failed.
+        if (rede.transacaoAtual() != 0 || acoesAbertas > 0)
+            return falha(QStringLiteral("a empresa ") + empresa + QStringLiteral(" não pôde ser lida"));
         if (!ExisteCampo(rede, QStringLiteral("empresa"), nome)) {
             RegistraOpcaoDesconhecida(nome, empresa);
             return false;
         }
-        sql = QStringLiteral("select ") + nome + QStringLiteral(" from ") + QStringLiteral("empresa where descricao=") +
-              Aspas(empresa);
+        sql = QStringLiteral("select ") + nome + QStringLiteral(" from empresa where descricao=") + Aspas(empresa);
     }
     Consulta q(&rede);
-    AbreSql(q, rede, sql, true);
-    bool ativa = false;
-    if (q.ativo() && !q.vazio() && q.quantidadeCampos() > 0) {
-        const Campo c = q.campo(0);
-        ativa = !c.isNull() && c.comoTexto() == QLatin1String("T");
-    }
+    if (!AbreLeitura(q, rede, sql)) return falha(q.erro().mensagem);
+    const bool ativa = !q.vazio() && q.quantidadeCampos() > 0 && !q.campo(0).isNull() &&
+                       q.campo(0).comoTexto() == QLatin1String("T");
     q.fecha();
     return ativa;
 }
+
+bool ConfigAtiva(const QString& nome, const QString& empresa) { return LeConfigAtiva(nome, empresa).value_or(false); }
 
 // ---- button marking --------------------------------------------------------------
 

@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // True when the lower-cased key is a whole entry of FormProceda->ListaDireitos.
 // With `mostraRecusa` a key not held is first refused with the message
 // "<user> você não tem direito a usar essa função, consulte o administrador de
@@ -28,8 +30,13 @@ bool TemConfigLocal(const QString& chave);
 // `empresa` holds "T".  The name becomes a column of the statement, so it is
 // accepted only when it is a plain identifier and `empresa` has that column;
 // any other name answers false and is logged (the table is never altered to
-// suit it).  No row or a null value answers false.
+// suit it).  No row or a null value answers false, and so does a read that
+// failed: for a setting that decides a write, LeConfigAtiva below.
 bool ConfigAtiva(const QString& nome, const QString& empresa = QString());
+// The same for a setting that decides what gets written: a read that failed
+// is no answer (nullopt, `erro` saying why), never "off".  Inside a unit of
+// work the read neither repairs nor rebuilds nor reconnects (AbreLeitura).
+std::optional<bool> LeConfigAtiva(const QString& nome, const QString& empresa = QString(), QString* erro = nullptr);
 
 // ---- button marking ------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "core/Impressoras.h"
 
 #include "core/Globais.h"
+#include "core/MudancasCadastro.h"
 #include "core/Sql.h"
 #include "platform/sys/Caminhos.h"
 
@@ -175,6 +176,9 @@ PaineisProceda* PaineisProcedaAtuais() { return g_paineis; }
 
 TFormProceda::TFormProceda() {
     PrintDos.LePerfilPadrao = [] { return ImpressoraCorrente(); };
+    // The other workstations learn of this one's changes to customers,
+    // companies and states through the count it raises.
+    ConfiguraContagemCadastro(ZelvarRede);
     TotalConversao = Lista(CatalogoTotalConversao);
     CampoConversao = Lista(CatalogoCampoConversao);
     PetServico = Lista(CatalogoPetServico);

@@ -730,6 +730,29 @@ Existencia AbreExistencia(Consulta& consulta, Conexao& conexao, const QString& s
     return Existencia::Falha;
 }
 
+bool LeituraFalhou(const Consulta& consulta) {
+    if (consulta.ativo()) return false;
+    // AbreSql gives up before the dataset when no link can be made.
+    if (!consulta.conexao() || !consulta.conexao()->conectado()) return true;
+    const ErroBanco& e = consulta.erro();
+    return e.houve() && !ErroTabelaAusente(e) && e.classe != ClasseErroBanco::ComandoVazio;
+}
+
+bool AbreLeitura(Consulta& consulta, Conexao& conexao, const QString& sql) {
+    if (conexao.profundidadeTransacao() == 0) {
+        if (AbreSql(consulta, conexao, sql) && consulta.ativo()) return true;
+    } else {
+        consulta.fecha();
+        consulta.setConexao(&conexao);
+        consulta.setSql(sql);
+        if (consulta.abre()) return true;
+        RegistraLog(QStringLiteral("Sql erro"),
+                    OcultaSenhas(sql) + FimLinhaLog + OcultaSenhasMensagem(consulta.erro().mensagem, sql));
+    }
+    // A table that does not exist has no rows (as for ExisteLinha).
+    return ErroTabelaAusente(consulta.erro());
+}
+
 Existencia ExisteLinha(const QString& sql, Conexao* conexao) {
     Conexao& c = ConexaoOuRede(conexao);
     Consulta q(&c);

@@ -77,6 +77,14 @@ bool AbreSqlRepetindo(Consulta& consulta, Conexao& conexao, const QString& sql, 
 // Opens once: no repair, no retry; with `mostra` the failure is shown and
 // logged ("system open 3").
 bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool mostra = true);
+// A read whose answer decides what gets written.  Outside a transaction it
+// is AbreSql's (repair, rebuild, reconnection); inside one the query is
+// opened once and a failure only logged: a repair or a rebuild would commit
+// the unit halfway, a new link would run its rest outside it, and a message
+// would hold its locks while the user reads.  True when the query is open,
+// with rows or none, and for a table that does not exist (no rows, the query
+// closed); false when the read failed (the query's erro() says why).
+[[nodiscard]] bool AbreLeitura(Consulta& consulta, Conexao& conexao, const QString& sql);
 
 // ---- executing statements ---------------------------------------------------------
 // Every executor replaces a link the server dropped before the statement
@@ -147,6 +155,13 @@ enum class Existencia { Sim, Nao, Falha };
 Existencia ExisteLinha(const QString& sql, Conexao* conexao = nullptr);
 // The same, leaving the dataset open on its rows when the answer is Sim.
 Existencia AbreExistencia(Consulta& consulta, Conexao& conexao, const QString& sql);
+// After an opener (AbreSql, AbreTabela ...) answered no row: whether the
+// read failed rather than found nothing.  A routine whose writes follow
+// from what it read fails on it as on a failed write: "no row" would
+// decide something the rows it could not read may contradict.  A table
+// that does not exist has no rows; a statement never sent (no key given)
+// found nothing.
+bool LeituraFalhou(const Consulta& consulta);
 // The same, but a failure is shown and gives "0".
 QString ValorSqlNumerico(const QString& sql, Conexao* conexao = nullptr);
 // LAST_INSERT_ID() of the connection; empty (and shown) on failure.

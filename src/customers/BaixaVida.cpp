@@ -109,17 +109,22 @@ Dinheiro Liquido(Dinheiro pago, const FormaPagamento& f) {
     return n.arredondado(CasasConfiguradas(), Arredondamento::Trunca);
 }
 
-// The card entries of the n instalments of a settlement.
-QStringList ComandosCartao(const QString& documento, const QString& empresa, const QString& cliente,
-                           const QString& forma, const QDate& pagamento, const FormaPagamento& f, const QString& conta,
-                           Dinheiro pago, int n) {
-    QStringList c;
-    if (!(f.administracao > Decimal10()) || ConfigGlobal.CartaoPrincipal.isEmpty()) return c;
+// Writes in the unit the card entries of the n instalments of a
+// settlement; a setting that cannot be read gives the unit up.
+void LancaCartao(Unidade& u, const QString& documento, const QString& empresa, const QString& cliente,
+                 const QString& forma, const QDate& pagamento, const FormaPagamento& f, const QString& conta,
+                 Dinheiro pago, int n) {
+    if (!(f.administracao > Decimal10()) || ConfigGlobal.CartaoPrincipal.isEmpty()) return;
     const Dinheiro taxa = pago.dividido(n, 4).percentual(f.administracao, 4);
+    QStringList c;
+    QString erro;
     for (int i = 1; i <= n; ++i)
-        c << ComandosCartaoCredito(documento, empresa, cliente, forma, Data(pagamento.addDays(f.dias * i)), conta,
-                                   taxa.texto(4), pago.texto(4), false);
-    return c;
+        if (!ComandosCartaoCredito(documento, empresa, cliente, forma, Data(pagamento.addDays(f.dias * i)), conta,
+                                   taxa.texto(4), pago.texto(4), false, c, &erro)) {
+            u.recusa(erro);
+            return;
+        }
+    u.executa(c);
 }
 
 }  // namespace
@@ -290,7 +295,7 @@ ResultadoBaixa PostaBaixa(const PedidoBaixa& p) {
             const QString conta = forma.clienteConta.trimmed().isEmpty() ? ConfigGlobal.VendaContaCliente
                                                                          : forma.clienteConta;
             const Dinheiro liquido = Liquido(p.pago, forma);
-            u.executa(ComandosCartao(dd, empresa, p.cliente, p.forma, p.pagamento, forma, conta, p.pago, n));
+            LancaCartao(u, dd, empresa, p.cliente, p.forma, p.pagamento, forma, conta, p.pago, n);
             logs << QStringLiteral("Baixa Pagamento")
                  << QStringLiteral("Documento ") + documento + QStringLiteral(" Pagamento=") + pagamento +
                         QStringLiteral(" Valor Pago=") + textoPago + QStringLiteral("  Cliente:") + p.cliente;
@@ -343,7 +348,7 @@ ResultadoBaixa PostaBaixa(const PedidoBaixa& p) {
             const QString conta = ConfigGlobal.VendaContaCliente.trimmed().isEmpty() ? forma.clienteConta
                                                                                      : ConfigGlobal.VendaContaCliente;
             const Dinheiro liquido = Liquido(p.pago, forma);
-            u.executa(ComandosCartao(dd, empresa, p.cliente, p.forma, p.pagamento, forma, conta, p.pago, n));
+            LancaCartao(u, dd, empresa, p.cliente, p.forma, p.pagamento, forma, conta, p.pago, n);
             u.executa(QStringLiteral("update recpag set valorreal=") + Q(liquido) + QStringLiteral(",clienteconta=") +
                       Aspas(conta) + QStringLiteral(",formapagamento=") + Aspas(p.forma) +
                       QStringLiteral(",datapagamento=") + DataSql(Data(p.pagamento.addDays(forma.dias))) +
@@ -532,9 +537,15 @@ ResultadoDistribuicao Distribui(const PedidoDistribuicao& p) {
                           .join(u',') +
                       u')');
             if (paga && real > Dinheiro()) {
-                if (!ConfigGlobal.CartaoPrincipal.isEmpty())
-                    u.executa(ComandosCartaoCredito(p.documento, empresa, p.cliente, l.forma, Data(l.vencimento),
-                                                    l.conta, l.taxa.texto(4), real.texto(4), false));
+                if (!ConfigGlobal.CartaoPrincipal.isEmpty()) {
+                    QStringList cartao;
+                    QString erroCartao;
+                    if (ComandosCartaoCredito(p.documento, empresa, p.cliente, l.forma, Data(l.vencimento), l.conta,
+                                              l.taxa.texto(4), real.texto(4), false, cartao, &erroCartao))
+                        u.executa(cartao);
+                    else
+                        u.recusa(erroCartao);
+                }
                 r.recibo.push_back({docN, hoje, Data(l.vencimento), real - l.taxa, QStringLiteral("DISTRIBUIDOR")});
                 u.executa(SqlLancarRecebimento(docN, p.cliente + QStringLiteral(" (") + docN + u')', real, l.forma,
                                                p.agora));

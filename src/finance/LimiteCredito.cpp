@@ -21,29 +21,35 @@ bool VerificaLimiteCredito(const QString& cliente, double valor) {
     // other customer passes without a query.
     if (!LimiteCreditoSeAplica(cliente)) return true;
     Conexao& rede = FormProceda->ZelvarRede;
+    // A limit that could not be checked lets no sale grow on it.
+    const auto naoVerificado = [&](const Consulta& q) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível verificar o limite de crédito de [") + cliente +
+                     QStringLiteral("]: ") + q.erro().mensagem + QStringLiteral(". Operação cancelada !!!"),
+                 QStringLiteral("Operação Cancelada..."), QStringLiteral("OK"), 0, CorVermelha);
+        return false;
+    };
     Consulta registro(&rede);
-    if (!AbreTabela(registro, rede, QStringLiteral("cliente"), QStringLiteral("preco,limitecredito"),
-                    QStringLiteral("fantasia"), cliente))
-        return true;
+    if (!AbreLeitura(registro, rede,
+                     QStringLiteral("select preco,limitecredito from cliente where fantasia=") + Aspas(cliente)))
+        return naoVerificado(registro);
+    if (registro.vazio()) return true;
     FormProceda->PrecoCliente = registro.campo(u"preco").comoTexto();
     const double limite = registro.campo(u"limitecredito").comoReal();
 
     // Payment forms marked "N" do not count against the limit.  Without a
     // positive limit the debts decide nothing: they are not read.
-    Consulta abertos(&rede);
     Dinheiro devido;
-    if (limite > 0 &&
-        AbreSql(abertos, rede,
-                QStringLiteral("select ValorPrevisto,formapagamento from recpag where Cliente=") + Aspas(cliente) +
-                    QStringLiteral(" and (tipo='2' or tipo='8')")) &&
-        abertos.ativo()) {
+    if (limite > 0) {
+        Consulta abertos(&rede), formas(&rede);
+        if (!AbreLeitura(abertos, rede,
+                         QStringLiteral("select ValorPrevisto,formapagamento from recpag where Cliente=") +
+                             Aspas(cliente) + QStringLiteral(" and (tipo='2' or tipo='8')")))
+            return naoVerificado(abertos);
+        if (!AbreLeitura(formas, rede,
+                         QStringLiteral("select descricao from formapag where DebitarLimiteCreditoCliente='N'")))
+            return naoVerificado(formas);
         QStringList naoDebitam;
-        Consulta formas(&rede);
-        if (AbreSql(formas, rede, QStringLiteral("select descricao from formapag where DebitarLimiteCreditoCliente='N'"),
-                    false) &&
-            formas.ativo())
-            for (formas.primeiro(); !formas.eof(); formas.proximo())
-                naoDebitam << formas.campo(0).comoTexto().toUpper();
+        for (formas.primeiro(); !formas.eof(); formas.proximo()) naoDebitam << formas.campo(0).comoTexto().toUpper();
         for (abertos.primeiro(); !abertos.eof(); abertos.proximo())
             if (!naoDebitam.contains(abertos.campo(u"formapagamento").comoTexto().toUpper()))
                 devido += Dinheiro::deTextoSql(abertos.campo(u"ValorPrevisto").comoTextoSql()).value_or(Dinheiro());

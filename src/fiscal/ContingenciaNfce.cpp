@@ -316,7 +316,18 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
             }
             const LinhaEnvio& l = linhas[i];
             if (remontar) {
-                AtualizarTributacaoItens(l.empresa, l.numero);
+                // A note is not built on taxes that could not be brought up to date.
+                if (!AtualizarTributacaoItens(l.empresa, l.numero)) {
+                    if (IndiceErroNota(erros, l.numero) < 0) {
+                        erros << QStringLiteral("evento: ") + l.empresa + u'|' + l.maquina + u'|' + l.numero;
+                        erros << QStringLiteral("Erro: impostos dos ítens não atualizados");
+                    }
+                    RegistraLog(QStringLiteral("NFCe-ERRO"),
+                                QStringLiteral("envio em contingência do movimento ") + l.numero +
+                                    QStringLiteral(" impostos dos ítens não atualizados"));
+                    if (progresso) progresso(i + 1, int(linhas.size()));
+                    continue;
+                }
                 const QByteArray xml = Reemite(l.empresa, l.cliente, l.numero, QByteArray());
                 // A note that failed is kept in the error list, shown at the end.
                 (void)EnviaLinha(modo, QString(), xml, l.empresa, l.maquina, l.cliente, l.numero, true, e, false);

@@ -106,7 +106,11 @@ bool GravaRegistroTransporte(TipoTransporte tipo, Consulta& registro) {
             return false;
         },
         // Only an insert can lose the id; a failed edit of a stored record ends.
-        [&](const ErroBanco& erro) { return registro.estado() == EstadoConsulta::Insercao && PerdeuCorridaDeId(erro); },
+        // A deadlock that ended the unit the insert ran in ends the save too.
+        [&](const ErroBanco& erro) {
+            return registro.estado() == EstadoConsulta::Insercao && PerdeuCorridaDeId(erro) &&
+                   !(registro.conexao() && registro.conexao()->unidadeCedeuBloqueio());
+        },
         [&] { registro.define(d.colunaId, ProximoIdTransporte(tipo, *registro.conexao())); });
 }
 

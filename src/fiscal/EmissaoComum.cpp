@@ -391,22 +391,51 @@ void ConfereAntesDoNumero(const TelaNfce& tela) {
         if (ServicosNfce.abreConfiguracaoResponsavel) ServicosNfce.abreConfiguracaoResponsavel();
         throw FimAcao{};
     }
+    // The lines' own refusals of the item routine, which runs after the number.
+    const Dinheiro descontoTotal = DescontoTotalMovimento(tela);
+    const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
     Consulta l(&Rede());
-    if (AbreSql(l, Rede(), QStringLiteral("select codigo,descricao,natureza from ") + LinhasDoMovimento(tela)) && l.ativo())
+    if (AbreSql(l, Rede(), QStringLiteral("select codigo,descricao,natureza,sittrib,vldesconto from ") + LinhasDoMovimento(tela)) &&
+        l.ativo())
         for (l.primeiro(); !l.eof(); l.proximo()) {
+            const QString codigo = T(l, u"codigo"), descricao = T(l, u"descricao");
+            if (descontoTotal > Dinheiro() && D(l, u"vldesconto") > Dinheiro())
+                Recusa(UsuarioLogado + QStringLiteral(", quando houver desconto ele deve ser informado no item ou no total da "
+                                                      "nota nao pode ser lançado nas 2 situações. Operação abortada!"));
+            const QString natureza = T(l, u"natureza");
+            if (natureza.trimmed().isEmpty() && cfopObrigatorio)
+                Recusa(UsuarioLogado + QStringLiteral(", informe CFOP do item \"") + descricao +
+                       QStringLiteral("\" ou configure a opção \"Obrigatório preenchimento do CFOP dos itens nas movimentações "
+                                      "pertinentes\". Operação abortada!"));
+            if (T(l, u"sittrib").isEmpty())
+                Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
+                       QStringLiteral("] ele está sem o código tributário! Operação abortada!"));
+            Consulta p(&Rede());
+            if (AbreSql(p, Rede(), QStringLiteral("select ncm,tipoproduto from estoque where codigo=") + Aspas(codigo) +
+                                       QStringLiteral(" and empresa=") + Aspas(tela.empresa)) &&
+                p.ativo() && !p.vazio()) {
+                const QString tipoProduto = T(p, u"tipoproduto");
+                ConfereTamanhoNcm(tela, codigo, SoNumeros(T(p, u"ncm")).trimmed(),
+                                  tipoProduto == u"Serviço" || tipoProduto == u"Locação");
+            }
             // A blank CFOP the item routine settles (the movement's, or its
             // own question): only a CFOP that can never be sent is refused here.
-            const QString natureza = T(l, u"natureza");
             if (natureza.trimmed().isEmpty() && tela.cfop.trimmed().isEmpty()) continue;
             const QString cfop = CfopDoItem(natureza, tela.cfop);
             if (cfop.size() == 4 && QStringLiteral("123567").contains(cfop.at(0))) continue;
-            Recusa(UsuarioLogado + QStringLiteral(", o item [") + T(l, u"codigo") + QStringLiteral("] \"") +
-                   T(l, u"descricao") + QStringLiteral("\" está com o CFOP [") +
+            Recusa(UsuarioLogado + QStringLiteral(", o item [") + codigo + QStringLiteral("] \"") + descricao +
+                   QStringLiteral("\" está com o CFOP [") +
                    (natureza.trimmed().isEmpty() ? tela.cfop.trimmed() : natureza.trimmed()) +
                    QStringLiteral("], que não existe: informe no item ou no movimento um CFOP de 4 dígitos (por exemplo "
                                   "5102). Operação abortada!"));
         }
     (void)LeVolume(tela);
+}
+
+Dinheiro DescontoTotalMovimento(const TelaNfce& tela) {
+    return DeTexto(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) + QStringLiteral(" where numero=") +
+                            Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa))
+                       .replace(u'.', u','));
 }
 
 void AvisaNumeroReservado(const TelaNfce& tela) {

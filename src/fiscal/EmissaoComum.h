@@ -145,9 +145,14 @@ void ConfirmaContingencia(const TelaNfce& tela);
 // What would refuse the note once it is built, checked before its number is
 // taken: the contingency's reason, the readers allowed to download the XML,
 // the technical responsible a state requires, the lines' CFOP (the layout's
-// four digits beginning with 1, 2, 3, 5, 6 or 7) and the transport volume.
-// A refusal is told (and the settings page opened where it is fixed there).
+// four digits beginning with 1, 2, 3, 5, 6 or 7, and a CFOP on every line
+// where the settings require it), the lines' tax code, the size of their
+// products' NCM, a discount given both on a line and on the total, and the
+// transport volume.  A refusal is
+// told (and the settings page opened where it is fixed there).
 void ConfereAntesDoNumero(const TelaNfce& tela);
+// The movement header's discount on the total.
+Dinheiro DescontoTotalMovimento(const TelaNfce& tela);
 // A number taken for the movement and the note then refused: the user is
 // told the number stays with the movement for the next attempt.
 void AvisaNumeroReservado(const TelaNfce& tela);

@@ -159,10 +159,7 @@ struct Somas {
 };
 
 void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s) {
-    const Dinheiro descontoTotal = DeTexto(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
-                                                    QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                                                    QStringLiteral(" and empresa=") + Aspas(tela.empresa))
-                                               .replace(u'.', u','));
+    const Dinheiro descontoTotal = DescontoTotalMovimento(tela);
     const qint64 quantasLinhas = QuantasLinhas(tela);
     qint64 linhaFrete = 0;
     Consulta l(&Rede());
@@ -362,8 +359,9 @@ void InformacoesAdicionais(TelaNfce& tela, const Emissao& e, const Somas& s, nfe
 void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
     // The item tax calculation writes the lines' and the header's ICMS; the
     // note's ICMS totals are the header's.
-    CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
-                      tela.valorImportacao);
+    if (!CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
+                           tela.valorImportacao))
+        Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
     // The item calculation leaves its totals as floating point: money from here on.
     const Dinheiro totalIpi = Dinheiro::deDouble(TotalIpi), totalSt = Dinheiro::deDouble(TotalIcmsSt);
     if (totalIpi > Dinheiro() && s.baseStNormal > Dinheiro() && !ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa))

@@ -427,10 +427,7 @@ void Exportacao(const TelaNfce& tela, nfe::Documento& d) {
 // ---- items --------------------------------------------------------------------------------------------
 
 void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
-    const Dinheiro descontoTotal = DeTexto(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
-                                                    QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                                                    QStringLiteral(" and empresa=") + Aspas(tela.empresa))
-                                               .replace(u'.', u','));
+    const Dinheiro descontoTotal = DescontoTotalMovimento(tela);
     const qint64 linhas = QuantasLinhas(tela);
     const Dinheiro freteDigitado =
         !tela.freteSomenteLeitura && DeTexto(tela.freteValor) > Dinheiro() ? DeTexto(tela.freteValor) : Dinheiro();
@@ -572,8 +569,9 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         const bool linhaSimples = !csosn.isEmpty() && !formula;
         const bool linha202 = empresaSimples && csosn.contains(u"202");
         if (linhaSimples || linha202) {
-            CalcularIcmsItens(det, tela.clienteFantasia, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
-                              tela.valorImportacao, T(l, u"recno"));
+            if (!CalcularIcmsItens(det, tela.clienteFantasia, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
+                                   tela.valorImportacao, T(l, u"recno")))
+                Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
             const IcmsCalculadoLinha calculado{Dinheiro::deDouble(TotalBaseIcms), Dinheiro::deDouble(TotalIcms),
                                                Dinheiro::deDouble(TotalBaseIcmsSt), Dinheiro::deDouble(TotalIcmsSt)};
             AjustaIcmsCalculado(it.icms, li, calculado, linhaSimples, linha202, k.destacarIcmsNormal);
@@ -640,8 +638,9 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
 // ---- totals and additional information ------------------------------------------------------------
 
 void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
-    CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
-                      tela.valorImportacao);
+    if (!CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
+                           tela.valorImportacao))
+        Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
     const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
     Dinheiro calcBase = Dinheiro::deDouble(TotalBaseIcms), calcIcms = Dinheiro::deDouble(TotalIcms);
     const Dinheiro calcBaseSt = Dinheiro::deDouble(TotalBaseIcmsSt), calcSt = Dinheiro::deDouble(TotalIcmsSt),

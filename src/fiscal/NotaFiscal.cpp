@@ -156,7 +156,10 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
     if (!nfce()) {
         Consulta q(&Rede());
         AbreSql(q, Rede(), QStringLiteral("select acrescimototal, importacao from ") + cab + chaveMov);
-        CalcularIcmsItens(det, a.cliente, a.empresa, a.numero, Campo(q, u"acrescimototal"), Campo(q, u"importacao"));
+        if (!CalcularIcmsItens(det, a.cliente, a.empresa, a.numero, Campo(q, u"acrescimototal"), Campo(q, u"importacao"))) {
+            Mensagem(TextoImpostosNaoCalculados(a.numero), QStringLiteral("Atenção"));
+            return false;
+        }
     }
     // 4. transport weights
     if (TransporteNotaGancho)
@@ -354,8 +357,11 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
         if (doc.isEmpty()) doc = SoNumeros(Campo(e, u"SpedContadorCpf"));
         if (!doc.isEmpty()) r.LboxCpjCnpjAutXml = QStringList{doc};
     }
-    CalcularIcmsItens(det, r.EdtClienteBase, r.EdtEmpresa, r.EdtNumeroDocumento, r.EdtAcrescimoTotal,
-                      r.EdtValorImportacao);
+    if (!CalcularIcmsItens(det, r.EdtClienteBase, r.EdtEmpresa, r.EdtNumeroDocumento, r.EdtAcrescimoTotal,
+                           r.EdtValorImportacao)) {
+        Mensagem(TextoImpostosNaoCalculados(r.EdtNumeroDocumento), QStringLiteral("Atenção"));
+        return false;
+    }
     // 18. the list
     if (!r.EdtNumeroDocumento.trimmed().isEmpty()) r.NotaFiscalStatus.clear();
     AbreListaMovimento();
@@ -872,6 +878,63 @@ bool NotaFiscal::FiltroSiga(const FiltroDanfe& f) {
     return true;
 }
 
+namespace {
+
+// A note the authority authorised, in the normal service or a virtual
+// contingency one; one held in another contingency, pending, cancelled,
+// denied or voided is not.
+bool NotaAutorizada(const QString& status) {
+    const QString s = status.trimmed().toUpper();
+    return s.startsWith(QLatin1String("AUTORIZADO")) || s == QLatin1String("SVCAN") || s == QLatin1String("SVCRS") ||
+           s == QLatin1String("SVCSP");
+}
+
+// Marks the movement row as electronically invoiced in a unit of its own.
+// The list computes its rows as they are read: a row another workstation
+// holds (a sale being saved, say) is left for the next listing instead of
+// waiting for its lock, and so is any row while the connection is inside
+// another routine's unit.  A failure is only logged: nothing may open a
+// window while the list is drawn.
+void MarcaNotaEletronica(const QString& tabela, const QString& recno, const QString& numero, const QString& antes) {
+    Conexao& rede = Rede();
+    // A list read inside another routine's unit leaves that unit alone.
+    if (rede.profundidadeTransacao() > 0) return;
+    QString falha;
+    bool marcado = false;
+    {
+        VigiaFalhasSql vigia;
+        Transacao unidade(rede);
+        Consulta livre(&rede);
+        if (!unidade.iniciada()) {
+            falha = rede.erro().mensagem;
+        } else {
+            livre.setSql(QStringLiteral("select recno from ") + tabela + QStringLiteral(" where recno=") + Aspas(recno) +
+                         QStringLiteral(" and coalesce(tiponota,'')<>'E' for update skip locked"));
+            if (!livre.abre()) {
+                falha = livre.erro().mensagem;
+            } else if (!livre.vazio()) {
+                if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tiponota='E' where recno=") + Aspas(recno),
+                                &rede, false) ||
+                    vigia.falhas() > 0)
+                    falha = vigia.erro();
+                else if (!unidade.confirma())
+                    falha = rede.erro().mensagem;
+                else
+                    marcado = true;
+            }
+        }
+    }
+    if (marcado)
+        RegistraLog(QStringLiteral("Danfe tiponota"), QStringLiteral("movimento ") + numero +
+                                                          QStringLiteral(" marcado com nota eletrônica (") + antes +
+                                                          QStringLiteral(" -> E)"));
+    else if (!falha.isEmpty())
+        RegistraLog(QStringLiteral("Danfe tiponota"), QStringLiteral("movimento ") + numero +
+                                                          QStringLiteral(" não marcado com nota eletrônica: ") + falha);
+}
+
+}  // namespace
+
 void NotaFiscal::DanfeCalcFields(Consulta& d) {
     const QString numero = Campo(d, u"numero"), empresa = Campo(d, u"empresa");
     if (numero.trimmed().isEmpty()) return;
@@ -884,15 +947,10 @@ void NotaFiscal::DanfeCalcFields(Consulta& d) {
         if (d.temCampo(u"DataVenda")) d.campo(u"DataVenda").define(Campo(v, u"data"));
         if (d.temCampo(u"DataHoraEmissao")) d.campo(u"DataHoraEmissao").define(Campo(v, u"emissao"));
         if (d.temCampo(u"Natureza")) d.campo(u"Natureza").define(Campo(v, u"natureza"));
-        if (Campo(v, u"tiponota") != u"E") {
-            // Other modules take 'E' as "has an electronic document": kept, and logged.
-            // A failure is shown by the executor and nothing is logged as marked.
-            if (ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tiponota='E' where recno=") +
-                           Aspas(Campo(v, u"recno"))))
-                RegistraLog(QStringLiteral("Danfe tiponota"), QStringLiteral("movimento ") + numero +
-                                                                  QStringLiteral(" marcado com nota eletrônica (") +
-                                                                  Campo(v, u"tiponota") + QStringLiteral(" -> E)"));
-        }
+        // Other modules take 'E' as "has an electronic document": the
+        // movement of an authorised note gets it, once.
+        if (Campo(v, u"tiponota") != u"E" && NotaAutorizada(Campo(d, u"autorizacao")))
+            MarcaNotaEletronica(tabela, Campo(v, u"recno"), numero, Campo(v, u"tiponota"));
         return;
     }
 }
@@ -975,7 +1033,12 @@ QString FiguraStatusDanfe(const QString& autorizacao, TelaFiscal tela) {
     const QString s = Maiusculo(autorizacao);
     if (s.contains(u"AUTORIZADO")) return QStringLiteral("autorizado");
     if (s.contains(u"PENDENTE")) return QStringLiteral("pendente");
-    if (s.contains(u"DPEC") || s.contains(u"FSDA") || (tela == TelaFiscal::Nfe && s.contains(u"SVCRS")))
+    // A note issued offline waits to be sent, not to be consulted: it wears
+    // the contingency picture, as the notes of DPEC and FS-DA do.  On the NF-e
+    // screen a note authorised by a virtual contingency service is one too,
+    // whichever service it was.
+    if (s.contains(u"DPEC") || s.contains(u"FSDA") || s.contains(u"NFCEOFFLINE") ||
+        (tela == TelaFiscal::Nfe && s.contains(u"SVC")))
         return QStringLiteral("contingencia");
     if (s.contains(u"CANCELADA")) return QStringLiteral("cancelada");
     return QStringLiteral("pendente");

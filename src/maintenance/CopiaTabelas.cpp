@@ -81,7 +81,75 @@ struct ColunaCopia {
     QString nome;
     Forma forma = Forma::Texto;
     QString expressao;  // what the SELECT reads
+    QString charset;    // of a text column; empty for dates and times
 };
+
+// Whether the bytes are UTF-8 as the server takes it: no overlong form, no
+// surrogate, nothing above U+10FFFF.
+bool Utf8Valido(const QByteArray& b) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int resto;
+        unsigned char min = 0x80, max = 0xBF;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            resto = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            resto = 2;
+            if (c == 0xE0) min = 0xA0;
+            if (c == 0xED) max = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            resto = 3;
+            if (c == 0xF0) min = 0x90;
+            if (c == 0xF4) max = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + resto >= n) return false;
+        if (p[i + 1] < min || p[i + 1] > max) return false;
+        for (int k = 2; k <= resto; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+        i += resto + 1;
+    }
+    return true;
+}
+
+// The bytes between single quotes, escaped as the server's own escape
+// routine does for an ASCII-compatible character set; nothing is decoded,
+// so nothing is lost (a leading byte-order mark, a NUL).
+QByteArray CitaBytes(const QByteArray& v) {
+    QByteArray out;
+    out.reserve(v.size() + 2 + v.size() / 8);
+    out += '\'';
+    for (const char c : v) {
+        switch (c) {
+        case '\0': out += "\\0"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        case '\'': out += "\\'"; break;
+        case '"': out += "\\\""; break;
+        case '\x1a': out += "\\Z"; break;
+        default: out += c;
+        }
+    }
+    out += '\'';
+    return out;
+}
+
+// A text value as the script must give it back byte for byte.  The script
+// is read as utf8mb4: a UTF-8 column's valid value goes as it is, anything
+// else (another character set, bytes that are not UTF-8) as its bytes in
+// hexadecimal under the column's own character set.
+QByteArray TextoDoScript(const QByteArray& v, const QString& charset) {
+    if (charset.isEmpty() || v.isEmpty() || (charset.startsWith(QLatin1String("utf8")) && Utf8Valido(v)))
+        return CitaBytes(v);
+    return '_' + charset.toLatin1() + " 0x" + v.toHex();
+}
 
 // A file only its owner reads, written whole or removed.
 class ArquivoPrivado {
@@ -205,7 +273,8 @@ bool InstantaneoBanco::copia(const QString& tabela, const QString& arquivo, QStr
     QList<QList<QByteArray>> criacao, colunas, soma;
     if (!Linhas(c, QStringLiteral("SHOW CREATE TABLE ") + Crase(tabela), &criacao, &e) || criacao.isEmpty() ||
         !Linhas(c,
-                QStringLiteral("select column_name, lower(data_type), extra from information_schema.columns "
+                QStringLiteral("select column_name, lower(data_type), extra, ifnull(character_set_name,'') "
+                               "from information_schema.columns "
                                "where table_schema=database() and table_name=") +
                     CitaTextoSql(tabela) + QStringLiteral(" order by ordinal_position"),
                 &colunas, &e) ||
@@ -225,8 +294,12 @@ bool InstantaneoBanco::copia(const QString& tabela, const QString& arquivo, QStr
         col.forma = FormaDoTipo(tipo);
         // A FLOAT printed as text keeps six digits; as a DOUBLE its exact
         // value.  A BIT column comes as raw bytes; as a number it loads back.
+        // A text column comes as the bytes it holds, not converted to the
+        // link's character set.
+        if (col.forma == Forma::Texto) col.charset = QString::fromUtf8(r.value(3)).toLower();
         if (tipo == u"float") col.expressao = QStringLiteral("cast(%1 as double)").arg(Crase(col.nome));
         else if (tipo == u"bit") col.expressao = Crase(col.nome) + QStringLiteral("+0");
+        else if (!col.charset.isEmpty()) col.expressao = QStringLiteral("cast(%1 as binary)").arg(Crase(col.nome));
         else col.expressao = Crase(col.nome);
         cols << col;
     }
@@ -284,7 +357,7 @@ bool InstantaneoBanco::copia(const QString& tabela, const QString& arquivo, QStr
             switch (cols[i].forma) {
             case Forma::Numero: t += v; break;
             case Forma::Binario: t += v.isEmpty() ? QByteArray("''") : "0x" + v.toHex(); break;
-            case Forma::Texto: t += CitaTextoSql(QString::fromUtf8(v)).toUtf8(); break;
+            case Forma::Texto: t += TextoDoScript(v, cols[i].charset); break;
             }
         }
         t += ')';

@@ -444,9 +444,9 @@ bool LeMovimentoConverter(MovimentoConverter& m) {
     return true;
 }
 
-double CalcularTotalConversao(const QString& tabela, const QString& empresa, const QString& numero,
-                              const QString& cliente, const QString& acrescimo, const QString& desconto,
-                              const QString& importacao, const QString& tipo) {
+std::optional<double> CalcularTotalConversao(const QString& tabela, const QString& empresa, const QString& numero,
+                                             const QString& cliente, const QString& acrescimo, const QString& desconto,
+                                             const QString& importacao, const QString& tipo) {
     Q_UNUSED(tipo);
     if (tabela != u"vendadet" && tabela != u"osdet") return 0;
     double s = 0, ipi = 0, st = 0;
@@ -460,8 +460,10 @@ double CalcularTotalConversao(const QString& tabela, const QString& empresa, con
             ipi += N(q, u"vlipi");
             st += N(q, u"icmssubstituicao") * (total + frete + N(q, u"mva") * total) / 100;
         }
+    } else if (LeituraFalhou(q)) {
+        return std::nullopt;
     }
-    CalcularIcmsItens(tabela, cliente, empresa, numero, acrescimo, importacao);
+    if (!CalcularIcmsItens(tabela, cliente, empresa, numero, acrescimo, importacao)) return std::nullopt;
     if (ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), empresa) && TotalIcmsSt > 0) st = TotalIcmsSt;
     return s + ipi + st + TextoParaFloat(acrescimo) - TextoParaFloat(desconto) + TextoParaFloat(importacao);
 }
@@ -712,8 +714,9 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                     l.append({QStringLiteral("LucroPresumido"), QStringLiteral("''")});
                     const QString converte = Bruto(linhas, u"Converte");
                     l.append({QStringLiteral("Converte"), Aspas(converte == u"*" ? QString() : converte)});
-                    AtualizarSaldoEstoque(QString(), baixa, QStringLiteral("codigo"), codigo, Exibe(qtde), tipoNovo,
-                                          QString());
+                    if (!AtualizarSaldoEstoque(QString(), baixa, QStringLiteral("codigo"), codigo, Exibe(qtde), tipoNovo,
+                                               QString()))
+                        u.falhou(QStringLiteral("saldo do estoque de ") + codigo);
                     if (pedidoAutomatico)
                         PedidoFornecedorAutomatico(u, linhas, saldoAntes, produto, Bruto(p, u"tipoproduto"),
                                                    N(p, u"precocompra"), empresa, novo, pf);
@@ -744,7 +747,8 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                                  Aspas(recnoLinha))
                             .trimmed()
                             .isEmpty())
-                        DefinirCstPisCofins(recnoLinha, tipoNovo, false);
+                        if (!DefinirCstPisCofins(recnoLinha, tipoNovo, false))
+                            u.falhou(QStringLiteral("PIS/COFINS da linha ") + recnoLinha);
                     if (texto == u"Orçamento -> Reserva" && produto)
                         u.executa(QStringLiteral("update estoque set reservado=reservado+") + FloatSql(qtde) +
                                   QStringLiteral(" where recno=") + Aspas(Bruto(p, u"recno")));
@@ -797,11 +801,14 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                                   QStringLiteral(" and numero=") + Aspas(numero) + QStringLiteral(" and qtde=0"));
                     }
                     // The total.
-                    const double totalNovo =
+                    const std::optional<double> totalNovo =
                         CalcularTotalConversao(detalheNovo, empresa, novo, m.cliente, Bruto(origem, u"acrescimototal"),
                                                Bruto(origem, u"descontototal"), QString(), tipoNovo);
-                    u.executa(QStringLiteral("update ") + tabelaNova + QStringLiteral(" set total=") +
-                              FloatSql(totalNovo) + QStringLiteral(" where recno=") + Aspas(recnoNovo));
+                    if (!totalNovo)
+                        u.falhou(QStringLiteral("total do movimento ") + novo);
+                    else
+                        u.executa(QStringLiteral("update ") + tabelaNova + QStringLiteral(" set total=") +
+                                  FloatSql(*totalNovo) + QStringLiteral(" where recno=") + Aspas(recnoNovo));
                     if (pf.numero.endsWith(u'|'))
                         u.executa(QStringLiteral("update venda set total=") + FloatSql(pf.total) +
                                   QStringLiteral(" where numero=") + Aspas(pf.numero.chopped(1)) +
@@ -855,7 +862,8 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
         Recusa(recusa, foco, QStringLiteral("OK"));
         return false;
     }
-    if (texto == u"Reserva -> Pedido") RecalculaReservas();
+    // Shown and logged by its executors; the old figures stay until the next rebuild.
+    if (texto == u"Reserva -> Pedido") (void)RecalculaReservas();
     for (const QString& a : avisos) Mensagem(a, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
     const QString lider = LiderMensagem(texto, m.tipoNome);
     if (!texto.startsWith(u"Pré-Pedido")) {

@@ -70,8 +70,9 @@ bool SigaConverterDevolucaoConsignada(const MovimentoConverter& movimento, const
 
 // The new movement's total: lines (not removed) with freight, IPI and ICMS-ST,
 // plus surcharge, less discount, plus the import charge.  Writes the lines'
-// ICMS on the way.
-double CalcularTotalConversao(const QString& tabela, const QString& empresa, const QString& numero,
+// ICMS on the way.  Nothing when the lines could not be read or their
+// taxes not worked out.
+std::optional<double> CalcularTotalConversao(const QString& tabela, const QString& empresa, const QString& numero,
                               const QString& cliente, const QString& acrescimo, const QString& desconto,
                               const QString& importacao, const QString& tipo);
 

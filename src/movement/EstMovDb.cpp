@@ -25,6 +25,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "movement/EstornoEstoque.h"
 #include "movement/ListaVazia.h"
+#include "movement/RegrasPreco.h"
 #include "movement/RotinasMovimento.h"
 #include "movement/TiposMovimento.h"
 #include "movement/TotaisMovimento.h"
@@ -57,6 +58,14 @@ Conexao& Rede() { return FormProceda->ZelvarRede; }
                          bool registra = false) {
     Mensagem(UsuarioLogado + texto, titulo, tipo, 0, CorVermelha, 0, 0, nullptr, registra);
     AbortaSilenciosamente();
+}
+
+// A refusal of the header's save: the header grid takes the focus on the
+// column to correct, then the message ends the save.
+[[noreturn]] void RecusaColuna(const TEstoqueArq::Tela& tela, const QString& coluna, const QString& texto,
+                               const QString& titulo = Atencao_, const QString& tipo = Ok, bool registra = false) {
+    if (tela.SelecionaColunaCabecalho) tela.SelecionaColunaCabecalho(coluna);
+    Recusa(texto, titulo, tipo, registra);
 }
 
 bool Pergunta_(const QString& texto, const QString& titulo = QStringLiteral("Responda-me")) {
@@ -311,6 +320,7 @@ void TEstoqueArq::VendaAfterInsert() {
     }
     // What an earlier document kept is not this one's.
     clienteDaVenda_.reset();
+    nivelDoCliente_.reset();
     grupoLido_.reset();
     QList<EmpresaDoGrupo> grupo;
     const QString empresa = EscolheEmpresaGrupo(FormProceda->EmpresaPadrao, FormProceda->EmpresaPadrao, QString(),
@@ -345,6 +355,12 @@ void TEstoqueArq::VendaAfterInsert() {
         observacao(ConfigGlobal.PedidoMemo);
     }
     if (k != QStringLiteral("Compra")) Venda.campo(u"serie").define(UltimaSerie);
+    // Where the typing starts: a consignment's return date, a purchase's
+    // emission date, a consignment return's sale, else the customer.
+    if (k == QStringLiteral("Venda Consignada")) ColunaNovoDocumento = QStringLiteral("dataretorno");
+    else if (k == QStringLiteral("Compra")) ColunaNovoDocumento = QStringLiteral("emissao");
+    else if (k == QStringLiteral("Devolução Venda Consignada")) ColunaNovoDocumento = QStringLiteral("placa");
+    else ColunaNovoDocumento = QStringLiteral("cliente");
 }
 
 void TEstoqueArq::VendaBeforeEdit() {
@@ -450,13 +466,13 @@ QString TEstoqueArq::gravaCabecalho() {
     bool clienteEmDia = false;
     // Operation nature
     if (tipo_.NaturezaVisivel && ConfigGlobal.cfopobrigatorio && TextoCampo(Venda, u"natureza").isEmpty())
-        Recusa(QStringLiteral(" a natureza não pode ficar em branco, ") +
+        RecusaColuna(tela, QStringLiteral("natureza"), QStringLiteral(" a natureza não pode ficar em branco, ") +
                    QStringLiteral("você pode definir na configuração se esse campo deve ser obrigatório !!!"),
                Atencao_, ErroTipo);
     // Invoice model of invoices issued by others
     if ((tipo == QLatin1String("2") || tipo == QLatin1String("7")) && tipo_.ModeloVisivel && !nf.isEmpty() &&
         !ConfigGlobal.modeloNfe.isEmpty() && !ConfigGlobal.modeloNfe.contains(modelo))
-        Recusa(QStringLiteral(" o modelo só pode ser ") + ConfigGlobal.modeloNfe + QStringLiteral(" você pode ") +
+        RecusaColuna(tela, QStringLiteral("modelo"), QStringLiteral(" o modelo só pode ser ") + ConfigGlobal.modeloNfe + QStringLiteral(" você pode ") +
                    QStringLiteral("definir na configuração o modelos de nota que o sistema deve exigir !!!"),
                Atencao_, ErroTipo);
     // Access key of a third party's invoice
@@ -464,12 +480,13 @@ QString TEstoqueArq::gravaCabecalho() {
     if (chave.isEmpty() && !nf.isEmpty() && TextoCampo(Venda, u"tipoemissaonota") != QLatin1String("P") &&
         modelo == QLatin1String("55") && tipo_.ChaveAcessoVisivel &&
         (tipo == QLatin1String("2") || tipo == QLatin1String("7")))
-        Recusa(QStringLiteral(", a chave da nota não pode ficar em branco quando o modelo for igual a 55 em compra ou "
+        RecusaColuna(tela, QStringLiteral("danfe"), QStringLiteral(", a chave da nota não pode ficar em branco quando o modelo for igual a 55 em compra ou "
                               "devolução pra cliente e emitente de Terceiros !!!"),
                Atencao_, Ok, true);
     // Series
     if (ModuloCastellany() && tipo_.SerieVisivel && TextoCampo(Venda, u"serie").isEmpty() && !nf.isEmpty())
-        Recusa(QStringLiteral(" série da nota fiscal não pode ficar em branco !!!"), Atencao_, ErroTipo);
+        RecusaColuna(tela, QStringLiteral("serie"), QStringLiteral(" série da nota fiscal não pode ficar em branco !!!"), Atencao_,
+                     ErroTipo);
     // History
     if (tipo_.Historico) {
         Venda.cancela();
@@ -492,18 +509,21 @@ QString TEstoqueArq::gravaCabecalho() {
                        Atencao_, Ok, true);
         }
         if (TextoCampo(Venda, u"dataretorno").isEmpty() && ConfigAtiva(QStringLiteral("estmovdataretornoobrigatorio")))
-            Recusa(QStringLiteral(" a data de retorno para devolução de produtos em consignação não pode ficar em branco !!!"),
-                   Atencao_, ErroTipo);
+            RecusaColuna(tela, QStringLiteral("dataretorno"),
+                         QStringLiteral(" a data de retorno para devolução de produtos em consignação não pode ficar em branco !!!"),
+                         Atencao_, ErroTipo);
     }
     // Date
-    if (TextoCampo(Venda, u"data").isEmpty()) Recusa(QStringLiteral(" a data não pode ficar em branco !!!"), Atencao_, ErroTipo);
+    if (TextoCampo(Venda, u"data").isEmpty())
+        RecusaColuna(tela, QStringLiteral("data"), QStringLiteral(" a data não pode ficar em branco !!!"), Atencao_, ErroTipo);
     const QDate data = TextoParaData(TextoCampo(Venda, u"data"));
     {
         EventosSuspensos suspensos(Venda);
         Venda.campo(u"data").defineData(data);
     }
     if (data.year() < 1950)
-        Recusa(QStringLiteral(", Ano [") + QString::number(data.year()) + QStringLiteral("] da data está incorreto !!! "));
+        RecusaColuna(tela, QStringLiteral("data"),
+                     QStringLiteral(", Ano [") + QString::number(data.year()) + QStringLiteral("] da data está incorreto !!! "));
     // Company of the group
     const QString empresa = TextoCampo(Venda, u"empresa");
     QString idEmpresa;
@@ -517,9 +537,10 @@ QString TEstoqueArq::gravaCabecalho() {
                      QStringLiteral("select id_empresa from ") + TabelaTempEmpresaV + QStringLiteral(" where Descricao=") +
                          Aspas(empresa)) ||
             !grupo.ativo() || grupo.vazio())
-            Recusa(QStringLiteral(", nome da empresa [") + empresa + QStringLiteral("] ") +
-                       QStringLiteral("não cadastrado na tabela de grupo de empresas."),
-                   Incorreta);
+            RecusaColuna(tela, QStringLiteral("empresa"),
+                         QStringLiteral(", nome da empresa [") + empresa + QStringLiteral("] ") +
+                             QStringLiteral("não cadastrado na tabela de grupo de empresas."),
+                         Incorreta);
         idEmpresa = grupo.campo(0).comoTexto();
     }
     {
@@ -529,12 +550,14 @@ QString TEstoqueArq::gravaCabecalho() {
     // Supplier or customer
     const QString cliente = TextoCampo(Venda, u"cliente");
     if (TiposCompra.contains(k) && cliente.isEmpty())
-        Recusa(QStringLiteral(" o nome do fornecedor não pode ficar em branco !!!"), Incorreta);
+        RecusaColuna(tela, QStringLiteral("cliente"), QStringLiteral(" o nome do fornecedor não pode ficar em branco !!!"), Incorreta);
     if (tipo_.DestinatarioVisivel && tipo_.RotuloDestinatario.contains(QStringLiteral("F3")) && ModuloCastellany() &&
         TextoCampo(Venda, u"destinatario").isEmpty())
-        Recusa(QStringLiteral(" o nome do Cliente Cedente não ") + QStringLiteral("pode Ficar em Branco !!!"), Incorreta);
+        RecusaColuna(tela, QStringLiteral("destinatario"),
+                     QStringLiteral(" o nome do Cliente Cedente não ") + QStringLiteral("pode Ficar em Branco !!!"), Incorreta);
     if (TiposVenda.contains(k)) {
-        if (cliente.isEmpty()) Recusa(QStringLiteral(" nome do Cliente não pode ficar em branco !!!"), Incorreta);
+        if (cliente.isEmpty())
+            RecusaColuna(tela, QStringLiteral("cliente"), QStringLiteral(" nome do Cliente não pode ficar em branco !!!"), Incorreta);
         // The row the entry of the customer read answers the first asking.
         const ClienteDaVenda* lido = k == QStringLiteral("Orçamento") ? nullptr : ClienteGuardado(cliente);
         clienteEmDia = lido && lido->achou;
@@ -555,12 +578,13 @@ QString TEstoqueArq::gravaCabecalho() {
                 if (!existe()) {
                     EventosSuspensos suspensos(Venda);
                     Venda.campo(u"cliente").define(QString());
-                    Recusa(QStringLiteral(", cliente não cadastrado, Operacao abortada !!!"));
+                    RecusaColuna(tela, QStringLiteral("cliente"), QStringLiteral(", cliente não cadastrado, Operacao abortada !!!"));
                 }
             } else if (ConfigGlobal.clientevendaobrigacadastro) {
-                Recusa(QStringLiteral(", cadastro do cliente é obrigatório, você pode ") +
-                       QStringLiteral("definir na configuração se deve continuar sendo obrigatório, ") +
-                       QStringLiteral("porém a operação não pode ser continuada até que você realize o cadastro do cliente !!!"));
+                RecusaColuna(tela, QStringLiteral("cliente"),
+                             QStringLiteral(", cadastro do cliente é obrigatório, você pode ") +
+                                 QStringLiteral("definir na configuração se deve continuar sendo obrigatório, ") +
+                                 QStringLiteral("porém a operação não pode ser continuada até que você realize o cadastro do cliente !!!"));
             } else {
                 RegistraLog(QStringLiteral("Aviso"), QStringLiteral("Foi informado para o usuário que deveria ser cadastrado o cliente [") +
                                                          cliente + QStringLiteral("] porém ele não fez o cadastro !!!"));
@@ -570,29 +594,32 @@ QString TEstoqueArq::gravaCabecalho() {
     // Access key format
     if (!chave.isEmpty()) {
         if (SoNumeros(chave) != chave)
-            Recusa(QStringLiteral(", a chave da nota só pode conter números."), Atencao_, Ok, true);
-        if (chave.size() != 44) Recusa(QStringLiteral(", a chave da nota tem que ter 44 números."), Atencao_, Ok, true);
+            RecusaColuna(tela, QStringLiteral("danfe"), QStringLiteral(", a chave da nota só pode conter números."), Atencao_, Ok, true);
+        if (chave.size() != 44)
+            RecusaColuna(tela, QStringLiteral("danfe"), QStringLiteral(", a chave da nota tem que ter 44 números."), Atencao_, Ok, true);
     }
     // Seller
     const QString vendedor = TextoCampo(Venda, u"vendedor");
     if (!vendedor.isEmpty() &&
         ExisteLinha(QStringLiteral("select Nome from vendedor where Nome=") + Aspas(vendedor)) != Existencia::Sim &&
         ExisteLinha(QStringLiteral("select nome from revenda where nome=") + Aspas(vendedor)) != Existencia::Sim)
-        Recusa(QStringLiteral(" funcionário/vendedor não cadastrado !!!"), Incorreta);
+        RecusaColuna(tela, QStringLiteral("vendedor"), QStringLiteral(" funcionário/vendedor não cadastrado !!!"), Incorreta);
     // Operation nature
     const QString natureza = TextoCampo(Venda, u"natureza").trimmed();
     if (tipo_.NaturezaVisivel && !natureza.isEmpty()) {
         if (ExisteLinha(QStringLiteral("select codigo from natureza where codigo=") + Aspas(natureza)) != Existencia::Sim)
-            Recusa(QStringLiteral(", Natureza da Operação não existe, ") + QStringLiteral("verifique !!!"));
+            RecusaColuna(tela, QStringLiteral("natureza"), QStringLiteral(", Natureza da Operação não existe, ") + QStringLiteral("verifique !!!"));
     } else if (TipoEm(tipo, QStringLiteral("12306")) && !nf.isEmpty()) {
-        Recusa(QStringLiteral(", natureza da operação é obrigatório ") +
-               QStringLiteral("deve ser preenchido quando tiver nota fiscal associada, verifique !!!"));
+        RecusaColuna(tela, QStringLiteral("natureza"),
+                     QStringLiteral(", natureza da operação é obrigatório ") +
+                         QStringLiteral("deve ser preenchido quando tiver nota fiscal associada, verifique !!!"));
     }
     // Emission date of an invoice
     if (!nf.isEmpty() && TextoCampo(Venda, u"emissao").isEmpty())
-        Recusa(QStringLiteral(", esta movimentação tem número de ") +
-               QStringLiteral("nota fiscal portanto é obrigatório definir a data de emissão, ") +
-               QStringLiteral("verifique !!!"));
+        RecusaColuna(tela, QStringLiteral("emissao"),
+                     QStringLiteral(", esta movimentação tem número de ") +
+                         QStringLiteral("nota fiscal portanto é obrigatório definir a data de emissão, ") +
+                         QStringLiteral("verifique !!!"));
     // Numbering.  A save refused after this keeps its number: the counter
     // is not given back, and gaps are allowed.
     QString numero = TextoCampo(Venda, u"Numero");
@@ -626,11 +653,12 @@ QString TEstoqueArq::gravaCabecalho() {
             if ((!outro.isEmpty() && outro != numero) || numero.isEmpty()) {
                 EventosSuspensos suspensos(Venda);
                 Venda.campo(u"nf").define(QString());
-                Recusa(QStringLiteral(", este número de nota fiscal [") + fiscal.campo(u"notafiscal").comoTexto() +
-                           QStringLiteral("] já existe no documento [") + outro +
-                           QStringLiteral("], no arquivo de danfe, esse número não pode ser atribuído a essa ") +
-                           QStringLiteral("movimentação !!!"),
-                       QStringLiteral("Atenção !!!"), ErroTipo);
+                RecusaColuna(tela, QStringLiteral("nf"),
+                             QStringLiteral(", este número de nota fiscal [") + fiscal.campo(u"notafiscal").comoTexto() +
+                                 QStringLiteral("] já existe no documento [") + outro +
+                                 QStringLiteral("], no arquivo de danfe, esse número não pode ser atribuído a essa ") +
+                                 QStringLiteral("movimentação !!!"),
+                             QStringLiteral("Atenção !!!"), ErroTipo);
             }
         }
     }
@@ -652,8 +680,11 @@ QString TEstoqueArq::gravaCabecalho() {
     if (data.year() != QDate::currentDate().year()) inclusao.escreve();
     if (data.year() != QDate::currentDate().year() &&
         !Pergunta_(QStringLiteral(", o ano da data está diferente ") + QStringLiteral("do ano atual. Confirma ?"))) {
-        EventosSuspensos suspensos(Venda);
-        Venda.campo(u"data").defineNulo();
+        {
+            EventosSuspensos suspensos(Venda);
+            Venda.campo(u"data").defineNulo();
+        }
+        if (tela.SelecionaColunaCabecalho) tela.SelecionaColunaCabecalho(QStringLiteral("data"));
         AbortaSilenciosamente();
     }
     // Freight of a service order, as value or percentage
@@ -684,7 +715,11 @@ QString TEstoqueArq::gravaCabecalho() {
                                             Aspas(empresa) + QStringLiteral(" or empresa='' or empresa is null) and tipo<>'R'"),
                                         QStringLiteral("rede"));
         if (!VerificaLimiteCredito(cliente, linhas)) {
+            // Refused, the line and the header being typed are dropped, and
+            // the items are where the sale is corrected.
             if (DetalheAtivo->estado() != EstadoConsulta::Inativa) DetalheAtivo->cancela();
+            Venda.cancela();
+            if (tela.VaiParaItens) tela.VaiParaItens();
             AbortaSilenciosamente();
         }
     }
@@ -706,9 +741,10 @@ QString TEstoqueArq::gravaCabecalho() {
             transacao.desfaz();
             inclusao.escreve();
             Venda.cancela();
-            Recusa(QStringLiteral(", já existe um lançamento com esse número e empresa, ") +
-                       QStringLiteral("impossível duplicar !!!"),
-                   Incorreta);
+            RecusaColuna(tela, QStringLiteral("empresa"),
+                         QStringLiteral(", já existe um lançamento com esse número e empresa, ") +
+                             QStringLiteral("impossível duplicar !!!"),
+                         Incorreta);
         }
         if (!trava.obtido() || !transacao.iniciada()) {
             mensagemFalha = QStringLiteral(", não foi possível gravar o movimento agora, tente novamente !!!");
@@ -770,6 +806,23 @@ const TEstoqueArq::ClienteDaVenda* TEstoqueArq::ClienteGuardado(const QString& c
         clienteDaVenda_->recno != TextoCampo(Venda, u"recno"))
         return nullptr;
     return &*clienteDaVenda_;
+}
+
+void TEstoqueArq::CadastroMudou() {
+    // Whatever level was read empty for the document is asked again too.
+    PrecoClienteLidoPara.clear();
+    const QString cliente = TextoCampo(Venda, u"cliente");
+    if (!nivelDoCliente_ || nivelDoCliente_->cliente != cliente || nivelDoCliente_->nivel != NivelPrecoAtual) return;
+    Conexao& rede = Rede();
+    Consulta c(&rede);
+    // A read that failed leaves the level as it was: the next line tries again.
+    if (!AbreSql(c, rede, QStringLiteral("select formapagamento,preco from cliente where fantasia=") + Aspas(cliente)) ||
+        !c.ativo())
+        return;
+    const bool achou = !c.vazio();
+    FormaPagamentoCliente(achou ? &c : nullptr);
+    nivelDoCliente_ = NivelDoCliente{cliente, NivelPrecoAtual};
+    FormProceda->PrecoCliente = achou ? c.campo(u"preco").comoTexto() : QString();
 }
 
 void TEstoqueArq::AbreLinhas(Consulta& linhas, const QString& sql) {
@@ -1140,7 +1193,8 @@ void TEstoqueArq::VendaBeforeDelete() {
                                                           linhas.campo(u"descricao").comoTexto() + QStringLiteral("..."));
                         if (!EstornarItemMovimento(tipo_.TabelaDetalhe, linhas.campo(u"recno").comoTexto()))
                             throw std::runtime_error("linha");
-                        if (tipo_.TextoTipo == QStringLiteral("Reserva")) RecalculaReservas();
+                        if (tipo_.TextoTipo == QStringLiteral("Reserva") && !RecalculaReservas())
+                            throw std::runtime_error("reservas");
                     }
                 excluiVinculos(empresa, numero, objeto);
                 tipo_.PodeExcluirItem = false;
@@ -1168,7 +1222,8 @@ void TEstoqueArq::VendaBeforeDelete() {
         Recusa(QStringLiteral(", o movimento [") + numero + QStringLiteral("] não foi excluído, nada foi alterado !!!") +
                (falha.isEmpty() ? QString() : QStringLiteral("\n") + falha));
     }
-    if (tipo_.TextoTipo == QStringLiteral("Reserva")) RecalculaReservas();
+    // Shown and logged by its executors; the old figures stay until the next rebuild.
+    if (tipo_.TextoTipo == QStringLiteral("Reserva")) (void)RecalculaReservas();
     Venda.atualiza();
     Venda.primeiro();
     AbortaSilenciosamente();

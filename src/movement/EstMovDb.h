@@ -83,6 +83,11 @@ public:
             CriaRelacaoDevolucaoConsignacao;
         std::function<void(const QString& texto)> Status;
         std::function<void(const QString& coluna)> SelecionaColuna;  // of the item grid
+        // Where a refused header save is corrected: the header grid takes
+        // the focus on that column (empty: where it stands), or, for a sale
+        // beyond the customer's credit, the item grid does.
+        std::function<void(const QString& coluna)> SelecionaColunaCabecalho;
+        std::function<void()> VaiParaItens;
         std::function<void()> FocaGradeItens, FocaGradeCabecalho;
         std::function<void()> ImFreteClick;  // offers to post the freight payable
         // Of the item grid: whether a line column is shown (unset: every
@@ -124,6 +129,11 @@ public:
     bool ExibirMargemAbaixo = false, ItemJaLancado = false, LancarKitProducao = false, IncluirFornecedorVenda = false;
     // A purchase line's save applies the price formulas to its products.
     bool CompraCalculaVenda = false;
+
+    // The header column a new document starts on, set by its after-insert
+    // (empty: the first column); the screen puts its grid there once the
+    // insert is over.
+    QString ColunaNovoDocumento;
 
     // --- header events ---------------------------------------------------------
     void VendaAfterInsert();
@@ -170,8 +180,11 @@ public:
     // of work is open.  `icmsSt`: the document ICMS-ST of a tax run the
     // caller has just made; without it the taxes are run again.
     // `lidas`: the lines' sums when the caller has just read the lines in
-    // the same unit and nothing it wrote since changes them.
-    Dinheiro TotalRecalculado(std::optional<double> icmsSt = std::nullopt, const SomasLinhas* lidas = nullptr);
+    // the same unit and nothing it wrote since changes them.  Nothing when
+    // a read it is worked out from, or the taxes' run, failed.  `usadas`:
+    // the lines' sums it was worked out from.
+    std::optional<Dinheiro> TotalRecalculado(std::optional<double> icmsSt = std::nullopt, const SomasLinhas* lidas = nullptr,
+                                             SomasLinhas* usadas = nullptr);
     // The header total recomputed by SQL and written to the header row; the
     // dataset is refreshed on that recno.  soCabecalho: only the header's row
     // of the list is refreshed, from the row read with the lines' sum (one
@@ -192,8 +205,9 @@ public:
     // Set-text of the line total: the price from the typed total.
     void TotalInvertido(Campo campo, const QString& texto);
     void VendaCalcFields(Consulta& venda);
-    // Runs the item tax routine over the document and answers its ICMS-ST.
-    double IcmsStDocumento(const QString& acrescimo);
+    // Runs the item tax routine over the document and answers its ICMS-ST;
+    // nothing, logged, when the routine failed.
+    std::optional<double> IcmsStDocumento(const QString& acrescimo);
 
     // --- discount, surcharge, invoice number -----------------------------------------
     bool TemFinanceiro() const;
@@ -291,6 +305,11 @@ public:
     // nothing was written on the shared link since it was read (the save of
     // that header aside); nullptr otherwise.
     const ClienteDaVenda* ClienteGuardado(const QString& cliente) const;
+    // Another workstation changed a customer, a company or a state since the
+    // values this document keeps were read (core/MudancasCadastro.h): the
+    // price level the document took from its customer's row is read again,
+    // unless the information panel chose another since.
+    void CadastroMudou();
 
     // Refuses, on the header grid, a blank header CFOP when it is shown and
     // required (option `cfopobrigatorio`); ends the caller silently.
@@ -300,6 +319,12 @@ private:
     void ligaEventos();
     QString gravaCabecalho();
     std::optional<ClienteDaVenda> clienteDaVenda_;
+    // The price level (NivelPrecoAtual) the header's customer entry took
+    // from that customer's row.
+    struct NivelDoCliente {
+        QString cliente, nivel;
+    };
+    std::optional<NivelDoCliente> nivelDoCliente_;
     // The workstation's company group as the new document's company was
     // chosen from it: the save's look-up of the company's id takes it.
     struct GrupoLido {

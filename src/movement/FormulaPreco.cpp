@@ -90,8 +90,9 @@ bool CalcularPrecoMovimento(const QString& tabelaDetalhe, const QString& empresa
     Conexao& rede = FormProceda->ZelvarRede;
     Consulta linhas(&rede);
     if (!AbreSql(linhas, rede, QStringLiteral("select codigo,empresa from ") + tabelaDetalhe + QStringLiteral(" where numero=") +
-                                   Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa)))
-        return true;
+                                   Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa)) ||
+        !linhas.ativo())
+        return !LeituraFalhou(linhas);
     for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
         const QString codigo = T(linhas, u"codigo"), empresaLinha = T(linhas, u"empresa");
         Consulta p(&rede);
@@ -100,8 +101,11 @@ bool CalcularPrecoMovimento(const QString& tabelaDetalhe, const QString& empresa
                                     "creditoicms,debitoicms,impostos,ipi,margemlucro,margemlucrorevenda,customedio,"
                                     "PrecoVendaAntigo from estoque where Codigo=") +
                          Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresaLinha)) ||
-            p.vazio())
+            !p.ativo() || p.vazio()) {
+            // A product that could not be read keeps prices that no longer follow its cost.
+            if (LeituraFalhou(p)) return false;
             continue;
+        }
         QHash<QChar, double> valores;
         for (const auto& [letra, coluna] : Letras) valores.insert(QChar(letra), N(p, coluna));
         const QString onde = QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresaLinha);

@@ -33,5 +33,6 @@ bool FormulaPrecoConfigurada();
 // Applies the three configured formulas to every product of the movement's
 // lines (table `tabelaDetalhe`).  False, writing nothing, when no formula is
 // configured at all; false at the first price the server refuses (shown by
-// its executor).
-bool CalcularPrecoMovimento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero);
+// its executor, or counted by the watch of the unit it runs in) and when
+// the lines or a product could not be read.
+[[nodiscard]] bool CalcularPrecoMovimento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero);

@@ -62,7 +62,9 @@ void TEstoqueArq::VendaFRETESetText(Campo campo, const QString& texto) {
                                        linhas + QStringLiteral(" and empresa=") + Aspas(empresa), QStringLiteral("rede")));
     const Dinheiro frete = Din(TextoParaFloat(texto));
     campo.defineReal(frete.paraDouble());
-    const Dinheiro icmsSt = Din(IcmsStDocumento(TextoCampo(Venda, u"acrescimototal")));
+    // A failed run is logged by IcmsStDocumento; the total shown here is
+    // worked out again, and stored, by the next line's save.
+    const Dinheiro icmsSt = Din(IcmsStDocumento(TextoCampo(Venda, u"acrescimototal")).value_or(0));
     const Dinheiro comum = DinheiroCampo(Venda, u"importacao") + t + ipi + DinheiroCampo(Venda, u"acrescimototal") + icmsSt -
                            DinheiroCampo(Venda, u"descontototal");
     const Dinheiro total = TotalComFrete(tipo_.TextoTipo) ? comum + frete : comum + p;

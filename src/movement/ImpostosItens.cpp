@@ -156,11 +156,11 @@ LeituraPisCofins leituraPisCofins(Conexao& r, const QString& tabela, bool sobres
 
 // ---- ICMS and ICMS-ST -------------------------------------------------------------
 
-void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
+bool CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
                        const QString& numero, const QString& acrescimo, const QString& importacao,
                        const QString& linha, Conexao* conexao, LeiturasDoDocumento* leituras) {
     TotalBaseIcms = TotalIcms = TotalBaseIcmsSt = TotalIcmsSt = TotalIpi = 0;
-    if (!nomeTabelaValido(tabela)) return;
+    if (!nomeTabelaValido(tabela)) return false;
 
     const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa);
     const bool reducaoCpf = ConfigAtiva(QStringLiteral("calcularreducaoicmscpf"), empresa);
@@ -192,12 +192,17 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
             if (!uf.isEmpty()) {
                 Consulta e(&rede());
                 if (abre(e, QStringLiteral("select mva from estado where codigo=") + Aspas(uf))) mvaEstado = N(e, u"mva");
+                else if (LeituraFalhou(e)) return false;
                 else leu = e.ativo();
             }
+        } else if (LeituraFalhou(c)) {
+            // A customer that could not be read is not a company without a
+            // document: the values would be wrong, not missing.
+            return false;
         } else {
             leu = c.ativo();
         }
-        // A failed read is not kept: the next line asks again.
+        // A table that could not be read (missing) is not kept: the next line asks again.
         if (!documento.isEmpty() && leu)
             lido = ClienteIcms{documento, cliente, &rede(), Conexao::mudancasExternas(), pessoaFisica, atividade, mvaEstado};
     }
@@ -207,6 +212,8 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         if (abre(f, QStringLiteral("select pais from fornec where fantasia=") + Aspas(cliente))) {
             const QString pais = Maiusculo(campos::T(f, u"pais"));
             fornecedorExterior = !pais.isEmpty() && pais != QLatin1String("BRASIL");
+        } else if (LeituraFalhou(f)) {
+            return false;
         }
     }
     const double A = TextoParaFloat(acrescimo);
@@ -262,7 +269,8 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         ? colunas + QStringLiteral(" where l.empresa=") + Aspas(empresa) + QStringLiteral(" and l.numero=") +
               Aspas(numero) + QStringLiteral(" and l.tipo<>'R'")
         : colunas + QStringLiteral(" where l.recno=") + Aspas(linha);
-    abre(linhas, sql, conexao);
+    // Without its lines the routine would write the header as if there were none.
+    if (!abre(linhas, sql, conexao) && LeituraFalhou(linhas)) return false;
     QList<CabecalhoIcms> cabecalhos;
     bool cabecalhosLidos = false, juntasLidas = false;
     double F = 0;
@@ -280,6 +288,8 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         if (abre(vendas, QStringLiteral("select frete,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,userAltBaseReg from venda "
                                         "where ") + doDocumento))
             F = N(vendas, u"frete");
+        else if (LeituraFalhou(vendas))
+            return false;
         cabecalhosLidos = vendas.ativo();
         if (cabecalhosLidos)
             for (vendas.primeiro(); !vendas.eof(); vendas.proximo()) cabecalhos << cabecalhoIcms(vendas, ColunasIcms, u"userAltBaseReg");
@@ -315,6 +325,9 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                      conexao))
                 for (p.primeiro(); !p.eof(); p.proximo())
                     produtos.insert(campos::T(p, u"linha"), {N(p, u"BaseCalculoIcmsFixa"), campos::T(p, u"tipoproduto")});
+            // Lines without their product would be written without own ICMS.
+            else if (LeituraFalhou(p))
+                return false;
         }
     }
 
@@ -458,12 +471,12 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                 if (!guardados(linhas, nullptr))
                     if (!ExecutaSql(QStringLiteral("update ") + tabela +
                                     QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null where recno=") +
-                                    Aspas(recno))) return;
+                                    Aspas(recno))) return false;
             } else if (!guardados(linhas, &l)) {
                 if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ValorBCIcms=") + FloatSql(l.base) +
                                 QStringLiteral(",ValorIcms=") + FloatSql(l.valor) + QStringLiteral(",ValorBCIcmsST=") +
                                 FloatSql(l.baseSt) + QStringLiteral(",ValorIcmsST=") + FloatSql(l.valorSt) +
-                                QStringLiteral(" where recno=") + Aspas(recno))) return;
+                                QStringLiteral(" where recno=") + Aspas(recno))) return false;
             }
             TotalIpi += IPI;
         }
@@ -473,7 +486,7 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
     if (TotalBaseIcms == 0) TotalIcms = 0;
     if (TotalBaseIcmsSt == 0) TotalIcmsSt = 0;
 
-    if (cabecalho.isEmpty()) return;
+    if (cabecalho.isEmpty()) return true;
     const QString onde = QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") +
                          Aspas(empresa) + QStringLiteral(" and  (userAltBaseReg<>'S' or userAltBaseReg is null)");
     const QString nulos =
@@ -509,21 +522,27 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         const ValoresIcms totais{TotalBaseIcms, TotalIcms, TotalBaseIcmsSt, TotalIcmsSt};
         if (simples) {
             if (!cabecalhosGuardados(nullptr)) {
-                if (!ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return;
+                if (!ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return false;
                 escritas(nullptr);
             }
         } else if (!cabecalhosGuardados(&totais)) {
             if (!ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set ValorBCIcms=") +
                             FloatSql(TotalBaseIcms) + QStringLiteral(",ValorIcms=") + FloatSql(TotalIcms) +
                             QStringLiteral(",ValorBCIcmsST=") + FloatSql(TotalBaseIcmsSt) + QStringLiteral(",ValorIcmsST=") +
-                            FloatSql(TotalIcmsSt) + onde)) return;
+                            FloatSql(TotalIcmsSt) + onde)) return false;
             escritas(&totais);
         }
     } else if (!cabecalhosGuardados(nullptr)) {
-        if (!ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return;
+        if (!ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return false;
         escritas(nullptr);
     }
     if (juntas) leituras->juntasLidas = juntasLidas;
+    return true;
+}
+
+QString TextoImpostosNaoCalculados(const QString& numero) {
+    return UsuarioLogado + QStringLiteral(", os impostos dos ítens do movimento [") + numero +
+           QStringLiteral("] não puderam ser calculados, nada foi emitido. Verifique !!!");
 }
 
 // ---- DIFAL ----------------------------------------------------------------------------
@@ -572,25 +591,25 @@ bool difalJuntavel(Conexao& r, const QString& linhas, const QString& cabecalho) 
            tem(QStringLiteral("cliente"), {"recno", "fantasia", "uf", "cpf", "cgc", "contribuinte", "inscricaoestadual"});
 }
 
-void difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c);
+bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c);
 
 }  // namespace
 
-void CalcularDifalItem(const QString& tabela, const QString& recno) {
+bool CalcularDifalItem(const QString& tabela, const QString& recno) {
     const auto [linhas, cabecalho] = tabelasDifal(tabela);
-    if (linhas.isEmpty()) return;
+    if (linhas.isEmpty()) return true;
     // Most lines stop at the first test: one statement.
     Consulta c(&rede());
     if (!abre(c, QStringLiteral("select ") + colunasDifal() + QStringLiteral(" from ") + linhas + QStringLiteral(" l") +
                      juncoesDifal(cabecalho) + QStringLiteral(" where l.recno=") + Aspas(recno)))
-        return;
-    difalDaLinha(linhas, cabecalho, recno, c);
+        return !LeituraFalhou(c);
+    return difalDaLinha(linhas, cabecalho, recno, c);
 }
 
 namespace {
 
-void difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c) {
-    if (c.campo(u"zv_d_recno").isNull()) return;
+bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c) {
+    if (c.campo(u"zv_d_recno").isNull()) return true;
     const QString empresa = campos::T(c, u"zv_d_empresa"), numero = campos::T(c, u"zv_d_numero"), recnoCabecalho = campos::T(c, u"zv_d_recno");
 
     const QString origem = campos::T(c, u"zv_d_origem");
@@ -605,24 +624,30 @@ void difalDaLinha(const QString& linhas, const QString& cabecalho, const QString
                  naoMarcado)
             contribuinte = false;
     }
-    if (Maiusculo(origem) == Maiusculo(destino) || contribuinte) return;
+    if (Maiusculo(origem) == Maiusculo(destino) || contribuinte) return true;
 
     Consulta item(&rede());
     if (!abre(item, QStringLiteral("select recno,empresa,codigo,total,valorbcicms,tipo,useraltbasereg,sittrib,"
                                    "picmsinterpart,picmsufdest,picmsinter,pfcpufdest,icms from ") +
                         linhas + QStringLiteral(" where recno=") + Aspas(recno) + QStringLiteral(" and tipo<>'R'")))
-        return;
+        return !LeituraFalhou(item);
     double icmsVenda = 0, fundo = 0, interestadual = 0, partilha = 0;
     {
+        // A state that could not be read is not one without rates: the
+        // group would be written as if the difference were nil.
         Consulta d(&rede());
         if (abre(d, QStringLiteral("select icmsvenda,pfcpufdest from estado where codigo=") + Aspas(destino)))
             icmsVenda = Arredonda4(N(d, u"icmsvenda")), fundo = Arredonda4(N(d, u"pfcpufdest"));
+        else if (LeituraFalhou(d))
+            return false;
         Consulta o(&rede());
         if (abre(o, QStringLiteral("select picmsinter,picmsinterpart from estado where codigo=") + Aspas(origem)))
             interestadual = Arredonda4(N(o, u"picmsinter")), partilha = Arredonda4(N(o, u"picmsinterpart"));
+        else if (LeituraFalhou(o))
+            return false;
     }
     const QString marcaLinha = Maiusculo(campos::T(item, u"useraltbasereg"));
-    if ((marcaLinha != QLatin1String("N") && !marcaLinha.isEmpty()) || interestadual <= 0) return;
+    if ((marcaLinha != QLatin1String("N") && !marcaLinha.isEmpty()) || interestadual <= 0) return true;
 
     const auto q = [](double v) { return Aspas(FloatSql(v)); };
     if (N(item, u"icms") > 0) {
@@ -634,25 +659,29 @@ void difalDaLinha(const QString& linhas, const QString& cabecalho, const QString
                         QStringLiteral(",picmsinterpart=") + q(partilha) + QStringLiteral(",picmsufdest=") + q(icmsVenda) +
                         QStringLiteral(",picmsinter=") + q(interestadual) + QStringLiteral(",pfcpufdest=") + q(fundo) +
                         QStringLiteral(",vfcpufdest=") + q(vFundo) + QStringLiteral(",vicmsufdest=") + q(vDestino) +
-                        QStringLiteral(",vicmsufremet=") + q(vOrigem) + QStringLiteral(" where recno=") + Aspas(recno))) return;
+                        QStringLiteral(",vicmsufremet=") + q(vOrigem) + QStringLiteral(" where recno=") + Aspas(recno))) return false;
     } else {
         if (!ExecutaSql(QStringLiteral("update ") + linhas + QStringLiteral(" set vbcufdest='0',picmsinterpart=") + q(partilha) +
                         QStringLiteral(",picmsufdest='0',picmsinter=") + q(interestadual) +
                         QStringLiteral(",pfcpufdest='0',vfcpufdest='0',vicmsufdest='0',vicmsufremet='0' where recno=") +
-                        Aspas(recno))) return;
+                        Aspas(recno))) return false;
     }
     const QString marcaCabecalho = Maiusculo(campos::T(c, u"zv_d_marca"));
     if (marcaCabecalho == QLatin1String("N") || marcaCabecalho.isEmpty()) {
-        const QString onde = QStringLiteral("where tipo<>'R' and Numero=") + Aspas(numero) +
+        // Summed by the server in the statement: a sum read apart reads 0
+        // when it fails, and would be written as the document's total.
+        const QString onde = QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(numero) +
                              QStringLiteral(" and tipo<>'R' and (empresa=") + Aspas(empresa) +
                              QStringLiteral(" or empresa is null)");
         const auto soma = [&](const char* coluna) {
-            return q(SomaCampo(linhas, QLatin1String(coluna), onde, QStringLiteral("rede")));
+            return QStringLiteral("(select coalesce(sum(") + QLatin1String(coluna) + QStringLiteral("),0) from ") + linhas +
+                   onde + u')';
         };
         if (!ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set vfcpufdest=") + soma("vfcpufdest") +
                         QStringLiteral(",vicmsufdest=") + soma("vicmsufdest") + QStringLiteral(",vicmsufremet=") +
-                        soma("vicmsufremet") + QStringLiteral(" where recno=") + Aspas(recnoCabecalho))) return;
+                        soma("vicmsufremet") + QStringLiteral(" where recno=") + Aspas(recnoCabecalho))) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -858,43 +887,50 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
     define(u"ReducaoBase", RB);
 }
 
-void AtualizarTributacaoItens(const QString& empresa, const QString& numero) {
+bool AtualizarTributacaoItens(const QString& empresa, const QString& numero) {
     Consulta linhas(&rede());
     if (!abre(linhas, QStringLiteral("select recno,codigo,empresa,icms,sittrib,natureza,ClassificacaoFiscal,ReducaoBase "
                                      "from vendadet  where numero=") +
                           Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa)))
-        return;
+        return !LeituraFalhou(linhas);
     for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
         Consulta p(&rede());
         if (!abre(p, QStringLiteral("select tributaria,tributariaconsumidor,ClassificacaoFiscal,natureza,reducaobase,icms "
                                     "from estoque where codigo=") +
-                         Aspas(campos::T(linhas, u"codigo")) + QStringLiteral(" and empresa=") + Aspas(campos::T(linhas, u"empresa"))))
+                         Aspas(campos::T(linhas, u"codigo")) + QStringLiteral(" and empresa=") + Aspas(campos::T(linhas, u"empresa")))) {
+            if (LeituraFalhou(p)) return false;
             continue;
+        }
         const QString codigo = campos::T(p, u"tributariaconsumidor").isEmpty() ? campos::T(p, u"tributaria") : campos::T(p, u"tributariaconsumidor");
         const QString ncm = campos::T(p, u"ClassificacaoFiscal");
         const QString natureza = ConfigGlobal.usocfopitemcaixa ? campos::T(p, u"natureza") : QString();
         double RB = N(p, u"reducaobase"), R = N(p, u"icms");
         Consulta t(&rede());
-        if (abre(t, QStringLiteral("select icms,reducao from tributo where empresa=") + Aspas(empresa) +
-                        QStringLiteral(" and codigo=") + Aspas(codigo)) ||
-            abre(t, QStringLiteral("select icms,reducao from tributo where codigo=") + Aspas(codigo))) {
+        const bool daEmpresa = abre(t, QStringLiteral("select icms,reducao from tributo where empresa=") + Aspas(empresa) +
+                                           QStringLiteral(" and codigo=") + Aspas(codigo));
+        if (!daEmpresa && LeituraFalhou(t)) return false;
+        if (daEmpresa || abre(t, QStringLiteral("select icms,reducao from tributo where codigo=") + Aspas(codigo))) {
             R = N(t, u"icms");
             RB = N(t, u"reducao");
+        } else if (LeituraFalhou(t)) {
+            // The product's own rate would stand for the tax code's.
+            return false;
         }
         const QString recno = Aspas(campos::T(linhas, u"recno"));
         // Compared as numbers: the stored text carries the column's decimals.
         if (std::fabs(N(linhas, u"icms") - R) > 1e-9)
-            if (!ExecutaSql(QStringLiteral("update vendadet set icms=") + FloatSql(R) + QStringLiteral(" where recno=") + recno)) return;
+            if (!ExecutaSql(QStringLiteral("update vendadet set icms=") + FloatSql(R) + QStringLiteral(" where recno=") + recno)) return false;
         if (campos::T(linhas, u"sittrib").isEmpty())
-            if (!ExecutaSql(QStringLiteral("update vendadet set sittrib=") + Aspas(codigo) + QStringLiteral(" where recno=") + recno)) return;
+            if (!ExecutaSql(QStringLiteral("update vendadet set sittrib=") + Aspas(codigo) + QStringLiteral(" where recno=") + recno)) return false;
         if (campos::T(linhas, u"natureza").isEmpty())
-            if (!ExecutaSql(QStringLiteral("update vendadet set natureza=") + Aspas(natureza) + QStringLiteral(" where recno=") + recno)) return;
+            if (!ExecutaSql(QStringLiteral("update vendadet set natureza=") + Aspas(natureza) + QStringLiteral(" where recno=") + recno)) return false;
         if (campos::T(linhas, u"ClassificacaoFiscal").isEmpty())
             if (!ExecutaSql(QStringLiteral("update vendadet set ClassificacaoFiscal=") + Aspas(ncm) +
-                            QStringLiteral(" where recno=") + recno)) return;
+                            QStringLiteral(" where recno=") + recno)) return false;
         if (std::fabs(N(linhas, u"ReducaoBase") - RB) > 1e-9)
-            if (!ExecutaSql(QStringLiteral("update vendadet set reducaobase=") + FloatSql(RB) + QStringLiteral(" where recno=") + recno)) return;
+            if (!ExecutaSql(QStringLiteral("update vendadet set reducaobase=") + FloatSql(RB) + QStringLiteral(" where recno=") + recno)) return false;
     }
+    return true;
 }
 
 // ---- PIS/COFINS -------------------------------------------------------------------------
@@ -930,48 +966,51 @@ const ColunasContribuicao Cofins{"cofcst", "cofcstcompra", "cofcst", "tipodecalc
                                  "cofstpcofins", "cofstvcofins", "valorcofins", "aliquotacofins", "valorcofinsst",
                                  "aliquotacofinsst"};
 
-void contribuicao(const ColunasContribuicao& c, const QString& tabela, const QString& recno, const QString& empresa,
+bool contribuicao(const ColunasContribuicao& c, const QString& tabela, const QString& recno, const QString& empresa,
                   const QString& classe) {
-    if (classe.isEmpty()) return;
+    if (classe.isEmpty()) return true;
     Consulta r(&rede());
     if (!abre(r, QStringLiteral("select * from tribpiscofins where empresa=") + Aspas(empresa) +
-                     QStringLiteral(" and codigo=") + Aspas(classe)) &&
-        !abre(r, QStringLiteral("select * from tribpiscofins where codigo=") + Aspas(classe)))
-        return;
+                     QStringLiteral(" and codigo=") + Aspas(classe))) {
+        if (LeituraFalhou(r)) return false;
+        if (!abre(r, QStringLiteral("select * from tribpiscofins where codigo=") + Aspas(classe))) return !LeituraFalhou(r);
+    }
     const QString onde = QStringLiteral(" where recno=") + Aspas(recno);
     const QString cst = QLatin1String(c.cst) + u'=' + Aspas(classe);
-    if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + cst + onde)) return;
+    if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + cst + onde)) return false;
     Consulta l(&rede());
     const bool linha = abre(l, QStringLiteral("select qtde,total,precovenda,vlacrescimo,vldesconto from ") + tabela + onde);
+    if (!linha && LeituraFalhou(l)) return false;
     const auto partes = [&](const char* tipo, const char* aliq, const char* base, const char* perc, const char* val,
                             double valorUnidade, double aliquota) {
-        if (!linha) return;
+        if (!linha) return true;
         if (valorUnidade > 0) {
             const double v = Arredonda2(N(l, u"qtde") * valorUnidade);
             if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
                             QStringLiteral("='Em Valor',") + cst + u',' + QLatin1String(aliq) + u'=' + FloatSql(valorUnidade) +
                             u',' + QLatin1String(base) + QStringLiteral("=0,") + QLatin1String(perc) + QStringLiteral("=0,") +
-                            QLatin1String(val) + u'=' + FloatSql(v) + onde)) return;
+                            QLatin1String(val) + u'=' + FloatSql(v) + onde)) return false;
         } else if (aliquota > 0) {
             const double v = Arredonda2((N(l, u"precovenda") + N(l, u"vlacrescimo") - N(l, u"vldesconto")) *
                                         aliquota / 100 * N(l, u"qtde"));
             if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
                             QStringLiteral("='Percentual',") + cst + u',' + QLatin1String(perc) + u'=' + FloatSql(aliquota) +
                             u',' + QLatin1String(base) + u'=' + FloatSql(N(l, u"total")) + u',' + QLatin1String(aliq) +
-                            QStringLiteral("=0,") + QLatin1String(val) + u'=' + FloatSql(v) + onde)) return;
+                            QStringLiteral("=0,") + QLatin1String(val) + u'=' + FloatSql(v) + onde)) return false;
         }
+        return true;
     };
     if (Maiusculo(campos::T(r, u"isento")) == QLatin1String("S")) {
         if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(c.tipo) +
                         QStringLiteral("='Isento',") + cst + u',' + QLatin1String(c.aliquotaProduto) + QStringLiteral("=0,") +
                         QLatin1String(c.base) + QStringLiteral("=0,") + QLatin1String(c.percentual) + QStringLiteral("=0,") +
-                        QLatin1String(c.valor) + QStringLiteral("=0 ") + onde)) return;
-    } else {
-        partes(c.tipo, c.aliquotaProduto, c.base, c.percentual, c.valor, N(r, QString::fromLatin1(c.classeValor)),
-               N(r, QString::fromLatin1(c.classeAliquota)));
+                        QLatin1String(c.valor) + QStringLiteral("=0 ") + onde)) return false;
+    } else if (!partes(c.tipo, c.aliquotaProduto, c.base, c.percentual, c.valor, N(r, QString::fromLatin1(c.classeValor)),
+                       N(r, QString::fromLatin1(c.classeAliquota)))) {
+        return false;
     }
-    partes(c.tipoSt, c.aliquotaProdutoSt, c.baseSt, c.percentualSt, c.valorSt, N(r, QString::fromLatin1(c.classeValorSt)),
-           N(r, QString::fromLatin1(c.classeAliquotaSt)));
+    return partes(c.tipoSt, c.aliquotaProdutoSt, c.baseSt, c.percentualSt, c.valorSt,
+                  N(r, QString::fromLatin1(c.classeValorSt)), N(r, QString::fromLatin1(c.classeAliquotaSt)));
 }
 
 }  // namespace
@@ -1014,7 +1053,7 @@ LeituraPisCofins leituraPisCofins(Conexao& r, const QString& tabela, bool sobres
 
 }  // namespace
 
-void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve, const Consulta* lida) {
+bool DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve, const Consulta* lida) {
     const QString tabela = TabelaPisCofins(tipo);
     const bool compra = tipo == QLatin1String("2");
     Conexao& r = rede();
@@ -1026,7 +1065,7 @@ void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobresc
     if (!lida && !abre(lido, QStringLiteral("select l.empresa,l.codigo,l.piscst,l.cofcst,l.sittrib,") + q.colunas +
                                  QStringLiteral(" from ") + tabela + QStringLiteral(" l") + q.juncoes +
                                  QStringLiteral(" where l.recno=") + Aspas(recno)))
-        return;
+        return !LeituraFalhou(lido);
     const Consulta& l = lida ? *lida : lido;
     const QString empresa = campos::T(l, u"empresa"), codigo = campos::T(l, u"codigo");
     if (!l.campo(u"zv_tributo").isNull()) {
@@ -1035,25 +1074,27 @@ void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobresc
         const Campo daLinha = l.campoSeExiste(u"zv_tipolinha");
         if (!daLinha.valido() || daLinha.isNull() || daLinha.comoTextoSql() != tipoTributo)
             if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tipotributo=") + Aspas(tipoTributo) +
-                            QStringLiteral(" where recno=") + Aspas(recno))) return;
+                            QStringLiteral(" where recno=") + Aspas(recno))) return false;
     }
-    if (difal) difalDaLinha(linhasDifal, cabecalhoDifal, recno, l);
-    else CalcularDifalItem(tabela, recno);
+    if (!(difal ? difalDaLinha(linhasDifal, cabecalhoDifal, recno, l) : CalcularDifalItem(tabela, recno))) return false;
 
-    if (!sobrescreve && !campos::T(l, u"piscst").isEmpty()) return;
+    if (!sobrescreve && !campos::T(l, u"piscst").isEmpty()) return true;
     const auto classe = [&](const char* coluna) { return campos::T(l, QStringLiteral("zv_") + QLatin1String(coluna)); };
     if (sobrescreve) {
-        if (l.campo(u"zv_produto").isNull()) return;
+        if (l.campo(u"zv_produto").isNull()) return true;
         for (const ColunasContribuicao* c : {&Pis, &Cofins})
-            contribuicao(*c, tabela, recno, empresa, classe(compra ? c->classeCompra : c->classeVenda));
-        return;
+            if (!contribuicao(*c, tabela, recno, empresa, classe(compra ? c->classeCompra : c->classeVenda))) return false;
+        return true;
     }
     Consulta p(&r);
     if (!abre(p, QStringLiteral("select piscst,cofcst,piscstcompra,cofcstcompra from estoque where codigo=") +
                      Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa)))
-        return;
+        return !LeituraFalhou(p);
     for (const ColunasContribuicao* c : {&Pis, &Cofins})
-        contribuicao(*c, tabela, recno, empresa, campos::T(p, QString::fromLatin1(compra ? c->classeCompra : c->classeVenda)));
+        if (!contribuicao(*c, tabela, recno, empresa,
+                          campos::T(p, QString::fromLatin1(compra ? c->classeCompra : c->classeVenda))))
+            return false;
+    return true;
 }
 
 // ---- landed unit cost -------------------------------------------------------------------

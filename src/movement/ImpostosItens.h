@@ -30,6 +30,9 @@ inline double TotalBaseIcms = 0, TotalIcms = 0, TotalBaseIcmsSt = 0, TotalIcmsSt
 // and headers whose values the user typed (userAltBaseReg "S") keep them,
 // and the header totals are the sums of what the lines hold.  A Simples
 // Nacional company stores nulls; the totals above still hold the figures.
+// False when a statement failed or a read the values come from did (the
+// customer, the state, the lines, the header, the products): a unit it
+// runs in must not stand with taxes worked out from what was not read.
 // `leituras`, for the whole document on the shared connection: what a
 // line's save takes from the same read.
 struct LeiturasDoDocumento {
@@ -51,14 +54,15 @@ struct LeiturasDoDocumento {
     bool juntasLidas = false;
     QList<QPair<QString, QByteArray>> escritasCabecalho;
 };
-void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
+[[nodiscard]] bool CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
                        const QString& numero, const QString& acrescimo, const QString& importacao,
                        const QString& linha = QString(), Conexao* conexao = nullptr,
                        LeiturasDoDocumento* leituras = nullptr);
 
 // The DIFAL group of one line sold to a non-contributor of another state,
-// and the three value totals of its header.
-void CalcularDifalItem(const QString& tabela, const QString& recno);
+// and the three value totals of its header.  False when a read or a write
+// failed.
+[[nodiscard]] bool CalcularDifalItem(const QString& tabela, const QString& recno);
 
 // "[<reducao>](<icms>)" of the tax code, the company's row first, else any
 // row of the code; "[-](-)" when there is none.
@@ -73,17 +77,22 @@ bool LeTributo(const QString& resposta, QString* reducao, QString* aliquota);
 void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mensagens, bool icmsVisivel,
                         Consulta& linha, const QString& nomeTipo, const QString& cliente);
 
+// What the user is told when the taxes of a movement's items could not be
+// worked out (the statement that failed is in the activity log).
+QString TextoImpostosNaoCalculados(const QString& numero);
+
 // Brings the rate, tax code, CFOP, NCM and base reduction of every line of a
-// sale in line with the product and its tax code.
-void AtualizarTributacaoItens(const QString& empresa, const QString& numero);
+// sale in line with the product and its tax code.  False when a read or a
+// write failed.
+[[nodiscard]] bool AtualizarTributacaoItens(const QString& empresa, const QString& numero);
 
 // The tax type, DIFAL and PIS/COFINS data of one line.  The kind chooses the
 // table ("0", "3": osdet; "fuvelacompra": movdet; otherwise vendadet) and,
 // for a purchase ("2"), the product's purchase classes.  Without
 // `sobrescreve` a line that has a PIS code keeps its PIS/COFINS data.
 // `lida`: the line's row of that read already made (CalcularIcmsItens with
-// `linhaPis`), on the line.
-void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve, const Consulta* lida = nullptr);
+// `linhaPis`), on the line.  False when a read or a write failed.
+[[nodiscard]] bool DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve, const Consulta* lida = nullptr);
 // The line table of a kind as DefinirCstPisCofins chooses it.
 QString TabelaPisCofins(const QString& tipo);
 

@@ -250,12 +250,14 @@ QString IncluirItemMovimento(const QString& tabela, const QString& estoque, cons
         return QString();
     const QString recno = UltimoIdInserido(c);
     if (recno.isEmpty()) return QString();
-    DefinirCstPisCofins(recno, item.Tipo, true);
+    // The guard gives the line up on an early return (or dooms the caller's unit).
+    if (!DefinirCstPisCofins(recno, item.Tipo, true)) return QString();
     if (Maiusculo(estoque) == QLatin1String("S")) {
         const double relacao = TextoParaFloat(item.qtderelacionada);
         const double quantidade = TextoParaFloat(item.Qtde) * (relacao > 0 ? relacao : 1);
-        AtualizarSaldoEstoque(QString(), baixa, QStringLiteral("codigo"), item.Codigo,
-                              QString::number(quantidade, 'g', 15).replace(u'.', u','), item.Tipo, QString());
+        if (!AtualizarSaldoEstoque(QString(), baixa, QStringLiteral("codigo"), item.Codigo,
+                                   QString::number(quantidade, 'g', 15).replace(u'.', u','), item.Tipo, QString()))
+            return QString();
     }
     if (!t.confirma()) return QString();
     return recno;

@@ -180,7 +180,8 @@ bool VerificarConfiguracaoNfce(const QString& empresa, const QString& numero, QS
         if (abre(h, QStringLiteral("select cliente,natureza,modelo,emissao,descontototal from ") + cabecalho +
                         QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero =") + Aspas(numero))) {
             for (h.primeiro(); !h.eof(); h.proximo()) {
-                CalcularIcmsItens(linhas, T(h, u"cliente"), empresa, numero, QString(), QString());
+                if (!CalcularIcmsItens(linhas, T(h, u"cliente"), empresa, numero, QString(), QString()))
+                    lista += TextoImpostosNaoCalculados(numero) + Fim;
                 if (N(h, u"descontototal") > 0) lista += QStringLiteral("A NFCe não comtempla desconto no total!") + Fim;
                 const QString natureza = T(h, u"natureza");
                 if (NaturezaEntrada(natureza))
@@ -245,7 +246,10 @@ bool EmitirNfceMovimento(const QString& numero, const QString& empresa, const QS
     } else {
         nota = SincronizaNotaMovimento(empresa, numero, T(h, u"recno"));
     }
-    AtualizarTributacaoItens(empresa, numero);
+    if (!AtualizarTributacaoItens(empresa, numero)) {
+        if (mensagem) *mensagem = TextoImpostosNaoCalculados(numero);
+        return false;
+    }
     if (!VerificarConfiguracaoNfce(empresa, numero, mensagem, false)) return false;
     const QString classe = QStringLiteral("TNotaFiscalEletronicaConsumidor");
     PedidoEntrada pedido;

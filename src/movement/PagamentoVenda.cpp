@@ -243,7 +243,7 @@ Dinheiro PagamentoVenda::total() const {
 void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
     args_ = argumentos;
     // What an earlier opening of this dialog read is not this one's.
-    parceiroCadastrado_ = contaAberta_ = false;
+    parceiroCadastrado_ = parceiroLido_ = contaAberta_ = false;
     contaPerguntada_.clear();
     marcaTrabalho_ = {};
     Conexao& rede = FormProceda->ZelvarRede;
@@ -304,6 +304,7 @@ void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
                                   "FormaPagamento,Historico,Vencimento,LimiteCredito"),
                    QStringLiteral("cliente"));
         campos.CCFantasia = args_.parceiro;
+        parceiroLido_ = q.ativo();
         parceiroCadastrado_ = q.ativo() && !q.vazio();
         if (q.ativo() && !q.vazio()) {
             historicoCliente_ = q.campo(u"Historico").comoTexto();
@@ -955,6 +956,25 @@ void PagamentoVenda::SaiDescontoPercentual() {
 
 bool PagamentoVenda::EnviarParaContasClick() {
     Conexao& rede = FormProceda->ZelvarRede;
+    const QString n = numero();
+    // Nothing was written: why, once, with the focus on the rows.
+    const auto naoLancado = [&](const QString& comando, const QString& motivo) {
+        RegistraLog(QStringLiteral("Executa Sql Rede"), comando + QStringLiteral("\r\n") + motivo);
+        ultimoFoco_ = QStringLiteral("DbgPagar");
+        Mensagem(UsuarioLogado + QStringLiteral(", nenhum pagamento do documento [") + n +
+                     QStringLiteral("] foi lançado, ") + motivo,
+                 kAtencao, QStringLiteral("ERRO"), 0, 255);
+        return false;
+    };
+    // The rows are read again; one that cannot be read posts nothing (an
+    // empty answer would close the dialog as if the payment were posted).
+    const auto releTrabalho = [&] {
+        if (PagarTmp.atualiza()) return true;
+        return naoLancado(QStringLiteral("Select * from pagartmp"),
+                          QStringLiteral("os pagamentos distribuídos não puderam ser lidos: ") +
+                              PagarTmp.erro().mensagem);
+    };
+
     // 1. the row being typed is posted under the row rules; an empty table
     //    starts a blank row, which the rules refuse.
     if (PagarTmp.vazio() && PagarTmp.estado() == EstadoConsulta::Navegacao) PagarTmp.anexa();
@@ -964,22 +984,27 @@ bool PagamentoVenda::EnviarParaContasClick() {
     // 2. the sums, in ten-thousandths: what is still open and what is paid.
     //    The rows held are the table's when only this dataset wrote to it
     //    since it last read it and the server kept each value as sent;
-    //    otherwise they are read again first (a failed read counts nothing).
-    if (!trabalhoEmDia() || !linhasComoGravadas()) (void)PagarTmp.atualiza();  // failed, it holds no rows to count
+    //    otherwise they are read again first.
+    if ((!trabalhoEmDia() || !linhasComoGravadas()) && !releTrabalho()) return false;
     Dinheiro aberto, pago;
-    if (PagarTmp.ativo())
-        for (PagarTmp.primeiro(); !PagarTmp.eof(); PagarTmp.proximo()) {
-            const Dinheiro real = Valor(PagarTmp.campo(u"valorreal"));
-            if (real == Dinheiro()) aberto += Valor(PagarTmp.campo(u"valorprevisto"));
-            pago += real;
-        }
+    for (PagarTmp.primeiro(); !PagarTmp.eof(); PagarTmp.proximo()) {
+        const Dinheiro real = Valor(PagarTmp.campo(u"valorreal"));
+        if (real == Dinheiro()) aberto += Valor(PagarTmp.campo(u"valorprevisto"));
+        pago += real;
+    }
 
-    // 3. the customer's credit.
-    if (receber_ && TextoParaFloat(campos.CCCredito) > 0 && aberto > Dinheiro()) {
+    // 3. the customer's credit.  A customer the opening could not read has
+    //    its limit read now: a check that was never made lets nothing through.
+    const bool limiteNaAbertura = TextoParaFloat(campos.CCCredito) > 0;
+    if (receber_ && aberto > Dinheiro() && (limiteNaAbertura || !parceiroLido_)) {
         CreditoCliente credito;
         AnalisaCreditoCliente(args_.parceiro, &credito);
+        if (!credito.falha.isEmpty())
+            recusa(QStringLiteral(", não foi possível verificar o limite de crédito de [") + args_.parceiro +
+                       QStringLiteral("]: ") + credito.falha + QStringLiteral(". Nenhum pagamento foi lançado !!!"),
+                   QStringLiteral("DbgPagar"));
         const Dinheiro restante = credito.restante.value_or(Valor(LimiteCreditoSaldo));
-        if (restante - aberto <= Dinheiro()) {
+        if ((limiteNaAbertura || credito.limite > Dinheiro()) && restante - aberto <= Dinheiro()) {
             Mensagem(UsuarioLogado + QStringLiteral(", a soma do(s) Pagamento(s) [") + aberto.texto(2) +
                          QStringLiteral("] estoura o limite de crédito disponível [") + restante.texto(2) +
                          QStringLiteral("] !!! será ncessário entrar com Senha de Liberação !!!"),
@@ -1005,14 +1030,13 @@ bool PagamentoVenda::EnviarParaContasClick() {
     }
 
     // What was shown or asked since the sums may have written to the table.
-    if (!trabalhoEmDia()) (void)PagarTmp.atualiza();  // a failed read leaves no rows to post
+    if (!trabalhoEmDia() && !releTrabalho()) return false;
     const QString empresaLedger =
         Os.ativo() && !Os.vazio() ? Os.campo(u"empresa").comoTexto() : args_.empresa;
     const QString descontoCaixa = Os.ativo() && !Os.vazio() ? Valor(Os.campo(u"DESCONTOTOTAL")).textoSql()
                                                             : QStringLiteral("0");
     const QString agora = DataHoraSql(DataHoraParaTexto(AgoraDatas()));
     const QString emissao = DataSql(campos.DataEmissao);
-    const QString n = numero();
 
     auto caixa = [&](const Campo& forma, const Campo& cliente, const Campo& documento, Dinheiro valor) {
         return QStringLiteral("insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,FormaPagamento,cliente,"
@@ -1023,10 +1047,28 @@ bool PagamentoVenda::EnviarParaContasClick() {
                    .join(u',') +
                u')';
     };
+    // The entry type of a work row.
+    const auto tipoDe = [&](Dinheiro real) {
+        if (receber_)
+            return n.startsWith(QLatin1String("OR")) ? QStringLiteral("0")
+                                                     : (real > Dinheiro() ? QStringLiteral("4") : QStringLiteral("2"));
+        return real > Dinheiro() ? QStringLiteral("3") : QStringLiteral("1");
+    };
+    const auto recebimento = [](const QString& tipo) { return tipo == QLatin1String("2") || tipo == QLatin1String("4"); };
 
-    // 7. first pass: every row is checked before anything is written.
+    // 7. first pass: every row is checked before anything is written.  A
+    //    partner that cannot be looked up is refused with the reason.
     if (aba_ != AbaPagamento::ContaCliente) {
         const bool compra = tipoCabecalho_ == QLatin1String("2");
+        const auto cadastrado = [&](const QString& sql) {
+            Consulta q;
+            const Existencia e = AbreExistencia(q, rede, sql);
+            if (e == Existencia::Falha)
+                recusa(QStringLiteral(", o cadastro de [") + PagarTmp.campo(u"cliente").comoTexto() +
+                           QStringLiteral("] não pôde ser consultado, operação abortada: ") + q.erro().mensagem,
+                       QStringLiteral("DbgPagar.cliente"), kAtencao, QStringLiteral("ERRO"));
+            return e == Existencia::Sim;
+        };
         for (PagarTmp.primeiro(); !PagarTmp.eof(); PagarTmp.proximo()) {
             const QString cliente = PagarTmp.campo(u"cliente").comoTexto();
             if (!PagarTmp.campo(u"datapagamento").isNull() && PagarTmp.campo(u"clienteconta").comoTexto().trimmed().isEmpty())
@@ -1034,7 +1076,7 @@ bool PagamentoVenda::EnviarParaContasClick() {
                        QStringLiteral("DbgPagar.clienteconta"));
             if (!receber_) {
                 if (compra && !organizador() &&
-                    ExisteLinha(QStringLiteral("select recno from fornec where fantasia=") + Aspas(cliente)) != Existencia::Sim)
+                    !cadastrado(QStringLiteral("select recno from fornec where fantasia=") + Aspas(cliente)))
                     recusa(QStringLiteral(", O Fornecedor [") + cliente + QStringLiteral("] não foi encontrado, operação abortada."),
                            QStringLiteral("DbgPagar.cliente"), kAtencao, QStringLiteral("ERRO"));
             } else {
@@ -1042,8 +1084,8 @@ bool PagamentoVenda::EnviarParaContasClick() {
                 bool achou = parceiroCadastrado_ && cliente == args_.parceiro;
                 for (const char* tabela : {"cliente", "clipot", "revenda"}) {
                     if (achou) break;
-                    achou = ExisteLinha(QStringLiteral("select recno from ") + QLatin1String(tabela) +
-                                        QStringLiteral(" where Fantasia=") + Aspas(cliente)) == Existencia::Sim;
+                    achou = cadastrado(QStringLiteral("select recno from ") + QLatin1String(tabela) +
+                                       QStringLiteral(" where Fantasia=") + Aspas(cliente));
                 }
                 if (!achou)
                     recusa(QStringLiteral(", O Cliente [") + cliente +
@@ -1053,17 +1095,45 @@ bool PagamentoVenda::EnviarParaContasClick() {
         }
     }
 
+    // The fees of the payment forms decide the values written: without the
+    // forms the opening read, nothing is posted.
+    if (!Forma.ativo())
+        return naoLancado(QStringLiteral("select * from formapag"),
+                          QStringLiteral("as formas de pagamento não puderam ser lidas ao abrir o pagamento: ") +
+                              Forma.erro().mensagem);
+
+    // The card entries are booked with the settings as they stand now; a
+    // setting that cannot be read posts nothing.
+    ConfigCartaoCredito configCartao;
+    if (aba_ != AbaPagamento::ContaCliente) {
+        bool comCartao = false;
+        for (PagarTmp.primeiro(); !PagarTmp.eof() && !comCartao; PagarTmp.proximo())
+            comCartao = recebimento(tipoDe(Valor(PagarTmp.campo(u"valorreal")))) &&
+                        Valor(PagarTmp.campo(u"taxacartao")) > Dinheiro();
+        QString erro;
+        if (comCartao && !LeConfigCartaoCredito(configCartao, &erro))
+            return naoLancado(QStringLiteral("LeConfigCartaoCredito"),
+                              QStringLiteral("a configuração do cartão não pôde ser lida: ") + erro);
+    }
+
     // The second pass writes every row or none: a ledger with half a
     // document's instalments, or instalments without their cash rows, would
-    // be taken for a payment that happened.
+    // be taken for a payment that happened.  Nothing is shown while the unit
+    // is open: what fails is kept and told once it is undone.  A unit that
+    // lost its rows to another workstation's (a deadlock, a lock wait) is
+    // posted once more, whole, before the user hears of it.
     QString falhou, erro;
     int gravadas = 0;
-    {
+    const auto lanca = [&] {
+        falhou.clear();
+        erro.clear();
+        gravadas = 0;
+        VigiaFalhasSql vigia;
         Transacao t(rede);
         auto executa = [&](const QString& sql) {
             if (!rede.executa(sql)) {
                 falhou = sql;
-                erro = rede.erro().mensagem;
+                erro = QStringLiteral("o financeiro recusou a gravação: ") + rede.erro().mensagem;
                 return false;
             }
             if (ReplicacaoAtiva == QLatin1String("1") &&
@@ -1075,7 +1145,7 @@ bool PagamentoVenda::EnviarParaContasClick() {
             return true;
         };
         if (!t.iniciada()) {
-            erro = rede.erro().mensagem;
+            erro = QStringLiteral("o financeiro recusou a gravação: ") + rede.erro().mensagem;
         } else if (aba_ == AbaPagamento::ContaCliente) {
             // 6. One account row of the document's value: the customer's
             //    earlier open account rows stay as they are and already count
@@ -1113,12 +1183,7 @@ bool PagamentoVenda::EnviarParaContasClick() {
                 const Dinheiro previsto = Valor(PagarTmp.campo(u"valorprevisto"));
                 const Dinheiro real = Valor(PagarTmp.campo(u"valorreal"));
                 const bool temPagamento = !PagarTmp.campo(u"datapagamento").isNull();
-                QString tipo;
-                if (receber_)
-                    tipo = n.startsWith(QLatin1String("OR")) ? QStringLiteral("0")
-                                                             : (real > Dinheiro() ? QStringLiteral("4") : QStringLiteral("2"));
-                else
-                    tipo = real > Dinheiro() ? QStringLiteral("3") : QStringLiteral("1");
+                const QString tipo = tipoDe(real);
                 const bool cobraTaxa = aba_ != AbaPagamento::Cartao && receber_ && taxa > 0;
                 const Dinheiro liquido = cobraTaxa ? Liquido(previsto, taxa) : previsto;
                 const QString valorReal = temPagamento && real > Dinheiro()
@@ -1127,17 +1192,24 @@ bool PagamentoVenda::EnviarParaContasClick() {
                 const Dinheiro original = Valor(PagarTmp.campo(u"ValorOriginal")) > Dinheiro()
                                               ? Valor(PagarTmp.campo(u"ValorOriginal"))
                                               : previsto;
-                const bool recebimento = tipo == QLatin1String("2") || tipo == QLatin1String("4");
                 const Dinheiro taxaCartao = Valor(PagarTmp.campo(u"taxacartao"));
-                if (recebimento && taxaCartao > Dinheiro() &&
-                    !LancaCartaoCredito(PagarTmp.campo(u"documento").comoTexto(), empresaLedger,
-                                        PagarTmp.campo(u"cliente").comoTexto(), forma.comoTexto(),
-                                        PagarTmp.campo(u"datavencimento").comoTexto(),
-                                        PagarTmp.campo(u"clienteconta").comoTexto(), taxaCartao.texto(4),
-                                        previsto.texto(4), true)) {
-                    falhou = QStringLiteral("LancaCartaoCredito ") + PagarTmp.campo(u"documento").comoTexto();
-                    erro = QStringLiteral("lançamentos do cartão");
-                    break;
+                if (recebimento(tipo) && taxaCartao > Dinheiro()) {
+                    // 10. the card-fee entries, in this unit.
+                    QStringList cartao;
+                    QString motivo;
+                    if (!ComandosCartaoCredito(configCartao, PagarTmp.campo(u"documento").comoTexto(), empresaLedger,
+                                               PagarTmp.campo(u"cliente").comoTexto(), forma.comoTexto(),
+                                               PagarTmp.campo(u"datavencimento").comoTexto(),
+                                               PagarTmp.campo(u"clienteconta").comoTexto(), taxaCartao.texto(4),
+                                               previsto.texto(4), true, cartao, &motivo)) {
+                        falhou = QStringLiteral("ComandosCartaoCredito ") + PagarTmp.campo(u"documento").comoTexto();
+                        erro = QStringLiteral("os lançamentos do cartão não puderam ser montados: ") + motivo;
+                        break;
+                    }
+                    bool ok = true;
+                    for (const QString& c : cartao)
+                        if (!(ok = executa(c))) break;
+                    if (!ok) break;
                 }
                 const QString sql =
                     QStringLiteral("insert into recpag  (Empresa,cliente,Documento,DataDocumento,DataVencimento,"
@@ -1158,7 +1230,7 @@ bool PagamentoVenda::EnviarParaContasClick() {
                         .join(u',') +
                     u')';
                 if (!executa(sql)) break;
-                if (recebimento && tipo != QLatin1String("0") &&
+                if (recebimento(tipo) &&
                     !executa(caixa(forma, PagarTmp.campo(u"cliente"), PagarTmp.campo(u"documento"), previsto)))
                     break;
                 ++gravadas;
@@ -1172,15 +1244,18 @@ bool PagamentoVenda::EnviarParaContasClick() {
                         Aspas(PagarTmp.campo(u"formapagamento").comoTexto()) + QStringLiteral(" where fantasia=") +
                         Aspas(PagarTmp.campo(u"cliente").comoTexto()));
         }
-        if (falhou.isEmpty() && erro.isEmpty() && !t.confirma()) erro = rede.erro().mensagem;
-    }
+        // A statement some routine of the unit sent and the watch kept.
+        if (falhou.isEmpty() && erro.isEmpty() && vigia.falhas() > 0) {
+            falhou = vigia.comando();
+            erro = QStringLiteral("o financeiro recusou a gravação: ") + vigia.erro();
+        }
+        if (falhou.isEmpty() && erro.isEmpty() && !t.confirma())
+            erro = QStringLiteral("o financeiro recusou a gravação: ") + rede.erro().mensagem;
+        return falhou.isEmpty() && erro.isEmpty();
+    };
+    const bool lancado = RepeteSeCedeuBloqueio(rede, lanca);
     PagarTmp.primeiro();
-    if (falhou.isEmpty() && erro.isEmpty()) return true;
-    // Logged once the unit is undone, so that the record of the failure stays.
-    RegistraLog(QStringLiteral("Executa Sql Rede"), falhou + QStringLiteral("\r\n") + erro);
-    ultimoFoco_ = QStringLiteral("DbgPagar");
-    Mensagem(UsuarioLogado + QStringLiteral(", nenhum pagamento do documento [") + n +
-                 QStringLiteral("] foi lançado, o financeiro recusou a gravação: ") + erro,
-             kAtencao, QStringLiteral("ERRO"), 0, 255);
-    return false;
+    if (lancado) return true;
+    // Told once the unit is undone, so that the record of the failure stays.
+    return naoLancado(falhou, erro);
 }

@@ -218,6 +218,9 @@ private:
     // the customer is registered, and whether the default account (the text
     // in contaPerguntada_) is open to sales.
     bool parceiroCadastrado_ = false;
+    // Whether that read answered at all: without it the customer's limit is
+    // unknown, and the posting reads it itself.
+    bool parceiroLido_ = false;
     QString contaPerguntada_;
     bool contaAberta_ = false;
 };

@@ -11,6 +11,7 @@
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/LeituraConfig.h"
+#include "core/MudancasCadastro.h"
 #include "movement/LeiturasVenda.h"
 #include "core/Empresas.h"
 #include "core/Globais.h"
@@ -108,9 +109,11 @@ bool abreProduto(TEstoqueArq& arq, const QString& chaves, const QString& valor) 
     // By code, the row is also the quantity entry's that follows.
     if (chaves == QLatin1String("Codigo;Empresa")) return AbreProdutoDoCodigo(arq, valor, empresa, precos) && !arq.Estoque.vazio();
     arq.ProdutoDoCodigo = {};
-    return AbreTabela(arq.Estoque, rede(), QStringLiteral("estoque"), QStringLiteral("*") + precos,
-                      QStringList{chaves.section(u';', 0, 0), chaves.section(u';', 1, 1)}, QStringList{valor, empresa}) &&
-           !arq.Estoque.vazio();
+    if (!AbreTabela(arq.Estoque, rede(), QStringLiteral("estoque"), QStringLiteral("*") + precos + ColunaMudancasCadastro(rede()),
+                    QStringList{chaves.section(u';', 0, 0), chaves.section(u';', 1, 1)}, QStringList{valor, empresa}))
+        return false;
+    if (NotaMudancasCadastro(arq.Estoque)) arq.CadastroMudou();
+    return !arq.Estoque.vazio();
 }
 
 }  // namespace

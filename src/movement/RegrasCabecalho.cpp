@@ -86,6 +86,7 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
     // The customer's price level is the one the lines take from now on,
     // until the information panel chooses another.
     FormaPagamentoCliente(achou ? &registro : nullptr);
+    nivelDoCliente_ = NivelDoCliente{cliente, NivelPrecoAtual};
     const auto defineVendedor = [&](const QString& nome) {
         EventosSuspensos suspensos(Venda);
         Venda.campo(u"vendedor").define(nome);
@@ -113,6 +114,10 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
     const bool recebiveisLidos = AbreRecebiveisCredito(recebiveis, cliente);
     CreditoCliente credito;
     AnalisaCreditoCliente(registro, recebiveis, &credito);
+    // A credit position that could not be worked out lets nobody through.
+    if (!credito.falha.isEmpty())
+        Recusa(QStringLiteral(", não foi possível verificar o crédito de [ ") + cliente + QStringLiteral(" ]: ") +
+               credito.falha + QStringLiteral(". Operação Abortada !!!"));
     if (credito.restante && *credito.restante < Dinheiro() && FormProceda->ClienteLiberado != QLatin1String("T"))
         Recusa(QStringLiteral(", não é possível fazer Vendas ") + QStringLiteral("para [ ") + cliente +
                QStringLiteral(" ]") + QStringLiteral(" pois ele está com limite de Crédito Negativo (") +

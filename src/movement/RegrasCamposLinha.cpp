@@ -279,6 +279,14 @@ void LigaCamposLinha(TEstoqueArq& arq, Consulta& linha) {
     if (&linha == &arq.VendaDet)
         linha.setAoDefinirTexto(QStringLiteral("valorimportacao"),
                                 [&arq](Campo c, const QString& t) { VendaDetvalorimportacaoSetText(arq, c, t); });
+    // The line's operation nature and lot are codes: kept trimmed, in
+    // capitals and without the characters that would break composed text.
+    for (const char* coluna : {"natureza", "lote"})
+        linha.setAoDefinirTexto(QLatin1String(coluna), [&arq](Campo c, const QString& t) { arq.Maiusculas(c, t.toUpper()); });
+    // A service's start and end: a blank date clears it, a text that is no
+    // date is told as such and clears it too.
+    for (const char* coluna : {"inicioservico", "terminoservico"})
+        linha.setAoDefinirTexto(QLatin1String(coluna), &TEstoqueArq::DataHoraNula);
     linha.setAoValidar(QStringLiteral("vendedor"), [&arq](Campo c) { VendaDetVENDEDORValidate(arq, c); });
     linha.setAoValidar(QStringLiteral("comissao"), [&arq](Campo c) { VendaDetCOMISSAOValidate(arq, c); });
     linha.setAoValidar(QStringLiteral("inicioservico"), [&arq](Campo c) { VendaDetServicoValidate(arq, c, true); });

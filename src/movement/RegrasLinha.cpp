@@ -16,6 +16,7 @@
 #include "core/Empresas.h"
 #include "core/Globais.h"
 #include "core/LeituraConfig.h"
+#include "core/MudancasCadastro.h"
 #include "movement/LeiturasVenda.h"
 #include "core/Mensagem.h"
 #include "core/Numeros.h"
@@ -123,6 +124,17 @@ SaldoDiz saldoDiz(const QString& nome, double saldo, double s, double atual0, do
     return aceita ? SaldoDiz::Aceita : SaldoDiz::Insuficiente;
 }
 
+// Whether the balance of `produto` makes the entry of `s` on a new line say
+// anything: refuse it, or warn of the minimum or of the balance left.
+bool saldoFalaria(const QString& nome, const Consulta& produto, double s, double atual0) {
+    if (T(produto, u"tipoproduto") == QStringLiteral("Serviço")) return false;
+    if (ConfigGlobal.EstoqueAvisoSaldo && nome != QLatin1String("Frete / Remessa")) return true;
+    if (NomesSomamSaldo.contains(nome)) return false;
+    const double saldo = N(produto, u"saldo");
+    if (saldo > 0 && N(produto, u"minimo") > saldo && ConfigGlobal.EstoqueAvisoAbaixoMinimo) return true;
+    return saldoDiz(nome, saldo, s, atual0, atual0, true) != SaldoDiz::Aceita;
+}
+
 QString textoRecusa(SaldoDiz d, double saldo) {
     switch (d) {
     case SaldoDiz::OrcamentoSemSaldo:
@@ -146,9 +158,15 @@ bool AbreProdutoDoCodigo(TEstoqueArq& arq, const QString& codigo, const QString&
     arq.ProdutoDoCodigo = {};
     // A product read anew: no quantity was measured against this row yet.
     arq.QuantidadePeloGuardado = {};
-    if (!AbreTabela(arq.Estoque, r, QStringLiteral("estoque"), QStringLiteral("*") + extras,
+    // The count of what other workstations changed comes with the row.
+    if (!AbreTabela(arq.Estoque, r, QStringLiteral("estoque"), QStringLiteral("*") + extras + ColunaMudancasCadastro(r),
                     QStringList{QStringLiteral("Codigo"), QStringLiteral("Empresa")}, QStringList{codigo, empresa}))
         return false;
+    if (NotaMudancasCadastro(arq.Estoque)) {
+        // Customers, companies or states changed, not this row: it stands.
+        marcas.marca.mudancas = Conexao::mudancasExternas();
+        arq.CadastroMudou();
+    }
     if (!arq.Estoque.vazio()) {
         marcas.sql = arq.Estoque.sql();
         arq.ProdutoDoCodigo = std::move(marcas);
@@ -241,7 +259,10 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
         // serves while nothing could have changed it, and the save's own
         // read confirms the balance it was measured against.
         const QString codigo = T(linha, u"Codigo"), empresa = T(arq.Venda, u"empresa");
-        const bool guardado = inserindo && ProdutoDoCodigoGuardado(arq, codigo, empresa);
+        bool guardado = inserindo && ProdutoDoCodigoGuardado(arq, codigo, empresa);
+        // What the kept row would refuse or warn of is told from a read of
+        // its own: another workstation may have moved the balance since.
+        if (guardado && saldoFalaria(nome, arq.Estoque, s, atual0)) guardado = false;
         // A read that failed ends the entry; one that found nothing checks against nothing, as ever.
         if (!guardado && !AbreProdutoDoCodigo(arq, codigo, empresa)) return;
         const Consulta& produto = arq.Estoque;
@@ -401,14 +422,18 @@ namespace {
 // module: a discount reduces it once, from that value, however many lines are
 // saved; a commission the user types becomes the new base.
 // The statement that puts a bought serial number back in stock, when it is
-// not there; empty otherwise.  `numero` empty: the purchase's own number.
-QString serialDeVolta(const QString& e, const QString& codigo, const QString& serial, const QString& numero) {
+// not there; empty otherwise; nothing when a read failed (a serial that
+// could not be looked up is neither in stock nor missing).  `numero` empty:
+// the purchase's own number.
+std::optional<QString> serialDeVolta(const QString& e, const QString& codigo, const QString& serial, const QString& numero) {
     Consulta s(&rede()), cp(&rede());
     if (abre(s, QStringLiteral("select recno from serie where Empresa=") + Aspas(e) + QStringLiteral(" and Codigo=") +
-                    Aspas(codigo) + QStringLiteral(" and CodigoBarra=") + Aspas(serial)) ||
-        !abre(cp, QStringLiteral("select numero from seriecp where CodigoBarra=") + Aspas(serial) +
-                      QStringLiteral(" and Empresa=") + Aspas(e)))
+                    Aspas(codigo) + QStringLiteral(" and CodigoBarra=") + Aspas(serial)))
         return QString();
+    if (LeituraFalhou(s)) return std::nullopt;
+    if (!abre(cp, QStringLiteral("select numero from seriecp where CodigoBarra=") + Aspas(serial) +
+                      QStringLiteral(" and Empresa=") + Aspas(e)))
+        return LeituraFalhou(cp) ? std::nullopt : std::optional<QString>(QString());
     return QStringLiteral("insert into serie (empresa,codigobarra,codigo,numero)  values (") + Aspas(e) + u',' +
            Aspas(serial) + u',' + Aspas(codigo) + u',' + Aspas(numero.isEmpty() ? T(cp, u"numero") : numero) + u')';
 }
@@ -436,7 +461,7 @@ QHash<const TEstoqueArq*, ComissaoBase>& comissoes() {
 
 }  // namespace
 
-bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
+bool DetGravado(TEstoqueArq& arq, Consulta& linha, LiberacaoDescontoLinha* liberacao) {
     const QString nome = arq.tipo().TextoTipo;
     const QString tabela = tabelaLinhas(arq);
     const QString cabecalho = arq.tipo().TabelaMovimento;
@@ -469,8 +494,10 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     leituras.linhaPis = TabelaPisCofins(tipo) == tabela ? recno : QString();
     leituras.linhas = &linhasLidas;
     arq.JuntaLeituraTotais(T(venda, u"recno"), recno, leituras);
-    CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
-                      T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"), QString(), nullptr, &leituras);
+    // A step that fails leaves here: the guard gives the whole unit up.
+    if (!CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
+                           T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"), QString(), nullptr, &leituras))
+        return false;
     const double icmsStDocumento = TotalIcmsSt;
     bool kitIncluido = false;
     // The stored header total follows its lines inside the line's unit: a
@@ -481,7 +508,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     const Dinheiro totalDosItens = DinheiroCampo(venda, u"total");
     const bool pisLido = !leituras.linhaPis.isEmpty() && linhasLidas.ativo() && linhasLidas.temCampo(u"zv_tributo") &&
                          linhasLidas.localiza(QStringLiteral("recno"), recno);
-    DefinirCstPisCofins(recno, tipo, true, pisLido ? &linhasLidas : nullptr);
+    if (!DefinirCstPisCofins(recno, tipo, true, pisLido ? &linhasLidas : nullptr)) return false;
     if (arq.tela.Status) arq.tela.Status(QStringLiteral("Gravado"));
 
     const QString colunasProduto = QStringLiteral(
@@ -493,18 +520,25 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     const bool semLote = linha.estado() == EstadoConsulta::Insercao && loteLinha.valido() &&
                          loteLinha.tipo() == TipoCampo::Texto && loteLinha.comoTexto().isEmpty();
     const auto lote = [&](const QString& operacao, const Consulta& produto) {
+        bool falhou = false;
         if (!AtualizarSaldoValidade(operacao, e, codigo, T(linha, u"Lote"), QString(), T(produto, u"tipoproduto"),
-                                    TruncaDecimais(delta), &avisoLote()) &&
-            !semLote)
-            executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
+                                    TruncaDecimais(delta), &avisoLote(), &falhou)) {
+            if (falhou) ok = false;
+            else if (!semLote)
+                executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
+        }
     };
 
     // The product of the line's stock company: the row the checks read when it is that one.
     Consulta lido(&rede());
     const Consulta* emUso = ProdutoEmUso::de(codigo, e);
+    // A product that could not be read fails the save: "no product" would
+    // leave the line without its stock.
     const auto abreProduto = [&]() -> const Consulta* {
         if (emUso) return emUso;
-        return abre(lido, colunasProduto) ? &lido : nullptr;
+        if (abre(lido, colunasProduto)) return &lido;
+        if (LeituraFalhou(lido)) ok = false;
+        return nullptr;
     };
 
     if (NomesEntrada.contains(nome)) {
@@ -517,8 +551,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         }
         const QString serial = T(linha, u"CodigoFornecedor");
         if (nome == QStringLiteral("Devolução Venda Consignada") && !serial.isEmpty()) {
-            const QString sql = serialDeVolta(e, codigo, serial, QString());
-            if (!sql.isEmpty()) executa(sql);
+            const std::optional<QString> sql = serialDeVolta(e, codigo, serial, QString());
+            if (!sql) ok = false;
+            else if (!sql->isEmpty()) executa(*sql);
         }
         const Consulta* p = abreProduto();
         if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
@@ -540,12 +575,13 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
                 ok = ExecutaSqlSemReplicacao(QStringLiteral("update estoque set ") + mudancas.join(u',') +
                                                  QStringLiteral(" where recno=") + Aspas(T(produto, u"recno"))) && ok;
             lote(QStringLiteral("+"), produto);
-            AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(delta), tipo, QString());
+            ok = AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(delta), tipo,
+                                       QString()) && ok;
         }
         // The sale prices follow the cost just bought, with the line; without
         // any formula the user is told after the save (AvisosLinhaGravada).
-        if (nome == QLatin1String("Compra") && arq.CompraCalculaVenda && FormulaPrecoConfigurada())
-            CalcularPrecoMovimento(tabela, T(venda, u"empresa"), T(venda, u"Numero"));
+        if (ok && nome == QLatin1String("Compra") && arq.CompraCalculaVenda && FormulaPrecoConfigurada())
+            ok = CalcularPrecoMovimento(tabela, T(venda, u"empresa"), T(venda, u"Numero"));
     } else if (NomesSaida.contains(nome)) {
         const Consulta* p = abreProduto();
         if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
@@ -553,26 +589,33 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
             lote(QStringLiteral("-"), produto);
             // A reservation rebuilds every reserved quantity from the lines
             // (AtualizarSaldoEstoque), which this line is already one of.
-            AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(delta), tipo, QString());
+            ok = AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(delta), tipo,
+                                       QString()) && ok;
         }
     }
 
     // The twin line of an internal transfer follows the quantity.
     const QString placa = T(venda, u"placa"), numero = T(venda, u"Numero");
-    if (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI"))) {
+    if (ok && (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI")))) {
         Consulta gemeo(&rede());
-        if (abre(gemeo, QStringLiteral("select recno,numero,empresa from venda where numero=") + Aspas(placa) +
-                            QStringLiteral(" and placa=") + Aspas(numero))) {
-            Consulta gl(&rede());
-            if (abre(gl, QStringLiteral("select recno,qtde,empresa,tipo from ") + tabela + QStringLiteral(" where numero=") +
-                             Aspas(T(gemeo, u"numero")) + QStringLiteral(" and Empresa=") + Aspas(T(gemeo, u"empresa")) +
-                             QStringLiteral(" and codigo=") + Aspas(codigo) + QStringLiteral(" and qtde=") +
-                             FloatSql(arq.QtdeItemAnterior / relacao(linha)))) {
+        Consulta gl(&rede());
+        const bool temGemeo = abre(gemeo, QStringLiteral("select recno,numero,empresa from venda where numero=") + Aspas(placa) +
+                                              QStringLiteral(" and placa=") + Aspas(numero));
+        // A twin that could not be read would be left with the old quantity.
+        if (!temGemeo && LeituraFalhou(gemeo)) ok = false;
+        if (temGemeo) {
+            const bool temLinha = abre(gl, QStringLiteral("select recno,qtde,empresa,tipo from ") + tabela +
+                                               QStringLiteral(" where numero=") + Aspas(T(gemeo, u"numero")) +
+                                               QStringLiteral(" and Empresa=") + Aspas(T(gemeo, u"empresa")) +
+                                               QStringLiteral(" and codigo=") + Aspas(codigo) + QStringLiteral(" and qtde=") +
+                                               FloatSql(arq.QtdeItemAnterior / relacao(linha)));
+            if (!temLinha && LeituraFalhou(gl)) ok = false;
+            if (temLinha) {
                 executa(QStringLiteral("update ") + tabela + QStringLiteral(" set qtde=") + FloatSql(qtde) +
                         QStringLiteral(",total=precovenda*") + FloatSql(qtde) + QStringLiteral(" where recno=") +
                         Aspas(T(gl, u"recno")));
-                AtualizarSaldoEstoque(QString(), T(gl, u"empresa"), QStringLiteral("codigo"), codigo, quantidadeTexto(delta),
-                                      T(gl, u"tipo"), QString());
+                ok = AtualizarSaldoEstoque(QString(), T(gl, u"empresa"), QStringLiteral("codigo"), codigo,
+                                           quantidadeTexto(delta), T(gl, u"tipo"), QString()) && ok;
                 // Summed by the server in the statement itself, so that another
                 // workstation's change of the twin is not overwritten.
                 executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=(select coalesce(sum(total),0) from ") +
@@ -594,28 +637,38 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     const double desconto = N(venda, u"DESCONTOTOTAL");
     ComissaoBase& base = comissoes()[&arq];
     const double comissaoAtual = N(venda, u"COMISSAO");
+    // What the header's commission ends as in this unit, for its value below.
+    double comissaoFinal = comissaoAtual;
+    std::optional<double> vlComissaoGravado;
     // The column keeps cents: what this save wrote comes back rounded.
     if (base.recno != T(venda, u"recno") || std::fabs(comissaoAtual - base.gravada) > 0.005 + 1e-9)
         base = {T(venda, u"recno"), comissaoAtual, comissaoAtual};
     if (desconto > 0 && ConfigGlobal.AbateDescontoComissao && base.original > 0) {
+        // A sum or a total that could not be read would set a wrong commission.
         Consulta ipi(&rede());
         double somaIpi = 0;
         if (abre(ipi, QStringLiteral("select sum(vlipi) from ") + tabela + QStringLiteral(" where tipo<>'R' and Numero=") +
                           Aspas(T(linha, u"Numero")) + QStringLiteral(" and tipo<>'R' and (empresa=") +
                           Aspas(T(linha, u"empresa")) + QStringLiteral(" or empresa is null)")))
             somaIpi = ipi.campo(0).comoReal();
+        else if (LeituraFalhou(ipi))
+            ok = false;
         Consulta total(&rede());
         double totalCabecalho = N(venda, u"TOTAL");
         if (abre(total, QStringLiteral("select total from ") + cabecalho + QStringLiteral(" where recno=") + Aspas(T(venda, u"recno"))))
             totalCabecalho = N(total, u"total");
+        else if (LeituraFalhou(total))
+            ok = false;
         const double liquido = totalCabecalho - somaIpi;
-        if (liquido > 0) {
+        if (ok && liquido > 0) {
             const double p = desconto * 100 / liquido;
             const double comissao = base.original - base.original * p / 100;
             executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set comissao=") + FloatSql(comissao) +
                     QStringLiteral(",vlcomissao=") + FloatSql(comissao * liquido / 100) + QStringLiteral(" where recno=") +
                     Aspas(T(venda, u"recno")));
             base.gravada = comissao;
+            comissaoFinal = comissao;
+            vlComissaoGravado = comissao * liquido / 100;
         }
     }
 
@@ -630,26 +683,37 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
 
     // The raw materials of a kit: inserted with the line and kept in step
     // with its quantity (quantity × per-kit quantity), never once per save.
-    if (TipoEm(tipo, TiposSubtraiEstoque()) && arq.LancarKitProducao && !TabelaVazia(QStringLiteral("kitprima"))) {
+    if (ok && TipoEm(tipo, TiposSubtraiEstoque()) && arq.LancarKitProducao && !TabelaVazia(QStringLiteral("kitprima"))) {
         Consulta kit(&rede());
-        if (abre(kit, QStringLiteral("select * from kitprima where codigoproduto=") + Aspas(codigo) +
-                          QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")))) {
+        const bool temKit = abre(kit, QStringLiteral("select * from kitprima where codigoproduto=") + Aspas(codigo) +
+                                          QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")));
+        if (!temKit && LeituraFalhou(kit)) ok = false;
+        if (temKit) {
             const QString marca = marcaKit(recno);
             for (kit.primeiro(); !kit.eof() && ok; kit.proximo()) {
                 const double porKit = N(kit, u"qtde"), custo = N(kit, u"PrecoCusto");
                 const double quantidade = porKit * qtde;
                 Consulta existente(&rede());
-                if (abre(existente, QStringLiteral("select recno,qtde from ") + tabela + QStringLiteral(" where numero=") +
+                const bool jaInserida =
+                    abre(existente, QStringLiteral("select recno,qtde from ") + tabela + QStringLiteral(" where numero=") +
                                         Aspas(T(linha, u"numero")) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")) +
                                         QStringLiteral(" and codigo=") + Aspas(T(kit, u"codigo")) +
-                                        QStringLiteral(" and indic_producao='K' and totalizador=") + Aspas(marca))) {
+                                        QStringLiteral(" and indic_producao='K' and totalizador=") + Aspas(marca));
+                // A raw material that could not be looked up is not one still
+                // to insert: it would be inserted a second time.
+                if (!jaInserida && LeituraFalhou(existente)) {
+                    ok = false;
+                    break;
+                }
+                if (jaInserida) {
                     const double mudanca = quantidade - N(existente, u"qtde");
                     if (std::fabs(mudanca) < 1e-9) continue;
                     executa(QStringLiteral("update ") + tabela + QStringLiteral(" set qtde=") + FloatSql(quantidade) +
                             QStringLiteral(",total=") + FloatSql(quantidade * custo) + QStringLiteral(" where recno=") +
                             Aspas(T(existente, u"recno")));
-                    AtualizarSaldoEstoque(QString(), ValorPadrao(T(kit, u"empresabaixa"), T(linha, u"empresa")),
-                                          QStringLiteral("codigo"), T(kit, u"codigo"), quantidadeTexto(mudanca), tipo, QString());
+                    ok = AtualizarSaldoEstoque(QString(), ValorPadrao(T(kit, u"empresabaixa"), T(linha, u"empresa")),
+                                               QStringLiteral("codigo"), T(kit, u"codigo"), quantidadeTexto(mudanca), tipo,
+                                               QString()) && ok;
                     continue;
                 }
                 ItemMovimento i;
@@ -679,8 +743,39 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         // wrote the columns they add: on an exit kind nothing does but a
         // kit's raw materials.
         const bool somasValem = leituras.somas && !kitIncluido && NomesSaida.contains(nome);
-        const Dinheiro total = arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento),
-                                                    somasValem ? &*leituras.somas : nullptr);
+        SomasLinhas somas;
+        const std::optional<Dinheiro> recalculado =
+            arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento),
+                                 somasValem ? &*leituras.somas : nullptr, &somas);
+        if (!recalculado) {
+            // The total could not be worked out from what was read: no total
+            // is better than a wrong one beside the line.
+            t.desfaz();
+            return false;
+        }
+        const Dinheiro total = *recalculado;
+        // The header is saved again with its line.  Its discount is held
+        // against the lines as they are now: a line made cheaper raises the
+        // share the same discount makes.  Above the ceiling the unit stops
+        // here; the supervisor is asked once it is rolled back (no question
+        // while it holds its locks), and a release runs it again.
+        const double percentual = PercentualDescontoCabecalho(DinheiroCampo(venda, u"descontototal"), somas);
+        if (DescontoAcimaDoMaximo(T(venda, u"tipo"), DinheiroCampo(venda, u"descontototal"), percentual) &&
+            !(liberacao && liberacao->liberado)) {
+            if (liberacao) liberacao->percentual = percentual;
+            t.desfaz();
+            return false;
+        }
+        // The commission value follows the total, net of the lines' IPI, as
+        // the header's own save works it out; written only when it changes.
+        double ipiLinhas = 0;
+        for (linhasLidas.primeiro(); !linhasLidas.eof(); linhasLidas.proximo()) ipiLinhas += N(linhasLidas, u"vlipi");
+        const double vlComissao = comissaoFinal == 0 ? 0 : (total.paraDouble() - ipiLinhas) * comissaoFinal / 100;
+        const bool comissaoMuda = venda.temCampo(u"vlcomissao") &&
+                                  std::fabs(vlComissaoGravado.value_or(N(venda, u"vlcomissao")) - vlComissao) > 0.00005;
+        if (comissaoMuda)
+            executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set vlcomissao=") + FloatSql(vlComissao) +
+                    QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
         // A sale's line without kit, IPI or ICMS-ST mostly comes to what the
         // totalling has just written: the header already holds it.  Nothing
         // between the two writes changes a sale's header total.
@@ -688,7 +783,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
                                total == totalDosItens && DinheiroCampo(venda, u"total") == total;
         if (!jaGravado)
             ok = ExecutaSql(ComandoTotalCabecalho(cabecalho, total, recnoCabecalho)) && ok;
-        if (ok && DinheiroCampo(venda, u"total") != total && venda.estado() == EstadoConsulta::Navegacao) {
+        if (ok && (DinheiroCampo(venda, u"total") != total || comissaoMuda) && venda.estado() == EstadoConsulta::Navegacao) {
             venda.atualiza();
             venda.localiza(QStringLiteral("recno"), recnoCabecalho);
         }
@@ -763,21 +858,31 @@ void chavesDoCabecalho(TEstoqueArq& arq, Consulta& linha) {
 QString gravaLinha(TEstoqueArq& arq, Consulta& linha, const QString& gradePrevista) {
     const QString tabela = tabelaLinhas(arq);
     const bool nova = linha.estado() == EstadoConsulta::Insercao;
-    QString recno = T(linha, u"recno");
-    bool ok = false;
-    {
+    QString recno;
+    QString falha;
+    LiberacaoDescontoLinha desconto;
+    // A statement that fails inside the unit is not shown there (the user
+    // would hold its locks while reading): the watch counts it and the user
+    // is told once the unit is rolled back.  A unit that a deadlock or a lock
+    // wait ended runs once more, whole; on the normal road this costs nothing.
+    const auto unidade = [&]() -> bool {
+        recno = T(linha, u"recno");
+        VigiaFalhasSql vigia;
         Transacao t(rede());
+        bool ok = t.iniciada();
         // The change is measured against what the stored row moved, read
         // inside the unit: the quantity the line had before this edit.
         arq.QtdeItemAnterior = 0;
-        if (!nova) {
+        if (ok && !nova) {
             Consulta antes(&rede());
             if (abre(antes, QStringLiteral("select qtde,qtderelacionada from ") + tabela + QStringLiteral(" where recno=") +
                                 Aspas(recno) + QStringLiteral(" for update")))
                 arq.QtdeItemAnterior = N(antes, u"qtde") * relacao(antes);
+            // Not read is not nothing: the stock would move by the whole quantity.
+            else if (LeituraFalhou(antes))
+                ok = false;
         }
-        const bool antes = custoELoteDaCompra(arq, linha);
-        if (!antes) {
+        if (!ok || !custoELoteDaCompra(arq, linha)) {
             recno.clear();
         } else if (nova) {
             RegistraLog(QStringLiteral("Inclusão de detalhe Movimento"),
@@ -796,19 +901,44 @@ QString gravaLinha(TEstoqueArq& arq, Consulta& linha, const QString& gradePrevis
         if (nova && !recno.isEmpty() && !gradePrevista.isEmpty() && gradePrevista != recno)
             grade = ExecutaSql(QStringLiteral("update grademovimento set id_vendadet=") + Aspas(recno) +
                                condicaoGradePrevista(linha, gradePrevista));
-        ok = !recno.isEmpty() && grade && DetGravado(arq, linha) && t.confirma();
-    }
-    if (!ok) {
-        // The distribution was kept before the unit: without its line it is
-        // taken back out, so that no cell counts a line that was not written.
+        ok = !recno.isEmpty() && grade && DetGravado(arq, linha, &desconto) && vigia.falhas() == 0 && t.confirma();
+        if (!ok) {
+            t.desfaz();
+            falha = vigia.falhas() ? vigia.erro() : rede().erro().mensagem;
+            // The line is new again for a second run, or for the user.
+            if (nova) linha.campo(u"recno").defineNulo();
+        }
+        return ok;
+    };
+    // The distribution was kept before the unit: without its line it is
+    // taken back out, so that no cell counts a line that was not written.
+    const auto semGrade = [&] {
         if (nova && !gradePrevista.isEmpty() &&
             !ExecutaSql(QStringLiteral("delete from grademovimento") + condicaoGradePrevista(linha, gradePrevista)))
             RegistraLog(QStringLiteral("Inclusão de detalhe Movimento"),
                         QStringLiteral("Grade sem item não apagada: ") + T(linha, u"Numero") + QStringLiteral(" Código=") +
                             T(linha, u"codigo") + QStringLiteral(" id=") + gradePrevista);
-        if (nova) linha.campo(u"recno").defineNulo();
-        Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi gravado, nada foi alterado. Verifique !!!"), Atencao_, Ok, 0,
-                 CorVermelha);
+    };
+    bool gravada = RepeteSeCedeuBloqueio(rede(), unidade);
+    if (!gravada && desconto.percentual) {
+        // The header's discount went above the ceiling with this line: the
+        // unit is rolled back by now, so the supervisor is asked with nothing
+        // held.  Released, the whole unit runs again; refused, nothing of the
+        // line stays.
+        if (!LiberaDescontoAcimaDoMaximo(T(arq.Venda, u"cliente"), T(arq.Venda, u"Numero"), *desconto.percentual)) {
+            semGrade();
+            AbortaSilenciosamente();
+        }
+        desconto = {true, std::nullopt};
+        gravada = RepeteSeCedeuBloqueio(rede(), unidade);
+    }
+    if (!gravada) {
+        semGrade();
+        RegistraLog(QStringLiteral("Falha gravação detalhe"), T(linha, u"Numero") + QStringLiteral(" Código=") +
+                                                                  T(linha, u"codigo") + QStringLiteral(" ") + falha);
+        Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi gravado, nada foi alterado. Verifique !!!") +
+                     (falha.isEmpty() ? QString() : QStringLiteral("\n") + falha),
+                 Atencao_, Ok, 0, CorVermelha);
         AbortaSilenciosamente();
     }
     AvisosLinhaGravada(arq, linha);
@@ -852,14 +982,22 @@ bool custoELoteDaCompra(TEstoqueArq& arq, Consulta& linha) {
                                 DataSql(DataParaTexto(hoje)) + QStringLiteral(" where recno=") + recno) && ok;
             ok = ExecutaSql(QStringLiteral("update estoque set precocusto=") + FloatSql(custo) + QStringLiteral(" where recno=") +
                             recno) && ok;
+        } else if (LeituraFalhou(p)) {
+            // The cost would stay what it was beside a purchase that changed it.
+            ok = false;
         }
     }
     const QString lote = T(linha, u"Lote"), nome = arq.tipo().TextoTipo;
     if (!lote.isEmpty() && (nome == QLatin1String("Compra") || nome == QLatin1String("Compra Consignada"))) {
         const QString e = empresaEstoque(linha);
         Consulta v(&rede());
-        if (!abre(v, QStringLiteral("select recno from validade where Empresa=") + Aspas(e) + QStringLiteral(" and Codigo=") +
-                         Aspas(T(linha, u"codigo")) + QStringLiteral(" and Lote=") + Aspas(lote)))
+        const bool registrado = abre(v, QStringLiteral("select recno from validade where Empresa=") + Aspas(e) +
+                                            QStringLiteral(" and Codigo=") + Aspas(T(linha, u"codigo")) +
+                                            QStringLiteral(" and Lote=") + Aspas(lote));
+        // A lot that could not be looked up is not a new one: it would be registered twice.
+        if (!registrado && LeituraFalhou(v))
+            ok = false;
+        else if (!registrado)
             ok = ExecutaSql(QStringLiteral("insert into validade (empresa,codigo,lote,saldo)  values (") + Aspas(e) + u',' +
                             Aspas(T(linha, u"codigo")) + u',' + Aspas(lote) + QStringLiteral(",'0')")) && ok;
     }
@@ -1007,6 +1145,9 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
     if (movimenta && (saida || entrada) && !unidadeCadastrada(T(linha, u"Unidade")))
         recusa(QStringLiteral(" Unidade não Cadastrada !!!"), Ok);
 
+    // What the routines of the unit fail to write is counted, not shown,
+    // and told after the rollback.
+    VigiaFalhasSql vigia;
     Transacao t(rede());
     bool ok = t.iniciada();
     const auto executa = [&](const QString& sql) { ok = ExecutaSql(sql, nullptr, false) && ok; };
@@ -1030,11 +1171,14 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
             ok = vigia.falhas() == 0 && ok;
         }
         avisoLote().clear();
+        bool loteFalhou = false;
         if (!AtualizarSaldoValidade(saida ? QStringLiteral("+") : QStringLiteral("-"), e, codigo, T(linha, u"Lote"), QString(),
-                                    T(produto, u"tipoproduto"), TruncaDecimais(loteQtde), &avisoLote()))
-            executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
-        AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(base), tipoLinha,
-                              QStringLiteral("excluir"));
+                                    T(produto, u"tipoproduto"), TruncaDecimais(loteQtde), &avisoLote(), &loteFalhou)) {
+            if (loteFalhou) ok = false;
+            else executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
+        }
+        ok = AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(base), tipoLinha,
+                                   QStringLiteral("excluir")) && ok;
     }
     if (existe) {
         const QString serial = T(linha, u"CodigoFornecedor");
@@ -1045,8 +1189,9 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
             executa(QStringLiteral("delete from serie where codigo=") + Aspas(codigo) + QStringLiteral(" and codigobarra=") +
                     Aspas(serial) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")));
         } else if (!serial.isEmpty()) {
-            const QString sql = serialDeVolta(e, codigo, serial, T(linha, u"numero"));
-            if (!sql.isEmpty()) executa(sql);
+            const std::optional<QString> sql = serialDeVolta(e, codigo, serial, T(linha, u"numero"));
+            if (!sql) ok = false;
+            else if (!sql->isEmpty()) executa(*sql);
         }
     }
     // The raw materials this line's saves inserted go with it.
@@ -1087,11 +1232,13 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
     // gone without its reversal or reversed while still there.
     executa(QStringLiteral("delete from ") + tabela + QStringLiteral(" where recno=") + Aspas(recno));
     // Undone before the message: a window must not hold the unit's locks.
-    if (!ok || !t.confirma()) {
+    if (!ok || vigia.falhas() > 0 || !t.confirma()) {
         t.desfaz();
         avisoLote().clear();
-        Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi excluído, nada foi alterado. Verifique !!!"), Atencao_, Ok, 0,
-                 CorVermelha);
+        const QString falha = vigia.falhas() ? vigia.erro() : rede().erro().mensagem;
+        Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi excluído, nada foi alterado. Verifique !!!") +
+                     (falha.isEmpty() ? QString() : QStringLiteral("\n") + falha),
+                 Atencao_, Ok, 0, CorVermelha);
         AbortaSilenciosamente();
     }
     if (!avisoLote().isEmpty()) MostraMensagem(std::exchange(avisoLote(), QString()), {.corTexto = CorVermelha});
@@ -1130,7 +1277,8 @@ void VendaDetAfterDelete(TEstoqueArq& arq, Consulta& linha) {
     // screen is refreshed below all the same, showing the stored total.
     (void)ExecutaSql(QStringLiteral("update ") + k.TabelaMovimento + QStringLiteral(" set total=") + FloatSql(total) +
                      QStringLiteral(" where recno=") + Aspas(T(venda, u"recno")));
-    if (k.TextoTipo == QLatin1String("Reserva")) RecalculaReservas();
+    // Shown and logged by its executors; the old figures stay until the next rebuild.
+    if (k.TextoTipo == QLatin1String("Reserva")) (void)RecalculaReservas();
     if (arq.tela.MontaDetalhe) arq.tela.MontaDetalhe(k.OrdemDetalhe);
 }
 

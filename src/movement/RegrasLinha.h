@@ -44,8 +44,17 @@ std::optional<RecusaQuantidade> RecusaSaldoNaGravacao(TEstoqueArq& arq, const Co
 // purchase data of the product, the twin line of an internal transfer, the
 // header commission, taxes and totals.  Runs inside the caller's transaction
 // on the shared connection; false when one of its statements failed (the
-// caller's transaction then gives the whole save up).
-bool DetGravado(TEstoqueArq& arq, Consulta& linha);
+// caller's transaction then gives the whole save up).  The header is
+// saved again as the unit's last step: its total, the commission value
+// that follows it, and the discount ceiling checked against the lines as
+// they are now.  A discount above the ceiling that `liberacao` does not
+// say released stops the save (false, `liberacao->percentual` set): the
+// caller asks the supervisor once the unit is rolled back.
+struct LiberacaoDescontoLinha {
+    bool liberado = false;
+    std::optional<double> percentual;
+};
+bool DetGravado(TEstoqueArq& arq, Consulta& linha, LiberacaoDescontoLinha* liberacao = nullptr);
 
 // What the save's product read answered for a look-up (column `resposta`,
 // 1 or 0) when it was asked with `chave` (column `coluna`); nothing when the

@@ -65,7 +65,9 @@ void TEstoqueArq::VendaAcrescimoTotalSetText(Campo campo, const QString& texto) 
     const QString empresa = TextoCampo(Venda, u"empresa");
     const QString numero = TextoCampo(Venda, u"Numero");
     SomasLinhas s = SomaLinhasDocumento(tipo_.TabelaDetalhe, empresa, numero);
-    const Dinheiro icmsSt = Dinheiro::deDouble(IcmsStDocumento(campo.comoTexto()));
+    // A failed run is logged by IcmsStDocumento; the total shown here is
+    // worked out again, and stored, by the next line's save.
+    const Dinheiro icmsSt = Dinheiro::deDouble(IcmsStDocumento(campo.comoTexto()).value_or(0));
     if (icmsSt > Dinheiro() && ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), empresa)) s.st = icmsSt;
     const Dinheiro acrescimo = DinheiroCampo(Venda, u"acrescimototal");
     const Dinheiro importacao = DinheiroCampo(Venda, u"importacao");

@@ -21,11 +21,6 @@ QString BuscarComissao(const QString& vendedor, const QString& codigo, const QSt
 // False when the unit was rolled back (the user is told, after the rollback).
 [[nodiscard]] bool ConverterOrcamentoTotais(const QString& empresa, const QString& numero);
 
-// Fills the workstation's look-up table of resellers and sellers (active
-// ones, title-case names) of the scratch database.  False when the table
-// could not be filled (shown by the executor).
-[[nodiscard]] bool CarregarRevendas(const QString& condicao);
-
 // The next free numeric product code of the company, zero-filled to the
 // length of the highest numeric code (5 when there is none).
 QString SugerirCodigoProduto(const QString& empresa);

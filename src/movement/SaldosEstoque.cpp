@@ -36,7 +36,7 @@ ComandoSql AjusteSaldo(bool soma, double quantidade, const QString& recno) {
 
 }  // namespace
 
-void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const QString& campoChave,
+bool AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const QString& campoChave,
                            const QString& valorChave, const QString& quantidade, const QString& tipo,
                            const QString& operacao) {
     QString sinal = operacao.toLower();
@@ -54,40 +54,58 @@ void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const Q
         const bool soma = sinal == QLatin1String("+");
         const double qtde = TextoParaFloat(quantidade);
         if (!recno.trimmed().isEmpty()) {
-            if (!ExecutaSql(AjusteSaldo(soma, qtde, recno))) return;
+            if (!ExecutaSql(AjusteSaldo(soma, qtde, recno))) return false;
         } else {
             Consulta produto(&FormProceda->ZelvarRede);
             if (AbreTabela(produto, FormProceda->ZelvarRede, QStringLiteral("estoque"),
                            QStringLiteral("recno,tipoproduto"), QStringList{campoChave, QStringLiteral("Empresa")},
-                           QStringList{valorChave, empresa}) &&
-                produto.campo(u"tipoproduto").comoTexto() != Servico)
-                if (!ExecutaSql(AjusteSaldo(soma, qtde, produto.campo(u"recno").comoTexto()), nullptr, false)) return;
+                           QStringList{valorChave, empresa})) {
+                if (produto.campo(u"tipoproduto").comoTexto() != Servico &&
+                    !ExecutaSql(AjusteSaldo(soma, qtde, produto.campo(u"recno").comoTexto()), nullptr, false))
+                    return false;
+            } else if (LeituraFalhou(produto)) {
+                // A product that could not be read (logged by the opener) is
+                // not one that does not exist.
+                return false;
+            }
         }
     }
-    if (tipo == QLatin1String("H")) RecalculaReservas();
+    if (tipo == QLatin1String("H")) return RecalculaReservas();
+    return true;
 }
 
 bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, const QString& codigo,
                             const QString& lote, const QString&, const QString& tipoProduto, double quantidade,
-                            QString* aviso) {
+                            QString* aviso, bool* falhou) {
+    if (falhou) *falhou = false;
+    const auto falha = [&] {
+        if (falhou) *falhou = true;
+        return false;
+    };
     // A line without a lot asks the server nothing.
     if (tipoProduto == QStringLiteral("Locação") || lote.trimmed().isEmpty() || TabelaVazia(QStringLiteral("Validade")))
         return false;
-    const QString recno = ValorSql(QStringLiteral("select recno from validade where Empresa=") + Aspas(empresa) +
-                                   QStringLiteral(" and Codigo=") + Aspas(codigo) + QStringLiteral(" and Lote=") +
-                                   Aspas(lote));
-    if (recno.isEmpty()) {
+    Consulta lido(&FormProceda->ZelvarRede);
+    if (!AbreSql(lido, FormProceda->ZelvarRede,
+                 QStringLiteral("select recno from validade where Empresa=") + Aspas(empresa) + QStringLiteral(" and Codigo=") +
+                     Aspas(codigo) + QStringLiteral(" and Lote=") + Aspas(lote)) ||
+        !lido.ativo()) {
+        if (LeituraFalhou(lido)) return falha();
+        return false;
+    }
+    if (lido.vazio()) {
         const QString texto = UsuarioLogado + QStringLiteral(" não foi encontrado o registro de validade para [") + empresa +
                               u',' + codigo + u',' + lote + QStringLiteral("] !!!");
         if (aviso) *aviso = texto;
         else MostraMensagem(texto, {.corTexto = CorVermelha});
         return false;
     }
+    const QString recno = lido.campo(0).comoTexto();
     // Relative, so that two workstations moving the same lot both count; not
     // journalled, as the lot balance never was.
     if (operacao == QLatin1String("+") || operacao == QLatin1String("-"))
         if (!ExecutaSqlSemReplicacao(QStringLiteral("update validade set Saldo=Saldo") + operacao + FloatSql(quantidade) +
-                                     QStringLiteral(" where recno=") + Aspas(recno))) return false;
+                                     QStringLiteral(" where recno=") + Aspas(recno))) return falha();
     return true;
 }
 

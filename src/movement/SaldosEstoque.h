@@ -14,8 +14,10 @@
 // effect changes nothing whatever the word; an explicit "+" or "-" is kept
 // for the other kinds.  The product is named by recno, else by the key column
 // and value within the company (a service is then left alone).  A
-// reservation ("H") rebuilds every reserved quantity afterwards.
-void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const QString& campoChave,
+// reservation ("H") rebuilds every reserved quantity afterwards.  False
+// when the balance could not be changed (or the product not read, or the
+// reservations not rebuilt): a unit it runs in must not stand without it.
+[[nodiscard]] bool AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const QString& campoChave,
                            const QString& valorChave, const QString& quantidade, const QString& tipo,
                            const QString& operacao);
 
@@ -23,10 +25,12 @@ void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const Q
 // a rented product, while no lot is registered at all, or without a lot; a
 // lot that does not exist is told, or, with `aviso`, its message is left
 // there for the caller to show once its unit of work has ended (a window
-// must not hold the unit's locks while it is read).
+// must not hold the unit's locks while it is read).  A read or the write
+// that failed answers false too and, with `falhou`, sets it: the lot was
+// not found missing, so the line must not lose it.
 bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, const QString& codigo,
                             const QString& lote, const QString& serie, const QString& tipoProduto,
-                            double quantidade, QString* aviso = nullptr);
+                            double quantidade, QString* aviso = nullptr, bool* falhou = nullptr);
 
 // The product's balance, normally after recounting it from the movement
 // history on a private connection (see ContagemEstoque.h).  A service is

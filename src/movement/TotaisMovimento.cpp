@@ -16,6 +16,7 @@
 #include "core/Mensagem.h"
 #include "core/Numeros.h"
 #include "core/Proceda.h"
+#include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "movement/EstMovDb.h"
 #include "movement/ImpostosItens.h"
@@ -37,14 +38,17 @@ bool Arredonda() { return ConfigGlobal.metodoaproximacao == QLatin1String("A"); 
 
 }  // namespace
 
-SomasLinhas SomaLinhasDocumento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero) {
+SomasLinhas SomaLinhasDocumento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero,
+                                bool* falhou) {
     SomasLinhas s;
     Conexao& rede = FormProceda->ZelvarRede;
     Consulta linhas(&rede);
     if (!AbreTabela(linhas, rede, tabelaDetalhe,
                     QStringLiteral("VlDesconto,mva,tipo,Total,vlipi,sittrib,icmssubstituicao,valorfrete,detalhada"),
-                    QStringList{QStringLiteral("empresa"), QStringLiteral("numero")}, QStringList{empresa, numero}))
+                    QStringList{QStringLiteral("empresa"), QStringLiteral("numero")}, QStringList{empresa, numero})) {
+        if (falhou && LeituraFalhou(linhas)) *falhou = true;
         return s;
+    }
     for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) SomaLinha(s, linhas);
     return s;
 }
@@ -63,12 +67,15 @@ void SomaLinha(SomasLinhas& s, const Consulta& linhas) {
 }
 
 Dinheiro CustosImportacao(const QString& tabelaDetalhe, const QString& empresa, const QString& numero,
-                          const QString& tipo) {
+                          const QString& tipo, bool* falhou) {
     if (tipo != QLatin1String("2")) return Dinheiro();
     const QString onde = QStringLiteral(" where tipo<>") + Aspas(QStringLiteral("R")) + QStringLiteral(" and Numero=") +
                          Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa);
     const auto soma = [&](const char* coluna, const QString& condicao) {
-        return Din(SomaCampo(tabelaDetalhe, QLatin1String(coluna), condicao, QStringLiteral("rede")));
+        ErroBanco erro;
+        const double v = SomaCampo(tabelaDetalhe, QLatin1String(coluna), condicao, QStringLiteral("rede"), nullptr, &erro);
+        if (falhou && erro.houve()) *falhou = true;
+        return Din(v);
     };
     Dinheiro p = soma("despesaaduaneira", onde) + soma("valorimportacao", onde);
     if (p > Dinheiro()) {
@@ -110,21 +117,29 @@ ValoresCabecalho LeCabecalho(const Consulta& venda) {
 
 }  // namespace
 
-double TEstoqueArq::IcmsStDocumento(const QString& acrescimo) {
+std::optional<double> TEstoqueArq::IcmsStDocumento(const QString& acrescimo) {
     const QString empresa = TextoCampo(Venda, u"empresa");
-    CalcularIcmsItens(tipo_.TabelaDetalhe, TextoCampo(Venda, u"cliente"), empresa, TextoCampo(Venda, u"Numero"), acrescimo,
-                      TextoCampo(Venda, u"importacao"));
+    if (!CalcularIcmsItens(tipo_.TabelaDetalhe, TextoCampo(Venda, u"cliente"), empresa, TextoCampo(Venda, u"Numero"),
+                           acrescimo, TextoCampo(Venda, u"importacao"))) {
+        RegistraLog(QStringLiteral("Impostos do movimento"),
+                    QStringLiteral("ICMS dos itens não calculado: ") + TextoCampo(Venda, u"Numero") + u' ' + empresa);
+        return std::nullopt;
+    }
     return TotalIcmsSt;
 }
 
-Dinheiro TEstoqueArq::TotalRecalculado(std::optional<double> icmsStDocumento, const SomasLinhas* lidas) {
+std::optional<Dinheiro> TEstoqueArq::TotalRecalculado(std::optional<double> icmsStDocumento, const SomasLinhas* lidas,
+                                                      SomasLinhas* usadas) {
     const QString tipo = TextoCampo(Venda, u"tipo");
     const QString empresa = TextoCampo(Venda, u"empresa");
     const QString numero = TextoCampo(Venda, u"Numero");
-    const Dinheiro p = CustosImportacao(tipo_.TabelaDetalhe, empresa, numero, tipo);
-    SomasLinhas s = lidas ? *lidas : SomaLinhasDocumento(tipo_.TabelaDetalhe, empresa, numero);
-    const Dinheiro icmsSt =
-        Din(icmsStDocumento ? *icmsStDocumento : IcmsStDocumento(TextoCampo(Venda, u"acrescimototal")));
+    bool falhou = false;
+    const Dinheiro p = CustosImportacao(tipo_.TabelaDetalhe, empresa, numero, tipo, &falhou);
+    SomasLinhas s = lidas ? *lidas : SomaLinhasDocumento(tipo_.TabelaDetalhe, empresa, numero, &falhou);
+    if (!icmsStDocumento) icmsStDocumento = IcmsStDocumento(TextoCampo(Venda, u"acrescimototal"));
+    if (falhou || !icmsStDocumento) return std::nullopt;
+    if (usadas) *usadas = s;
+    const Dinheiro icmsSt = Din(*icmsStDocumento);
     if (icmsSt > Dinheiro() && ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), empresa)) s.st = icmsSt;
     return TotalCabecalho(tipo_.TextoTipo, tipo, LeCabecalho(Venda), s, p, icmsSt);
 }
@@ -135,26 +150,15 @@ void TEstoqueArq::VendaDESCONTOTOTALValidate(Campo) {
     const QString numero = TextoCampo(Venda, u"Numero");
     const Dinheiro p = CustosImportacao(tipo_.TabelaDetalhe, empresa, numero, tipo);
     SomasLinhas s = SomaLinhasDocumento(tipo_.TabelaDetalhe, empresa, numero);
-    const Dinheiro icmsSt = Din(IcmsStDocumento(TextoCampo(Venda, u"acrescimototal")));
+    // A failed run is logged by IcmsStDocumento; the total shown here is
+    // worked out again, and stored, by the next line's save.
+    const Dinheiro icmsSt = Din(IcmsStDocumento(TextoCampo(Venda, u"acrescimototal")).value_or(0));
     if (icmsSt > Dinheiro() && ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), empresa)) s.st = icmsSt;
     const ValoresCabecalho c = LeCabecalho(Venda);
     Dinheiro total;
-    const Dinheiro base = s.descontos + s.linhas;
-    const double percentual = base == Dinheiro() ? 0
-                                                 : (c.desconto + s.descontos).paraDouble() * 100 / base.paraDouble();
-    if (c.desconto > Dinheiro() && TipoEm(tipo, QStringLiteral("06135BDH")) && ConfigGlobal.DescontoMaximo > 0 &&
-        percentual > ConfigGlobal.DescontoMaximo) {
-        Mensagem(UsuarioLogado + QStringLiteral(" Desconto superior ao Máximo permitido na configuração que é de (") +
-                     Din(ConfigGlobal.DescontoMaximo).texto(2) +
-                     QStringLiteral(" %). Será necessário entrar com a Senha do Supervisor ou desistir da Operação.") +
-                     QStringLiteral(" Tecle (Enter) !!!"),
-                 QStringLiteral("Liberação de Desconto !!!"), QStringLiteral("OK"), 0, CorVermelha);
-        if (!LiberacaoSupervisor(QStringLiteral("Liberação de Desconto"), QStringLiteral("liberadescontomovimentosuperior"),
-                                 QStringLiteral("Liberada Desconto superior ao Configurado o Cliente(a) ") +
-                                     TextoCampo(Venda, u"cliente") + QStringLiteral(" Número:") + numero +
-                                     QStringLiteral(" Desconto de ") +
-                                     Din(percentual).texto(int(std::clamp<qint64>(
-                                         TextoParaInteiro(FormProceda->Decimais), 0, 4))))) {
+    const double percentual = PercentualDescontoCabecalho(c.desconto, s);
+    if (DescontoAcimaDoMaximo(tipo, c.desconto, percentual)) {
+        if (!LiberaDescontoAcimaDoMaximo(TextoCampo(Venda, u"cliente"), numero, percentual)) {
             Venda.cancela();
             AbortaSilenciosamente();
         }
@@ -163,6 +167,29 @@ void TEstoqueArq::VendaDESCONTOTOTALValidate(Campo) {
         total = TotalCabecalho(tipo_.TextoTipo, tipo, c, s, p, icmsSt);
     }
     Venda.campo(u"total").defineReal(total.paraDouble());
+}
+
+double PercentualDescontoCabecalho(const Dinheiro& desconto, const SomasLinhas& s) {
+    const Dinheiro base = s.descontos + s.linhas;
+    return base == Dinheiro() ? 0 : (desconto + s.descontos).paraDouble() * 100 / base.paraDouble();
+}
+
+bool DescontoAcimaDoMaximo(const QString& tipo, const Dinheiro& desconto, double percentual) {
+    return desconto > Dinheiro() && TipoEm(tipo, QStringLiteral("06135BDH")) && ConfigGlobal.DescontoMaximo > 0 &&
+           percentual > ConfigGlobal.DescontoMaximo;
+}
+
+bool LiberaDescontoAcimaDoMaximo(const QString& cliente, const QString& numero, double percentual) {
+    Mensagem(UsuarioLogado + QStringLiteral(" Desconto superior ao Máximo permitido na configuração que é de (") +
+                 Din(ConfigGlobal.DescontoMaximo).texto(2) +
+                 QStringLiteral(" %). Será necessário entrar com a Senha do Supervisor ou desistir da Operação.") +
+                 QStringLiteral(" Tecle (Enter) !!!"),
+             QStringLiteral("Liberação de Desconto !!!"), QStringLiteral("OK"), 0, CorVermelha);
+    return LiberacaoSupervisor(QStringLiteral("Liberação de Desconto"), QStringLiteral("liberadescontomovimentosuperior"),
+                               QStringLiteral("Liberada Desconto superior ao Configurado o Cliente(a) ") + cliente +
+                                   QStringLiteral(" Número:") + numero + QStringLiteral(" Desconto de ") +
+                                   Din(percentual).texto(int(
+                                       std::clamp<qint64>(TextoParaInteiro(FormProceda->Decimais), 0, 4))));
 }
 
 namespace {

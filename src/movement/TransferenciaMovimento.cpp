@@ -351,8 +351,11 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
                     falhaLinha();
                     break;
                 }
-                CalcularIcmsItens(QStringLiteral("vendadet"), entrada ? o.cliente : o.fornecedor, destino, numeroEntrada,
-                                  QString(), QString(), recnoEntrada);
+                if (!CalcularIcmsItens(QStringLiteral("vendadet"), entrada ? o.cliente : o.fornecedor, destino,
+                                       numeroEntrada, QString(), QString(), recnoEntrada)) {
+                    falhaLinha();
+                    break;
+                }
                 const QString recnoDestino = RecnoProduto(codigo, destino);
                 GradesLinha(u, recnoOrigem, destino, numeroEntrada, codigo, recnoEntrada, QStringLiteral("4"),
                             [&](const QString& idGrade) { return CelulaEquivalente(idGrade, recnoDestino, nullptr, nullptr); });
@@ -368,8 +371,11 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
                         falhaLinha();
                         break;
                     }
-                    CalcularIcmsItens(QStringLiteral("vendadet"), o.cliente, empresa, numeroSaida, QString(), QString(),
-                                      recnoSaida);
+                    if (!CalcularIcmsItens(QStringLiteral("vendadet"), o.cliente, empresa, numeroSaida, QString(),
+                                           QString(), recnoSaida)) {
+                        falhaLinha();
+                        break;
+                    }
                     GradesLinha(u, recnoOrigem, empresa, numeroSaida, codigo, recnoSaida, QStringLiteral("5"),
                                 [](const QString& idGrade) { return idGrade; });
                 } else {

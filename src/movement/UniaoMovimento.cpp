@@ -257,7 +257,8 @@ QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
             }
         }
         if (u.ok()) {
-            CalcularIcmsItens(QStringLiteral("vendadet"), f.cliente, empresa, numero, QString(), QString());
+            if (!CalcularIcmsItens(QStringLiteral("vendadet"), f.cliente, empresa, numero, QString(), QString()))
+                u.falhou(QStringLiteral("ICMS dos itens de ") + numero);
             const double soma = SomaCampo(QStringLiteral("vendadet"), QStringLiteral("total"),
                                           QStringLiteral("where tipo<>'R' and Numero=") + Aspas(numero) +
                                               QStringLiteral(" and empresa=") + Aspas(empresa),

@@ -13,6 +13,7 @@
 #include "core/Empresas.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/MudancasCadastro.h"
 #include "core/Numeros.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
@@ -166,7 +167,9 @@ QString consultasJuntas(const Consulta& linha, const QString& empresaLinha) {
                                   "where e.codigo=") +
                    codigo + QStringLiteral(" and e.empresa=") + empresa + QStringLiteral(" limit 1)) as zv_grade");
     }
-    return colunas;
+    // And the count of what other workstations changed, for the kept values
+    // the save's taxes take.
+    return colunas + ColunaMudancasCadastro(r);
 }
 
 }  // namespace
@@ -208,6 +211,7 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto
                            consultasJuntas(linha, empresaLinha) + QStringLiteral(" from estoque where Codigo=") +
                            Aspas(codigo) + QStringLiteral(" and Empresa=") + Aspas(T(venda, u"empresa"))))
         recusa(arq, UsuarioLogado + QStringLiteral(" código de Produto não Existe !!!"), Incorreta, QStringLiteral("codigo"));
+    if (NotaMudancasCadastro(produto)) arq.CadastroMudou();
     // A quantity measured against the row the code entry had read: the
     // balance read now refuses it as the entry would have, had it read then.
     if (const std::optional<RecusaQuantidade> r = RecusaSaldoNaGravacao(arq, linha, produto)) {

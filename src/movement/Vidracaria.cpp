@@ -186,9 +186,9 @@ bool TransferirVidro(const MovimentoVidro& m) {
                                 Aspas(ValoresBusca[4]), Aspas(ValoresBusca[3])}
                         .join(u',') +
                     u')');
-                if (u.ok())
-                    AtualizarSaldoEstoque(QString(), m.empresa, QStringLiteral("codigo"), codigo,
-                                          QString::number(cobrar, 'f', 4).replace(u'.', u','), m.tipo, QString());
+                if (u.ok() && !AtualizarSaldoEstoque(QString(), m.empresa, QStringLiteral("codigo"), codigo,
+                                                     QString::number(cobrar, 'f', 4).replace(u'.', u','), m.tipo, QString()))
+                    u.falhou(QStringLiteral("saldo do estoque de ") + codigo);
                 u.etapa(QStringLiteral("linha"));
             }
             if (u.ok()) {

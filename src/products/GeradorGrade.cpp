@@ -10,6 +10,11 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <utility>
+
 namespace {
 
 Conexao& rede() { return FormProceda->ZelvarRede; }
@@ -68,19 +73,41 @@ bool CriarGradeAuto(Consulta& produtos, bool painelVisivel, const QStringList& v
             for (const QString& b : r2) combinacoes.append({a, b});
     }
 
-    QStringList semCodigo;
+    QStringList semCodigo, mantidas;
     VigiaFalhasSql vigia;
     Transacao unidade(rede());
+    // The rows that stock movements refer to stay: their movements would
+    // lose their size and colour, and the variant its balance.  Only the
+    // others are replaced; a kept combination is not made twice.
+    QHash<QString, QSet<std::pair<QString, QString>>> emUso;
     if (manual && FormProceda) FormProceda->MostrarAvisoProcesso(QStringLiteral("Apagando grade dos itens filtrados..."));
-    for (produtos.primeiro(); !produtos.eof(); produtos.proximo())
-        if (!ExecutaSql(QStringLiteral("delete from grade where id_estoque=") + produtos.campo(u"recno").comoTexto(), &rede(), false)) break;  // the watch below gives the unit up and tells why;
+    for (produtos.primeiro(); !produtos.eof(); produtos.proximo()) {
+        const QString recno = produtos.campo(u"recno").comoTexto();
+        // Read inside the unit, where a failure is told once it is undone.
+        Consulta usadas(&rede());
+        usadas.setSql(QStringLiteral("select g.id_gradedesc1,g.id_gradedesc2 from grade g where g.id_estoque=") + Aspas(recno) +
+                      QStringLiteral(" and exists (select 1 from grademovimento m where m.id_grade=g.recno)"));
+        if (!usadas.abre()) {
+            vigia.anota(usadas.sql(), usadas.erro().mensagem);
+            break;
+        }
+        for (usadas.primeiro(); !usadas.eof(); usadas.proximo())
+            emUso[recno].insert({usadas.campo(u"id_gradedesc1").comoTexto(), usadas.campo(u"id_gradedesc2").comoTexto()});
+        if (!usadas.vazio()) mantidas << produtos.campo(u"codigo").comoTexto();
+        if (!ExecutaSql(QStringLiteral("delete from grade where id_estoque=") + Aspas(recno) +
+                            QStringLiteral(" and not exists (select 1 from grademovimento m where m.id_grade=grade.recno)"),
+                        &rede(), false))
+            break;  // the watch below gives the unit up and tells why;
+    }
     if (manual && FormProceda) FormProceda->MostrarAvisoProcesso(QString());
     int posicao = 0;
-    for (produtos.primeiro(); !produtos.eof(); produtos.proximo()) {
+    for (produtos.primeiro(); vigia.falhas() == 0 && !produtos.eof(); produtos.proximo()) {
         const QString recno = produtos.campo(u"recno").comoTexto();
         const QString empresa = produtos.campo(u"empresa").comoTexto();
         const QString codigo = produtos.campo(u"codigo").comoTexto();
+        const QSet<std::pair<QString, QString>> usadas = emUso.value(recno);
         for (const auto& [r1, r2] : combinacoes) {
+            if (usadas.contains({r1, r2})) continue;
             QString barras = CodigoBarraGrade(codigo, r1, r2);
             if (ExisteLinha(QStringLiteral("select grade.id_estoque from grade inner join estoque on estoque.recno=grade.id_estoque "
                                            "and estoque.empresa=") +
@@ -105,6 +132,11 @@ bool CriarGradeAuto(Consulta& produtos, bool painelVisivel, const QStringList& v
     }
     if (!unidade.confirma()) return false;
     produtos.primeiro();
+    if (!mantidas.isEmpty())
+        Mensagem(UsuarioLogado + QStringLiteral(", a grade de [") + mantidas.join(QStringLiteral(", ")) +
+                     QStringLiteral("] tem lançamentos em movimentação de grade: essas combinações foram mantidas e as "
+                                    "outras recriadas !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
     if (!semCodigo.isEmpty())
         Mensagem(UsuarioLogado + QStringLiteral(", os códigos de barra da grade já existiam em outro produto e ficaram em branco "
                                                 "para [") +

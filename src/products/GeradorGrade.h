@@ -3,7 +3,10 @@
 // grid rows of every product of the register's list by combinations of the
 // values picked (manual) or of every value of `gradedesc1` and `gradedesc2`
 // (full), each with a barcode made from the product code and the two
-// values' record numbers.  The replace runs in one unit.
+// values' record numbers.  The replace runs in one unit.  The grid rows that
+// stock movements refer to (`grademovimento.id_grade`) are kept, and the
+// user told so: deleting them would leave their movements without a size
+// and colour and the variant's balance at nothing.
 
 #include <QString>
 #include <QStringList>

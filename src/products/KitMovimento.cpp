@@ -174,8 +174,11 @@ bool LancarProdutosKit(const QString& empresa, const QString& numero, const QStr
                                 Aspas(T(existente, u"recno")),
                             &rede())) break;  // the watch below gives the unit up and tells why
             // The added quantity moves the stock as a new line would.
-            if (movimentaEstoque == u"S")
-                AtualizarSaldoEstoque(QString(), empresa, QStringLiteral("codigo"), c.codigo, texto(c.qtde), tipo, QString());
+            if (movimentaEstoque == u"S" &&
+                !AtualizarSaldoEstoque(QString(), empresa, QStringLiteral("codigo"), c.codigo, texto(c.qtde), tipo, QString())) {
+                unidade.desfaz();
+                return recusa();
+            }
         } else {
             ItemMovimento item;
             item.Numero = numero;

@@ -175,6 +175,9 @@ bool GravaComIdProprio(Conexao& rede, Consulta& linha, const QString& tabela, co
         tentativa,
         [&](const ErroBanco& erro) {
             if (linha.estado() != EstadoConsulta::Insercao || !PerdeuCorridaDeId(erro)) return false;
+            // A deadlock has ended the unit this insert ran in: nothing
+            // more runs in it, the unit's owner may run it again.
+            if (rede.unidadeCedeuBloqueio()) return false;
             // A duplicate on another unique index is the user's to correct.
             return erro.classe != ClasseErroBanco::ChaveDuplicada
                 || IdProprioGravado(rede, tabela, coluna, Valor(linha, coluna));

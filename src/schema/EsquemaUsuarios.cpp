@@ -434,6 +434,14 @@ std::vector<DeclaracaoTabela> Monta() {
         d.depois = DepoisContador;
         v.push_back(std::move(d));
     }
+    {
+        // One row: the units that changed customers, companies or states,
+        // counted for the other workstations' kept values
+        // (core/MudancasCadastro.h).
+        auto d = DeclaracaoRede("mudancacadastro", "Recno int, contador bigint");
+        d.sementes << QStringLiteral("insert into {t} (recno,contador) values (1,0)");
+        v.push_back(std::move(d));
+    }
     v.push_back(DeclaracaoRede("randomico", Colunas_randomico, {IndiceDe("numero", "numero"), IndiceDe("segundos", "segundos")}));
     v.push_back(DeclaracaoRede("maquinarede", Colunas_maquinarede, {IndiceDe("NumeroSerieMaquina", "NumeroSerie, maquina")}));
     v.push_back(DeclaracaoRede("master", Colunas_master, {IndiceDe("MasterDescricao", "descricao")}));

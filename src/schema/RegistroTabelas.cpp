@@ -126,7 +126,7 @@ void RegistroTabelas() {
     "sindicatoprocesso grsolrel precohora senhaperfil master impressaotipo recpageco formapag "
     "nfenfc pyvenda pydetalhe impostoformula etocorrencia climkt icbugok petanimal configpet "
     "petconsulta conta recpag hstconta clipot migratxt pesquisa pesquisaper pesquisaperdet "
-    "transfere projeto pocketof funcao contat contador configdedized configoficina prisec "
+    "transfere projeto pocketof funcao contat contador mudancacadastro configdedized configoficina prisec "
     "configtavimax configproducao operador configsped gradedesc2 estoquereferencia osdet "
     "osdethst tempo producao etentrega estoquepreco ipi clientefidelidade os oshst obsfisco "
     "prodativ cfblob detalhecarga cliapoio grademovimento gradedesc1 tipoimp farmaciapopular "

@@ -76,6 +76,26 @@ TEST_F(LancamentosTeste, CardEntriesOfOnePaymentStandOrFallTogether) {
     EXPECT_TRUE(operacoesLog().contains(QStringLiteral("executa sql rede")));
 }
 
+// Entries built from a setting that cannot be read would go to no result
+// centre, or without the whole transaction the option asks for: none is
+// written, and the user is told why.
+TEST_F(LancamentosTeste, CardEntriesFromASettingThatCannotBeReadAreNotWritten) {
+    for (const char* tabela : {"configtavimax", "cfblob"}) {
+        SCOPED_TRACE(tabela);
+        apresentador_.limpa();
+        ilegivel(QString::fromLatin1(tabela));
+        const bool lancado = LancaCartaoCredito(QStringLiteral("VN-00000004/24"), QStringLiteral("Loja 1"),
+                                                QStringLiteral("C1"), QStringLiteral("VISA"),
+                                                QStringLiteral("10/04/2024"), QStringLiteral("BANCO 1"),
+                                                QStringLiteral("3,50"), QStringLiteral("100"), false);
+        legivel(QString::fromLatin1(tabela));
+        EXPECT_FALSE(lancado);
+        EXPECT_TRUE(linhas().isEmpty());
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("VN-00000004/24")));
+        EXPECT_TRUE(apresentador_.algumContem(QString::fromLatin1(tabela))) << apresentador_.textos().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(LancamentosTeste, DollarRateNeverZero) {
     banco().executa(QStringLiteral("create table dolar (recno int not null auto_increment primary key, data date,"
                                    " valor double) engine=InnoDB"));
@@ -139,7 +159,7 @@ TEST_F(LancamentosTeste, ReservationsCountOnlyHeldDocuments) {
         " ('P2','L','RS2',0,4,'H'), ('P3','L','RS3',0,5,'H'), ('P1','L','RS1',0,50,'V'), ('P1','','RS1',0,9,'H')"));
     banco().executa(QStringLiteral("insert into estoque (codigo, empresa, reservado, reservadotmp) values"
                                    " ('P1','L',99,1), ('P2','L',99,1), ('P3','L',99,1), ('P4','L',99,1)"));
-    RecalculaReservas();
+    EXPECT_TRUE(RecalculaReservas());
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat(codigo,'=',reservado,'/',reservadotmp) from estoque"
                                               " order by codigo")),
               (QStringList{QStringLiteral("P1=6/0"), QStringLiteral("P2=0/0"), QStringLiteral("P3=0/0"),

@@ -314,10 +314,10 @@ void AmbienteVendaBalcao::preparaLoja() {
     ASSERT_EQ(arq->EstUnidade.estado(), EstadoConsulta::Navegacao)
         << respostas.pedidos.value(respostas.pedidos.size() - 1).texto.toStdString();
     // The opening balances come in as the stock routine adds an entry.
-    AtualizarSaldoEstoque(QString(), empresa, QStringLiteral("codigo"), codigoA, QStringLiteral("10"),
-                          QStringLiteral("2"), QString());
-    AtualizarSaldoEstoque(QString(), empresa, QStringLiteral("codigo"), codigoB, QStringLiteral("100"),
-                          QStringLiteral("2"), QString());
+    ASSERT_TRUE(AtualizarSaldoEstoque(QString(), empresa, QStringLiteral("codigo"), codigoA, QStringLiteral("10"),
+                          QStringLiteral("2"), QString()));
+    ASSERT_TRUE(AtualizarSaldoEstoque(QString(), empresa, QStringLiteral("codigo"), codigoB, QStringLiteral("100"),
+                          QStringLiteral("2"), QString()));
     ASSERT_EQ(saldo(codigoA), 10);
     ASSERT_EQ(saldo(codigoB), 100);
 

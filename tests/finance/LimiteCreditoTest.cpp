@@ -70,6 +70,25 @@ TEST_F(LimiteCreditoTeste, DefaultCustomerAgainstItsLimit) {
     EXPECT_EQ(apresentador_.pedidos()[0].titulo, QStringLiteral("Operação Cancelada..."));
 }
 
+// A limit that cannot be checked refuses: the customer, its receivables or
+// the payment forms that cannot be read stop the sale, saying why.
+TEST_F(LimiteCreditoTeste, AReadThatFailsRefusesTheSale) {
+    for (const char* tabela : {"cliente", "recpag", "formapag"}) {
+        SCOPED_TRACE(tabela);
+        apresentador_.limpa();
+        ilegivel(QString::fromLatin1(tabela));
+        const bool aceito = VerificaLimiteCredito(QStringLiteral("BALCAO"), 100);
+        legivel(QString::fromLatin1(tabela));
+        EXPECT_FALSE(aceito);
+        EXPECT_EQ(apresentador_.pedidos().size(), 1);
+        EXPECT_TRUE(apresentador_.textos().value(0).startsWith(
+            QStringLiteral("ANA, não foi possível verificar o limite de crédito de [BALCAO]: ")))
+            << apresentador_.textos().join(u'\n').toStdString();
+    }
+    apresentador_.limpa();
+    EXPECT_TRUE(VerificaLimiteCredito(QStringLiteral("BALCAO"), 100));
+}
+
 TEST_F(LimiteCreditoTeste, OtherCustomersPassWithoutAnyQuery) {
     // Without the tables a query would fail: none is made.
     banco().executa(QStringLiteral("drop table recpag, cliente, formapag"));

@@ -126,10 +126,25 @@ TEST_F(AceitacaoNfce, RecusasConhecidasVemAntesDoNumero) {
          AcaoNfce::Emitir, "exige na nota o responsável técnico do sistema"},
         {"a complementary NFC-e", [](TelaNfce& t) { t.nota = NotaNfce::Complementar; }, AcaoNfce::Complementar,
          "a secretaria não autoriza NFC-e complementar"},
+        {"a line without its tax code", [this](TelaNfce&) { sql(QStringLiteral("update vendadet set sittrib=null")); },
+         AcaoNfce::Emitir, "ele está sem o código tributário"},
+        {"a discount on a line and on the total",
+         [this](TelaNfce&) {
+             sql(QStringLiteral("update venda set descontototal=5"));
+             sql(QStringLiteral("update vendadet set vldesconto=1"));
+         },
+         AcaoNfce::Emitir, "nao pode ser lançado nas 2 situações"},
+        {"a line without CFOP where the CFOP is required",
+         [this](TelaNfce&) {
+             sql(QStringLiteral("insert into cfblob (nome, status) values ('cfopobrigatorionositens','T')"));
+         },
+         AcaoNfce::Emitir, "informe CFOP do item"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        sql(QStringLiteral("update vendadet set natureza=null"));
+        sql(QStringLiteral("update vendadet set natureza=null, sittrib='0102', vldesconto=0"));
+        sql(QStringLiteral("update venda set descontototal=0"));
+        sql(QStringLiteral("delete from cfblob where nome='cfopobrigatorionositens'"));
         tela_ = TelaPadrao(tela_.numeroDocumento, tela_.arquivo, tela_.recno);
         respostas_.pedidos.clear();
         c.muda(tela_);

@@ -32,32 +32,57 @@ protected:
 
 }  // namespace
 
-// An NF-e of Bahia in SVC contingency reaches Bahia's virtual contingency
-// service (SVC-RS), never the state's own, and is recorded with its word.
+// An NF-e in SVC contingency reaches the virtual contingency service that
+// serves its issuer's state (Bahia's SVC-RS, Minas Gerais' SVC-AN), never
+// the state's own, and is recorded with its word.
 TEST_F(AceitacaoNfe, SvcVaiAoServicoDeContingenciaDoEstado) {
     ASSERT_TRUE(QFile::link(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices"),
                             pasta_->caminho(QStringLiteral("WebServices"))));
-    AutoridadeFiscalTeste svc;
-    ASSERT_TRUE(svc.ativo());
-    RegrasAutoridadeTeste regras;
-    regras.contingencia = 7;
-    svc.defineRegras(regras);
-    ArquivoIni ini(ArquivoConfiguracaoFiscal());
-    for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::Consulta, ServicoNfe::Evento})
-        ini.escreve(QStringLiteral("WebServices"), ChaveEnderecoServico(QStringLiteral("NFe"), QStringLiteral("SVCRS"), 2, s),
-                    svc.url());
-    ASSERT_TRUE(ini.grava());
-    contingencia(int(FormasEmissao().indexOf(QStringLiteral("teSVCRS"))));
-    ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
-    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("SVCRS"));
-    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0) << "nothing to the state's own service";
-    QByteArray enviada;
-    for (const auto& r : svc.requisicoes())
-        if (r.mensagem == u"enviNFe") enviada = r.xml;
-    ASSERT_FALSE(enviada.isEmpty());
-    EXPECT_TRUE(enviada.contains("<tpEmis>7</tpEmis>"));
-    EXPECT_EQ(danfeNfe(QStringLiteral("danfe")).mid(34, 1), QStringLiteral("7")) << "the form in the key";
-    confereFora(enviada, regras);
+    const struct {
+        const char *uf, *municipio, *forma, *servico;
+        int tpEmis;
+    } casos[] = {
+        {"BA", "2927408", "teSVCRS", "SVCRS", 7},
+        {"MG", "3106200", "teSVCAN", "SVCAN", 6},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.servico);
+        if (n++) novaVenda(QStringLiteral("VN-%1/26").arg(n, 8, 10, QLatin1Char('0')));
+        sql(QStringLiteral("update empresa set siglaestado='%1'").arg(QLatin1String(c.uf)));
+        tela_.emitUF = QString::fromLatin1(c.uf);
+        tela_.emitCodCidade = QString::fromLatin1(c.municipio);
+        AutoridadeFiscalTeste svc;
+        ASSERT_TRUE(svc.ativo());
+        RegrasAutoridadeTeste regras;
+        regras.contingencia = c.tpEmis;
+        svc.defineRegras(regras);
+        ArquivoIni ini(ArquivoConfiguracaoFiscal());
+        for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::Consulta, ServicoNfe::Evento})
+            ini.escreve(QStringLiteral("WebServices"),
+                        ChaveEnderecoServico(QStringLiteral("NFe"), QString::fromLatin1(c.servico), 2, s), svc.url());
+        ASSERT_TRUE(ini.grava());
+        EsqueceConexaoNfce();
+        const int doEstado = pedidosDe(QStringLiteral("enviNFe"));
+        contingencia(int(FormasEmissao().indexOf(QString::fromLatin1(c.forma))));
+        if (!EmitirNfe(tela_)) {
+            ADD_FAILURE() << mensagens().toStdString();
+            continue;
+        }
+        EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QString::fromLatin1(c.servico));
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), doEstado) << "nothing to the state's own service";
+        QByteArray enviada;
+        for (const auto& r : svc.requisicoes())
+            if (r.mensagem == u"enviNFe") enviada = r.xml;
+        if (enviada.isEmpty()) {
+            ADD_FAILURE() << "nothing sent to " << c.servico;
+            continue;
+        }
+        EXPECT_TRUE(enviada.contains(QStringLiteral("<tpEmis>%1</tpEmis>").arg(c.tpEmis).toUtf8()));
+        EXPECT_TRUE(enviada.contains(QStringLiteral("<UF>%1</UF>").arg(QLatin1String(c.uf)).toUtf8()));
+        EXPECT_EQ(danfeNfe(QStringLiteral("danfe")).mid(34, 1), QString::number(c.tpEmis)) << "the form in the key";
+        confereFora(enviada, regras);
+    }
 }
 
 // The settings of the NF-e name the issuer's state, never an assumed one;
@@ -121,6 +146,48 @@ TEST_F(AceitacaoNfe, RejeicaoContadaComoNfe) {
     EXPECT_EQ(valor(QStringLiteral("select count(*) from ") + TabelaLog +
                     QStringLiteral(" where operacao='NFC' and detalhe like '%Endereco do destinatario invalido%'")),
               QStringLiteral("0"));
+}
+
+// What would refuse the built NF-e is refused before the movement takes a
+// number; a number taken and the note then stopped is told as kept for the
+// movement, and the next attempt issues under it.
+TEST_F(AceitacaoNfe, RecusasAntesDoNumeroENumeroTomadoAvisado) {
+    const struct {
+        const char *caso, *sql, *mensagem;
+    } casos[] = {
+        {"a product's NCM of five digits", "update estoque set ncm='22030' where codigo='P1'", "tamanho do código NCM"},
+        {"a line's CFOP 0", "update vendadet set natureza='0'", "está com o CFOP [0], que não existe"},
+        {"a line without its tax code", "update vendadet set sittrib=null", "está sem o código tributário"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        sql(QStringLiteral("update estoque set ncm='22030000' where codigo='P1'"));
+        sql(QStringLiteral("update vendadet set natureza='6102', sittrib='000'"));
+        respostas_.pedidos.clear();
+        sql(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(EmitirNfe(tela_));
+        EXPECT_TRUE(respostas_.algumContem(QString::fromUtf8(c.mensagem))) << mensagens().toStdString();
+        EXPECT_FALSE(respostas_.algumContem(QStringLiteral("ficou reservada"))) << "no number was spent";
+        EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+    }
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+
+    // A line without CFOP, and the movement's refused for it: the number stays.
+    sql(QStringLiteral("update estoque set ncm='22030000' where codigo='P1'"));
+    sql(QStringLiteral("update vendadet set natureza=null, sittrib='000'"));
+    respostas_.pedidos.clear();
+    responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("NAO"));
+    EXPECT_FALSE(EmitirNfe(tela_));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a NF-e número 000001 ficou reservada para o movimento ") +
+                                       tela_.numeroDocumento))
+        << mensagens().toStdString();
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+    respostas_.roteiro.clear();
+    responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("SIM"));
+    ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
+    EXPECT_EQ(danfeNfe(QStringLiteral("notafiscal")), QStringLiteral("00000001"));
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
 }
 
 // The reason told is the note's or the event's, never the batch's wrapper.

@@ -60,6 +60,24 @@ protected:
         responde(QStringLiteral("deseja sair da contingência?"), QStringLiteral("NAO"));
         ASSERT_TRUE(EmitirNfce(tela_)) << Numero(i).toStdString();
     }
+    // Sale i issued offline and on the list's row, as the focused way takes
+    // it; its printouts counted.
+    void offlineNaLista(int i) {
+        offline(i);
+        nota_->ganchos.imprimir = [this](const nfe::Documento&, const NotaComponente&, const QString&) {
+            ++impressas_;
+            return true;
+        };
+        nota_->r.EdtNumeroDocumento = Numero(i);
+        nota_->AbreListaMovimento();
+    }
+    // While on, the server refuses to write a record as authorised.
+    void recusaGravarAutorizada(bool recusa) {
+        sql(recusa ? QStringLiteral("create trigger danfe_recusa before update on danfe for each row if "
+                                    "new.autorizacao='Autorizado' then signal sqlstate '45000' set message_text='recusado'; "
+                                    "end if")
+                   : QStringLiteral("drop trigger danfe_recusa"));
+    }
     // The stand-in back on a new port, the settings pointing at it.
     void novaSefaz() {
         sefaz_ = std::make_unique<AutoridadeFiscalTeste>();
@@ -95,6 +113,7 @@ protected:
 
     std::unique_ptr<NotaFiscal> nota_;
     std::unique_ptr<EnvioContingenciaNfce> envio_;
+    int impressas_ = 0;
 };
 
 TEST_F(ContingenciaNfce, DiaSemNotasAvisaEDeixaOModo) {
@@ -136,8 +155,7 @@ TEST_F(ContingenciaNfce, EnviaODiaSemImprimirEGuardaNoBackup) {
 TEST_F(ContingenciaNfce, AutorizadaSemRegistroEListadaEGravadaNaProximaVez) {
     offline(1);
     const QString c1 = chave(1);
-    sql(QStringLiteral("create trigger danfe_recusa before update on danfe for each row "
-                       "if new.autorizacao='Autorizado' then signal sqlstate '45000' set message_text='recusado'; end if"));
+    recusaGravarAutorizada(true);
     respostas_.pedidos.clear();
     responde(QStringLiteral("deseja continuar tentando?"), QStringLiteral("NAO"));
     (void)executa();  // judged by what it tells and leaves
@@ -146,7 +164,7 @@ TEST_F(ContingenciaNfce, AutorizadaSemRegistroEListadaEGravadaNaProximaVez) {
     EXPECT_EQ(status(1), QStringLiteral("NFCEOFFLINE"));
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
 
-    sql(QStringLiteral("drop trigger danfe_recusa"));
+    recusaGravarAutorizada(false);
     respostas_.pedidos.clear();
     ASSERT_TRUE(executa()) << todas().toStdString();
     EXPECT_TRUE(mensagemCom(QStringLiteral(", fim de processo verifique os envios no seu arquivo de danfe!"))) << todas().toStdString();
@@ -154,6 +172,29 @@ TEST_F(ContingenciaNfce, AutorizadaSemRegistroEListadaEGravadaNaProximaVez) {
     EXPECT_EQ(chave(1), c1);
     EXPECT_EQ(pedidosDe(QStringLiteral("consSitNFe")), 1) << "the duplicity answered by the consultation";
     EXPECT_TRUE(valor(QStringLiteral("select xmlx from danfe where numero='%1'").arg(Numero(1))).contains(QStringLiteral("<nfeProc")));
+}
+
+// The note of the list sent alone, authorised but its record not written:
+// told, not printed as sent, the record still waits; sent again, the
+// authority's duplicity is consulted and the note recorded authorised.
+TEST_F(ContingenciaNfce, FocadaAutorizadaSemRegistroEAvisadaEGravadaNaProximaVez) {
+    offlineNaLista(1);
+    const QString c1 = chave(1);
+    recusaGravarAutorizada(true);
+    respostas_.pedidos.clear();
+    EXPECT_FALSE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1));
+    EXPECT_TRUE(mensagemCom(QStringLiteral("mas o registro não foi gravado"))) << todas().toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("NFCEOFFLINE"));
+    EXPECT_EQ(impressas_, 0);
+
+    recusaGravarAutorizada(false);
+    nota_->AbreListaMovimento();
+    ASSERT_TRUE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1)) << todas().toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("Autorizado"));
+    EXPECT_EQ(chave(1), c1);
+    EXPECT_EQ(impressas_, 1);
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 2);
+    EXPECT_EQ(pedidosDe(QStringLiteral("consSitNFe")), 1) << "the duplicity answered by the consultation";
 }
 
 // The stop button takes effect between notes: the note under way is sent
@@ -273,17 +314,10 @@ TEST_F(ContingenciaNfce, RemontarEmiteDeNovoAsVendasSemRegistro) {
 // The note the list stands on: refused unless it waits in contingency; sent
 // alone, it is printed once.
 TEST_F(ContingenciaNfce, FocadaEnviaANotaDaListaEImprime) {
-    offline(1);
-    int impressas = 0;
-    nota_->ganchos.imprimir = [&](const nfe::Documento&, const NotaComponente&, const QString&) {
-        ++impressas;
-        return true;
-    };
-    nota_->r.EdtNumeroDocumento = Numero(1);
-    nota_->AbreListaMovimento();
+    offlineNaLista(1);
     ASSERT_TRUE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1)) << todas().toStdString();
     EXPECT_EQ(status(1), QStringLiteral("Autorizado"));
-    EXPECT_EQ(impressas, 1);
+    EXPECT_EQ(impressas_, 1);
     nota_->AbreListaMovimento();
     EXPECT_FALSE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1));
     EXPECT_TRUE(mensagemCom(QStringLiteral(", esta nota não está pendente de envio para Sefaz, as notas pendentes devem ter "

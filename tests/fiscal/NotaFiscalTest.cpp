@@ -4,6 +4,7 @@
 #include "AmbienteNotaFiscal.h"
 
 #include "core/Globais.h"
+#include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
 
 #include <QFile>
@@ -315,8 +316,9 @@ TEST_F(NotaFiscalTeste, List_StatusPictures) {
         const char* nfe;
     } casos[] = {{"Autorizado", "autorizado", "autorizado"}, {"Pendente Autorização", "pendente", "pendente"},
                  {"DPEC", "contingencia", "contingencia"},   {"FSDA", "contingencia", "contingencia"},
-                 {"SVCRS", "pendente", "contingencia"},      {"Cancelada", "cancelada", "cancelada"},
-                 {"Denegada", "pendente", "pendente"},       {"NFCEOFFLINE", "pendente", "pendente"}};
+                 {"SVCRS", "pendente", "contingencia"},      {"SVCAN", "pendente", "contingencia"},
+                 {"Cancelada", "cancelada", "cancelada"},    {"Denegada", "pendente", "pendente"},
+                 {"NFCEOFFLINE", "contingencia", "contingencia"}};
     for (const auto& c : casos) {
         EXPECT_EQ(FiguraStatusDanfe(QString::fromUtf8(c.status), TelaFiscal::Nfce), QLatin1String(c.nfce)) << c.status;
         EXPECT_EQ(FiguraStatusDanfe(QString::fromUtf8(c.status), TelaFiscal::Nfe), QLatin1String(c.nfe)) << c.status;
@@ -334,6 +336,69 @@ TEST_F(NotaFiscalTeste, List_ShowingADocumentMarksItsMovementAndLogsIt) {
     EXPECT_EQ(valor(QStringLiteral("select tiponota from venda where numero='VE-000040'")), QStringLiteral("E"));
     EXPECT_EQ(valor(QStringLiteral("select tiponota from venda where numero='VE-000041'")), QStringLiteral("V"));
     EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("VE-000040")));
+}
+
+// Listing marks the movement of an authorised note as having an electronic
+// document, where it is not marked yet, in a unit of its own.  A note held
+// in contingency, pending, cancelled or denied leaves its movement alone;
+// a movement another workstation holds is left for the next listing rather
+// than waited for, and nothing is shown while the list is drawn.
+TEST_F(NotaFiscalTeste, List_MarksOnlyTheMovementsOfAuthorisedNotesAndNeverWaitsForALock) {
+    const struct {
+        const char* numero;
+        const char* status;
+        const char* antes;
+        const char* depois;
+    } casos[] = {
+        {"VE-000060", "Autorizado", "V", "E"},           {"VE-000061", "SVCRS", "", "E"},
+        {"VE-000062", "Cancelada", "V", "V"},            {"VE-000063", "Pendente Autorização", "", ""},
+        {"VE-000064", "NFCEOFFLINE", "V", "V"},          {"VE-000065", "Denegada", "V", "V"},
+        {"VE-000066", "Autorizado", "E", "E"},
+        // Held by another workstation's unit while the list is drawn.
+        {"VE-000067", "Autorizado", "V", "V"},
+    };
+    for (const auto& c : casos) {
+        venda(QLatin1String(c.numero), QStringLiteral("JOSE"), QString(), QStringLiteral("venda"),
+              QStringLiteral("tiponota='") + QLatin1String(c.antes) + u'\'');
+        danfe(QLatin1String(c.numero), QLatin1String(c.numero).right(8), QLatin1String(c.numero) + QStringLiteral("-nfe"), {},
+              QString::fromUtf8(c.status));
+    }
+    Conexao outra(QStringLiteral("OutraEstacao"));
+    outra.copiaParametrosDe(rede());
+    ASSERT_TRUE(outra.conecta());
+    ASSERT_TRUE(outra.executa(QStringLiteral("start transaction")));
+    // A sale's save holds its own row, by its key.
+    const QString recno = valor(QStringLiteral("select recno from venda where numero='VE-000067'"));
+    ASSERT_TRUE(outra.executa(QStringLiteral("select recno from venda where recno=") + recno + QStringLiteral(" for update")));
+    // Had the list waited, it would have given up after a second.
+    ASSERT_TRUE(rede().executa(QStringLiteral("set session innodb_lock_wait_timeout=1")));
+    QStringList escritas;
+    rede().setObservador([&](const QString& s) {
+        if (s.startsWith(QLatin1String("update"))) escritas << s;
+    });
+    const auto lista = [&] {
+        nota_->Danfe.setSql(QStringLiteral("select * from danfe order by numero"));
+        ASSERT_TRUE(nota_->Danfe.abre());
+        for (nota_->Danfe.primeiro(); !nota_->Danfe.eof(); nota_->Danfe.proximo()) nota_->DanfeCalcFields(nota_->Danfe);
+    };
+    apresentador_.limpa();
+    lista();
+    for (const auto& c : casos)
+        EXPECT_EQ(valor(QStringLiteral("select coalesce(tiponota,'') from venda where numero='%1'").arg(QLatin1String(c.numero))),
+                  QLatin1String(c.depois))
+            << c.numero;
+    EXPECT_EQ(escritas.size(), 2) << escritas.join(u'\n').toStdString();
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(rede().profundidadeTransacao(), 0);
+
+    // Let go, it is marked at the next listing.
+    ASSERT_TRUE(outra.executa(QStringLiteral("rollback")));
+    escritas.clear();
+    lista();
+    rede().setObservador(nullptr);
+    EXPECT_EQ(valor(QStringLiteral("select tiponota from venda where numero='VE-000067'")), QStringLiteral("E"));
+    EXPECT_EQ(escritas.size(), 1) << escritas.join(u'\n').toStdString();
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
 }
 
 TEST_F(NotaFiscalTeste, DanfeMovimentoNfc_KeyAndStatusOrEmpty) {

@@ -34,7 +34,7 @@ namespace backup_teste {
 
 TEST(CatalogoBackupTeste, LinhasOrdenadasComLocaisENomesRepetidos) {
     const QStringList c = CatalogoBackup();
-    ASSERT_EQ(c.size(), 462);
+    ASSERT_EQ(c.size(), 463);
     QStringList ordenado = c;
     std::sort(ordenado.begin(), ordenado.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -51,14 +51,14 @@ TEST(CatalogoBackupTeste, LinhasOrdenadasComLocaisENomesRepetidos) {
         else if (l.local == u'L') local.insert(l.tabela);
         else rede.insert(l.tabela);
     }
-    EXPECT_EQ(rede.size(), 436);
-    EXPECT_EQ(local.size(), 21);
+    EXPECT_EQ(rede.size(), 435);
+    EXPECT_EQ(local.size(), 23);
     EXPECT_EQ(site, (QSet<QString>{QStringLiteral("util"), QStringLiteral("homologada")}));
     EXPECT_EQ(linhas.value(QStringLiteral("dentista")), 3);
     EXPECT_EQ(linhas.value(QStringLiteral("preco")), 2);
     // Per-machine tables by this machine's real name.
     EXPECT_TRUE(local.contains(QStringLiteral("configgrla0")) && local.contains(QStringLiteral("registroe250")));
-    EXPECT_TRUE(rede.contains(QStringLiteral("configdp")) && rede.contains(QStringLiteral("etentrega")));
+    EXPECT_TRUE(local.contains(QStringLiteral("configdp")) && rede.contains(QStringLiteral("etentrega")));
 
     LinhaCatalogoBackup caixa;
     ASSERT_TRUE(LeLinhaCatalogoBackup(
@@ -72,7 +72,7 @@ TEST(CatalogoBackupTeste, LinhasOrdenadasComLocaisENomesRepetidos) {
     QStringList cat = c;
     AcrescentaLinhaCatalogo(cat, LinhaLogBackup(QDate(2024, 2, 10)));
     AcrescentaLinhaCatalogo(cat, LinhaLogBackup(QDate(2024, 2, 28)));
-    EXPECT_EQ(cat.size(), 463);
+    EXPECT_EQ(cat.size(), 464);
     EXPECT_TRUE(cat.contains(QStringLiteral("(Ger - Log de Atividades Mês/Ano 02/2024)   [lg022024]      @R  <C>")));
 }
 
@@ -360,6 +360,64 @@ TEST_F(BackupBanco, CopiaERestauracao_TabelasIdenticasEmBancosVazios_NosDoisForm
         EXPECT_TRUE(ConsultaNoServidorTeste("show databases like '%\\_zrst'").filter(rede2.nome()).isEmpty());
         EXPECT_TRUE(ConsultaNoServidorTeste("show databases like '%\\_zant'").filter(rede2.nome()).isEmpty());
         EXPECT_TRUE(QDir(pasta.filePath("tmp/copia")).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// The booklet and note layouts are read from this machine's own database:
+// those copies are the ones backed up, on a workstation and on the backup
+// machine alike.
+TEST_F(BackupBanco, LayoutsDoCarneEDaNota_CopiadosDoBancoDaEstacao) {
+    for (const char* t : {"configcarne", "configdp"}) {
+        local->executa(QStringLiteral("create table %1 (recno int auto_increment primary key)").arg(QLatin1String(t)));
+        rede->executa(QStringLiteral("create table %1 (recno int auto_increment primary key)").arg(QLatin1String(t)));
+    }
+    proceda->IpServidor = QStringLiteral("10.0.0.1");
+    IpMicro = QStringLiteral("10.0.0.5");
+    AssinaturaMaquina = QStringLiteral("AAA111");
+    MicroBackupRede = QStringLiteral("BBB222");
+    EXPECT_EQ(tabelas(ListaBackup(catalogo, QDate(2024, 3, 15))),
+              (QStringList{"L:ajustea0", "L:configcarne", "L:configdp", "L:configgrla0"}));
+    MicroBackupRede = QStringLiteral("BBB222;AAA111");
+    const QStringList t = tabelas(ListaBackup(catalogo, QDate(2024, 3, 15)));
+    EXPECT_TRUE(t.contains("L:configcarne") && t.contains("L:configdp")) << t.join(u' ').toStdString();
+    EXPECT_FALSE(t.contains("R:configcarne") || t.contains("R:configdp")) << t.join(u' ').toStdString();
+}
+
+// A text column gives back every byte it holds: a value that begins with a
+// byte-order mark, one with a NUL, and bytes of another character set (one
+// pair of them reads as UTF-8 and must not be taken for it).  Restored from
+// either kind of backup, the table has the checksum and the bytes it had.
+TEST_F(BackupBanco, TextosHostis_VoltamByteAByte_NosDoisFormatos) {
+    rede->executa(QStringLiteral(
+        "create table hostil (recno int auto_increment primary key, texto mediumtext, curto varchar(20),"
+        " latino varchar(20) character set latin1, escolha enum('a','ç') character set latin1) engine=InnoDB"));
+    rede->executa(QStringLiteral(
+        "insert into hostil (texto, curto, latino, escolha) values"
+        " (concat(_utf8mb4 0xEFBBBF, 'início'), _utf8mb4 0xEFBBBF, _latin1 0xE9, 'ç'),"
+        " (concat('a', char(0 using utf8mb4), 'b'), char(0 using utf8mb4), _latin1 0xC3A9, 'a'),"
+        " ('😀 \\\\ '' \"', '', _latin1 0x8190FF00, null)"));
+    const QString antes = retrato(rede->nome(), QStringLiteral("hostil"));
+    const QStringList bytes = rede->consulta(
+        "select concat_ws('|', hex(texto), hex(curto), hex(latino), hex(escolha)) from hostil order by recno");
+    ASSERT_EQ(bytes.value(0).left(6), QStringLiteral("EFBBBF"));
+    const QList<ItemBackup> itens{{QStringLiteral("Hostil"), QStringLiteral("hostil"), u'R'}};
+    for (const FormatoBackup formato : {FormatoBackup::Script, FormatoBackup::Zip}) {
+        SCOPED_TRACE(formato == FormatoBackup::Zip ? "zip" : "script");
+        ApontaServidorTeste(proceda->ZelvarRede, rede->nome());
+        ASSERT_TRUE(proceda->ZelvarRede.reconecta());
+        const QString destino = pasta.filePath(formato == FormatoBackup::Zip ? "Backup/hostil" : "backupScp/hostil");
+        const ResultadoBackup r = ExecutaBackup(itens, destino, formato);
+        ASSERT_TRUE(r.ok()) << r.falhas.join("\n").toStdString();
+
+        BancoTemporario rede2(QStringLiteral("zl_hostil"));
+        ApontaServidorTeste(proceda->ZelvarRede, rede2.nome());
+        ASSERT_TRUE(proceda->ZelvarRede.reconecta());
+        const ResultadoBackup rr = ExecutaRestauracao(itens, destino, formato);
+        ASSERT_TRUE(rr.ok()) << rr.falhas.join("\n").toStdString();
+        EXPECT_EQ(retrato(rede2.nome(), QStringLiteral("hostil")), antes);
+        EXPECT_EQ(rede2.consulta("select concat_ws('|', hex(texto), hex(curto), hex(latino), hex(escolha)) from hostil"
+                                 " order by recno"),
+                  bytes);
     }
 }
 

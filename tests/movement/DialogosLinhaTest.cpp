@@ -71,8 +71,8 @@ TEST_F(DialogosLinhaTeste, TheClassCodeFillsThePisOfTheLineAndOnlyAHandMadeIcmsC
     apresentador_.responde(QStringLiteral("SIM"));
     ASSERT_TRUE(d.Gravar());
     EXPECT_EQ(coluna(QStringLiteral("vendadet"), QStringLiteral("useraltbasereg"), recno), QStringLiteral("S"));
-    CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), QStringLiteral("VN-00000001/24"),
-                      QString(), QString());
+    EXPECT_TRUE(CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), QStringLiteral("VN-00000001/24"),
+                      QString(), QString()));
     EXPECT_EQ(coluna(QStringLiteral("vendadet"), QStringLiteral("round(ValorIcms,2)"), recno), QStringLiteral("99.99"));
     // Declining drops the whole pending edit.
     d.VendaDet.edita();

@@ -108,6 +108,48 @@ TEST_F(EstMovDbTeste, SaveRefusalsComeInOrderAndWriteNothing) {
     EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);
 }
 
+// The customer's credit refused at the save of a document whose lines grew
+// it: the line and the header being typed are dropped, nothing is written,
+// and the items take the focus; within the limit the same save is written.
+TEST_F(EstMovDbTeste, ACreditRefusalAtTheSaveDropsTheLineAndTheHeaderAndGoesToTheItems) {
+    ConfigGlobal.VendaClientePadrao = QStringLiteral("JOSE");
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datavencimento)"
+                       " values ('VN-9-F01','LOJA','JOSE','2',80, curdate() + interval 10 day)"));
+    sql(QStringLiteral("insert into venda (empresa,numero,maquina,tipo,cliente,data,total) values"
+                       " ('LOJA','VN-1','a3','1','JOSE',curdate(),10)"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,codigo,descricao,qtde,precovenda,total,tipo) values"
+                       " ('LOJA','VN-1','P1','P 1',1,10,10,'1'),('LOJA','VN-1','P2','P 2',1,30,30,'1')"));
+    tipo(u"Venda");
+    QStringList focos;
+    arq_->tela.VaiParaItens = [&focos] { focos << QStringLiteral("itens"); };
+    arq_->tela.SelecionaColunaCabecalho = [&focos](const QString& c) { focos << QStringLiteral("cabecalho:") + c; };
+    const struct {
+        double limite;
+        bool recusa;
+    } casos[] = {{100, true}, {200, false}};
+    for (const auto& c : casos) {
+        sql(QStringLiteral("update cliente set limitecredito=%1 where fantasia='JOSE'").arg(c.limite));
+        apresentador_.limpa();
+        focos.clear();
+        ASSERT_TRUE(arq_->Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-1")));
+        abreLinhas();
+        arq_->Venda.edita();
+        ASSERT_EQ(arq_->Venda.estado(), EstadoConsulta::Edicao) << apresentador_.textos().join(u'|').toStdString();
+        arq_->DetalheAtivo->edita();
+        // The lines grew the document from 10 to 40.
+        arq_->Venda.campo(u"total").defineReal(40);
+        grava();
+        EXPECT_EQ(apresentador_.algumContem(QStringLiteral("este cliente está com limite de crédito estourado")), c.recusa)
+            << c.limite;
+        EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao) << c.limite;
+        if (c.recusa) EXPECT_EQ(arq_->DetalheAtivo->estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(focos, c.recusa ? QStringList{QStringLiteral("itens")} : QStringList()) << c.limite;
+        EXPECT_EQ(valor(QStringLiteral("select round(total) from venda")), c.recusa ? QStringLiteral("10") : QStringLiteral("40"))
+            << c.limite;
+        if (arq_->DetalheAtivo->estado() != EstadoConsulta::Navegacao) arq_->DetalheAtivo->cancela();
+    }
+}
+
 TEST_F(EstMovDbTeste, AnUnregisteredCustomerAnsweredNoIsSavedWithAWarningInTheLog) {
     novaVenda(QStringLiteral("RITA"));
     apresentador_.responde(QStringLiteral("NAO"));
@@ -747,6 +789,43 @@ TEST_F(RegrasCabecalhoTeste, EachCustomerCheckFiresOnTheOneReadOfItsRows) {
         EXPECT_EQ(NivelPrecoAtual, QStringLiteral("2"));
         EXPECT_EQ(proceda().ClienteFormaPagamento, QStringLiteral("CHEQUE"));
     }
+}
+
+// A credit position that cannot be worked out lets no sale through: the
+// customer, its receivables or the payment form of one of them that cannot
+// be read refuse the customer, saying why.
+TEST_F(RegrasCabecalhoTeste, ACreditPositionThatCannotBeReadRefusesTheCustomer) {
+    sql(QStringLiteral("create table formapag (recno int auto_increment primary key, Descricao varchar(30),"
+                       " DebitarLimiteCreditoCliente char(1))"));
+    sql(QStringLiteral("insert into formapag (Descricao, DebitarLimiteCreditoCliente) values ('BOLETO','S')"));
+    sql(QStringLiteral("update cliente set limitecredito=1000 where fantasia='JOSE'"));
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datavencimento,"
+                       " formapagamento) values ('VN-1-F01','LOJA','JOSE','2',10, curdate() + interval 9 day,'BOLETO')"));
+    struct Caso {
+        const char* tabela;
+        const char* motivo;
+    } const casos[] = {
+        {"cliente", "o cadastro do cliente não pôde ser lido"},
+        {"recpag", "as contas a receber do cliente não puderam ser lidas"},
+        {"formapag", "a forma de pagamento BOLETO não pôde ser lida"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        arq_->Venda.cancela();
+        arq_->Venda.anexa();
+        apresentador_.limpa();
+        ilegivel(QString::fromLatin1(c.tabela));
+        const bool aceito = cliente(QStringLiteral("JOSE"));
+        legivel(QString::fromLatin1(c.tabela));
+        EXPECT_FALSE(aceito);
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi possível verificar o crédito de [ JOSE ]: ") +
+                                              QString::fromUtf8(c.motivo)))
+            << apresentador_.textos().join(u'\n').toStdString();
+    }
+    // Read again, the same customer passes.
+    arq_->Venda.cancela();
+    arq_->Venda.anexa();
+    EXPECT_TRUE(cliente(QStringLiteral("JOSE")));
 }
 
 TEST_F(RegrasCabecalhoTeste, AnUnregisteredSupplierIsClearedAndRefused) {

@@ -20,8 +20,8 @@ protected:
                                 tabela + QStringLiteral(" where ") + onde);
     }
     void calcula(const QString& numero = QStringLiteral("VN-1"), const QString& recno = QString()) {
-        CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), numero,
-                          QStringLiteral("0"), QStringLiteral("0"), recno);
+        EXPECT_TRUE(CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), numero,
+                          QStringLiteral("0"), QStringLiteral("0"), recno));
     }
 };
 
@@ -198,7 +198,7 @@ TEST_F(ImpostosItensTeste, DifalIsWrittenOnlyForANonContributorOfAnotherState) {
         sql(QStringLiteral("update cliente set uf='%1',cpf='%2',cgc='%3',inscricaoestadual='%4',contribuinte='%5'")
                 .arg(QLatin1String(c.uf), QLatin1String(c.cpf), QLatin1String(c.cgc), QLatin1String(c.ie), QLatin1String(c.contribuinte)));
         const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms"), QStringLiteral("'P1','1',1000,12"));
-        CalcularDifalItem(QStringLiteral("VendaDet"), recno);
+        EXPECT_TRUE(CalcularDifalItem(QStringLiteral("VendaDet"), recno));
         const QString esperado = QLatin1String(c.destino);
         EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',coalesce(vicmsufdest,'null'),coalesce(vicmsufremet,'null'),"
                                        "coalesce(vfcpufdest,'null')) from vendadet")), esperado) << c.uf << c.contribuinte << c.ie;
@@ -231,7 +231,7 @@ TEST_F(ImpostosItensTeste, ThePisCofinsAndDifalReadJoinedToTheDocumentWritesWhat
             linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,qtde,precovenda,total,icms,sittrib"),
                   QStringLiteral("'P1','1',2,500,1000,12,'000'"));
         // The line's own read.
-        DefinirCstPisCofins(recno, QStringLiteral("1"), true);
+        EXPECT_TRUE(DefinirCstPisCofins(recno, QStringLiteral("1"), true));
         const QStringList linhasProprias = banco().consulta(colunas);
         const QStringList cabecalhoProprio = banco().consulta(cabecalho);
         sql(QStringLiteral("update vendadet set tipotributo=null,piscst=null,pisvpis=null,cofcst=null,cofvcofins=null,"
@@ -244,10 +244,10 @@ TEST_F(ImpostosItensTeste, ThePisCofinsAndDifalReadJoinedToTheDocumentWritesWhat
         });
         Consulta lidas(&proceda().ZelvarRede);
         LeiturasDoDocumento leituras{{}, recno, &lidas};
-        CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), QStringLiteral("VN-1"),
-                          QStringLiteral("0"), QStringLiteral("0"), QString(), nullptr, &leituras);
+        EXPECT_TRUE(CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), QStringLiteral("VN-1"),
+                          QStringLiteral("0"), QStringLiteral("0"), QString(), nullptr, &leituras));
         ASSERT_TRUE(lidas.localiza(QStringLiteral("recno"), recno));
-        DefinirCstPisCofins(recno, QStringLiteral("1"), true, &lidas);
+        EXPECT_TRUE(DefinirCstPisCofins(recno, QStringLiteral("1"), true, &lidas));
         proceda().ZelvarRede.setObservador(nullptr);
         EXPECT_TRUE(leiturasDaLinha.isEmpty());
         EXPECT_EQ(banco().consulta(colunas), linhasProprias);
@@ -264,7 +264,7 @@ TEST_F(ImpostosItensTeste, DifalOfALineWithoutIcmsKeepsOnlyTheInterstateRateAndS
     sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('SP','São Paulo',18,2)"));
     sql(QStringLiteral("update cliente set uf='SP'"));
     const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,picmsufdest"), QStringLiteral("'P1','1',1000,0,17"));
-    CalcularDifalItem(QStringLiteral("vendadet"), recno);
+    EXPECT_TRUE(CalcularDifalItem(QStringLiteral("vendadet"), recno));
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',picmsinter,picmsinterpart,picmsufdest,vicmsufdest) from vendadet")),
               QStringLiteral("12.0000|100.0000|0.0000|0.0000"));
 }
@@ -321,7 +321,7 @@ TEST_F(ImpostosItensTeste, RefreshFromTheProductKeepsFilledCodesAndAlignsRateAnd
     linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,icms,sittrib,natureza,ClassificacaoFiscal,ReducaoBase"),
           QStringLiteral("'P1','1',18,'000','5405','99999999',0"));
     linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,icms"), QStringLiteral("'P1','1',18"));
-    AtualizarTributacaoItens(QStringLiteral("LOJA"), QStringLiteral("VN-1"));
+    EXPECT_TRUE(AtualizarTributacaoItens(QStringLiteral("LOJA"), QStringLiteral("VN-1")));
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',icms,reducaobase,sittrib,coalesce(natureza,''),ClassificacaoFiscal) "
                                               "from vendadet order by recno")),
               (QStringList{QStringLiteral("12.0000|10.0000|000|5405|99999999"), QStringLiteral("12.0000|10.0000|020||12345678")}));
@@ -335,7 +335,7 @@ TEST_F(ImpostosItensTeste, PisCofinsByClassExemptInValueAndPercentage) {
     sql(QStringLiteral("insert into tributo (empresa,codigo,tipotributo) values ('LOJA','000','T')"));
     const QString venda = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,qtde,precovenda,vlacrescimo,vldesconto,total,sittrib"),
                                 QStringLiteral("'P1','1',2,50,0,10,90,'000'"));
-    DefinirCstPisCofins(venda, QStringLiteral("1"), false);
+    EXPECT_TRUE(DefinirCstPisCofins(venda, QStringLiteral("1"), false));
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',tipotributo,piscst,tipodecalculopis,pisvpis,tipodecalculopisst,pisstvbc,pisstvpis,"
                                    "cofcst,tipodecalculocofins,cofvbc,cofpcofins,cofvcofins) from vendadet where recno=") + venda),
               QStringLiteral("T|07|Isento|0.0000|Percentual|90.0000|0.8000|01|Percentual|90.0000|7.6000|6.0800"));
@@ -344,22 +344,22 @@ TEST_F(ImpostosItensTeste, PisCofinsByClassExemptInValueAndPercentage) {
     proceda().ZelvarRede.setObservador([&](const QString& s) {
         if (s.startsWith(QLatin1String("update vendadet set tipotributo="))) tipos << s.section(u' ', 3, 3);
     });
-    DefinirCstPisCofins(venda, QStringLiteral("1"), false);
+    EXPECT_TRUE(DefinirCstPisCofins(venda, QStringLiteral("1"), false));
     sql(QStringLiteral("update tributo set tipotributo='I'"));
-    DefinirCstPisCofins(venda, QStringLiteral("1"), false);
+    EXPECT_TRUE(DefinirCstPisCofins(venda, QStringLiteral("1"), false));
     proceda().ZelvarRede.setObservador(nullptr);
     EXPECT_EQ(tipos, QStringList{QStringLiteral("tipotributo='I'")});
     EXPECT_EQ(valor(QStringLiteral("select tipotributo from vendadet where recno=") + venda), QStringLiteral("I"));
     // A class with both an amount and a rate is computed by the amount.
     sql(QStringLiteral("update estoque set cofcst='01', piscst='01'"));
-    DefinirCstPisCofins(venda, QStringLiteral("1"), false);  // the line has a PIS code: kept
+    EXPECT_TRUE(DefinirCstPisCofins(venda, QStringLiteral("1"), false));  // the line has a PIS code: kept
     EXPECT_EQ(valor(QStringLiteral("select piscst from vendadet where recno=") + venda), QStringLiteral("07"));
-    DefinirCstPisCofins(venda, QStringLiteral("1"), true);
+    EXPECT_TRUE(DefinirCstPisCofins(venda, QStringLiteral("1"), true));
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',piscst,tipodecalculopis,pisvaliqprod,pisvpis) from vendadet where recno=") + venda),
               QStringLiteral("01|Em Valor|0.5000|1.0000"));
     // A purchase reads the purchase classes: PIS only the code, no COFINS class at all.
     const QString compra = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,qtde,total"), QStringLiteral("'P1','2',1,10"));
-    DefinirCstPisCofins(compra, QStringLiteral("2"), true);
+    EXPECT_TRUE(DefinirCstPisCofins(compra, QStringLiteral("2"), true));
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',piscst,coalesce(tipodecalculopis,'-'),coalesce(cofcst,'-')) from vendadet where recno=") + compra),
               QStringLiteral("02|-|-"));
 }

@@ -112,8 +112,8 @@ TEST_F(LeituraTotaisTeste, TheTotallingTakesTheTaxReadsRowsAndEndsAsStored) {
         // What the lines and the header hold is what the taxes give the whole document.
         int escritas = 0;
         rede().setObservador([&](const QString& s) { escritas += s.startsWith(QLatin1String("update")); });
-        CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), numero, QStringLiteral("0"),
-                          QStringLiteral("0"));
+        EXPECT_TRUE(CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), numero, QStringLiteral("0"),
+                          QStringLiteral("0")));
         rede().setObservador({});
         EXPECT_EQ(escritas, 0);
     }

@@ -7,7 +7,9 @@
 #include "movement/PagamentoVenda.h"
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
+#include "support/BloqueioForcado.h"
 #include "support/FilhoMorto.h"
+#include "support/VigiaMensagensUnidade.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -813,6 +815,211 @@ TEST_F(PagamentoTeste, KilledPostingLeavesNoDocumentHalfWritten) {
     }
     EXPECT_EQ(parciais, 0);
     EXPECT_EQ(vazios, 20);
+}
+
+// The posting lost its rows to another workstation's unit (a deadlock): it
+// is posted once more, whole, and stands; lost a second time, nothing of it
+// is left and the user hears why, once the unit is undone.
+TEST_F(PagamentoTeste, APostingThatLosesALockIsPostedOnceMore) {
+    struct Caso {
+        const char* nome;
+        int deadlocks;
+        bool lancado;
+        int linhas;
+    } casos[] = {
+        {"one deadlock", 1, true, 3},
+        {"two deadlocks", 2, false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"venda", "recpag", "caixa"}) sql(QStringLiteral("delete from ") + QLatin1String(t));
+        apresentador_.limpa();
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.MudaAba(AbaPagamento::PreDatado);
+        p.campos.P = {QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90")};
+        p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+        p.SigaPagamentoClick();
+        // The first cash row is refused as a deadlock's victim: a ledger row
+        // of the unit is already written.
+        BloqueioForcado bloqueio(banco().nome(), QStringLiteral("caixa"), QStringLiteral("insert"), c.deadlocks);
+        bool lancado = false;
+        {
+            VigiaMensagensUnidade vigia(rede());
+            EXPECT_TRUE(tenta([&] { lancado = p.EnviarParaContasClick(); }));
+            EXPECT_EQ(vigia.dentro(), QStringList{});
+            EXPECT_EQ(vigia.mostradas(), c.lancado ? 0 : 1);
+        }
+        EXPECT_EQ(lancado, c.lancado);
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), c.linhas);
+        EXPECT_EQ(contagem(QStringLiteral("caixa")), c.linhas);
+        if (!c.lancado)
+            EXPECT_TRUE(apresentador_.algumContem(u"nenhum pagamento do documento ["_s + kVenda +
+                                                  u"] foi lançado, o financeiro recusou a gravação: Deadlock"_s))
+                << apresentador_.textos().join(u'\n').toStdString();
+    }
+}
+
+// ---- card fees and what the posting cannot read ----------------------------------------------------
+
+// The card-fee settings in place: result centres in the finance defaults and
+// the option that also books the whole transaction as received.
+class PagamentoCartaoTeste : public PagamentoTeste {
+protected:
+    void SetUp() override {
+        PagamentoTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sql(QStringLiteral("create table configtavimax (recno int auto_increment primary key, CartaoPrincipal "
+                           "varchar(40), CartaoSecundario varchar(40))"));
+        sql(QStringLiteral("insert into configtavimax (CartaoPrincipal,CartaoSecundario) values ('CARTOES','TAXAS')"));
+        sql(QStringLiteral("create table cfblob (recno int auto_increment primary key, nome varchar(60), status char(1))"));
+        sql(QStringLiteral("insert into cfblob (nome,status) values ('vidaclientebaixacartaovalorcheio','T')"));
+        ConfigGlobal.CartaoPrincipal = QStringLiteral("CARTOES");
+    }
+    // Three card instalments of 100,00 prepared on F3.
+    PagamentoVenda& tresParcelasNoCartao() {
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.MudaAba(AbaPagamento::PreDatado);
+        p.campos.P = {QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90")};
+        p.campos.CbFormaParcela = QStringLiteral("VISA");
+        p.SigaPagamentoClick();
+        return p;
+    }
+};
+
+// Each instalment takes its fee entries in the posting's own unit, with the
+// result centres the settings give.
+TEST_F(PagamentoCartaoTeste, FeeEntriesGoWithTheirInstalmentsAndCentres) {
+    auto& p = tresParcelasNoCartao();
+    VigiaMensagensUnidade vigia(rede());
+    ASSERT_TRUE(p.EnviarParaContasClick());
+    EXPECT_EQ(vigia.mostradas(), 0);
+    EXPECT_EQ(banco().consulta(QStringLiteral(
+                  "select concat_ws('|', right(Documento,3), Tipo, TipoLancamento, CustoPrincipal, CustoSecundario,"
+                  " format(ValorPrevisto,2,'pt_BR')) from recpag where TipoLancamento<>'NORMAL' or Tipo='4'"
+                  " order by recno")),
+              (QStringList{u"F01|4|NORMAL|CARTOES|TAXAS|33,33"_s, u"F01|3|DISTRIBUIDO|CARTOES|TAXAS|1,00"_s,
+                           u"F02|4|NORMAL|CARTOES|TAXAS|33,33"_s, u"F02|3|DISTRIBUIDO|CARTOES|TAXAS|1,00"_s,
+                           u"F03|4|NORMAL|CARTOES|TAXAS|33,34"_s, u"F03|3|DISTRIBUIDO|CARTOES|TAXAS|1,00"_s}));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 9);
+    EXPECT_EQ(contagem(QStringLiteral("caixa")), 3);
+}
+
+// A setting of the fee entries that cannot be read, or a fee entry the
+// ledger refuses, leaves no row of the document: one message tells why,
+// after the unit is undone, never while it holds its locks.
+TEST_F(PagamentoCartaoTeste, AFeeEntryThatCannotBeReadOrWrittenSavesNothing) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> estraga, conserta;
+        QString motivo;
+    } casos[] = {
+        {"the result centres cannot be read", [this] { ilegivel(u"configtavimax"_s); },
+         [this] { legivel(u"configtavimax"_s); }, u"configtavimax"_s},
+        {"the option table cannot be read", [this] { ilegivel(u"cfblob"_s); }, [this] { legivel(u"cfblob"_s); },
+         u"cfblob"_s},
+        {"the third instalment's fee entry is refused",
+         [this] {
+             sql(u"create trigger sem_taxa before insert on recpag for each row begin if new.TipoLancamento="
+                 "'DISTRIBUIDO' and new.Documento like '%-F03' then signal sqlstate '45000' set message_text="
+                 "'taxa recusada'; end if; end"_s);
+         },
+         [this] { sql(u"drop trigger sem_taxa"_s); }, u"taxa recusada"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"venda", "recpag", "caixa"}) sql(QStringLiteral("delete from ") + QLatin1String(t));
+        apresentador_.limpa();
+        auto& p = tresParcelasNoCartao();
+        c.estraga();
+        bool lancado = true;
+        {
+            VigiaMensagensUnidade vigia(rede());
+            EXPECT_TRUE(tenta([&] { lancado = p.EnviarParaContasClick(); }));
+            EXPECT_EQ(vigia.dentro(), QStringList{});
+            EXPECT_EQ(vigia.mostradas(), 1);
+        }
+        c.conserta();
+        EXPECT_FALSE(lancado);
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+        EXPECT_EQ(contagem(QStringLiteral("caixa")), 0);
+        EXPECT_EQ(trabalho().size(), 3);
+        const QString texto = apresentador_.textos().join(u'\n');
+        EXPECT_EQ(apresentador_.textos().size(), 1) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(u"nenhum pagamento do documento ["_s + kVenda)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(c.motivo)) << texto.toStdString();
+    }
+}
+
+// What the posting checks before it writes must have been checked: a credit
+// limit, a partner or the work rows that cannot be read refuse the posting
+// with the reason, and nothing is written.
+TEST_F(PagamentoTeste, AReadTheChecksNeedThatFailsRefusesThePosting) {
+    sql(QStringLiteral("update cliente set limitecredito=1000 where fantasia='JOSE'"));
+    struct Caso {
+        const char* nome;
+        QString tipo;        // the header's kind: "2" a purchase from ACME
+        AbaPagamento aba;
+        QString tabela;      // made unreadable between F7 and F8
+        QString motivo;
+        bool antesDeAbrir = false;  // unreadable from before the dialog opened
+    } casos[] = {
+        {"the customer's credit limit", u"1"_s, AbaPagamento::PreDatado, u"cliente"_s,
+         u"não foi possível verificar o limite de crédito de [JOSE]"_s},
+        {"the supplier's register", u"2"_s, AbaPagamento::PreDatado, u"fornec"_s,
+         u"o cadastro de [ACME] não pôde ser consultado"_s},
+        {"the work rows on the card tab", u"1"_s, AbaPagamento::Cartao, u"pagartmp"_s,
+         u"os pagamentos distribuídos não puderam ser lidos"_s},
+        {"the payment forms and their fees", u"1"_s, AbaPagamento::Cartao, u"formapag"_s,
+         u"as formas de pagamento não puderam ser lidas"_s, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"venda", "recpag", "caixa"}) sql(QStringLiteral("delete from ") + QLatin1String(t));
+        apresentador_.limpa();
+        liberacoes_.clear();
+        const bool compra = c.tipo == u"2";
+        if (c.antesDeAbrir) ilegivel(c.tabela);
+        auto& p = abre(kVenda, QStringLiteral("100"), c.tipo, compra ? u"ACME"_s : u"JOSE"_s,
+                       compra ? kRotuloPagar : kRotuloReceber);
+        p.MudaAba(c.aba);
+        if (c.aba == AbaPagamento::Cartao) {
+            p.campos.ValorEntradaCartao = QStringLiteral("100");
+            p.campos.CartaoPreEntrada = QStringLiteral("VISA");
+            p.campos.NumeroCartaoPre = QStringLiteral("4111 12/29");
+        } else {
+            p.campos.P = {QStringLiteral("30")};
+            p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+        }
+        ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
+        if (!c.antesDeAbrir) ilegivel(c.tabela);
+        bool lancado = false;
+        tenta([&] { lancado = p.EnviarParaContasClick(); });
+        legivel(c.tabela);
+        EXPECT_FALSE(lancado);
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+        EXPECT_EQ(contagem(QStringLiteral("caixa")), 0);
+        EXPECT_TRUE(liberacoes_.isEmpty());
+        EXPECT_TRUE(apresentador_.algumContem(c.motivo)) << apresentador_.textos().join(u'\n').toStdString();
+    }
+}
+
+// A customer the dialog could not read as it opened has its limit read by the
+// posting: the check is made, not skipped.
+TEST_F(PagamentoTeste, ACustomerUnreadAtTheOpeningIsCheckedAtThePosting) {
+    sql(QStringLiteral("update cliente set limitecredito=1000 where fantasia='JOSE'"));
+    sql(QStringLiteral("insert into recpag (cliente,documento,tipo,valorprevisto,datavencimento,formapagamento) "
+                       "values ('JOSE','X-F01','2',100,'2024-02-01','BOLETO')"));
+    ilegivel(u"cliente"_s);
+    auto& p = abre(kVenda, QStringLiteral("900"));
+    legivel(u"cliente"_s);
+    p.MudaAba(AbaPagamento::PreDatado);
+    p.campos.P = {QStringLiteral("30")};
+    p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+    ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
+    liberar_ = false;
+    EXPECT_FALSE(p.EnviarParaContasClick());
+    EXPECT_EQ(liberacoes_, QStringList{QStringLiteral("Libera Limite Estourado|caixaliberalimite")});
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 1);
 }
 
 }  // namespace

@@ -468,8 +468,11 @@ TEST_F(ProdutoLinhaTeste, ASecondSaleTakesThePriceAndTaxSettingChangedInBetween)
 
 // The quantity of a new line is checked against the product row its code
 // has just read: no read of its own while nothing could have changed that
-// row.  A write on this link or a change announced from outside reads it
-// again; another workstation's sale meanwhile is caught by the save's own
+// row and the row lets the quantity through without a word.  Whatever the
+// row would refuse or warn of is told from a read of its own: another
+// workstation may have sold or brought stock since the code.  A write on
+// this link or a change announced from outside reads it again; another
+// workstation's sale the kept row let through is caught by the save's own
 // read of the product, before anything is written.
 TEST_F(ProdutoLinhaTeste, TheQuantityTakesTheRowItsCodeHasJustReadWhileNothingCouldHaveChangedIt) {
     Conexao outra(QStringLiteral("OutraEstacao"));
@@ -479,29 +482,37 @@ TEST_F(ProdutoLinhaTeste, TheQuantityTakesTheRowItsCodeHasJustReadWhileNothingCo
     struct Caso {
         const char* numero;
         bool negativo;      // EstoqueNegativo: a short balance only warns
+        bool aviso;         // EstoqueAvisoSaldo: the balance left is told
         double saldo;       // when the code is typed
         Entre entre;        // what happens before the quantity
         double saldoDepois;
         const char* qtde;
         int leituras;       // of the product by the quantity entry
         double qtdeLinha;   // what the line holds after it
-        const char* mensagem;  // the entry's (the start of it)
+        const char* mensagem;  // the entry's (the start of it), if any
         const char* recusa;    // the save's, when it writes nothing
     };
     const char* insuficiente = "ANA, saldo de estoque insuficiente. Disponível apenas: 1";
     const Caso casos[] = {
-        {"VN-1", false, 5, Nada, 5, "2", 0, 2, "ANA, saldo do produto ficará = 3  (Preço de Venda: ", nullptr},
-        {"VN-2", false, 1, Nada, 1, "3", 0, 0, insuficiente, nullptr},
-        {"VN-3", true, 1, Nada, 1, "3", 0, 3, "ANA, saldo do produto ficará = -2  (Preço de Venda: ", nullptr},
-        {"VN-4", false, 5, NestaConexao, 1, "3", 1, 0, insuficiente, nullptr},
-        {"VN-5", false, 5, Anunciada, 0, "3", 1, 0, "ANA, produto com saldo zerado !!!", nullptr},
-        // The entry tells the balance of the row it measured against.
-        {"VN-6", false, 5, OutraEstacao, 1, "3", 0, 3, "ANA, saldo do produto ficará = 2  (Preço de Venda: ", insuficiente},
-        {"VN-7", false, 5, OutraEstacao, 4, "3", 0, 3, "ANA, saldo do produto ficará = 2  (Preço de Venda: ", nullptr},
+        {"VN-1", false, true, 5, Nada, 5, "2", 1, 2, "ANA, saldo do produto ficará = 3  (Preço de Venda: ", nullptr},
+        {"VN-2", false, true, 1, Nada, 1, "3", 1, 0, insuficiente, nullptr},
+        {"VN-3", true, true, 1, Nada, 1, "3", 1, 3, "ANA, saldo do produto ficará = -2  (Preço de Venda: ", nullptr},
+        {"VN-4", false, true, 5, NestaConexao, 1, "3", 1, 0, insuficiente, nullptr},
+        {"VN-5", false, true, 5, Anunciada, 0, "3", 1, 0, "ANA, produto com saldo zerado !!!", nullptr},
+        // The balance told is the one another workstation left.
+        {"VN-6", false, true, 5, OutraEstacao, 1, "3", 1, 0, insuficiente, nullptr},
+        {"VN-7", false, true, 5, OutraEstacao, 4, "3", 1, 3, "ANA, saldo do produto ficará = 1  (Preço de Venda: ", nullptr},
+        {"VN-8", false, true, 1, OutraEstacao, 10, "3", 1, 3, "ANA, saldo do produto ficará = 7  (Preço de Venda: ", nullptr},
+        // Nothing to tell: the kept row serves, and the save's read has the last word.
+        {"VN-9", false, false, 5, Nada, 5, "2", 0, 2, nullptr, nullptr},
+        {"VN-10", false, false, 5, OutraEstacao, 1, "3", 0, 3, nullptr, insuficiente},
+        {"VN-11", false, false, 5, OutraEstacao, 4, "3", 0, 3, nullptr, nullptr},
+        // The kept row would refuse: the stock another workstation brought lets it through.
+        {"VN-12", false, false, 1, OutraEstacao, 10, "3", 1, 3, nullptr, nullptr},
     };
-    ConfigGlobal.EstoqueAvisoSaldo = true;
     for (const Caso& c : casos) {
         ConfigGlobal.EstoqueNegativo = c.negativo;
+        ConfigGlobal.EstoqueAvisoSaldo = c.aviso;
         sql(QStringLiteral("update estoque set saldo=%1 where codigo='P1'").arg(c.saldo));
         documento(u"Venda", QLatin1String(c.numero));
         linhas().anexa();
@@ -519,9 +530,10 @@ TEST_F(ProdutoLinhaTeste, TheQuantityTakesTheRowItsCodeHasJustReadWhileNothingCo
         rede().setObservador(nullptr);
         EXPECT_EQ(leituras, c.leituras) << c.numero;
         EXPECT_DOUBLE_EQ(linhas().campo(u"Qtde").comoReal(), c.qtdeLinha) << c.numero;
-        EXPECT_EQ(apresentador_.textos().size(), 1) << c.numero;
-        EXPECT_TRUE(apresentador_.textos().value(0).startsWith(QString::fromUtf8(c.mensagem)))
-            << c.numero << ": " << apresentador_.textos().join(u'\n').toStdString();
+        EXPECT_EQ(apresentador_.textos().size(), c.mensagem ? 1 : 0) << c.numero << ": " << apresentador_.textos().join(u'\n').toStdString();
+        if (c.mensagem)
+            EXPECT_TRUE(apresentador_.textos().value(0).startsWith(QString::fromUtf8(c.mensagem)))
+                << c.numero << ": " << apresentador_.textos().join(u'\n').toStdString();
         if (c.qtdeLinha == 0) {
             linhas().cancela();
             continue;

@@ -2,7 +2,9 @@
 // quantity entry, the save with its stock effects, and the deletion.
 
 #include "RegrasLinhaTeste.h"
+#include "core/Mensagem.h"
 #include "platform/db/ValorRecusado.h"
+#include "support/BloqueioForcado.h"
 #include "support/FilhoMorto.h"
 
 #include <csignal>
@@ -731,4 +733,224 @@ TEST_F(RegrasLinhaTeste, AKilledSaveNeverLeavesALineWithoutItsStock) {
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")) + linhasGravadas, 100);
 }
 
+// What a line's save writes stands or falls with the line: a write the
+// server refuses anywhere in it (here by a trigger) leaves the line, its
+// stock and its header as they were, for a new line and for a changed one.
+// The refusal is told once, after the unit is rolled back: a message shown
+// inside it would hold its locks while the user reads.
+TEST_F(RegrasLinhaTeste, AWriteRefusedInsideALineSaveLeavesNothingAndIsToldAfterTheRollback) {
+    struct Caso {
+        const char* nome;
+        const char* gatilho;  // the writes the server refuses
+        bool alterada;        // a saved line's quantity changed, else a new line
+    };
+    const Caso casos[] = {
+        {"estoque de uma linha nova", "before update on estoque", false},
+        {"estoque de uma linha alterada", "before update on estoque", true},
+        {"total do cabeçalho", "before update on venda", false},
+    };
+    QStringList dentro;
+    MensagemDentroDaTransacao = [&](const QString& texto) { dentro << texto; };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        vendaNova();
+        if (caso.alterada) {
+            novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+            grava();
+            ASSERT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+        }
+        const QString antes = valor(QStringLiteral("select concat(saldo,'|',(select coalesce(group_concat(qtde),'') from vendadet),"
+                                                   "'|',(select total from venda)) from estoque where codigo='P1'"));
+        sql(QStringLiteral("create trigger recusa %1 for each row signal sqlstate '45000' set message_text='gravação recusada'")
+                .arg(QLatin1String(caso.gatilho)));
+        apresentador_.limpa();
+        dentro.clear();
+        if (caso.alterada) {
+            linhas().edita();
+            linhas().campo(u"Qtde").define(QStringLiteral("5"));
+        } else {
+            novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+        }
+        grava();
+        sql(QStringLiteral("drop trigger recusa"));
+        EXPECT_EQ(valor(QStringLiteral("select concat(saldo,'|',(select coalesce(group_concat(qtde),'') from vendadet),"
+                                       "'|',(select total from venda)) from estoque where codigo='P1'")),
+                  antes);
+        EXPECT_EQ(dentro, QStringList());
+        EXPECT_EQ(rede().profundidadeTransacao(), 0);
+        ASSERT_EQ(apresentador_.pedidos().size(), 1) << apresentador_.textos().join(u'\n').toStdString();
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" o ítem não foi gravado, nada foi alterado. Verifique !!!")));
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("gravação recusada")));
+        if (linhas().estado() != EstadoConsulta::Navegacao) linhas().cancela();
+    }
+}
+
+// A line's save that a deadlock ends is run once more, whole: the other
+// workstation has had its rows by then.  Ended so twice, nothing of it
+// stays and the user is told once, after the rollback.
+TEST_F(RegrasLinhaTeste, ALineSaveThatADeadlockEndsIsRunOnceMore) {
+    struct Caso {
+        int deadlocks;
+        bool gravada;
+    };
+    const Caso casos[] = {{1, true}, {2, false}};
+    QStringList dentro;
+    MensagemDentroDaTransacao = [&](const QString& texto) { dentro << texto; };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.deadlocks);
+        vendaNova();
+        apresentador_.limpa();
+        dentro.clear();
+        BloqueioForcado bloqueio(banco().nome(), QStringLiteral("estoque"), QStringLiteral("update"), caso.deadlocks);
+        novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+        grava();
+        EXPECT_EQ(bloqueio.vistas(), 2);  // run twice either way
+        EXPECT_EQ(dentro, QStringList());
+        if (caso.gravada) {
+            EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+            EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 97);
+            EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("30.0000"));
+            EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+            ASSERT_EQ(linhas().totalRegistros(), 1);
+            EXPECT_EQ(linhas().campo(u"recno").comoTexto(), valor(QStringLiteral("select recno from vendadet")));
+        } else {
+            EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+            EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 100);
+            EXPECT_EQ(valor(QStringLiteral("select coalesce(total,0) from venda")).toDouble(), 0);
+            ASSERT_EQ(apresentador_.pedidos().size(), 1) << apresentador_.textos().join(u'\n').toStdString();
+            EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" o ítem não foi gravado, nada foi alterado. Verifique !!!")));
+            EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Deadlock")));
+            if (linhas().estado() != EstadoConsulta::Navegacao) linhas().cancela();
+        }
+    }
+}
+
+// The header is saved again with every line: its commission value follows
+// the total, net of the lines' IPI, and is not written again when it stays.
+TEST_F(RegrasLinhaTeste, TheHeadersCommissionValueFollowsItsTotalOnEveryLineSave) {
+    documento(u"Venda");
+    sql(QStringLiteral("update venda set comissao=5"));
+    ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from venda")));
+    abreLinhas();
+    const auto cabecalho = [&] { return valor(QStringLiteral("select concat(total,'|',coalesce(vlcomissao,'-')) from venda")); };
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    grava();
+    EXPECT_EQ(cabecalho(), QStringLiteral("30.0000|1.5000"));
+    // 20 with 10 % IPI: the total carries the IPI, the commission does not.
+    novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+    linhas().campo(u"Ipi").defineReal(10);
+    grava();
+    EXPECT_EQ(cabecalho(), QStringLiteral("52.0000|2.5000"));
+    ASSERT_TRUE(linhas().localiza(QStringLiteral("qtde"), QStringLiteral("3")));
+    linhas().edita();
+    linhas().campo(u"Qtde").define(QStringLiteral("1"));
+    grava();
+    EXPECT_EQ(cabecalho(), QStringLiteral("32.0000|1.5000"));
+    // Saved again as it is: nothing of the header changes, nothing is written to it.
+    QStringList escritas;
+    rede().setObservador([&](const QString& s) {
+        if (s.startsWith(QLatin1String("update"), Qt::CaseInsensitive) &&
+            s.contains(QLatin1String("vlcomissao"), Qt::CaseInsensitive))
+            escritas << s;
+    });
+    ASSERT_TRUE(linhas().localiza(QStringLiteral("qtde"), QStringLiteral("1")));
+    linhas().edita();
+    grava();
+    rede().setObservador({});
+    EXPECT_EQ(escritas, QStringList());
+    EXPECT_EQ(cabecalho(), QStringLiteral("32.0000|1.5000"));
+}
+
+// The header's discount is held against its lines on every line save.  A
+// line that takes it above the ceiling has the supervisor asked once the
+// line's unit is rolled back (nothing is held while the question waits):
+// released, the line is saved; refused, nothing of it stays.
+TEST_F(RegrasLinhaTeste, ALineThatTakesTheHeadersDiscountAboveTheCeilingAsksTheSupervisorAfterTheRollback) {
+    ConfigGlobal.DescontoMaximo = 10;
+    struct Caso {
+        const char* nome;
+        bool nova;     // a new line of 3, else a line of 10 changed to 3
+        bool libera;
+        const char* depois;  // stock|quantities|header total
+    };
+    const Caso casos[] = {
+        {"linha nova recusada", true, false, "100.0000||0.0000"},
+        {"linha nova liberada", true, true, "97.0000|3.0000|25.0000"},
+        {"linha alterada recusada", false, false, "90.0000|10.0000|95.0000"},
+    };
+    QStringList dentro;
+    MensagemDentroDaTransacao = [&](const QString& texto) { dentro << texto; };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        vendaNova();
+        sql(QStringLiteral("update venda set descontototal=5, total=0"));
+        ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from venda")));
+        abreLinhas();
+        QList<int> unidades;  // the unit's depth at each question
+        LiberacaoSupervisorGancho = [&](const PedidoLiberacao& p) {
+            EXPECT_EQ(p.titulo, QStringLiteral("Liberação de Desconto"));
+            unidades << rede().profundidadeTransacao();
+            return caso.libera;
+        };
+        if (!caso.nova) {
+            novaLinha(QStringLiteral("P1"), QStringLiteral("10"));  // 5 of 100: within the ceiling
+            grava();
+            ASSERT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+            ASSERT_TRUE(unidades.isEmpty());
+        }
+        apresentador_.limpa();
+        dentro.clear();
+        if (caso.nova) {
+            novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+        } else {
+            linhas().edita();
+            linhas().campo(u"Qtde").define(QStringLiteral("3"));
+        }
+        grava();
+        EXPECT_EQ(unidades, QList<int>{0});
+        EXPECT_EQ(dentro, QStringList());
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" Desconto superior ao Máximo permitido na configuração que é de (10,00 %).")))
+            << apresentador_.textos().join(u'\n').toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select concat(saldo,'|',(select coalesce(group_concat(qtde),'') from vendadet),"
+                                       "'|',(select coalesce(total,0) from venda)) from estoque where codigo='P1'")),
+                  QLatin1String(caso.depois));
+        if (linhas().estado() != EstadoConsulta::Navegacao) linhas().cancela();
+    }
+}
+
 }  // namespace
+
+// Typed into a line: the operation nature and the lot are kept trimmed, in
+// capitals and without the characters that break composed text; a service
+// start or end that is no date is told "Data Hora Invalida !!!" and left
+// empty, a blank one empties it, a good one is kept.
+TEST_F(RegrasLinhaTeste, LineCodesAreCleanedAndABadServiceDateIsToldByName) {
+    documento(u"Locação", QStringLiteral("LO-1"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+    const struct {
+        const char* campo;
+        const char* digitado;
+        const char* guardado;  // dd/MM/yyyy HH:mm for the dates
+        const char* aviso;
+    } casos[] = {
+        {"natureza", " 5.102';", "5.102", nullptr},
+        {"lote", " lt-7%a\"", "LT-7A", nullptr},
+        {"inicioservico", "05/03/2024 08:30", "05/03/2024 08:30", nullptr},
+        {"inicioservico", "32/13/2024 10:00", "", "Data Hora Invalida !!!"},
+        {"terminoservico", "06/03/2024 18:00", "06/03/2024 18:00", nullptr},
+        {"terminoservico", "  /  /       :  ", "", nullptr},
+        {"terminoservico", "amanhã", "", "Data Hora Invalida !!!"},
+    };
+    for (const auto& c : casos) {
+        apresentador_.limpa();
+        Campo campo = linhas().campo(QString::fromLatin1(c.campo));
+        acao([&] { campo.defineTexto(QString::fromUtf8(c.digitado)); });
+        const QString guardado = campo.tipo() == TipoCampo::DataHora
+                                     ? campo.comoDataHora().toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                                     : campo.comoTexto();
+        EXPECT_EQ(guardado, QString::fromUtf8(c.guardado)) << c.campo << " " << c.digitado;
+        EXPECT_EQ(apresentador_.textos(), c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList())
+            << c.campo << " " << c.digitado;
+    }
+    linhas().cancela();
+}

@@ -62,6 +62,14 @@ protected:
                                                   QStringLiteral(" and empresa='LOJA' order by recno")));
     }
     Consulta& linhas() { return *arq_->DetalheAtivo; }
+    // A new sale "VN-1" where no movement was, P1 back at 100: each case of
+    // a table starts from it.
+    void vendaNova() {
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from vendadet"));
+        sql(QStringLiteral("update estoque set saldo=100"));
+        documento(u"Venda");
+    }
     // Runs a dataset action as the screen does: the silent end is the normal end.
     template <typename F> bool acao(F f) {
         try {

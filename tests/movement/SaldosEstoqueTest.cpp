@@ -20,8 +20,8 @@ TEST_F(SaldosEstoqueTeste, TheKindChoosesTheSignOfTheBalanceChange) {
     const QString recno = produto(QStringLiteral("P1"), 10);
     for (const Caso& c : casos) {
         sql(QStringLiteral("update estoque set saldo=10"));
-        AtualizarSaldoEstoque(recno, QString(), QString(), QString(), QString::fromLatin1(c.quantidade),
-                              QString::fromLatin1(c.tipo), QString::fromLatin1(c.operacao));
+        EXPECT_TRUE(AtualizarSaldoEstoque(recno, QString(), QString(), QString(), QString::fromLatin1(c.quantidade),
+                              QString::fromLatin1(c.tipo), QString::fromLatin1(c.operacao)));
         EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), c.esperado)
             << c.tipo << " " << c.quantidade << " " << c.operacao;
     }
@@ -29,21 +29,21 @@ TEST_F(SaldosEstoqueTeste, TheKindChoosesTheSignOfTheBalanceChange) {
 
 TEST_F(SaldosEstoqueTeste, ByKeyAServiceIsLeftAloneByRecnoItIsChanged) {
     const QString recno = produto(QStringLiteral("S1"), 0, QStringLiteral("Serviço"));
-    AtualizarSaldoEstoque(QString(), QStringLiteral("LOJA"), QStringLiteral("codigo"), QStringLiteral("S1"),
-                          QStringLiteral("3"), QStringLiteral("1"), QString());
+    EXPECT_TRUE(AtualizarSaldoEstoque(QString(), QStringLiteral("LOJA"), QStringLiteral("codigo"), QStringLiteral("S1"),
+                          QStringLiteral("3"), QStringLiteral("1"), QString()));
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("S1")), 0);
-    AtualizarSaldoEstoque(recno, QString(), QString(), QString(), QStringLiteral("3"), QStringLiteral("1"), QString());
+    EXPECT_TRUE(AtualizarSaldoEstoque(recno, QString(), QString(), QString(), QStringLiteral("3"), QStringLiteral("1"), QString()));
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("S1")), -3);
     produto(QStringLiteral("P2"), 5);
-    AtualizarSaldoEstoque(QString(), QStringLiteral("LOJA"), QStringLiteral("codigo"), QStringLiteral("P2"),
-                          QStringLiteral("3"), QStringLiteral("1"), QString());
+    EXPECT_TRUE(AtualizarSaldoEstoque(QString(), QStringLiteral("LOJA"), QStringLiteral("codigo"), QStringLiteral("P2"),
+                          QStringLiteral("3"), QStringLiteral("1"), QString()));
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P2")), 2);
 }
 
 TEST_F(SaldosEstoqueTeste, AReservationRebuildsTheReservedQuantities) {
     const QString recno = produto(QStringLiteral("R1"), 10);
     sql(QStringLiteral("update estoque set reservado=99"));
-    AtualizarSaldoEstoque(recno, QString(), QString(), QString(), QStringLiteral("2"), QStringLiteral("H"), QString());
+    EXPECT_TRUE(AtualizarSaldoEstoque(recno, QString(), QString(), QString(), QStringLiteral("2"), QStringLiteral("H"), QString()));
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("R1")), 8);
     EXPECT_NE(valor(QStringLiteral("select reservado from estoque")).toDouble(), 99.0);
 }

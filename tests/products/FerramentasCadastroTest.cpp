@@ -3,6 +3,14 @@
 #include "core/Conversoes.h"
 #include "products/EtiquetasEstoque.h"
 #include "products/GeradorGrade.h"
+#include "support/AmbienteBanco.h"
+#include "support/EstacoesSimultaneas.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace ferramentas_cadastro_teste {
 
@@ -76,7 +84,82 @@ TEST_F(FerramentasCadastro, WithoutValuesToCombineNothingChanges) {
     EXPECT_EQ(Rede(QStringLiteral("select codigofornecedor from grade where id_estoque=") + a), QStringList{QStringLiteral("VELHO")});
 }
 
+// Rows that stock movements refer to stay: their movements keep their size
+// and colour and the variant its balance.  A kept combination is not made a
+// second time; the other rows are replaced as ever, and the user is told.
+TEST_F(FerramentasCadastro, TheGeneratorKeepsTheGridRowsThatMovementsReferTo) {
+    const QString a = produto(QStringLiteral("LOJA"), QStringLiteral("123"));
+    const QString b = produto(QStringLiteral("LOJA"), QStringLiteral("456"));
+    const QString p = rec("gradedesc1", "P"), m = rec("gradedesc1", "M"), g = rec("gradedesc1", "G");
+    const QString azul = rec("gradedesc2", "AZUL"), verde = rec("gradedesc2", "VERDE");
+    // A: P/AZUL and G/VERDE sold, M/AZUL never moved; B without movements.
+    sql(QStringLiteral("insert into grade (id_estoque,id_gradedesc1,id_gradedesc2,codigofornecedor) values "
+                       "(%1,%3,%6,'A-P-AZUL'),(%1,%4,%6,'A-M-AZUL'),(%1,%5,%7,'A-G-VERDE'),(%2,%3,%6,'B-P-AZUL')")
+            .arg(a, b, p, m, g, azul, verde));
+    const QStringList usadas = Rede(QStringLiteral("select recno from grade where codigofornecedor in ('A-P-AZUL','A-G-VERDE') order by recno"));
+    ASSERT_EQ(usadas.size(), 2);
+    sql(QStringLiteral("insert into grademovimento (id_grade,tipo,qtde) values (%1,'2',5),(%1,'1',2),(%2,'2',1)").arg(usadas[0], usadas[1]));
+    Consulta lista(&proceda->ZelvarRede);
+    ASSERT_TRUE(AbreSql(lista, proceda->ZelvarRede, QStringLiteral("select * from estoque order by codigo")));
+    apresentador.responde(QStringLiteral("SIM"));
+    ASSERT_TRUE(CriarGradeAuto(lista, true, {QStringLiteral("P"), QStringLiteral("M")}, {QStringLiteral("AZUL")}));
+    // Every movement still finds its row, with the same size and colour.
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from grademovimento m left join grade g on g.recno=m.id_grade where g.recno is null")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Rede(QStringLiteral("select codigofornecedor from grade where recno in (%1,%2) order by recno").arg(usadas[0], usadas[1])),
+              (QStringList{QStringLiteral("A-P-AZUL"), QStringLiteral("A-G-VERDE")}));
+    // A: the kept P/AZUL, a new M/AZUL, and G/VERDE that its movements hold.
+    EXPECT_EQ(gradeDe(a), (QStringList{QStringLiteral("P/AZUL/A-P-AZUL"), QStringLiteral("G/VERDE/A-G-VERDE"),
+                                       QStringLiteral("M/AZUL/000123") + ZerosEsquerda(m.toLongLong(), 3) + ZerosEsquerda(azul.toLongLong(), 3)}));
+    EXPECT_EQ(gradeDe(b).size(), 2);
+    EXPECT_FALSE(gradeDe(b).contains(QStringLiteral("P/AZUL/B-P-AZUL")));
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("ANA, a grade de [123] tem lançamentos em movimentação de grade")))
+        << apresentador.textos().join(u'\n').toStdString();
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, criado grade com sucesso!"));
+}
+
 // ---- labels --------------------------------------------------------------------------------
+
+// Two workstations run the job at once, one from the purchases, the other
+// from the internal entries: each prints the labels it counted, whatever the
+// other wrote into the products meanwhile.
+TEST_F(FerramentasCadastro, TwoWorkstationsRunningTheJobAtOnceEachPrintTheirOwnCounts) {
+    produto(QStringLiteral("LOJA"), QStringLiteral("A"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("B"));
+    sql(QStringLiteral("insert into venda (empresa,numero,tipo,data) values ('LOJA','CP-1','2',curdate()),('LOJA','EI-1','4',curdate())"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,codigo,qtde) values ('LOJA','CP-1','A',3),('LOJA','EI-1','B',5)"));
+    // The second workstation's scratch database.
+    BancoTemporario tmp2(QStringLiteral("zl_tmp2"));
+    for (const char* t : {"detalhe", "codbarra"})
+        tmp2.executa(QStringLiteral("create table %1 like `%2`.%1").arg(QLatin1String(t), tmp->nome()));
+    const QString bancosTmp[] = {tmp->nome(), tmp2.nome()};
+    // Both have counted their documents before either lists its products.
+    std::mutex m;
+    std::condition_variable cv;
+    int prontas = 0;
+    const auto resultados = EstacoesSimultaneas(rede->nome(), 2, [&](Conexao& conexao, int estacao) -> QString {
+        Conexao tmpEstacao;
+        ApontaServidorTeste(tmpEstacao, bancosTmp[estacao]);
+        if (!tmpEstacao.conecta()) return tmpEstacao.erro().mensagem;
+        OpcoesEtiqueta o;
+        o.compras = estacao == 0;
+        o.entradasInternas = estacao == 1;
+        o.fantasia = QStringLiteral("LOJA TESTE");
+        bool esperou = false;
+        const QString lista = GerarEtiquetas(conexao, tmpEstacao, QStringLiteral("select * from estoque where empresa='LOJA' order by codigo"),
+                                             QStringLiteral("*"), o, [&](int, int) {
+                                                 if (std::exchange(esperou, true)) return;
+                                                 std::unique_lock<std::mutex> trava(m);
+                                                 ++prontas;
+                                                 cv.notify_all();
+                                                 cv.wait_for(trava, std::chrono::seconds(20), [&] { return prontas == 2; });
+                                             });
+        return lista.isEmpty() ? QStringLiteral("o trabalho falhou") : QString();
+    });
+    EXPECT_EQ(resultados, (std::vector<QString>{QString(), QString()}));
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(codigo,'|',qtde) from detalhe order by codigo")), QStringList{QStringLiteral("A|3.0000")});
+    EXPECT_EQ(tmp2.consulta(QStringLiteral("select concat(codigo,'|',qtde) from detalhe order by codigo")), QStringList{QStringLiteral("B|5.0000")});
+}
 
 TEST_F(FerramentasCadastro, LabelsFromThePurchasesOfThePeriodAndZeroedAfterwards) {
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

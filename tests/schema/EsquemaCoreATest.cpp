@@ -102,7 +102,8 @@ TEST_F(EsquemaCoreA, ColumnCountsMatchTheDesignedTables) {
     const QMap<QString, int> esperadas = {
         {"vendedor", 120}, {"vensenblob", 12}, {"revsenblob", 12}, {"usuario", 17}, {"usutmp", 7}, {"senhaperfil", 4},
         {"perfilgrupo", 2}, {"funcao", 4}, {"departamento", 6}, {"vendedorgruposalario", 6}, {"vendedorcom", 6},
-        {"escvendedor", 4}, {"empresa", 144}, {"empresaftp", 2}, {"contador", 61}, {"randomico", 3}, {"maquinarede", 5},
+        {"escvendedor", 4}, {"empresa", 144}, {"empresaftp", 2}, {"contador", 61}, {"mudancacadastro", 2}, {"randomico", 3},
+        {"maquinarede", 5},
         {"master", 2}, {"maquina", 5}, {"operador", 3}, {"titulo01", 2}, {"titulo12", 2}, {"systip", 4}, {"sysmsg", 7},
         {"sysint", 10}, {"perfilbase", 36}, {"perfilbanconome", 2}, {"perfilbancostr", 9}, {"ventroperfil", 10},
         {"autorizadownload", 4}, {"codpass", 4}, {"configgeral", 137}, {"cfblob", 12}, {"impressaotipo", 10},
@@ -117,7 +118,7 @@ TEST_F(EsquemaCoreA, ColumnCountsMatchTheDesignedTables) {
     for (const QString& c : contagens) vivas.insert(c.section(QLatin1Char('='), 0, 0), c.section(QLatin1Char('='), 1).toInt());
     for (auto it = esperadas.cbegin(); it != esperadas.cend(); ++it)
         EXPECT_EQ(vivas.value(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(int(Todas().size()), 57);
+    EXPECT_EQ(int(Todas().size()), 58);
     for (int i = 1; i <= 12; ++i)
         EXPECT_TRUE(vivas.contains(QStringLiteral("titulo%1").arg(i, 2, 10, QLatin1Char('0')))) << i;
 }

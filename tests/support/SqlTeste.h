@@ -53,5 +53,18 @@ protected:
 
     QString um(const QString& sql) { return banco().consulta(sql).value(0); }
 
+    // Makes every read of a table fail, as on a server that refuses it: the
+    // table goes aside and a view whose filter fails takes its name.
+    // `legivel` puts it back.
+    void ilegivel(const QString& tabela) {
+        banco().executa(QStringLiteral("rename table %1 to %1_ilegivel").arg(tabela));
+        banco().executa(QStringLiteral("create view %1 as select * from %1_ilegivel where (select 1 union select 2)")
+                            .arg(tabela));
+    }
+    void legivel(const QString& tabela) {
+        banco().executa(QStringLiteral("drop view %1").arg(tabela));
+        banco().executa(QStringLiteral("rename table %1_ilegivel to %1").arg(tabela));
+    }
+
     std::vector<int> esperas_;
 };

@@ -1,6 +1,7 @@
 #include "crm/telas/MkAgenda.h"
 
 #include "common/PesquisaF3.h"
+#include "common/Revendas.h"
 #include "common/Sessao.h"
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calendario.h"

@@ -5,6 +5,7 @@
 #include "common/BuscaDocumento.h"
 #include "common/Contadores.h"
 #include "common/PesquisaF3.h"
+#include "common/Revendas.h"
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calendario.h"
 #include "common/VerificacoesNegocio.h"
@@ -48,6 +49,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -448,7 +450,29 @@ QWidget* TCadastroCliente::montaAbas() {
     aba(formulario(CamposClinica, int(std::size(CamposClinica)), 5), "Clínica");
     aba(comNotas(formulario(CamposCredito, int(std::size(CamposCredito)), 4), "historicocomercial", "Histórico Comercial"),
         "Análise de Crédito");
-    aba(formulario(CamposEmail, int(std::size(CamposEmail)), 3), "E-mail");
+    {
+        QWidget* email = formulario(CamposEmail, int(std::size(CamposEmail)), 3);
+        auto* g = qobject_cast<QGridLayout*>(email->layout());
+        // Beside each question, the picture that opens the questions' register.
+        const QPixmap figura = style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16);
+        for (int n = 0; n < int(ImPergunta.size()); ++n) {
+            QWidget* caixa = Campos.value(QStringLiteral("email1pergunta%1").arg(n + 1));
+            int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+            g->getItemPosition(g->indexOf(caixa), &linha, &coluna, &linhas, &colunas);
+            g->removeWidget(caixa);
+            auto* junto = new QHBoxLayout;
+            junto->setContentsMargins(0, 0, 0, 0);
+            junto->setSpacing(4);
+            junto->addWidget(caixa, 1);
+            ImPergunta[n] = new QLabel(email);
+            ImPergunta[n]->setObjectName(QStringLiteral("ImPergunta%1").arg(n + 1));
+            ImPergunta[n]->setPixmap(figura);
+            ImPergunta[n]->setToolTip(QStringLiteral("Perguntas para validação de email"));
+            junto->addWidget(ImPergunta[n]);
+            g->addLayout(junto, linha, coluna);
+        }
+        aba(email, "E-mail");
+    }
     aba(formulario(CamposFiscal, int(std::size(CamposFiscal)), 2), "Fiscal");
     aba(formulario(CamposCobranca, int(std::size(CamposCobranca)), 4), "Cobrança");
 
@@ -1012,6 +1036,16 @@ void TCadastroCliente::ligaSeletores() {
         rotulo->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline"));
         rotulo->installEventFilter(this);
     }
+    for (int n = 0; n < int(ImPergunta.size()); ++n) {
+        QLabel* figura = ImPergunta[n];
+        if (!figura) continue;
+        figura->setProperty("tabela", QStringLiteral("emailpergunta"));
+        figura->setProperty("direito", QStringLiteral("sitetobrixemailperguntaver"));
+        figura->setProperty("controle", QStringLiteral("email1pergunta%1").arg(n + 1));
+        figura->setProperty("atualiza", false);
+        figura->setCursor(Qt::PointingHandCursor);
+        figura->installEventFilter(this);
+    }
     for (const char* campo : {"vendedor", "dentista"})
         if (QLabel* rotulo = Rotulos.value(S(campo))) {
             rotulo->setProperty("cadastro", S(campo));
@@ -1075,6 +1109,14 @@ void TCadastroCliente::AbreListaSuspensa(QWidget* caixa) {
         return;
     }
     if (qobject_cast<QComboBox*>(caixa)) return;
+    if (campo == u"vendedor") {
+        // The active resellers and sellers, read afresh into the workstation's list.
+        if (!CarregarRevendas(QString())) return;  // shown by the executor
+        const QPoint p = caixa->mapToGlobal(QPoint(0, caixa->height()));
+        PesquisaCombo(TabelaVentp, QStringLiteral("tmp"), QStringLiteral("nome"), QString(), qMax(caixa->width(), 200), p.x(),
+                      p.y(), 200, nullptr, false, Cliente.campo(campo), Campos.value(QStringLiteral("foneresidencial")));
+        return;
+    }
     for (const auto& l : ListasSuspensas) {
         if (campo != S(l.campo)) continue;
         const QPoint p = caixa->mapToGlobal(QPoint(0, caixa->height()));

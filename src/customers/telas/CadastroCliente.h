@@ -11,6 +11,8 @@
 
 #include <QHash>
 #include <QWidget>
+
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -122,6 +124,8 @@ public:
     QHash<QString, QWidget*> Campos;    // the record's boxes by column name (lower case)
     QHash<QString, MemoDados*> Notas;   // the several-line notes by column name (lower case)
     QHash<QString, QLabel*> Rotulos;    // their captions
+    // The pictures beside "Pergunta 1" to "Pergunta 3": the questions' register.
+    std::array<QLabel*, 3> ImPergunta{};
     QHash<QString, TImageGen*> Botoes;
     QLabel* Status = nullptr;
     QLabel* StatusInativo = nullptr;

@@ -51,12 +51,7 @@ constexpr long long CorVerde = 0x008000;
 
 // The pairs of the record card: caption (left, width), value field (left,
 // width), top.
-const struct {
-    const char* rotulo;
-    int esq, larg;
-    const char* campo;
-    int esqValor, largValor, topo;
-} ParesFicha[] = {
+const ParFicha ParesFicha[] = {
     {"Cod/Fant:", 5, 48, "matriz", 54, 305, 2},        {"Contato:", 365, 42, "Apelido", 408, 101, 2},
     {"R.Social:", 515, 45, "Nome", 567, 200, 2},       {"Identidade:", 5, 54, "Identidade", 60, 111, 18},
     {"CPF:", 181, 25, "Cpf", 208, 143, 18},            {"CNPJ:", 365, 27, "Cgc", 395, 117, 18},
@@ -228,14 +223,7 @@ std::unique_ptr<TImpGenerico03> TCadastroCliente::MontaImpressao() {
     if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
     g->setConsulta(&Cliente);
     g->relatorio.banda(u"BandaDados")->altura = 100;
-    int i = 0;
-    for (const auto& p : ParesFicha) {
-        ++i;
-        g->Lb(i).texto = S(p.rotulo);
-        g->Lb(i).area = QRectF(p.esq, p.topo, p.larg, 14);
-        g->Db(i).campo = S(p.campo);
-        g->Db(i).area = QRectF(p.esqValor, p.topo, p.largValor, 14);
-    }
+    g->PoePares(ParesFicha);
     // The first value is the code and the trade name of the row being printed.
     ComponenteRelatorio& codigo = g->Db(1);
     codigo.tipo = ComponenteRelatorio::Tipo::Expressao;

@@ -945,31 +945,18 @@ std::unique_ptr<TImpGenerico03> TCadastroFornecedor::MontaListagemAnalitica() {
     if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
     g->setConsulta(&Fornec);
     g->relatorio.banda(u"BandaDados")->altura = 83;
-    const struct {
-        int topo;
-        const char* rotulo;
-        int esq, larg;
-        const char* campo;
-        int esqValor, largValor;
-    } pares[] = {
-        {2, "Nome", 5, 8, "nome", 38, 323},           {2, "Contato:", 369, 40, "Contato", 413, 169},
-        {2, "FAX:", 587, 24, "Fax", 618, 115},             {18, "Endereço:", 5, 50, "Endereco", 58, 311},
-        {18, "Bairro:", 369, 32, "Bairro", 403, 177},       {18, "CEP:", 587, 21, "Cep", 616, 115},
-        {33, "Cidade:", 5, 35, "Cidade", 47, 111},          {33, "Estado:", 161, 35, "Estado", 200, 166},
-        {33, "CNPJ:", 369, 35, "Cgc", 410, 124},            {33, "Insc.Est:", 587, 40, "InscricaoEstadual", 630, 101},
-        {49, "Fone Comercial:", 5, 80, "FoneComercial", 85, 163}, {49, "Fornec. Desde:", 243, 62, "ClienteDesde", 308, 55},
-        {49, "Email:", 369, 27, "Email", 400, 179},         {49, "Qualidade:", 587, 44, "TipoCli", 638, 96},
-        {65, "Fone Residêncial:", 5, 90, "FoneResidencial", 97, 181}, {65, "Historico:", 267, 45, "Historico", 313, 275},
-        {65, "D.Bancários:", 587, 70, "dadosbancarios", 655, 120},
+    const ParFicha pares[] = {
+        {"Nome", 5, 8, "nome", 38, 323, 2},  {"Contato:", 369, 40, "Contato", 413, 169, 2},
+        {"FAX:", 587, 24, "Fax", 618, 115, 2},  {"Endereço:", 5, 50, "Endereco", 58, 311, 18},
+        {"Bairro:", 369, 32, "Bairro", 403, 177, 18},  {"CEP:", 587, 21, "Cep", 616, 115, 18},
+        {"Cidade:", 5, 35, "Cidade", 47, 111, 33},  {"Estado:", 161, 35, "Estado", 200, 166, 33},
+        {"CNPJ:", 369, 35, "Cgc", 410, 124, 33},  {"Insc.Est:", 587, 40, "InscricaoEstadual", 630, 101, 33},
+        {"Fone Comercial:", 5, 80, "FoneComercial", 85, 163, 49},  {"Fornec. Desde:", 243, 62, "ClienteDesde", 308, 55, 49},
+        {"Email:", 369, 27, "Email", 400, 179, 49},  {"Qualidade:", 587, 44, "TipoCli", 638, 96, 49},
+        {"Fone Residêncial:", 5, 90, "FoneResidencial", 97, 181, 65},  {"Historico:", 267, 45, "Historico", 313, 275, 65},
+        {"D.Bancários:", 587, 70, "dadosbancarios", 655, 120, 65},
     };
-    int i = 0;
-    for (const auto& p : pares) {
-        ++i;
-        g->Lb(i).texto = S(p.rotulo);
-        g->Lb(i).area = QRectF(p.esq, p.topo, p.larg, 14);
-        g->Db(i).campo = S(p.campo);
-        g->Db(i).area = QRectF(p.esqValor, p.topo, p.largValor, 14);
-    }
+    g->PoePares(pares);
     return g;
 }
 

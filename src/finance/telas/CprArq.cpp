@@ -40,6 +40,7 @@
 #include "platform/ui/ImageGen.h"
 #include "platform/ui/LayoutFluxo.h"
 #include "common/telas/Calculadora.h"
+#include "common/telas/ConvencoesJanela.h"
 #include "schema/CarregaConfiguracao.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
@@ -276,6 +278,9 @@ TCprContas::TCprContas(QWidget* pai) : QWidget(pai) {
     CkFirst50->setChecked(dados_->Recarrega50);
     FormProceda->MostrarAvisoProcesso(QString());
     connect(CbTipoConta, &QComboBox::activated, this, [this] { CbTipoContaChange(); });
+    // A right click on a control opens its help; a key or a mouse move
+    // keeps the idle film away.
+    InstalaConvencoesJanela(this);
 }
 
 TCprContas::~TCprContas() {
@@ -962,9 +967,11 @@ bool TCprContas::eventFilter(QObject* objeto, QEvent* evento) {
             if (AtalhoDown(objeto, static_cast<QKeyEvent*>(evento))) return true;
         } else if (evento->type() == QEvent::FocusIn && objeto == campos_.value(QStringLiteral("ECustoSecundario"))) {
             dados_->SecundarioEntrada();
-        } else if (evento->type() == QEvent::MouseButtonPress) {
-            // The footer's titles open their registers; the list is read
-            // again so that a new item shows at once.
+        } else if (evento->type() == QEvent::MouseButtonPress &&
+                   static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+            // The footer's titles open their registers (the right button is
+            // their help); the list is read again so that a new item shows
+            // at once.
             static const QHash<QString, std::pair<const char*, const char*>> Registros = {
                 {QStringLiteral("LbCustoPrincipal"), {"EditarCcustoP", "cprvercprincipal"}},
                 {QStringLiteral("LbCustoSecundario"), {"EditarCcustoS", "cprvercsecundario"}},

@@ -89,14 +89,14 @@ QPixmap FiguraStatus(const QString& figura) {
 // number 27 pixels to the right, in black.
 class DelegadoNotaFiscal : public QStyledItemDelegate {
 public:
-    explicit DelegadoNotaFiscal(GradeDados* grade) : QStyledItemDelegate(grade), grade_(grade) {}
+    DelegadoNotaFiscal(GradeDados* grade, fiscal::TelaFiscal tela) : QStyledItemDelegate(grade), grade_(grade), tela_(tela) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
         p->save();
         p->fillRect(opcao.rect, Qt::white);
         const int coluna = grade_->colunaDoCampo(QStringLiteral("autorizacao"));
         const QString status = coluna < 0 ? QString() : indice.sibling(indice.row(), coluna).data().toString();
         p->drawPixmap(opcao.rect.left() + 2, opcao.rect.top() + 2,
-                      FiguraStatus(fiscal::FiguraStatusDanfe(status, fiscal::TelaFiscal::Nfce)));
+                      FiguraStatus(fiscal::FiguraStatusDanfe(status, tela_)));
         p->setPen(Qt::black);
         p->drawText(opcao.rect.adjusted(27, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, indice.data().toString());
         p->restore();
@@ -104,6 +104,7 @@ public:
 
 private:
     GradeDados* grade_;
+    fiscal::TelaFiscal tela_;
 };
 
 // The answer as indented XML; a text that is not XML as it came.
@@ -883,7 +884,7 @@ void TNotaFiscalEletronicaConsumidor::aoListaAtualizada() {
     }
     if (DbgNFE->consulta() != &d) {
         DbgNFE->setConsulta(&d);
-        DbgNFE->setItemDelegateForColumn(DbgNFE->colunaDoCampo(QStringLiteral("notafiscal")), new DelegadoNotaFiscal(DbgNFE));
+        DbgNFE->setItemDelegateForColumn(DbgNFE->colunaDoCampo(QStringLiteral("notafiscal")), new DelegadoNotaFiscal(DbgNFE, nota_.tela()));
     }
     DbgNFE->resizeColumnsToContents();
     // The number's cell starts 27 pixels in, after its status picture.

@@ -3,6 +3,7 @@
 #include "movement/telas/DialogosMovimento.h"
 #include "movement/telas/EstoqueMovimentoCarne.h"
 
+#include "common/Revendas.h"
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calendario.h"
 #include "common/telas/EditsDados.h"
@@ -227,6 +228,23 @@ TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
     };
     Dados->tela.CriaRelacaoDevolucaoConsignacao = [this](const QString& empresa, const QString& numero, const QString&) {
         RelacaoConsignacao(empresa, numero);
+    };
+    // A refused save is corrected where it names: the header's column, or
+    // the items for a sale beyond the customer's credit.  The focus moves
+    // once the save has ended, not inside it (a line's save may be running).
+    Dados->tela.SelecionaColunaCabecalho = [this](const QString& coluna) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, coluna] {
+                if (!DbgVenda) return;
+                DbgVenda->setFocus(Qt::OtherFocusReason);
+                if (!coluna.isEmpty()) DbgVenda->selecionaColuna(coluna);
+            },
+            Qt::QueuedConnection);
+    };
+    Dados->tela.VaiParaItens = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { if (DbgVendaDetalhe) DbgVendaDetalhe->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
     };
     montaTela();
 }
@@ -2024,6 +2042,22 @@ void TEstoqueSaida::IncluirClick() {
         Dados->Venda.anexa();
     }
     DbgVenda->setFocus();
+    if (Dados->Venda.estado() != EstadoConsulta::Insercao) return;
+    // The insert is over: the grid stands on the column the kind starts on.
+    const QString coluna = Dados->ColunaNovoDocumento;
+    DbgVenda->selecionaColuna(coluna.isEmpty() || DbgVenda->colunaDoCampo(coluna) < 0 ? DbgVenda->campoDaColuna(0) : coluna);
+    // A consignment return begins with the choice of its sale, offered once
+    // this command has returned.
+    if (CbTipo->currentText() == u"Devolução Venda Consignada")
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ExecutaSemAborto([this] {
+                    Consulta& v = Dados->Venda;
+                    if (v.estado() == EstadoConsulta::Insercao && Texto(v, u"placa").isEmpty()) pesquisaCabecalho(QStringLiteral("placa"), false);
+                });
+            },
+            Qt::QueuedConnection);
 }
 
 void TEstoqueSaida::GravarClick() {
@@ -2499,8 +2533,11 @@ void TEstoqueSaida::BtNfeClick() {
     }
     QString nota, recno;
     if (!numeroNotaHandover(&nota, &recno)) return;
-    CalcularIcmsItens(tipo().TabelaDetalhe, Texto(v, u"cliente"), Texto(v, u"empresa"), Texto(v, u"Numero"),
-                      Texto(v, u"acrescimototal"), Texto(v, u"importacao"));
+    if (!CalcularIcmsItens(tipo().TabelaDetalhe, Texto(v, u"cliente"), Texto(v, u"empresa"), Texto(v, u"Numero"),
+                           Texto(v, u"acrescimototal"), Texto(v, u"importacao"))) {
+        Mensagem(TextoImpostosNaoCalculados(Texto(v, u"Numero")), Atencao3, QStringLiteral("OK"), 0, CorVermelha);
+        return;
+    }
     chamaProvisorio(QStringLiteral("TNotaFiscalEletronica"), QStringLiteral("MostrarNotaFiscal"),
                     {objectName(), nota, Texto(v, u"empresa"), Texto(v, u"Numero"), Texto(v, u"natureza"),
                      Texto(v, u"cliente"), QStringLiteral("ESTOQUE"), tipo().OrdemDetalhe},
@@ -2516,7 +2553,10 @@ void TEstoqueSaida::BtNfcClick() {
     QString nota, recno;
     if (!numeroNotaHandover(&nota, &recno)) return;
     const QString empresa = Texto(v, u"empresa"), numero = Texto(v, u"Numero");
-    AtualizarTributacaoItens(empresa, numero);
+    if (!AtualizarTributacaoItens(empresa, numero)) {
+        Mensagem(TextoImpostosNaoCalculados(numero), Atencao3, QStringLiteral("OK"), 0, CorVermelha);
+        return;
+    }
     // What the invoice will miss is told; the invoice screen is opened all the same.
     QString aviso;
     VerificarConfiguracaoNfce(empresa, numero, &aviso, true);

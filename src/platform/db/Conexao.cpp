@@ -10,36 +10,49 @@
 
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace {
 MYSQL* M(void* p) { return static_cast<MYSQL*>(p); }
 
 // Structure statements and announced outside changes, process-wide: the
-// column lists kept by every connection are checked against it.
+// values routines keep are checked against it.
 std::atomic<unsigned long long> mudancasExternas_{0};
+// Structure statements and announced outside changes of the whole database:
+// the column lists and prepared statements of every connection are checked
+// against it.  A change of rows by another workstation leaves it.
+std::atomic<unsigned long long> mudancasEstrutura_{0};
 std::atomic<unsigned long long> seriesTransacao_{0};
 
 enum class Natureza { Leitura, Escrita, Estrutura };
 
-// The statement's first word, past blanks, parentheses and comments.
-Natureza NaturezaDe(const QByteArray& sql) {
+// Where the statement's first word begins, past blanks, parentheses and
+// comments; -1 when a comment does not end.
+int InicioDoComando(const QByteArray& sql) {
     int i = 0;
     const int n = sql.size();
     for (;;) {
         while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '(')) ++i;
         if (i + 1 < n && sql[i] == '/' && sql[i + 1] == '*') {
             const int fim = sql.indexOf("*/", i + 2);
-            if (fim < 0) return Natureza::Escrita;
+            if (fim < 0) return -1;
             i = fim + 2;
         } else if (i + 1 < n && ((sql[i] == '-' && sql[i + 1] == '-') || sql[i] == '#')) {
             const int fim = sql.indexOf('\n', i);
-            if (fim < 0) return Natureza::Escrita;
+            if (fim < 0) return -1;
             i = fim + 1;
         } else {
-            break;
+            return i;
         }
     }
+}
+
+// The statement's first word, past blanks, parentheses and comments.
+Natureza NaturezaDe(const QByteArray& sql) {
+    const int i = InicioDoComando(sql);
+    if (i < 0) return Natureza::Escrita;
+    const int n = sql.size();
     int j = i;
     while (j < n && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) ++j;
     const QByteArray palavra = sql.mid(i, j - i).toLower();
@@ -50,17 +63,46 @@ Natureza NaturezaDe(const QByteArray& sql) {
         return Natureza::Estrutura;
     return Natureza::Escrita;
 }
-// Whether `palavra` stands in `texto` with no letter, digit, "_" or "$"
-// on either side (both lower case).
-bool CitaPalavra(const QByteArray& texto, const QByteArray& palavra) {
+// Where `palavra` first stands in `texto` from `desde` with no letter,
+// digit, "_" or "$" on either side (both lower case); -1 when it does not.
+qsizetype PosicaoPalavra(const QByteArray& texto, const QByteArray& palavra, qsizetype desde = 0) {
     const auto daPalavra = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || (c & 0x80);
     };
-    for (qsizetype i = texto.indexOf(palavra); i >= 0; i = texto.indexOf(palavra, i + 1)) {
+    for (qsizetype i = texto.indexOf(palavra, desde); i >= 0; i = texto.indexOf(palavra, i + 1)) {
         const qsizetype fim = i + palavra.size();
-        if ((i == 0 || !daPalavra(texto[i - 1])) && (fim >= texto.size() || !daPalavra(texto[fim]))) return true;
+        if ((i == 0 || !daPalavra(texto[i - 1])) && (fim >= texto.size() || !daPalavra(texto[fim]))) return i;
     }
-    return false;
+    return -1;
+}
+bool CitaPalavra(const QByteArray& texto, const QByteArray& palavra) { return PosicaoPalavra(texto, palavra) >= 0; }
+// The part of a write statement that names the tables it writes, in lower
+// case: the table after INSERT or REPLACE, what stands between UPDATE and
+// SET, or between DELETE and WHERE.  Empty for any other statement.  Only
+// the statement's head is read: a row's values can be long.
+QByteArray AlvoDaEscrita(const QByteArray& sql) {
+    const int inicio = InicioDoComando(sql);
+    if (inicio < 0) return {};
+    const QByteArray t = sql.mid(inicio, 2048).toLower();
+    if (t.startsWith("insert") || t.startsWith("replace")) {
+        const QList<QByteArray> palavras = QByteArray(t.left(300)).replace('(', ' ').simplified().split(' ');
+        for (qsizetype k = 1; k < palavras.size(); ++k) {
+            const QByteArray& p = palavras[k];
+            if (p != "low_priority" && p != "delayed" && p != "high_priority" && p != "ignore" && p != "into") return p;
+        }
+        return {};
+    }
+    const auto ate = [&](qsizetype desde, std::initializer_list<const char*> fins) {
+        qsizetype fim = t.size();
+        for (const char* f : fins) {
+            const qsizetype k = PosicaoPalavra(t, QByteArray(f), desde);
+            if (k >= 0) fim = std::min(fim, k);
+        }
+        return t.mid(desde, fim - desde);
+    };
+    if (PosicaoPalavra(t, "update") == 0) return ate(6, {"set"});
+    if (PosicaoPalavra(t, "delete") == 0) return ate(6, {"where", "order", "limit"});
+    return {};
 }
 // Where the "?" marks of a statement stand: outside quotes, backquoted
 // names and comments, as the server finds them.
@@ -134,16 +176,84 @@ unsigned long long Conexao::proximaSerieTransacao() { return ++seriesTransacao_;
 
 unsigned long long Conexao::mudancasExternas() { return mudancasExternas_.load(); }
 
-void Conexao::avisaMudancaExterna() { ++mudancasExternas_; }
+void Conexao::avisaMudancaExterna() {
+    ++mudancasEstrutura_;
+    ++mudancasExternas_;
+}
+
+void Conexao::avisaMudancaDeDados() { ++mudancasExternas_; }
+
+void Conexao::defineContagemDeMudancas(const QStringList& tabelas, const QString& comando) {
+    tabelasContadas_.clear();
+    for (const QString& t : tabelas) tabelasContadas_ << t.trimmed().toLower().toUtf8();
+    comandoContagem_ = comando;
+    contagemSemTabela_ = 0;
+}
+
+void Conexao::notaEscritaContada(const QByteArray& sql) {
+    if (tabelasContadas_.isEmpty() || comandoContagem_.isEmpty() || contagemNaUnidade_) return;
+    if (contagemSemTabela_ == mudancasEstrutura_.load() + 1) return;
+    const QByteArray alvo = AlvoDaEscrita(sql);
+    if (alvo.isEmpty()) return;
+    for (const QByteArray& t : std::as_const(tabelasContadas_))
+        if (CitaPalavra(alvo, t)) {
+            escritaContada_ = true;
+            return;
+        }
+}
+
+bool Conexao::enviaContagem() {
+    if (executa(comandoContagem_)) return true;
+    if (erro_.classe != ClasseErroBanco::TabelaAusente) return false;
+    // Until the structure changes (the upgrade creates the table), the
+    // command is not sent again.
+    contagemSemTabela_ = mudancasEstrutura_.load() + 1;
+    erro_.limpa();
+    return true;
+}
+
+// Once a statement that wrote a counted table is done: nothing when it
+// changed no row; else the count goes before the unit's COMMIT, or now for a
+// statement outside a unit, keeping what the caller reads of the statement.
+class ContagemAposComando {
+public:
+    explicit ContagemAposComando(Conexao& c) : c_(c) { c_.escritaContada_ = false; }
+    ~ContagemAposComando() {
+        if (!c_.escritaContada_) return;
+        c_.escritaContada_ = false;
+        // A statement that failed may have changed part of what it meant to.
+        if (!c_.erro_.houve() && c_.linhasAfetadas_ == 0) return;
+        if (c_.profundidadeTransacao_ > 0) {
+            if (c_.contagemNaUnidade_) return;
+            c_.contagemNaUnidade_ = true;
+            Conexao* c = &c_;
+            c_.antesDaConfirmacao_.push_back([c] { return c->enviaContagem(); });
+            return;
+        }
+        const ErroBanco erro = c_.erro_;
+        const unsigned long long afetadas = c_.linhasAfetadas_, ultimo = c_.ultimoId_, doUltimo = c_.idDoUltimo_;
+        // A failure here is the count's own: the statement's result stands.
+        (void)c_.enviaContagem();
+        c_.erro_ = erro;
+        c_.linhasAfetadas_ = afetadas;
+        c_.ultimoId_ = ultimo;
+        c_.idDoUltimo_ = doUltimo;
+    }
+    ContagemAposComando(const ContagemAposComando&) = delete;
+    ContagemAposComando& operator=(const ContagemAposComando&) = delete;
+
+private:
+    Conexao& c_;
+};
 
 const QSet<QString>* Conexao::colunasGuardadas(const QString& tabela) const {
-    if (!mysql_ || colunasMudancas_ != mudancasExternas_.load()) return nullptr;
+    if (!mysql_ || colunasMudancas_ != mudancasEstrutura_.load()) return nullptr;
     const auto it = colunas_.constFind(tabela);
     return it == colunas_.constEnd() ? nullptr : &it.value();
 }
 
 void Conexao::guardaColunas(const QString& tabela, QSet<QString> colunas) {
-    const unsigned long long agora = mudancasExternas_.load();
+    const unsigned long long agora = mudancasEstrutura_.load();
     if (colunasMudancas_ != agora) {
         colunas_.clear();
         colunasMudancas_ = agora;
@@ -260,6 +370,10 @@ bool Conexao::linkVivo() const {
 
 void Conexao::notaErro(const ErroBanco& e) {
     erro_ = e;
+    if (e.cedeuBloqueio() && profundidadeTransacao_ > 0 && mysql_ && !cedeuBloqueio_) {
+        encerraUnidadeCedida();
+        return;
+    }
     if (!e.repetivel() || !mysql_) return;
     linkCaido_ = true;
     // Inside a transaction the server has lost (or will roll back) the unit:
@@ -269,6 +383,32 @@ void Conexao::notaErro(const ErroBanco& e) {
 }
 
 void Conexao::registraErro(const ErroBanco& e) { notaErro(e); }
+
+void Conexao::encerraUnidadeCedida() {
+    cedeuBloqueio_ = true;
+    transacaoFalhou_ = true;
+    erroCedido_ = erro_;
+    // A lock wait past its time undoes only its statement: the unit would
+    // keep its locks, and other workstations waiting on them, until its
+    // owner gives it up.  After a deadlock the server has undone the unit
+    // and this changes nothing.
+    static const QByteArray desfaz("ROLLBACK");
+    notificaSql(QString::fromLatin1(desfaz));
+    contaEnvio(desfaz);
+    if (mysql_real_query(M(mysql_), desfaz.constData(), static_cast<unsigned long>(desfaz.size())) != 0) {
+        if (ErroDoHandle(mysql_).repetivel()) {
+            linkCaido_ = true;
+            fechaLink();
+        }
+    }
+    erro_ = erroCedido_;
+}
+
+bool Conexao::recusaNaUnidadeCedida() {
+    if (!cedeuBloqueio_ || profundidadeTransacao_ == 0) return false;
+    erro_ = erroCedido_;
+    return true;
+}
 
 void Conexao::depoisDaTransacao(std::function<void(bool)> acao) {
     if (!acao) return;
@@ -305,8 +445,12 @@ bool Conexao::confirmaAcoesAntes() {
 void Conexao::terminaTransacao(bool confirmada) {
     profundidadeTransacao_ = 0;
     antesDaConfirmacao_.clear();
+    contagemNaUnidade_ = false;
     transacaoFalhou_ = false;
     transacaoPerdida_ = false;
+    ultimaCedeu_ = cedeuBloqueio_ && !confirmada;
+    if (ultimaCedeu_) ++unidadesCedidas_;
+    cedeuBloqueio_ = false;
     // Taken first: an action may use this connection, even open a new unit.
     std::vector<std::function<void(bool)>> acoes;
     acoes.swap(depoisDaTransacao_);
@@ -328,11 +472,13 @@ void Conexao::contaEnvio(const QByteArray& sql) {
     case Natureza::Leitura:
         break;
     case Natureza::Estrutura:
+        ++mudancasEstrutura_;
         ++mudancasExternas_;
         ++escritas_;
         break;
     case Natureza::Escrita:
         ++escritas_;
+        notaEscritaContada(sql);
         break;
     }
     if (!vigias_.empty() && natureza != Natureza::Leitura) {
@@ -343,6 +489,7 @@ void Conexao::contaEnvio(const QByteArray& sql) {
 }
 
 bool Conexao::enviaConsulta(const QByteArray& sql) {
+    if (recusaNaUnidadeCedida()) return false;
     if (!mysql_) {
         erro_ = ErroSemLink();
         return false;
@@ -357,6 +504,7 @@ bool Conexao::enviaConsulta(const QByteArray& sql) {
 }
 
 bool Conexao::executa(const QString& sql) {
+    const ContagemAposComando contagem(*this);
     notificaSql(sql);
     if (sql.trimmed().isEmpty()) {
         erro_ = MontaErroBanco(1065, QStringLiteral("SQL text is empty"));
@@ -391,7 +539,7 @@ void* Conexao::preparado(const QByteArray& sql) {
     // what a kept statement names, and a handle must not outlive the table
     // it was prepared for (the server would prepare it again on its own, but
     // only for the changes it can see).
-    const unsigned long long agora = mudancasExternas_.load();
+    const unsigned long long agora = mudancasEstrutura_.load();
     if (preparadosMudancas_ != agora || preparados_.size() >= MaximoPreparados) {
         descartaPreparados();
         preparadosMudancas_ = agora;
@@ -413,6 +561,7 @@ void* Conexao::preparado(const QByteArray& sql) {
 }
 
 bool Conexao::executa(const ComandoSql& comando, Preparo preparo) {
+    const ContagemAposComando contagem(*this);
     const QByteArray sql = comando.modelo.toUtf8();
     if (preparo == Preparo::SeRepete && !preparados_.contains(sql)) {
         if (vistos_.size() >= MaximoVistos) vistos_.clear();
@@ -426,6 +575,7 @@ bool Conexao::executa(const ComandoSql& comando, Preparo preparo) {
         erro_ = MontaErroBanco(1065, QStringLiteral("SQL text is empty"));
         return false;
     }
+    if (recusaNaUnidadeCedida()) return false;
     if (!mysql_) {
         erro_ = ErroSemLink();
         return false;

@@ -17,8 +17,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -146,6 +148,19 @@ public:
     // refuses to connect again, so that nothing meant for that transaction
     // runs in autocommit, and the guard's confirma() fails.
     bool transacaoPerdida() const { return transacaoPerdida_; }
+    // A deadlock (1213) or a lock wait past its time (1205) inside a unit
+    // ends the unit as a lost link does: on 1213 the server has rolled it
+    // back already, on 1205 it is rolled back at once (its locks would only
+    // hold others up).  Until the outermost guard ends, every statement on
+    // the connection fails with that error, so that nothing meant for the
+    // unit runs on its own in autocommit, and the guard's confirma() fails.
+    bool unidadeCedeuBloqueio() const { return cedeuBloqueio_; }
+    // Whether the last unit that ended on this connection ended so (its
+    // commit refused for a deadlock included): its owner may run the whole
+    // unit again (RepeteSeCedeuBloqueio, Transacao.h).
+    bool ultimaUnidadeCedeuBloqueio() const { return ultimaCedeu_; }
+    // How many units ended so on this connection since it was made.
+    unsigned long long unidadesQueCederam() const { return unidadesCedidas_; }
     // Runs `acao` when the outermost transaction ends, with whether it was
     // committed; at once (as committed) when no transaction is open.  Work
     // that must follow the fate of the transaction without being part of it
@@ -198,6 +213,21 @@ public:
     // Tells every connection of the process that the database was changed
     // behind their backs (a test's fixture writing through its own link).
     static void avisaMudancaExterna();
+    // Tells the process that rows its routines keep may have been changed
+    // by another workstation: every value kept against mudancasExternas()
+    // is read again.  Column lists and prepared statements stay, as no
+    // structure changed.
+    static void avisaMudancaDeDados();
+
+    // ---- news for the other workstations ----
+    // A unit that writes one of `tabelas` (lower case) also runs `comando`,
+    // once, on this connection just before its COMMIT; a statement outside
+    // a unit runs it right after itself.  The command keeps a count in the
+    // database that the other workstations read beside their kept values:
+    // the one way they learn that such rows changed.  A database without the
+    // count's table (not yet upgraded) is no failure; any other failure of
+    // the command fails the unit, so that no change goes unannounced.
+    void defineContagemDeMudancas(const QStringList& tabelas, const QString& comando);
 
     // For Consulta and the script runner: the raw MYSQL* (nullptr when
     // disconnected), the observer call and the error/counters setters.
@@ -224,9 +254,19 @@ private:
     void guardaResultadoEscrita(unsigned long long afetadas, unsigned long long id);
     bool configuraSessao();
     void notaErro(const ErroBanco& e);
+    // Ends the open unit after a deadlock or a lock wait (see above).
+    void encerraUnidadeCedida();
+    // False, with the error that ended the unit, while an ended unit is open.
+    bool recusaNaUnidadeCedida();
     void terminaTransacao(bool confirmada);
     // The outermost guard's pre-commit actions; false when one failed.
     bool confirmaAcoesAntes();
+    // The count of defineContagemDeMudancas: noted when a write names a
+    // counted table; once it changed rows, sent before the unit's COMMIT or
+    // after the statement.
+    void notaEscritaContada(const QByteArray& sql);
+    bool enviaContagem();
+    friend class ContagemAposComando;
 
     QString nome_;
     ParametrosConexao parametros_;
@@ -240,6 +280,10 @@ private:
     bool transacaoFalhou_ = false;
     bool transacaoPerdida_ = false;
     bool linkCaido_ = false;
+    bool cedeuBloqueio_ = false;
+    bool ultimaCedeu_ = false;
+    unsigned long long unidadesCedidas_ = 0;
+    ErroBanco erroCedido_;
     unsigned long long serieTransacao_ = 0;
     unsigned long long escritas_ = 0;
     QHash<QString, QSet<QString>> colunas_;
@@ -251,6 +295,11 @@ private:
     QHash<QByteArray, void*> preparados_;  // MYSQL_STMT* of this link by text
     unsigned long long preparadosMudancas_ = 0;  // mudancasExternas() when preparados_ was filled
     QSet<QByteArray> vistos_;  // texts seen once under Preparo::SeRepete
+    QList<QByteArray> tabelasContadas_;
+    QString comandoContagem_;
+    bool contagemNaUnidade_ = false;  // this unit sends the count before its COMMIT
+    bool escritaContada_ = false;     // the statement being sent writes a counted table
+    unsigned long long contagemSemTabela_ = 0;  // 1 + structure changes when the table was found missing
 };
 
 // What a value read on a link and kept across statements is checked

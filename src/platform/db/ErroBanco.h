@@ -32,6 +32,10 @@ struct ErroBanco {
     bool houve() const { return classe != ClasseErroBanco::Nenhum; }
     // Only a lost or refused connection is worth retrying.
     bool repetivel() const { return classe == ClasseErroBanco::ConexaoPerdida; }
+    // A deadlock (1213) or a lock wait past its time (1205): the server gave
+    // the row to another session.  Inside a unit it ends the unit (see
+    // Conexao::unidadeCedeuBloqueio); the whole unit may be run again.
+    bool cedeuBloqueio() const { return numero == 1213 || numero == 1205; }
     void limpa() { *this = ErroBanco(); }
 };
 

@@ -5,8 +5,9 @@
 Transacao::Transacao(Conexao& conexao) : conexao_(conexao) {
     if (conexao_.profundidadeTransacao_ > 0) {
         externa_ = false;
-        // Joining a unit whose link is gone would only pretend to work.
-        if (conexao_.transacaoPerdida_) return;
+        // Joining a unit whose link is gone, or that a deadlock ended,
+        // would only pretend to work.
+        if (conexao_.transacaoPerdida_ || conexao_.cedeuBloqueio_) return;
         iniciada_ = true;
         ++conexao_.profundidadeTransacao_;
         return;
@@ -41,7 +42,8 @@ bool Transacao::confirma() {
         // lost: the whole unit goes
         const ErroBanco antes = conexao_.erro();
         conexao_.profundidadeTransacao_ = 0;
-        if (conexao_.conectado()) conexao_.executa(QStringLiteral("ROLLBACK"));
+        // A unit a deadlock ended was rolled back then.
+        if (conexao_.conectado() && !conexao_.cedeuBloqueio_) conexao_.executa(QStringLiteral("ROLLBACK"));
         conexao_.erro_ = antes;
         conexao_.terminaTransacao(false);
         return false;
@@ -60,6 +62,9 @@ bool Transacao::confirma() {
     const bool ok = conexao_.executa(QStringLiteral("COMMIT"));
     if (!ok) {
         const ErroBanco erro = conexao_.erro();
+        // A commit refused as a deadlock (a cluster's certification) ends
+        // the unit as a deadlock inside it does: it may be run again.
+        if (erro.cedeuBloqueio()) conexao_.cedeuBloqueio_ = true;
         if (conexao_.conectado()) conexao_.executa(QStringLiteral("ROLLBACK"));
         conexao_.erro_ = erro;
     }
@@ -79,11 +84,19 @@ void Transacao::desfaz() {
         return;
     }
     conexao_.profundidadeTransacao_ = 0;
-    if (conexao_.conectado()) {
+    if (conexao_.conectado() && !conexao_.cedeuBloqueio_) {
         // keep the error of the statement that made us give up
         const ErroBanco antes = conexao_.erro();
         conexao_.executa(QStringLiteral("ROLLBACK"));
         conexao_.erro_ = antes;
     }
     conexao_.terminaTransacao(false);
+}
+
+bool RepeteSeCedeuBloqueio(Conexao& conexao, const std::function<bool()>& unidade) {
+    if (conexao.profundidadeTransacao() > 0) return unidade();
+    const unsigned long long antes = conexao.unidadesQueCederam();
+    if (unidade()) return true;
+    if (conexao.unidadesQueCederam() == antes || !conexao.ultimaUnidadeCedeuBloqueio()) return false;
+    return unidade();
 }

@@ -18,7 +18,15 @@
 // returns false with the connection error.  The guard never reconnects inside
 // a unit; a dead link is replaced only before the unit begins.
 //
+// A deadlock (1213) or a lock wait past its time (1205) ends the unit the
+// same way: the unit is rolled back at once, every later statement fails,
+// and confirma() returns false with that error.  Its owner may run the whole
+// unit again (RepeteSeCedeuBloqueio below); only the owner of the outermost
+// unit can, since nothing of the unit is left to go on with.
+//
 // Tables that are MyISAM are not transactional; their writes stay.
+
+#include <functional>
 
 class Conexao;
 
@@ -45,3 +53,11 @@ private:
     bool externa_ = false;
     bool terminada_ = false;
 };
+
+// Runs `unidade`, a whole unit of work that opens its own outermost guard
+// on `conexao` and answers whether it stood, and runs it once more when it
+// failed because its unit ended for a deadlock or a lock wait: the session
+// that won the rows has gone on by then.  A second such end is the
+// caller's to tell.  Called inside an open unit it runs once: the unit it
+// would join cannot be run again from here.
+bool RepeteSeCedeuBloqueio(Conexao& conexao, const std::function<bool()>& unidade);

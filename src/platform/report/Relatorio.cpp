@@ -107,6 +107,10 @@ double ValorNumerico(const Campo& c) { return c.isNull() ? 0.0 : c.comoReal(); }
 
 }  // namespace
 
+double ComponenteRelatorio::larguraTexto(const QString& texto) const {
+    return QFontMetricsF(FontePixels(fonte, pontos, negrito, italico)).horizontalAdvance(texto);
+}
+
 Relatorio::Relatorio(const QString& titulo) : titulo_(titulo) {}
 
 void Relatorio::adicionaTitulo(const QString& texto, double pontos) {

@@ -84,6 +84,8 @@ struct ComponenteRelatorio {
 
     // The text a Texto, Memo, Rico, Soma or Expressao shows now.
     QString valor() const;
+    // The width the component's font gives a text on one line, in report pixels.
+    double larguraTexto(const QString& texto) const;
 };
 
 struct BandaRelatorio {

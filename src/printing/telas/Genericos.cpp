@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <type_traits>
 
@@ -528,6 +530,32 @@ TImpGenerico03::TImpGenerico03() : TImpGenerico(QStringLiteral("impgenerico03"),
     relatorio.antesPreparar = [this](Relatorio&) { ImpGenerico03BeforePrint(); };
 }
 
+void TImpGenerico03::PoePares(std::span<const ParFicha> pares) {
+    finsDeLinha_.clear();
+    const int n = std::min(int(pares.size()), colunas_);
+    for (int i = 0; i < n; ++i) {
+        const ParFicha& p = pares[size_t(i)];
+        ComponenteRelatorio& rotulo = Lb(i + 1);
+        ComponenteRelatorio& valor = Db(i + 1);
+        rotulo.texto = QString::fromUtf8(p.rotulo);
+        const double largura = std::max(double(p.larg), rotulo.larguraTexto(rotulo.texto) + 2.0);
+        rotulo.area = QRectF(p.esq, p.topo, largura, 14);
+        // What comes next on the line: the next caption, or the next value
+        // where that caption is empty.
+        double seguinte = -1;
+        for (const ParFicha& o : pares) {
+            if (o.topo != p.topo || o.esq <= p.esq) continue;
+            const double inicio = *o.rotulo ? o.esq : o.esqValor;
+            if (seguinte < 0 || inicio < seguinte) seguinte = inicio;
+        }
+        const double esquerda = std::max(double(p.esqValor), p.esq + largura + 2.0);
+        const double direita = std::max(double(p.esqValor + p.largValor), seguinte - 3.0);
+        valor.campo = QString::fromUtf8(p.campo);
+        valor.area = QRectF(esquerda, p.topo, std::max(direita - esquerda, 1.0), 14);
+        if (seguinte < 0) finsDeLinha_ << i + 1;
+    }
+}
+
 void TImpGenerico03::ImpGenerico03BeforePrint() {
     carimbos();
     // The caller places captions and values itself: only shown or hidden here.
@@ -536,6 +564,14 @@ void TImpGenerico03::ImpGenerico03BeforePrint() {
         db.visivel = !db.campo.trimmed().isEmpty();
         db.consulta = relatorio.consulta();
         Lb(i).visivel = db.visivel;
+    }
+    // The last value of a line reaches to the band's end, or into the right
+    // margin up to 2 mm from the paper's edge: known now that the paper is.
+    const double fim = PaginasPreparadas::px(
+        std::max(relatorio.larguraFaixa(), relatorio.larguraPagina() - relatorio.margemEsquerda() - 2.0));
+    for (int i : finsDeLinha_) {
+        QRectF& area = Db(i).area;
+        if (area.right() < fim) area.setRight(fim);
     }
     BandaRelatorio* dados = relatorio.banda(u"BandaDados");
     componente(QStringLiteral("QrLinha")).area.moveTop(dados->altura - 1);

@@ -22,6 +22,8 @@
 
 #include <QHash>
 
+#include <span>
+
 class Consulta;
 
 class TGenerico : public FormRelatorio {
@@ -163,6 +165,15 @@ private:
     bool subtotal_ = false;
 };
 
+// One caption and its value on a card: the caption's text, left and width,
+// the value's field, left and width, and the top of their line.
+struct ParFicha {
+    const char* rotulo;
+    int esq, larg;
+    const char* campo;
+    int esqValor, largValor, topo;
+};
+
 // A card per row: 22 captions and values the caller places itself; no page
 // at all over an empty data set.  The summary band QrSumario is the
 // caller's to show and fill.
@@ -170,6 +181,14 @@ class TImpGenerico03 : public TImpGenerico {
 public:
     TImpGenerico03();
     void ImpGenerico03BeforePrint();
+    // Places the pairs in order on captions and values 1, 2, ... (14 high).
+    // A caption grows to its text and its value starts after it; a value
+    // reaches to the next caption of its line, the last one of a line to
+    // the paper's right margin: neither is cut.
+    void PoePares(std::span<const ParFicha> pares);
+
+private:
+    QList<int> finsDeLinha_;  // the values PoePares put last on their lines
 };
 
 // A master line of up to three pairs (MLb01/MDb01 ...) and 10 headings per

@@ -5,6 +5,7 @@
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/ArvoreOpcoes.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/ImpressaoRelatorio.h"
 #include "common/telas/PecasCadastro.h"
 #include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
@@ -2051,15 +2052,20 @@ void TCadastroVendedor::SigaImprimirClick() {
         showMaximized();
         return;
     }
+    if (escolha == u"Listagem Analítica") {
+        // The card runs over the list: its rows must not drag the grid and
+        // the pictures along.
+        Vendedor.desabilitaControles();
+        std::unique_ptr<TImpGenerico03> g = MontaImpressao();
+        ImprimirQuickReport(this, g->relatorio, QStringLiteral("V"));
+        Vendedor.habilitaControles();
+        Vendedor.primeiro();
+        return;
+    }
     auto* g = new TGenerico01;
-    const bool sintetica = escolha == u"Listagem Sintética";
-    g->TituloPrincipal().texto = sintetica ? QStringLiteral("Listagem Sintética de Funcionário")
-                                           : QStringLiteral("Cadastro de Vendedores");
+    g->TituloPrincipal().texto = QStringLiteral("Listagem Sintética de Funcionário");
     g->TituloSecundario().texto = FormProceda->NomeEmpresa;
-    g->TituloTerciario().texto = sintetica ? CondicaoLista
-                                           : u'(' + (ResumoFiltro.isEmpty() ? QStringLiteral("Todo o Arquivo") : ResumoFiltro) +
-                                                 QStringLiteral(") (Total de Vendedores ") +
-                                                 QString::number(Vendedor.totalRegistros()) + u')';
+    g->TituloTerciario().texto = CondicaoLista;
     g->setConsulta(&Vendedor);
     struct Coluna {
         const char *rotulo, *campo;
@@ -2068,11 +2074,9 @@ void TCadastroVendedor::SigaImprimirClick() {
     std::vector<Coluna> colunas = {{"Nome", "nome", 150},          {"Admissão", "admissao", 54},
                                    {"Função", "tipo", 80},          {"Nascimento", "aniversario", 58},
                                    {"Dados Bancários", "dadosbancarios", 84}};
-    if (!sintetica) colunas = {{"Nome", "nome", 150}, {"CPF", "cpf", 80}, {"Identidade", "identidade", 70},
-                               {"Nascimento", "aniversario", 58}, {"Endereço", "endereco", 130}};
     if (TipoUsuarioLogado == u"SUPERVISOR") colunas.push_back({"Salário", "salario", 60});
     colunas.push_back({"Telefone", "foneresidencial", 90});
-    colunas.push_back({sintetica ? "Endereco" : "Email", sintetica ? "endereco" : "email", 120});
+    colunas.push_back({"Endereco", "endereco", 120});
     const int ordem[] = {1, 2, 3, 4, 5, 6, 7, 8};
     for (size_t i = 0; i < colunas.size() && i < 8; ++i) {
         const int n = ordem[i];
@@ -2090,6 +2094,33 @@ void TCadastroVendedor::SigaImprimirClick() {
     VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1,
                               recno.isEmpty() ? QStringLiteral("N") : recno, QString());
     Vendedor.habilitaControles();
+}
+
+std::unique_ptr<TImpGenerico03> TCadastroVendedor::MontaImpressao() {
+    auto g = std::make_unique<TImpGenerico03>();
+    g->TituloPrincipal().texto = QStringLiteral("Cadastro de Vendedores");
+    g->TituloSecundario().texto = FormProceda->NomeEmpresa;
+    g->TituloTerciario().texto = u'(' + (ResumoFiltro.isEmpty() ? QStringLiteral("Todo o Arquivo") : ResumoFiltro) +
+                                 QStringLiteral(") (Total de Vendedores ") +
+                                 QString::number(Vendedor.ativo() ? Vendedor.totalRegistros() : 0) + u')';
+    if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
+    g->setConsulta(&Vendedor);
+    g->relatorio.banda(u"BandaDados")->altura = 70;
+    // The second phone has no caption of its own: it follows the first.
+    static const ParFicha Pares[] = {
+        {"Nome", 5, 28, "nome", 36, 295, 2},                {"Identidade", 337, 47, "Identidade", 392, 113, 2},
+        {"CPF:", 513, 21, "Cpf", 540, 103, 2},              {"Nascimento", 647, 52, "Aniversario", 702, 33, 2},
+        {"Endereço:", 5, 42, "Endereco", 52, 279, 18},      {"Bairro:", 337, 28, "Bairro", 372, 135, 18},
+        {"Estado:", 513, 31, "Estado", 548, 93, 18},        {"CEP:", 647, 21, "Cep", 672, 63, 18},
+        {"Cidade:", 5, 31, "Cidade", 42, 133, 34},          {"Email:", 179, 27, "Email", 208, 160, 34},
+        {"Telefones", 370, 67, "FoneComercial", 458, 145, 34}, {"", 513, 72, "FoneResidencial", 590, 145, 34},
+        {"Histórico:", 5, 39, "Historico", 46, 283, 49},    {"% Comissão:", 337, 51, "Percentual", 394, 45, 49},
+        {"Valor Fixo:", 513, 45, "ValorFixo", 564, 41, 49}, {"Admissão:", 647, 24, "Admissao", 690, 60, 49},
+    };
+    g->PoePares(Pares);
+    // The commission rate and the fixed pay, with their two decimals.
+    for (int i : {14, 15}) g->Db(i).mascara = QStringLiteral("#,##0.00");
+    return g;
 }
 
 // ---- registration -------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -29,6 +31,7 @@ class QTreeWidgetItem;
 class ModeloConsulta;
 class TImageGen;
 class EditDados;
+class TImpGenerico03;
 
 class TCadastroVendedor : public QWidget {
     Q_OBJECT
@@ -104,6 +107,8 @@ public:
     void TestarFormulaClick();
     void SigaListaEmailClick();
     void SigaImprimirClick();
+    // The analytic listing: a card of sixteen captions and values per listed person.
+    std::unique_ptr<TImpGenerico03> MontaImpressao();
 
     // The rows.
     Consulta Vendedor;

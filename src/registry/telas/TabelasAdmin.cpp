@@ -3,6 +3,7 @@
 #include "registry/telas/TabEmp.h"
 
 #include "common/RotinasSql.h"
+#include "common/telas/ConvencoesJanela.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Figuras.h"
@@ -247,6 +248,9 @@ TTabelasAdmin::TTabelasAdmin(QWidget* pai) : QWidget(pai, Qt::Window), tabela_(s
     FiltroTabela.clear();
     PnIconis->hide();
     PnGeral->hide();
+    // A right click on a control opens its help; a key or a mouse move
+    // keeps the idle film away.
+    InstalaConvencoesJanela(this);
 }
 
 TTabelasAdmin::~TTabelasAdmin() {

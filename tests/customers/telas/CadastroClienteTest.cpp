@@ -11,6 +11,8 @@
 #include "common/telas/ComboSql.h"
 #include "common/telas/Calendario.h"
 #include "core/Servicos.h"
+#include "core/Globais.h"
+#include "core/Sql.h"
 #include "core/Variaveis.h"
 #include "customers/ArquivosCliente.h"
 #include "exchange/telas/Transferir.h"
@@ -40,9 +42,11 @@
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QShortcut>
 #include <QTabWidget>
@@ -945,6 +949,109 @@ TEST_F(TelaCliente, NotesQuestionsAndTheLastPaymentDaysAreEditedOnTheirTabs) {
 }  // namespace
 
 namespace {
+
+// The seller box lists the active resellers and sellers, read afresh into
+// the workstation's list when the box is entered while the customer is
+// edited (browsing, nothing opens), and the choice moves on to the home
+// phone.  The pictures beside the three questions open the questions'
+// register after its right and put the focus on their question; without
+// the right the refusal is told and nothing opens.
+TEST_F(TelaCliente, SellerBoxListsTheActiveStaffAndTheQuestionPicturesOpenTheirRegister) {
+    for (const char* sql : {"create table revenda (recno int auto_increment primary key, id_revenda int, nome varchar(40),"
+                            " demissao date)",
+                            "create table vendedor (recno int auto_increment primary key, id_vendedor int, nome varchar(40),"
+                            " demissao date)",
+                            "insert into revenda (id_revenda,nome,demissao) values (1,'LOJA PARCEIRA',null),"
+                            "(2,'REVENDA ANTIGA','2020-01-01')",
+                            "insert into vendedor (id_vendedor,nome,demissao) values (7,'ANA SOUZA',null),"
+                            "(8,'RUI DIAS','2021-03-01')"})
+        banco().executa(QString::fromUtf8(sql));
+    ASSERT_TRUE(ExecutaSqlTmpLocal(QStringLiteral("create table ") + TabelaVentp + QStringLiteral(" (id varchar(10),nome varchar(60))")));
+    ASSERT_TRUE(ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaVentp + QStringLiteral(" values ('9','Saiu Ontem')")));
+    QList<ArgumentosPesquisaCombo> listas;
+    PesquisaComboGancho = [&listas](const ArgumentosPesquisaCombo& a) { listas << a; };
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    QWidget* vendedor = t->Campos.value(QStringLiteral("vendedor"));
+    ASSERT_NE(vendedor, nullptr);
+    const auto entra = [](QWidget* w) {
+        QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &e);
+    };
+    entra(vendedor);
+    EXPECT_TRUE(listas.isEmpty()) << "browsing";
+    apresentador_.responde(QStringLiteral("SIM"));
+    acao([&] { t->Cliente.edita(); });
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    entra(vendedor);
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_EQ(listas[0].tabela, TabelaVentp);
+    EXPECT_EQ(listas[0].conexao, QStringLiteral("tmp"));
+    EXPECT_EQ(listas[0].coluna, QStringLiteral("nome"));
+    EXPECT_EQ(listas[0].campo.nome().toLower(), QStringLiteral("vendedor"));
+    EXPECT_EQ(listas[0].focoEscolha, t->Campos.value(QStringLiteral("foneresidencial")));
+    EXPECT_EQ(um(QStringLiteral("select group_concat(nome order by nome separator '|') from ") + TabelaVentp),
+              QStringLiteral("Ana Souza|Loja Parceira"));
+    PesquisaComboGancho = nullptr;
+    t->Cliente.cancela();
+
+    QStringList abertos;
+    RegistraFormulario(QStringLiteral("TTabelasAdmin"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarEmailPergunta"),
+                    [&abertos](QWidget* f, const PedidoEntrada& p) {
+                        abertos << p.entrada;
+                        f->deleteLater();
+                    });
+    t->show();
+    QApplication::setActiveWindow(t);
+    const struct {
+        int pergunta;
+        bool direito;
+    } casos[] = {{1, false}, {2, true}, {3, true}};
+    for (const auto& c : casos) {
+        direitos(c.direito ? QStringList{QStringLiteral("sitetobrixemailperguntaver")} : QStringList{});
+        apresentador_.limpa();
+        abertos.clear();
+        QLabel* figura = t->ImPergunta[c.pergunta - 1];
+        ASSERT_NE(figura, nullptr);
+        for (int i = 0; i < t->Pagina->count(); ++i)
+            if (t->Pagina->widget(i)->isAncestorOf(figura)) t->Pagina->setCurrentIndex(i);
+        clique(figura);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(abertos, c.direito ? QStringList{QStringLiteral("EditarEmailPergunta")} : QStringList()) << c.pergunta;
+        EXPECT_EQ(apresentador_.algumContem(QStringLiteral("você não tem direito a ver essa")), !c.direito) << c.pergunta;
+        EXPECT_EQ(QApplication::focusWidget(), t->Campos.value(QStringLiteral("email1pergunta%1").arg(c.pergunta))) << c.pergunta;
+    }
+
+    if (!PastaCapturas().isEmpty()) {
+        // The seller's list open under its box, and the questions with their pictures.
+        const auto comboAntes = PesquisaComboGancho;
+        const auto f3Antes = PesquisaF3Gancho;
+        InstalaPesquisasF3();
+        t->resize(1366, 768 - 30);
+        apresentador_.responde(QStringLiteral("SIM"));
+        acao([&] { t->Cliente.edita(); });
+        for (int i = 0; i < t->Pagina->count(); ++i)
+            if (t->Pagina->widget(i)->isAncestorOf(vendedor)) t->Pagina->setCurrentIndex(i);
+        vendedor->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        QImage imagem = t->grab().toImage();
+        if (QWidget* lista = QApplication::activePopupWidget()) {
+            QPainter pintor(&imagem);
+            pintor.drawPixmap(t->mapFromGlobal(lista->mapToGlobal(QPoint(0, 0))), lista->grab());
+            pintor.end();
+            lista->close();
+        }
+        SalvaCaptura(imagem, QStringLiteral("cadastro-cliente-vendedor"));
+        t->Cliente.cancela();
+        for (int i = 0; i < t->Pagina->count(); ++i)
+            if (t->Pagina->widget(i)->isAncestorOf(t->ImPergunta[0])) t->Pagina->setCurrentIndex(i);
+        SalvaCaptura(t, QStringLiteral("cadastro-cliente-email"));
+        PesquisaComboGancho = comboAntes;
+        PesquisaF3Gancho = f3Antes;
+    }
+}
 
 // The address boxes open their pick lists on entry.  Escape closes the list
 // and leaves the focus on the next box without opening that one's list, so a

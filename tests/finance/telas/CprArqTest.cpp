@@ -6,11 +6,13 @@
 
 #include "finance/telas/CprArq.h"
 #include "formularios/RegistroFormularios.h"
+#include "support/ConvencoesTeste.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTableView>
 
@@ -121,4 +123,48 @@ TEST_F(TelaCprContas, DoubleClickMarksTheRowOrSettlesFromTheConciliationCell) {
               QStringLiteral("SIM|80.0000|4"));
     // The save writes what the edit changed: the mark stays.
     EXPECT_EQ(um(QStringLiteral("select Anexado from recpag where recno=") + r), QStringLiteral("Z"));
+}
+
+// A right click on a control of the screen -- the list's cells, a toolbar
+// button, a footer title, an entry box -- opens the help at that control's
+// name, and a key or a mouse move over it keeps the idle film away.  The
+// footer titles open their registers on the left button only: the right
+// one is their help.
+TEST_F(TelaCprContas, RightClickHelpsAndTheIdleFilmWaitsOnEveryControl) {
+    direitos({QStringLiteral("CprVerReceber"), QStringLiteral("cprverusuariologado"), QStringLiteral("cprvercprincipal")});
+    entrada(QStringLiteral("2"), 80, hoje);
+    TCprContas* t = abre(QStringLiteral("Receber"));
+    ASSERT_NE(t, nullptr);
+    auto* grade = t->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    ASSERT_NE(grade, nullptr);
+    const struct {
+        QWidget* controle;
+        const char* topico;
+    } casos[] = {
+        {grade->viewport(), "DbgRecPag"},
+        {t->findChild<QWidget*>(QStringLiteral("BtRecibo")), "BtRecibo"},
+        {t->findChild<QWidget*>(QStringLiteral("LbCustoPrincipal")), "LbCustoPrincipal"},
+        {t->findChild<QWidget*>(QStringLiteral("ECustoPrincipal")), "ECustoPrincipal"},
+    };
+    for (const auto& c : casos) {
+        ASSERT_NE(c.controle, nullptr) << c.topico;
+        const ConvencoesVistas v = ConfereConvencoesJanela(t, c.controle);
+        EXPECT_EQ(v.ajudas, QStringList{QString::fromLatin1(c.topico)});
+        EXPECT_TRUE(v.teclaReinicia) << c.topico;
+        EXPECT_TRUE(v.mouseReinicia) << c.topico;
+    }
+
+    QStringList abertos;
+    RegistraFormulario(QStringLiteral("TTabelasAdmin"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarCcustoP"),
+                    [&abertos](QWidget* f, const PedidoEntrada& p) {
+                        abertos << p.entrada;
+                        f->deleteLater();
+                    });
+    QWidget* titulo = t->findChild<QWidget*>(QStringLiteral("LbCustoPrincipal"));
+    for (const Qt::MouseButton botao : {Qt::RightButton, Qt::LeftButton}) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), titulo->mapToGlobal(QPointF(2, 2)), botao, botao, Qt::NoModifier);
+        QApplication::sendEvent(titulo, &e);
+    }
+    EXPECT_EQ(abertos, QStringList{QStringLiteral("EditarCcustoP")});
 }

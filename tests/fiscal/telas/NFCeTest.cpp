@@ -218,6 +218,68 @@ TEST_F(TelaNfce, TerminalSaleIssuesAtOnceAfterTheShowHandlerAndTheCallerComesBac
     EXPECT_FALSE(caixa.isMinimized());
 }
 
+// Each screen draws a note's picture by its own kind of note: an NFC-e kept
+// offline waits to be sent and wears the contingency picture, as does an
+// NF-e authorised by either virtual contingency service; a pending note
+// keeps its own.  The pictures are compared with the one the list draws for
+// a DPEC note.
+TEST_F(TelaNfce, ListDrawsTheContingencyPictureByTheScreensKindOfNote) {
+    const struct {
+        bool nfe;
+        const char* status;
+        bool contingencia;
+    } casos[] = {
+        {false, "NFCEOFFLINE", true},
+        {false, "Pendente Autorização", false},
+        {true, "SVCRS", true},
+        {true, "SVCAN", true},
+        {true, "Pendente Autorização", false},
+    };
+    for (const bool nfe : {false, true}) {
+        SCOPED_TRACE(nfe ? "NF-e" : "NFC-e");
+        sql(QStringLiteral("delete from danfe"));
+        int n = 0;
+        const auto registro = [&](const QString& status) {
+            ++n;
+            danfe(QStringLiteral("VE-000090"), QStringLiteral("0000009%1").arg(n), chaveNfce(90 + n) + QStringLiteral("-nfe"),
+                  {}, status);
+        };
+        registro(QStringLiteral("DPEC"));
+        for (const auto& c : casos)
+            if (c.nfe == nfe) registro(QString::fromUtf8(c.status));
+        sql(QStringLiteral("update danfe set tiponfcnfe='%1'").arg(nfe ? QStringLiteral("NFE") : QStringLiteral("NFC")));
+        TNotaFiscalEletronicaConsumidor* tela = nfe ? new TNotaFiscalEletronica : new TNotaFiscalEletronicaConsumidor;
+        tela->nota().r.EdtNumeroDocumento = QStringLiteral("VE-000090");
+        tela->resize(1180, 640);
+        tela->show();
+        tela->nota().AbreListaMovimento();
+        QApplication::processEvents();
+        auto* grade = tela->findChild<GradeDados*>(QStringLiteral("DbgNFE"));
+        ASSERT_NE(grade, nullptr);
+        ASSERT_EQ(grade->model()->rowCount(), n);
+        const int status = grade->colunaDoCampo(QStringLiteral("autorizacao"));
+        const int numero = grade->colunaDoCampo(QStringLiteral("notafiscal"));
+        const QImage imagem = grade->viewport()->grab().toImage();
+        // The centre of the picture at the cell's top left corner.
+        const auto figura = [&](const QString& texto) {
+            for (int linha = 0; linha < grade->model()->rowCount(); ++linha)
+                if (grade->model()->index(linha, status).data().toString() == texto) {
+                    const QRect celula = grade->visualRect(grade->model()->index(linha, numero));
+                    return imagem.pixelColor(imagem.devicePixelRatio() * (celula.topLeft() + QPoint(9, 9)));
+                }
+            ADD_FAILURE() << texto.toStdString() << " not listed";
+            return QColor();
+        };
+        const QColor contingencia = figura(QStringLiteral("DPEC"));
+        for (const auto& c : casos) {
+            if (c.nfe != nfe) continue;
+            EXPECT_EQ(figura(QString::fromUtf8(c.status)) == contingencia, c.contingencia) << c.status;
+        }
+        tela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A click on a period label opens the calendar for its field; the date chosen
 // there (with the time of day) is what the filter then applies.
 TEST_F(TelaNfce, PeriodLabelsOpenTheCalendarAndTheChosenDatesFilterTheList) {

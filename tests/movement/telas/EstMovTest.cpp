@@ -1280,4 +1280,117 @@ TEST_F(EstMovPessoa, ADateTypedOnTheHeaderIsRefusedWithTheEditorClosed) {
     tela->dados().Venda.cancela();
 }
 
+// A save refused on the header puts the header grid, with the focus, on the
+// column to correct, whatever column and control the person was on; the
+// corrected document is then saved.
+TEST_F(EstMovPessoa, ARefusedHeaderSaveSelectsTheColumnToCorrect) {
+    Consulta& v = tela->dados().Venda;
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        const char* coluna;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"no customer", [&] { v.campo(u"cliente").define(QString()); }, "cliente",
+         "ANA nome do Cliente não pode ficar em branco !!!"},
+        {"unknown seller", [&] { v.campo(u"vendedor").define(QStringLiteral("ZECA")); }, "vendedor",
+         "ANA funcionário/vendedor não cadastrado !!!"},
+        {"a year before 1950", [&] { v.campo(u"data").define(QStringLiteral("1900-01-02")); }, "data",
+         "ANA, Ano [1900] da data está incorreto !!! "},
+        {"a company out of the group", [&] { v.campo(u"empresa").define(QStringLiteral("OUTRA")); }, "empresa",
+         "ANA, nome da empresa [OUTRA] não cadastrado na tabela de grupo de empresas."},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_GE(tela->DbgVenda->colunaDoCampo(QString::fromLatin1(c.coluna)), 0) << c.nome;
+        modal.limpa();
+        tela->IncluirClick();
+        ASSERT_EQ(v.estado(), EstadoConsulta::Insercao) << c.nome;
+        v.campo(u"cliente").defineTexto(QStringLiteral("JOSE"));
+        c.prepara();
+        // Elsewhere on the header and the focus on the kind box.
+        tela->DbgVenda->selecionaColuna(QString::fromLatin1(c.coluna) == u"observacao" ? QStringLiteral("data")
+                                                                                       : QStringLiteral("observacao"));
+        tela->CbTipo->setFocus();
+        Espera();
+        bt("BtGravar")->click();
+        Espera();
+        EXPECT_EQ(modal.textos(), QStringList{QString::fromUtf8(c.mensagem)}) << c.nome;
+        EXPECT_EQ(v.estado(), EstadoConsulta::Insercao) << c.nome;
+        EXPECT_EQ(QApplication::focusWidget(), tela->DbgVenda) << c.nome;
+        EXPECT_EQ(tela->DbgVenda->campoAtual().toLower(), QString::fromLatin1(c.coluna)) << c.nome;
+        tela->BtCancelarClick();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+    // Corrected, the same document is saved.
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
+}
+
+// A new document starts on the column of its kind: a sale on its customer,
+// a consignment sale on its return date, a purchase on its emission date.
+// A consignment return starts on its sale, whose chooser opens by itself
+// once the include command is over -- not inside it: left without a choice,
+// the return waits on that column; a sale chosen fills it and the return is
+// written.
+TEST_F(EstMovPessoa, ANewDocumentStartsOnItsKindsColumnAndAConsignmentReturnAsksItsSale) {
+    for (const char* d : {"consignacaover", "consignacaoincluir", "devconsignacaover", "devconsignacaoincluir"})
+        proceda().ListaDireitos << QString::fromLatin1(d);
+    // The kinds the rights open are listed when the screen opens.
+    delete tela;
+    abre();
+    tela->show();
+    QApplication::setActiveWindow(tela);
+    Espera();
+    QStringList titulos;
+    QString escolha;
+    PesquisaF3Gancho = [&](const ArgumentosPesquisaF3& a) {
+        titulos << a.titulo;
+        if (!escolha.isEmpty() && a.campo.valido()) a.campo.defineTexto(escolha);
+        return escolha;
+    };
+    const struct {
+        const char16_t* tipo;
+        const char* coluna;
+    } casos[] = {
+        {u"Venda", "cliente"},
+        {u"Venda Consignada", "dataretorno"},
+        {u"Compra", "emissao"},
+        {u"Devolução Venda Consignada", "placa"},
+    };
+    Consulta& v = tela->dados().Venda;
+    for (const auto& c : casos) {
+        tipo(c.tipo);
+        Espera();
+        ASSERT_EQ(tela->CbTipo->currentText(), QString::fromUtf16(c.tipo));
+        titulos.clear();
+        tela->IncluirClick();
+        ASSERT_EQ(v.estado(), EstadoConsulta::Insercao) << QString::fromUtf16(c.tipo).toStdString();
+        EXPECT_TRUE(titulos.isEmpty()) << "nothing opens inside the include";
+        EXPECT_EQ(QApplication::focusWidget(), tela->DbgVenda);
+        EXPECT_EQ(tela->DbgVenda->campoAtual().toLower(), QString::fromLatin1(c.coluna))
+            << QString::fromUtf16(c.tipo).toStdString();
+        Espera();
+        const bool devolucao = QString::fromUtf16(c.tipo) == u"Devolução Venda Consignada";
+        EXPECT_EQ(titulos, devolucao ? QStringList{QStringLiteral("Vendas Consignadas")} : QStringList())
+            << QString::fromUtf16(c.tipo).toStdString();
+        if (devolucao) {
+            EXPECT_EQ(v.estado(), EstadoConsulta::Insercao);
+            EXPECT_EQ(tela->DbgVenda->campoAtual().toLower(), QStringLiteral("placa"));
+        }
+        tela->BtCancelarClick();
+    }
+    // The sale chosen, the return is written on it.
+    venda(QStringLiteral("VC-00000001/24"), QStringLiteral("A"), 45);
+    escolha = QStringLiteral("VC-00000001/24");
+    titulos.clear();
+    tela->IncluirClick();
+    Espera();
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Vendas Consignadas")});
+    EXPECT_EQ(valor(QStringLiteral("select placa from venda where tipo='B'")), QStringLiteral("VC-00000001/24"))
+        << modal.textos().join(u'|').toStdString();
+    PesquisaF3Gancho = nullptr;
+}
+
 }  // namespace

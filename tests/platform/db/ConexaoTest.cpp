@@ -5,6 +5,7 @@
 #include "platform/db/Roteiro.h"
 #include "platform/db/Transacao.h"
 #include "support/BancoTeste.h"
+#include "support/BloqueioForcado.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,158 @@ TEST_F(TransacaoTest, WorkHeldForTheUnitFollowsTheOutermostOutcome) {
     EXPECT_EQ(feitos, (std::vector<QString>{QStringLiteral("c-"), QStringLiteral("d-")}));
 }
 
+// Two sessions that want each other's rows, for real: the unit under test
+// either waits past its time on a row the other holds (1205), or is the
+// deadlock's victim (1213: the other has written more, so the server gives
+// up the lighter unit).  Either way nothing the unit sends afterwards may
+// run: in a MyISAM table a statement that ran would stay, whatever the
+// rollback.
+TEST_F(TransacaoTest, ADeadlockOrALockWaitEndsTheUnitAndNothingAfterItRunsInIt) {
+    struct Caso {
+        const char* nome;
+        unsigned numero;
+    };
+    const Caso casos[] = {{"espera vencida", 1205}, {"deadlock", 1213}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        banco->executa(QStringLiteral("drop table if exists linhas, fora, peso"));
+        banco->executa(QStringLiteral("delete from mov"));
+        banco->executa(QStringLiteral("create table linhas (id int primary key, v int) engine=InnoDB"));
+        banco->executa(QStringLiteral("insert into linhas values (1,0),(2,0),(3,0)"));
+        banco->executa(QStringLiteral("create table fora (a int) engine=MyISAM"));
+        banco->executa(QStringLiteral("create table peso (a int) engine=InnoDB"));
+        const auto fora = [&] { return banco->consulta(QStringLiteral("select count(*) from fora")).value(0).toInt(); };
+        auto outra = ConexaoTeste(banco->nome(), QStringLiteral("Outra"));
+        auto terceira = ConexaoTeste(banco->nome(), QStringLiteral("Terceira"));
+        // The unit under test gives up after a second; the other session
+        // waits long enough to be seen waiting on a busy machine.
+        for (Conexao* x : {c.get(), outra.get(), terceira.get()}) {
+            ASSERT_TRUE(x->conecta());
+            ASSERT_TRUE(x->executa(QStringLiteral("set session innodb_lock_wait_timeout=") +
+                                   (x == outra.get() ? QStringLiteral("30") : QStringLiteral("1"))));
+        }
+        ASSERT_TRUE(outra->executa(QStringLiteral("start transaction")));
+        if (caso.numero == 1213)
+            ASSERT_TRUE(outra->executa(QStringLiteral("insert into peso select seq from seq_1_to_50")));
+        ASSERT_TRUE(outra->executa(QStringLiteral("update linhas set v=v+1 where id=2")));
+        QThread* espera = nullptr;
+        bool outraGravou = false;
+        std::vector<bool> depois;
+        {
+            Transacao t(*c);
+            ASSERT_TRUE(t.iniciada());
+            c->depoisDaTransacao([&](bool confirmada) { depois.push_back(confirmada); });
+            ASSERT_TRUE(c->executa(QStringLiteral("insert into mov values (1)")));
+            ASSERT_TRUE(c->executa(QStringLiteral("update linhas set v=10 where id=3")));
+            if (caso.numero == 1213) {
+                ASSERT_TRUE(c->executa(QStringLiteral("update linhas set v=10 where id=1")));
+                // The other session now waits for row 1, which this unit holds.
+                espera = QThread::create([&] { outraGravou = outra->executa(QStringLiteral("update linhas set v=v+1 where id=1")); });
+                espera->start();
+                int esperando = 0;
+                for (int i = 0; i < 500 && esperando == 0; ++i) {
+                    QThread::msleep(10);
+                    esperando = banco->consulta(QStringLiteral("select count(*) from information_schema.innodb_trx "
+                                                               "where trx_state='LOCK WAIT'")).value(0).toInt();
+                }
+                ASSERT_EQ(esperando, 1);
+            }
+            EXPECT_FALSE(c->executa(QStringLiteral("update linhas set v=10 where id=2")));
+            EXPECT_EQ(c->erro().numero, caso.numero) << c->erro().mensagem.toStdString();
+            EXPECT_TRUE(c->unidadeCedeuBloqueio());
+            // The unit let go of its rows at once: nobody waits on it while
+            // its owner finds out.
+            EXPECT_TRUE(terceira->executa(QStringLiteral("update linhas set v=20 where id=3")))
+                << terceira->erro().mensagem.toStdString();
+            // Whatever comes next is refused with the error that ended the unit.
+            EXPECT_FALSE(c->executa(QStringLiteral("insert into fora values (1)")));
+            EXPECT_EQ(c->erro().numero, caso.numero);
+            EXPECT_FALSE(c->executa(ComandoSql{QStringLiteral("insert into fora values (?)"), {ParametroSql::numero(QStringLiteral("2"))}}));
+            Consulta q(c.get());
+            q.setSql(QStringLiteral("select count(*) from mov"));
+            EXPECT_FALSE(q.abre());
+            EXPECT_EQ(q.erro().numero, caso.numero);
+            {
+                Transacao interna(*c);
+                EXPECT_FALSE(interna.iniciada());
+            }
+            EXPECT_FALSE(t.confirma());
+            EXPECT_EQ(c->erro().numero, caso.numero);
+        }
+        if (espera) {
+            espera->wait();
+            delete espera;
+            EXPECT_TRUE(outraGravou);
+        }
+        ASSERT_TRUE(outra->executa(QStringLiteral("rollback")));
+        EXPECT_EQ(fora(), 0);
+        EXPECT_EQ(linhas(), 0);
+        EXPECT_EQ(banco->consulta(QStringLiteral("select v from linhas where id=3")).value(0), QStringLiteral("20"));
+        EXPECT_EQ(depois, std::vector<bool>{false});
+        EXPECT_TRUE(c->ultimaUnidadeCedeuBloqueio());
+        EXPECT_FALSE(c->unidadeCedeuBloqueio());
+        // The connection goes on; a unit that stands clears the mark.
+        {
+            Transacao t(*c);
+            EXPECT_TRUE(c->executa(QStringLiteral("insert into mov values (2)")));
+            EXPECT_TRUE(t.confirma());
+        }
+        EXPECT_EQ(linhas(), 1);
+        EXPECT_FALSE(c->ultimaUnidadeCedeuBloqueio());
+    }
+}
+
+// The owner of a unit that a deadlock ended runs it whole once more; a
+// second deadlock, any other failure, or a unit joined from inside another
+// ends with the first answer.
+TEST_F(TransacaoTest, AUnitThatADeadlockEndedIsRunOnceMore) {
+    struct Caso {
+        const char* nome;
+        int deadlocks;     // inserts into mov the server refuses as deadlocks
+        bool duplicada;    // the unit fails on a duplicate key instead
+        bool dentro;       // called inside an open unit
+        int execucoes;     // times the unit ran
+        bool gravou;
+    };
+    const Caso casos[] = {
+        {"sem bloqueio", 0, false, false, 1, true},
+        {"um deadlock", 1, false, false, 2, true},
+        {"dois deadlocks", 2, false, false, 2, false},
+        {"outra falha", 0, true, false, 1, false},
+        {"dentro de outra unidade", 1, false, true, 1, false},
+    };
+    ASSERT_TRUE(c->executa(QStringLiteral("create table chave (a int primary key) engine=InnoDB")));
+    ASSERT_TRUE(c->executa(QStringLiteral("insert into chave values (1)")));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ASSERT_TRUE(c->executa(QStringLiteral("delete from mov")));
+        BloqueioForcado bloqueio(banco->nome(), QStringLiteral("mov"), QStringLiteral("insert"), caso.deadlocks);
+        int execucoes = 0;
+        const auto unidade = [&] {
+            ++execucoes;
+            Transacao t(*c);
+            if (!c->executa(QStringLiteral("insert into mov values (1)"))) return false;
+            if (caso.duplicada && !c->executa(QStringLiteral("insert into chave values (1)"))) return false;
+            return t.confirma();
+        };
+        bool ok = false;
+        if (caso.dentro) {
+            Transacao externa(*c);
+            ok = RepeteSeCedeuBloqueio(*c, unidade);
+            EXPECT_FALSE(externa.confirma());
+        } else {
+            ok = RepeteSeCedeuBloqueio(*c, unidade);
+        }
+        EXPECT_EQ(ok, caso.gravou);
+        EXPECT_EQ(execucoes, caso.execucoes);
+        EXPECT_EQ(linhas(), caso.gravou ? 1 : 0);
+        if (caso.deadlocks >= caso.execucoes && caso.deadlocks > 0) {
+            EXPECT_EQ(c->erro().numero, 1213u);
+            EXPECT_TRUE(c->ultimaUnidadeCedeuBloqueio());
+        }
+    }
+}
+
 // --- scripts -----------------------------------------------------------------------
 
 TEST(Roteiro, SplitsOnSemicolonsOutsideQuotesAndComments) {
@@ -519,6 +672,95 @@ TEST(Conexao, TheWritesNamingATableAreCountedFromTheWatchsStart) {
     }
     ASSERT_TRUE(c->executa(QStringLiteral("update cab set total=6")));  // the ended watch is gone from the link
     EXPECT_EQ(vigia.quantas(), 0u);
+}
+
+// The other workstations learn that customers (here) changed through a
+// count every unit that wrote them raises once, just before its COMMIT; a
+// statement outside a unit raises it right after itself.  What names the
+// table only as a column or a source raises nothing, nor a write that
+// changed no row.
+TEST(Conexao, AWriteOfACountedTableRaisesTheCountOnceForItsUnit) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta()) << c->erro().mensagem.toStdString();
+    banco.executa(QStringLiteral(
+        "create table cliente (recno int auto_increment primary key, fantasia varchar(20), preco varchar(1)) engine=InnoDB;"
+        "create table venda (recno int auto_increment primary key, cliente varchar(20)) engine=InnoDB;"
+        "create table clientes2 (recno int auto_increment primary key) engine=InnoDB;"
+        "create table mudancacadastro (recno int primary key, contador bigint) engine=InnoDB;"
+        "insert into mudancacadastro values (1,0)"));
+    c->defineContagemDeMudancas({QStringLiteral("Cliente"), QStringLiteral("estado")},
+                                QStringLiteral("insert into mudancacadastro (recno,contador) values (1,1) "
+                                               "on duplicate key update contador=contador+1"));
+    const auto contagem = [&] { return banco.consulta(QStringLiteral("select contador from mudancacadastro")).value(0).toInt(); };
+    const struct {
+        const char* sql;
+        int conta;
+    } casos[] = {
+        {"insert into cliente (fantasia) values ('A')", 1},
+        {"INSERT IGNORE INTO `Cliente`(fantasia) values ('B')", 1},
+        {"update cliente set preco='3' where fantasia='A'", 1},
+        {"/* lido */ replace into cliente (recno,fantasia) values (9,'C')", 1},
+        {"delete from cliente where fantasia='C'", 1},
+        {"update cliente set preco='3' where fantasia='A'", 0},
+        {"delete from cliente where fantasia='ninguem'", 0},
+        {"update venda v join cliente c on c.fantasia='A' set c.preco='4'", 0},
+        {"insert into venda (cliente) values ('A')", 0},
+        {"update venda v join cliente c on c.fantasia=v.cliente set c.preco='4'", 1},
+        {"select * from cliente", 0},
+        {"insert into venda (cliente) select fantasia from cliente", 0},
+        {"update venda set cliente='B' where cliente in (select fantasia from cliente)", 0},
+        {"delete from venda where cliente='B'", 0},
+        {"insert into clientes2 () values ()", 0},
+    };
+    int esperada = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.sql);
+        ASSERT_TRUE(c->executa(QString::fromLatin1(k.sql))) << c->erro().mensagem.toStdString();
+        esperada += k.conta;
+        EXPECT_EQ(contagem(), esperada);
+    }
+    // The caller still reads its own statement's outcome.
+    ASSERT_TRUE(c->executa(QStringLiteral("insert into cliente (fantasia) values ('D')")));
+    ++esperada;
+    EXPECT_EQ(c->linhasAfetadas(), 1u);
+    EXPECT_EQ(c->ultimoIdInserido(), banco.consulta(QStringLiteral("select recno from cliente where fantasia='D'")).value(0).toULongLong());
+
+    // A unit raises it once, seen by others with the unit's rows and not before.
+    QStringList enviados;
+    c->setObservador([&](const QString& sql) { enviados << sql; });
+    {
+        Transacao t(*c);
+        ASSERT_TRUE(c->executa(QStringLiteral("update cliente set preco='1'")));
+        ASSERT_TRUE(c->executa(QStringLiteral("insert into cliente (fantasia) values ('E')")));
+        ASSERT_TRUE(c->executa(QStringLiteral("insert into venda (cliente) values ('E')")));
+        EXPECT_EQ(contagem(), esperada);
+        ASSERT_TRUE(t.confirma());
+    }
+    c->setObservador(nullptr);
+    EXPECT_EQ(contagem(), ++esperada);
+    ASSERT_EQ(enviados.size(), 6) << enviados.join(u'\n').toStdString();
+    EXPECT_TRUE(enviados[4].startsWith(QLatin1String("insert into mudancacadastro")));
+    EXPECT_EQ(enviados[5], QStringLiteral("COMMIT"));
+    // A unit undone raises nothing.
+    {
+        Transacao t(*c);
+        ASSERT_TRUE(c->executa(QStringLiteral("delete from cliente")));
+    }
+    EXPECT_EQ(contagem(), esperada);
+    EXPECT_EQ(banco.consulta(QStringLiteral("select count(*) from cliente")).value(0), QStringLiteral("4"));
+
+    // A database without the count's table (not yet upgraded) keeps working.
+    banco.executa(QStringLiteral("drop table mudancacadastro"));
+    {
+        Transacao t(*c);
+        ASSERT_TRUE(c->executa(QStringLiteral("insert into cliente (fantasia) values ('F')")));
+        EXPECT_TRUE(t.confirma()) << c->erro().mensagem.toStdString();
+    }
+    EXPECT_TRUE(c->executa(QStringLiteral("update cliente set preco='2'")));
+    EXPECT_FALSE(c->erro().houve());
+    EXPECT_EQ(banco.consulta(QStringLiteral("select count(*) from cliente where preco='2'")).value(0), QStringLiteral("5"));
 }
 
 TEST(Conexao, LikePatternsMatchTypedTextLiterally) {

@@ -3,6 +3,7 @@
 // the rename through a save, the rights tab and the remote-password test.
 
 #include "support/TelaCadastroTeste.h"
+#include "support/CapturaTela.h"
 
 #include "common/VerificacoesNegocio.h"
 #include "common/PesquisaF3.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -401,6 +403,64 @@ TEST_F(TelaVendedor, LabourExpensesPrintThePayrollOnTheirOwnTemplateMonthlyWitho
         EXPECT_FALSE(texto.contains(QStringLiteral("Rui Dias"))) << caso.escolha;
         EXPECT_EQ(texto.contains(QStringLiteral("2.420,00")), QString::fromUtf8(caso.escolha).endsWith(u"funcionário")) << texto.toStdString();
         EXPECT_EQ(DbFrp(), nullptr) << "the report queries are released";
+    }
+}
+
+// "Listagem Analítica" chosen on the print panel and "Siga": a card per
+// listed person with the sixteen captions and values, under the title and
+// the count of the list; over an empty list the preview has no page at all.
+TEST_F(TelaVendedor, AnalyticListingPrintsTheCardOfSixteenFields) {
+    banco().executa(QStringLiteral(
+        "update vendedor set identidade='12.345.678-9', cpf='123.456.789-09', aniversario='1990-05-17',"
+        " endereco='Rua das Flores 10', bairro='Jardim Azul', estado='Bahia', cep='40000-000', cidade='Salvador',"
+        " email='ana@loja.com.br', fonecomercial='71 3333-1111', foneresidencial='71 3333-2222',"
+        " historico='Caixa da manhã', percentual=2.5, valorfixo=300, admissao='2020-02-03' where apelido='ANA'"));
+    const struct {
+        bool vazia;  // every person dismissed: the register lists nobody
+        std::vector<const char*> textos;
+    } casos[] = {
+        {false,
+         {"Cadastro de Vendedores", "((Ativos)) (Total de Vendedores 2)", "Nome", "Ana Souza", "Identidade",
+          "12.345.678-9", "CPF:", "123.456.789-09", "Nascimento", "17/05/1990", "Endereço:", "Rua das Flores 10",
+          "Bairro:", "Jardim Azul", "Estado:", "Bahia", "CEP:", "40000-000", "Cidade:", "Salvador", "Email:",
+          "ana@loja.com.br", "Telefones", "71 3333-1111", "71 3333-2222", "Histórico:", "Caixa da manhã",
+          "% Comissão:", "2,50", "Valor Fixo:", "300,00", "Admissão:", "03/02/2020", "Rui Dias"}},
+        {true, {}},
+    };
+    for (const auto& caso : casos) {
+        if (caso.vazia) banco().executa(QStringLiteral("update vendedor set demissao='2020-01-01'"));
+        TCadastroVendedor* t = abre();
+        ASSERT_NE(t, nullptr);
+        t->ImprimirClick();
+        t->CbTipoListagem->setCurrentIndex(t->CbTipoListagem->findText(QStringLiteral("Listagem Analítica")));
+        auto* siga = t->findChild<QPushButton*>(QStringLiteral("SigaImprimir"));
+        ASSERT_NE(siga, nullptr);
+        int paginas = -1;
+        QString texto;
+        QTimer vigia;
+        vigia.setInterval(20);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* janela = qobject_cast<TPreImprime*>(QApplication::activeModalWidget());
+            if (!janela) return;
+            vigia.stop();
+            paginas = janela->paginas();
+            QStringList t_;
+            if (const auto& p = janela->paginasPreparadas()) {
+                for (int pg = 1; pg <= p->total(); ++pg) t_ << p->textos(pg);
+                if (p->total() > 0) SalvaCaptura(p->imagem(1, 110.0), QStringLiteral("cadastro-vendedor-analitica"));
+            }
+            texto = t_.join(u'|');
+            janela->reject();
+        });
+        vigia.start();
+        siga->click();
+        QCoreApplication::processEvents();
+        vigia.stop();
+        if (caso.vazia) EXPECT_EQ(paginas, 0) << texto.toStdString();
+        else EXPECT_GE(paginas, 1);
+        for (const char* s : caso.textos)
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s << "\n" << texto.toStdString();
+        t->close();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "support/ImprimeQString.h"
 #include "support/Pessoa.h"
 #include "support/SqlTeste.h"
+#include "support/ConvencoesTeste.h"
 
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -402,4 +403,27 @@ TEST_F(Janela, TheDetailGridSavesThePendingRecordOnAnEntryNotWhenTheWindowComesB
     Pessoa::Espera();
     EXPECT_EQ(c.estado(), EstadoConsulta::Navegacao);
     EXPECT_EQ(banco().consulta(Q("select cidade from cidade where recno=1")), QStringList{Q("Sumaré")});
+}
+
+// A right click on the grid's cells, a toolbar button, a field of the
+// complementary page or a memo opens the help at that control's name, and a
+// key or a mouse move over it keeps the idle film away.
+TEST_F(Janela, RightClickHelpsAndTheIdleFilmWaitsOnEveryControl) {
+    auto w = janela(Q("cidade"), true);
+    const struct {
+        QWidget* controle;
+        const char* topico;
+    } casos[] = {
+        {w->Grid1->viewport(), "Grid1"},
+        {w->botao(Q("BtIncluir")), "BtIncluir"},
+        {w->Lb[0], "Lb0"},
+        {w->MemoAux1, "MemoAux1"},
+    };
+    for (const auto& c : casos) {
+        ASSERT_NE(c.controle, nullptr) << c.topico;
+        const ConvencoesVistas v = ConfereConvencoesJanela(w.get(), c.controle);
+        EXPECT_EQ(v.ajudas, QStringList{Q(c.topico)});
+        EXPECT_TRUE(v.teclaReinicia) << c.topico;
+        EXPECT_TRUE(v.mouseReinicia) << c.topico;
+    }
 }
