@@ -894,11 +894,12 @@ bool NotaAutorizada(const QString& status) {
 // holds (a sale being saved, say) is left for the next listing instead of
 // waiting for its lock, and so is any row while the connection is inside
 // another routine's unit.  A failure is only logged: nothing may open a
-// window while the list is drawn.
-void MarcaNotaEletronica(const QString& tabela, const QString& recno, const QString& numero, const QString& antes) {
+// window while the list is drawn.  False when the mark failed (logged).
+[[nodiscard]] bool MarcaNotaEletronica(const QString& tabela, const QString& recno, const QString& numero,
+                                       const QString& antes) {
     Conexao& rede = Rede();
     // A list read inside another routine's unit leaves that unit alone.
-    if (rede.profundidadeTransacao() > 0) return;
+    if (rede.profundidadeTransacao() > 0) return true;
     QString falha;
     bool marcado = false;
     {
@@ -931,6 +932,7 @@ void MarcaNotaEletronica(const QString& tabela, const QString& recno, const QStr
     else if (!falha.isEmpty())
         RegistraLog(QStringLiteral("Danfe tiponota"), QStringLiteral("movimento ") + numero +
                                                           QStringLiteral(" não marcado com nota eletrônica: ") + falha);
+    return falha.isEmpty();
 }
 
 }  // namespace
@@ -950,7 +952,9 @@ void NotaFiscal::DanfeCalcFields(Consulta& d) {
         // Other modules take 'E' as "has an electronic document": the
         // movement of an authorised note gets it, once.
         if (Campo(v, u"tiponota") != u"E" && NotaAutorizada(Campo(d, u"autorizacao")))
-            MarcaNotaEletronica(tabela, Campo(v, u"recno"), numero, Campo(v, u"tiponota"));
+            // A failed mark is logged and tried again by the next listing; the
+            // row is drawn as read either way.
+            static_cast<void>(MarcaNotaEletronica(tabela, Campo(v, u"recno"), numero, Campo(v, u"tiponota")));
         return;
     }
 }

@@ -16,8 +16,8 @@ from pathlib import Path
 SCRIPT = Path(sys.argv[1] if len(sys.argv) > 1 else
               Path(__file__).resolve().parents[2] / "scripts" / "check-void-writers").resolve()
 
-# Writers that answer, callers that handle the answer, a handler among the
-# exceptions, a lambda kept for later and a write voided with its reason: the
+# Writers that answer, callers that handle the answer, a handler that writes
+# among the exceptions, a lambda kept for later and a write voided with its reason: the
 # clean tree passes.
 FIXTURE = {
     "src/core/Sql.h": """\
@@ -58,6 +58,7 @@ bool Totaliza() {
 
 void BotaoGravarClick() {
     if (!GravaLinha(QStringLiteral("2"))) Mensagem(QStringLiteral("ExecutaSql(falhou)"));  // ExecutaSql(x)
+    if (!ExecutaSql(QStringLiteral("update tela set y=2"))) Mensagem(QStringLiteral("não gravou"));
 }
 
 void Agenda(QObject* o) {
@@ -88,7 +89,7 @@ EXCECOES = "scripts/void-writers.txt"
 # An edit is (file, text to append) or (file, (old text, new text)).
 CASES = [
     ("clean fixture passes", [], 0,
-     ["check-void-writers: OK: 8 routines, 0 void writers, all among the 1 exceptions"]),
+     ["check-void-writers: OK: 8 routines, 1 void writers, all among the 1 exceptions"]),
     ("a void routine that calls an executor fails, even handling its answer",
      [(ESCRITAS, "void Apaga() {\n    if (!ExecutaSql(QStringLiteral(\"delete from linha\"))) return;\n}")], 1,
      ["Escritas.cpp:", ": Apaga returns nothing but writes: Apaga -> ExecutaSql",
@@ -114,7 +115,7 @@ CASES = [
     ("an exception with its reason covers the routine",
      [(ESCRITAS, "void Apaga() { static_cast<void>(ExecutaSql(QStringLiteral(\"delete from linha\"))); }"),
       (EXCECOES, "Apaga      the start-up repair: logged, and the next start tries again")], 0,
-     ["check-void-writers: OK: 9 routines, 1 void writers, all among the 2 exceptions"]),
+     ["check-void-writers: OK: 9 routines, 2 void writers, all among the 2 exceptions"]),
     ("an exception that drops a writer's answer fails",
      [(ESCRITAS, ("if (!GravaLinha(QStringLiteral(\"2\"))) Mensagem(QStringLiteral(\"ExecutaSql(falhou)\"));",
                   "GravaLinha(QStringLiteral(\"2\"));"))], 1,
@@ -127,7 +128,28 @@ CASES = [
       "Apaga returns nothing but writes: Apaga -> ExecutaSql"]),
     ("an exception that matches no void writer is stale",
      [(EXCECOES, "TelaAntiga::grava   the old screen's save, gone since")], 1,
-     ["void-writers.txt:3: TelaAntiga::grava: no routine of that name writes: drop the exception"]),
+     ["void-writers.txt:3: TelaAntiga::grava: no void routine of that name writes and no caller drops its answer: "
+      "drop the exception"]),
+    ("an exception of a writer that answers now, heard by every caller, is stale",
+     [(EXCECOES, "GravaLinha   the line's save, void before it answered")], 1,
+     ["void-writers.txt:3: GravaLinha: no void routine of that name writes and no caller drops its answer"]),
+    ("an exception of a writer that keeps its failure for its owner lets callers drop its answer",
+     [(ESCRITAS, "void Lote() { GravaLinha(QStringLiteral(\"8\")); }"),
+      (EXCECOES, "GravaLinha   a unit's statement: the failure is kept in the unit, whose owner tells")], 0,
+     ["check-void-writers: OK: 9 routines, 1 void writers, all among the 2 exceptions"]),
+    ("an exception that only keeps its callers from counting as writers is used",
+     [(ESCRITAS, "bool Largo() { return ExecutaSql(QStringLiteral(\"alter table log add x int\")); }\n"
+                 "void GaranteLog() { if (!Largo()) Mensagem(QStringLiteral(\"log\")); }\n"
+                 "bool Le() { GaranteLog(); return true; }\n"
+                 "void Mostra() { Le(); }"),
+      (EXCECOES, "GaranteLog   the log's table made when missing: a failure leaves the log's writer to report")], 0,
+     ["check-void-writers: OK: 12 routines, 1 void writers, all among the 2 exceptions"]),
+    ("without the exception the reader's caller drops a write",
+     [(ESCRITAS, "bool Largo() { return ExecutaSql(QStringLiteral(\"alter table log add x int\")); }\n"
+                 "void GaranteLog() { if (!Largo()) Mensagem(QStringLiteral(\"log\")); }\n"
+                 "bool Le() { GaranteLog(); return true; }\n"
+                 "void Mostra() { Le(); }")], 1,
+     ["Mostra returns nothing but writes: Mostra -> (answer dropped) -> Le -> GaranteLog -> Largo -> ExecutaSql"]),
     ("a routine that answers may write and pass",
      [(ESCRITAS, "bool Apaga() { return ExecutaSql(QStringLiteral(\"delete from linha\")); }")], 0,
      ["check-void-writers: OK: "]),

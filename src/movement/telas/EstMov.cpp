@@ -2557,9 +2557,10 @@ void TEstoqueSaida::BtNfcClick() {
         Mensagem(TextoImpostosNaoCalculados(numero), Atencao3, QStringLiteral("OK"), 0, CorVermelha);
         return;
     }
-    // What the invoice will miss is told; the invoice screen is opened all the same.
     QString aviso;
-    VerificarConfiguracaoNfce(empresa, numero, &aviso, true);
+    // What the invoice will miss, a tax calculation that failed included, is
+    // shown by the check; the invoice screen is opened all the same.
+    static_cast<void>(VerificarConfiguracaoNfce(empresa, numero, &aviso, true));
     chamaProvisorio(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("MostrarNotaFiscal"),
                     {objectName(), nota, empresa, numero, Texto(v, u"natureza"), Texto(v, u"cliente"),
                      QStringLiteral("ESTOQUE"), tipo().OrdemDetalhe, QStringLiteral("N"), QString()},
