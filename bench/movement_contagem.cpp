@@ -57,7 +57,7 @@ Ambiente& Amb() {
              {&DeclaracoesMovimento(), "venda"}, {&DeclaracoesMovimento(), "vendadet"}, {&DeclaracoesMovimento(), "osdet"},
              {&DeclaracoesProdutos(), "estoque"}, {&DeclaracoesProdutos(), "unidade"}, {&DeclaracoesProducao(), "produtos"},
              {&DeclaracoesProducao(), "matprima"}, {&DeclaracoesGrades(), "saldohst"}, {&DeclaracoesGrades(), "validade"}})
-        ExecutaDeclaracao(DeclaracaoDaLista(*lista, chave));
+        if (!ExecutaDeclaracao(DeclaracaoDaLista(*lista, chave))) std::fprintf(stderr, "declaração: %s\n", chave);
     BancoTemporario& b = *a.banco;
     b.executa(QStringLiteral("delete from estoque"));
     b.executa(QStringLiteral("delete from unidade"));

@@ -42,13 +42,13 @@ void LeituraSimples(Conexao& c, const QString& sql) {
 }
 
 void BM_DireitosUsuarioEmDia(benchmark::State& s) {
-    VerificaDireitosNovos(QStringLiteral("1"));
-    for (auto _ : s) VerificaDireitosNovos(QStringLiteral("1"));
+    if (!VerificaDireitosNovos(QStringLiteral("1"))) s.SkipWithError("direitos não gravados");
+    for (auto _ : s) benchmark::DoNotOptimize(VerificaDireitosNovos(QStringLiteral("1")));
 }
 
 void BM_DireitosUsuarioNovo(benchmark::State& s) {
     int id = 1000;
-    for (auto _ : s) VerificaDireitosNovos(QString::number(++id));
+    for (auto _ : s) benchmark::DoNotOptimize(VerificaDireitosNovos(QString::number(++id)));
 }
 
 void BM_LeituraDireitosUsuario(benchmark::State& s) {

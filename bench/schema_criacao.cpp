@@ -66,7 +66,7 @@ void Aponta(Conexao& c, const QString& banco, QStringList* comandos) {
 
 void Passagem() {
     PassagemEstrutura passagem;
-    for (const auto& d : Declaracoes) ExecutaDeclaracao(d);
+    for (const auto& d : Declaracoes) benchmark::DoNotOptimize(ExecutaDeclaracao(d));
 }
 
 QStringList ComandosCriacao;

@@ -391,11 +391,11 @@ ResultadoGrafico CalculaPrevisao(const PeriodosGrafico& p, const EmpresasGrafico
     return ResultadoGrafico{QStringLiteral(" order by empresa"), f.subtitulo, LinhaMedias(a), int(a.linhas().size())};
 }
 
-void CalculaPercentualAnual(const QString& tabela, const QString& ordem) {
+bool CalculaPercentualAnual(const QString& tabela, const QString& ordem) {
     Consulta q(&Proceda().Tmp, QStringLiteral("GraficoAnual"));
     if (!AbreSql(q, Proceda().Tmp, QStringLiteral("select recno,mesano,receitaliquida from ") + tabela + ordem) ||
         !q.ativo())
-        return;
+        return false;
     struct Linha {
         QString mesano;
         Dinheiro liquida;
@@ -411,6 +411,8 @@ void CalculaPercentualAnual(const QString& tabela, const QString& ordem) {
             percentual = (linhas[i].liquida.paraDouble() - anterior) * 100.0 / anterior;
         }
         if (!ExecutaSqlTmpLocal(QStringLiteral("update ") + tabela + QStringLiteral(" set Percentual1=") +
-                                FloatSql(percentual) + QStringLiteral(" where mesano=") + Aspas(linhas[i].mesano))) return;  // shown by the executor;
+                                FloatSql(percentual) + QStringLiteral(" where mesano=") + Aspas(linhas[i].mesano)))
+            return false;  // shown by the executor
     }
+    return true;
 }

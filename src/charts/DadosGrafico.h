@@ -192,5 +192,5 @@ ResultadoGrafico CalculaPrevisao(const PeriodosGrafico& p, const EmpresasGrafico
 
 // Before the annual preview: `Percentual1` of each row against the previous
 // one in the order given (0 for the first, and after a net result of 0 or
-// less).
-void CalculaPercentualAnual(const QString& tabela, const QString& ordem);
+// less).  False when the rows could not be read or one not written.
+[[nodiscard]] bool CalculaPercentualAnual(const QString& tabela, const QString& ordem);

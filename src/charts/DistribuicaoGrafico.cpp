@@ -42,7 +42,8 @@ void GravaLinhas(const QString& tabela, const QString& rotulo, const QString& va
             l.texto(QStringLiteral("percentual1"), FloatSql(parte));
         }
     }
-    a.grava(tabela);
+    // A row refused was shown by its executor; the chart shows the others.
+    static_cast<void>(a.grava(tabela));
 }
 
 // Label and amount of the grouped rows, summed per label in the order met.

@@ -142,7 +142,9 @@ ResultadoCentro CalculaCentroResultadoReceita(const PeriodosGrafico& p, const Em
 }
 
 QString CalculaReceitaDiaria(const PeriodosGrafico& p, const ProgressoGrafico& progresso) {
-    LimpaTabelaTmp(QStringLiteral("grafico"), QStringLiteral("Tmp"));
+    // A table that keeps earlier rows has been told, with the warning that
+    // the chart may show them.
+    static_cast<void>(LimpaTabelaTmp(QStringLiteral("grafico"), QStringLiteral("Tmp")));
     progresso.maximoEtapa(2);
     AcumuladorGrafico a;
     auto le = [&](const QString& coluna, const QString& inicio, const QString& fim, const QString& tipos,

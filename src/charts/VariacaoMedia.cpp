@@ -58,7 +58,7 @@ QList<double> Meses(const QString& sql) {
     return meses;
 }
 
-bool Tmp(const QString& sql) { return ExecutaSqlTmpLocal(sql); }
+[[nodiscard]] bool Tmp(const QString& sql) { return ExecutaSqlTmpLocal(sql); }
 
 // Shortest text of a stored figure, decimal comma: 200, 1,5.
 QString TextoFigura(double v) { return QString::number(v, 'g', 15).replace(u'.', u','); }
@@ -83,26 +83,29 @@ QString SerieMensalSql(const QString& filtro, const QString& inicio, const QStri
            Aspas(inicio) + QStringLiteral(" and ") + Aspas(fim) + QStringLiteral(" group by mes order by mes");
 }
 
-void CalculaVariacaoMedia(const QString& modo, const QString& centro, const QString& inicio, const QString& fim,
+bool CalculaVariacaoMedia(const QString& modo, const QString& centro, const QString& inicio, const QString& fim,
                           const ProgressoGrafico& progresso) {
-    Tmp(QStringLiteral("create table if not exists variacaomedia(principal varchar(255), secundario varchar(255),"
-                       " TotalMedia double(16,4),variacao double(16,4), TotaldeMes double(16,4),"
-                       " valorreal double(16,4))"));
-    Tmp(QStringLiteral("delete from variacaomedia"));
+    if (!Tmp(QStringLiteral("create table if not exists variacaomedia(principal varchar(255), secundario varchar(255),"
+                            " TotalMedia double(16,4),variacao double(16,4), TotaldeMes double(16,4),"
+                            " valorreal double(16,4))")))
+        return false;
+    if (!Tmp(QStringLiteral("delete from variacaomedia"))) return false;
     const std::vector<Par> pares = Pares(modo, centro);
     progresso.maximoProgresso(int(pares.size()) * 4);
 
     for (const Par& p : pares) {
-        Tmp(QStringLiteral("insert into variacaomedia(principal,secundario)values(") + Aspas(p.first) + u',' +
-            Aspas(p.second) + u')');
+        if (!Tmp(QStringLiteral("insert into variacaomedia(principal,secundario)values(") + Aspas(p.first) + u',' +
+                 Aspas(p.second) + u')'))
+            return false;
         progresso.passoProgresso();
     }
     for (const Par& p : pares) {
         const int meses = int(Meses(SerieMensalSql(FiltroPar(p), inicio, fim)).size());
-        Tmp(QStringLiteral("update variacaomedia set totaldemes = ") + Aspas(QString::number(meses)) + OndePar(p));
+        if (!Tmp(QStringLiteral("update variacaomedia set totaldemes = ") + Aspas(QString::number(meses)) + OndePar(p)))
+            return false;
         progresso.passoProgresso();
     }
-    Tmp(QStringLiteral("delete from variacaomedia where totaldemes<=0"));
+    if (!Tmp(QStringLiteral("delete from variacaomedia where totaldemes<=0"))) return false;
     for (const Par& p : pares) {
         Consulta q(&Proceda().ZelvarRede, QStringLiteral("QuerySomaPar"));
         double soma = 0;
@@ -113,10 +116,11 @@ void CalculaVariacaoMedia(const QString& modo, const QString& centro, const QStr
                         QStringLiteral(" and custosecundario = ") + Aspas(p.second)) &&
             q.ativo() && !q.eof())
             soma = q.campo(QStringLiteral("valorreal")).comoReal();
-        Tmp(QStringLiteral("update variacaomedia set valorreal = ") + Aspas(FloatSql(soma)) + OndePar(p));
+        if (!Tmp(QStringLiteral("update variacaomedia set valorreal = ") + Aspas(FloatSql(soma)) + OndePar(p)))
+            return false;
         progresso.passoProgresso();
     }
-    Tmp(QStringLiteral("update variacaomedia set totalmedia = valorreal div totaldemes"));
+    if (!Tmp(QStringLiteral("update variacaomedia set totalmedia = valorreal div totaldemes"))) return false;
     for (const Par& p : pares) {
         Consulta q(&Proceda().Tmp, QStringLiteral("QueryMedia"));
         double media = 0;
@@ -127,10 +131,13 @@ void CalculaVariacaoMedia(const QString& modo, const QString& centro, const QStr
         double pico = 0;
         if (media != 0.0)
             for (double mes : Meses(SerieMensalSql(FiltroPar(p), inicio, fim))) pico = std::max(pico, mes / media);
-        Tmp(QStringLiteral("update variacaomedia set variacao = ") + Aspas(FloatSql(pico)) + OndePar(p));
+        if (!Tmp(QStringLiteral("update variacaomedia set variacao = ") + Aspas(FloatSql(pico)) + OndePar(p)))
+            return false;
         progresso.passoProgresso();
     }
-    Tmp(QStringLiteral("delete from variacaomedia where totaldemes<=0 or principal is null or principal=''"));
+    if (!Tmp(QStringLiteral("delete from variacaomedia where totaldemes<=0 or principal is null or principal=''")))
+        return false;
+    return true;
 }
 
 QString LinhasVariacaoSql(const QString& modo, const QString& centro) {

@@ -27,9 +27,10 @@ inline const QString MultiploPrincipais = QStringLiteral("Todosprincipais");
 QString SerieMensalSql(const QString& filtro, const QString& inicio, const QString& fim);
 
 // Fills `variacaomedia` (scratch connection) for the mode.  A pair whose
-// mean is 0 gets a peak ratio of 0.
-void CalculaVariacaoMedia(const QString& modo, const QString& centro, const QString& inicio, const QString& fim,
-                          const ProgressoGrafico& progresso = {});
+// mean is 0 gets a peak ratio of 0.  False at the first statement that
+// failed (shown by its executor): the table is then no account of the period.
+[[nodiscard]] bool CalculaVariacaoMedia(const QString& modo, const QString& centro, const QString& inicio,
+                                        const QString& fim, const ProgressoGrafico& progresso = {});
 
 // The report's rows statement on `variacaomedia` (empty for an unknown mode)
 // and the line under the titles.

@@ -100,7 +100,9 @@ bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString
                     AssinaturaEmail, c, AssinaturaEmail, p.trimmed().isEmpty() ? QStringLiteral("25") : p, h,
                     referencia1, referencia2, {html}, {html});
     if (componente.EnvioFalhou()) {
-        RegistraFalhaEmail(destino, referencia1, referencia2, componente.StatusRegistro());
+        // The send has failed and answers so; the follow-up activity is a
+        // reminder of it, whose own failure has been shown or logged.
+        static_cast<void>(RegistraFalhaEmail(destino, referencia1, referencia2, componente.StatusRegistro()));
         return false;
     }
 
@@ -113,26 +115,27 @@ bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString
                       CitaTextoSql(html) + u')');
 }
 
-void RegistraFalhaEmail(const QString& destino, const QString& etiqueta1, const QString& etiqueta2,
+bool RegistraFalhaEmail(const QString& destino, const QString& etiqueta1, const QString& etiqueta2,
                         const QString& status) {
     RegistraLog(QStringLiteral("Email erro"), status);
-    if (!FormProceda) return;
+    if (!FormProceda) return true;
     Conexao& rede = FormProceda->ZelvarRede;
     // The column holds 60 characters: a longer destination is compared as stored.
     const QString cliente = destino.trimmed().left(60);
     Consulta q(&rede);
     if (!AbreSql(q, rede, QStringLiteral("select recno from atendcli where cliente=") + CitaTextoSql(cliente) +
                               QStringLiteral(" limit 1")))
-        return;
-    if (!q.vazio()) return;
+        return false;
+    if (!q.vazio()) return true;
     const QString numero = ProximoNumero(FormProceda->EmpresaPadrao, QStringLiteral("AT"), QStringLiteral("concluid"));
-    if (numero.isEmpty()) return;
+    if (numero.isEmpty()) return false;
     const QString agora = DataHoraAtual.isEmpty() ? DataHoraParaTexto(QDateTime::currentDateTime()) : DataHoraAtual;
-    IncluiAtividadeParlex(numero, QStringLiteral("EMAIL REJEITADO"), QStringLiteral("NORMAL"), QStringLiteral("ZELVAR"),
-                          QStringLiteral("9.99.999"), cliente, QStringLiteral("O MESMO"),
-                          QStringLiteral("Email Rejeitado [") + etiqueta1 + QStringLiteral("] [") + etiqueta2 +
-                              QStringLiteral("] ") + destino,
-                          QString(), agora, QString(), QString(), QString(), QString());
+    return IncluiAtividadeParlex(numero, QStringLiteral("EMAIL REJEITADO"), QStringLiteral("NORMAL"),
+                                 QStringLiteral("ZELVAR"), QStringLiteral("9.99.999"), cliente,
+                                 QStringLiteral("O MESMO"),
+                                 QStringLiteral("Email Rejeitado [") + etiqueta1 + QStringLiteral("] [") + etiqueta2 +
+                                     QStringLiteral("] ") + destino,
+                                 QString(), agora, QString(), QString(), QString(), QString());
 }
 
 bool ValidaEmail(const QString& texto) {

@@ -41,22 +41,23 @@ QString ArquivoCaRede();
 // What a failed send leaves behind, on the caller's thread once the sender
 // has reported: the log "Email erro" with the status, and an organizer
 // activity "EMAIL REJEITADO" for the destination text, unless one is there
-// already (one per destination, however often it fails).
-void RegistraFalhaEmail(const QString& destino, const QString& etiqueta1, const QString& etiqueta2,
-                        const QString& status);
+// already (one per destination, however often it fails).  False when the
+// activity could not be recorded (its failure is shown or logged).
+[[nodiscard]] bool RegistraFalhaEmail(const QString& destino, const QString& etiqueta1, const QString& etiqueta2,
+                                      const QString& status);
 
 bool ValidaEmail(const QString& texto);
 
-bool EnfileiraTorpedo(const QString& nomeArqDoc, const QString& campoArqDoc, const QString& idArqDoc,
-                      const QString& nomeDestino, const QString& nomeArqDestino, const QString& idDestino,
-                      const QString& campoArqDestino, const QString& origem, const QString& assunto,
-                      const QString& telefone, const QString& mensagem, const QString& dataInicio,
-                      const QString& horaInicio, const QString& dataFim, const QString& horaFim);
+[[nodiscard]] bool EnfileiraTorpedo(const QString& nomeArqDoc, const QString& campoArqDoc, const QString& idArqDoc,
+                                    const QString& nomeDestino, const QString& nomeArqDestino, const QString& idDestino,
+                                    const QString& campoArqDestino, const QString& origem, const QString& assunto,
+                                    const QString& telefone, const QString& mensagem, const QString& dataInicio,
+                                    const QString& horaInicio, const QString& dataFim, const QString& horaFim);
 
 // The activity's rows (type when new, activity, its "R", "S" and "A" steps)
 // stand or fall together; a failure is told and logged.  True when written.
-bool IncluiAtividadeParlex(const QString& numero, const QString& nomeAtividade, const QString& prioridade,
-                           const QString& sistema, const QString& versao, const QString& cliente,
-                           const QString& contato, const QString& problema, const QString& objeto,
-                           const QString& prazo, const QString& atendente, const QString& responsavel,
-                           const QString& total, const QString& empresa);
+[[nodiscard]] bool IncluiAtividadeParlex(const QString& numero, const QString& nomeAtividade, const QString& prioridade,
+                                         const QString& sistema, const QString& versao, const QString& cliente,
+                                         const QString& contato, const QString& problema, const QString& objeto,
+                                         const QString& prazo, const QString& atendente, const QString& responsavel,
+                                         const QString& total, const QString& empresa);

@@ -206,11 +206,15 @@ qint64 TomaValor(Conexao& c, const Regra& regra, bool porEmpresa, const QString&
     if (c.linhasAfetadas() == 0) return -1;
     const qint64 n = qint64(c.ultimoIdInserido());
     if (porEmpresa && ReplicacaoAtiva == QLatin1String("1")) {
-        // The peers receive the value itself, not the increment.
-        RegistraSincronia(c, QStringLiteral("sql"), QStringLiteral("empresa"), QString(),
-                          QStringLiteral("update empresa set ") + QLatin1String(regra.colunaEmpresa) + u'=' +
-                              QString::number(n) + QStringLiteral(" where descricao=") + Aspas(empresa),
-                          QString());
+        // The peers receive the value itself, not the increment.  Outside a
+        // unit the number is taken and stands (a missing journal row is
+        // logged); inside one the unit must not commit without it.
+        if (!RegistraSincronia(c, QStringLiteral("sql"), QStringLiteral("empresa"), QString(),
+                               QStringLiteral("update empresa set ") + QLatin1String(regra.colunaEmpresa) + u'=' +
+                                   QString::number(n) + QStringLiteral(" where descricao=") + Aspas(empresa),
+                               QString()) &&
+            c.profundidadeTransacao() > 0)
+            return -1;
     }
     return n;
 }

@@ -37,16 +37,18 @@ const QString Oferta = QStringLiteral(
 
 void Informativo(const QString& detalhe) { RegistraLog(QStringLiteral("Informativo Recebido"), detalhe); }
 
-void AtividadeSeguimento(const QString& cliente, const QString& titulo, const QString& descricao) {
+// False when the activity was not written (told by IncluiAtividadeParlex).
+[[nodiscard]] bool AtividadeSeguimento(const QString& cliente, const QString& titulo, const QString& descricao) {
     TFormProceda& p = *FormProceda;
     QString empresa = BuscaValor(QStringLiteral("vendedor"), &p.ZelvarRede, QStringLiteral("apelido"), UsuarioLogado,
                                  QStringLiteral("setor"));
     if (empresa.trimmed().isEmpty()) empresa = p.EmpresaPadrao;
     const QString numero = ProximoNumero(empresa, QStringLiteral("AT"), QStringLiteral("atendcli"));
+    if (numero.isEmpty()) return false;
     const QString prazo = DataHoraAtual.isEmpty() ? DataHoraParaTexto(QDateTime::currentDateTime()) : DataHoraAtual;
-    IncluiAtividadeParlex(numero, titulo, QStringLiteral("NORMAL"), QStringLiteral("ZELVAR"), QStringLiteral("9.99.999"),
-                          cliente, QStringLiteral("O MESMO"), descricao, QString(), prazo, UsuarioLogado, QString(),
-                          QString(), QString());
+    return IncluiAtividadeParlex(numero, titulo, QStringLiteral("NORMAL"), QStringLiteral("ZELVAR"),
+                                 QStringLiteral("9.99.999"), cliente, QStringLiteral("O MESMO"), descricao, QString(),
+                                 prazo, UsuarioLogado, QString(), QString(), QString());
 }
 
 // The offer of a contract: true when the client wants one (its follow-up
@@ -54,7 +56,9 @@ void AtividadeSeguimento(const QString& cliente, const QString& titulo, const QS
 bool OfereceContrato(const QString& cliente, const QString& texto) {
     const bool quer = Mensagem(UsuarioLogado + QStringLiteral(", ") + texto, QStringLiteral("O Cliente Tem Interesse ?"),
                                QStringLiteral("?")) == u"SIM";
-    if (quer) AtividadeSeguimento(cliente, QStringLiteral("CLIENTE QUER FECHAR CONTRATO"), texto);
+    // The answer is the client's whatever became of the follow-up, whose
+    // failure has been told.
+    if (quer) static_cast<void>(AtividadeSeguimento(cliente, QStringLiteral("CLIENTE QUER FECHAR CONTRATO"), texto));
     Informativo(QStringLiteral("Cliente:") + cliente + u' ' + texto);
     return quer;
 }
@@ -128,11 +132,14 @@ bool VerificaContratoCliente(const QString& cliente) {
                             QStringLiteral("Informe ao Cliente !!!"), QStringLiteral("?")) != u"SIM") {
             }
             Informativo(cliente + QStringLiteral(", Contrato pendente de Assinatura"));
-            AtividadeSeguimento(cliente, QStringLiteral("CONTRATO PENDENTE DE ASSINATURA"),
-                                QStringLiteral("o cliente está com pedência de ASSINATURA do contrato e já está usando "
-                                               "os serviços de suporte, verifique com o técnico [") +
-                                    UsuarioLogado + QStringLiteral("] ") +
-                                    QStringLiteral("e entre em contato com o cliente para cobrar o contrato assinado."));
+            // The check goes on whatever became of the reminder, whose failure
+            // has been told.
+            static_cast<void>(AtividadeSeguimento(
+                cliente, QStringLiteral("CONTRATO PENDENTE DE ASSINATURA"),
+                QStringLiteral("o cliente está com pedência de ASSINATURA do contrato e já está usando "
+                               "os serviços de suporte, verifique com o técnico [") +
+                    UsuarioLogado + QStringLiteral("] ") +
+                    QStringLiteral("e entre em contato com o cliente para cobrar o contrato assinado.")));
         }
         const qint64 dias = ultimaCompra.isValid() ? ultimaCompra.daysTo(Hoje()) : 0;
         if (suporteGratis.isValid() && suporteGratis >= Hoje()) {

@@ -5,5 +5,6 @@
 
 // Fills the workstation's look-up table of resellers and sellers (active
 // ones, title-case names) of the scratch database; `condicao` is appended to
-// both reads (" and ...").
-void CarregarRevendas(const QString& condicao);
+// both reads (" and ...").  False when the table could not be filled
+// (shown by the executor).
+[[nodiscard]] bool CarregarRevendas(const QString& condicao);

@@ -243,8 +243,13 @@ bool ExecutaEmTransacao(Conexao& conexao, const QStringList& comandos, QString* 
                     erro = conexao.erro();
                     break;
                 }
-                if (ReplicacaoAtiva == QLatin1String("1"))
-                    RegistraSincronia(conexao, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString());
+                if (ReplicacaoAtiva == QLatin1String("1") &&
+                    !RegistraSincronia(conexao, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString())) {
+                    falhou = sql;
+                    erro = MontaErroBanco(0, QStringLiteral("sincronia"));
+                    erro.classe = ClasseErroBanco::Outro;
+                    break;
+                }
             }
             if (falhou.isEmpty() && !t.confirma()) erro = conexao.erro();
         }

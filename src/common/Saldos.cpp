@@ -84,8 +84,7 @@ double SaldoHistoricoConta(const QString& conta, const QString& conciliado) {
     TFormProceda& p = Proceda();
     p.MostrarAvisoProcesso(QStringLiteral("Calculando Saldo de Histórico, Aguarde um Instante..."));
     ConexaoPrivada privada;
-    bool ok = true;
-    LimpaTabelaTmp(QStringLiteral("Saldo"), QStringLiteral("Tmp"));
+    bool ok = LimpaTabelaTmp(QStringLiteral("Saldo"), QStringLiteral("Tmp"));
     const bool sim = conciliado == QLatin1String("SIM");
     const QString filtro = conta.isEmpty() ? QString() : QStringLiteral(" and clienteconta=") + Aspas(conta);
     const QString nome = NomeTabelaTmp();

@@ -46,8 +46,9 @@ struct Reserva {
 
 } // namespace
 
-void ExecutaTarefasProgramadas(bool mostraAvisos) {
-    if (!FormProceda || ConfigGlobal.DiasReservaCancelar <= 0) return;
+bool ExecutaTarefasProgramadas(bool mostraAvisos) {
+    if (!FormProceda || ConfigGlobal.DiasReservaCancelar <= 0) return true;
+    bool ok = true;
     Conexao& rede = FormProceda->ZelvarRede;
 
     QList<Reserva> reservas;
@@ -91,7 +92,10 @@ void ExecutaTarefasProgramadas(bool mostraAvisos) {
             // reservation stand or fall together: a failure halfway would
             // leave stock returned under a reservation still open.
             Transacao t(rede);
-            if (!t.iniciada()) continue;
+            if (!t.iniciada()) {
+                ok = false;
+                continue;
+            }
             // The list above was read before any lock: another workstation
             // signing in at the same time may have discarded this one since.
             // The header is claimed first; the second claimant waits for the
@@ -102,18 +106,22 @@ void ExecutaTarefasProgramadas(bool mostraAvisos) {
                     .isEmpty())
                 continue;
             const QString novo = ProximoNumero(r.empresa, QStringLiteral("RC"), QStringLiteral("Venda"), &rede);
-            if (novo.isEmpty()) continue;
+            if (novo.isEmpty()) {
+                ok = false;
+                continue;
+            }
             Banner(mostraAvisos, QStringLiteral("Descartando reserva ") + r.numero);
             Consulta linhas(&rede, QStringLiteral("QueryLinhasReserva"));
             // Lines that cannot be read must not let the header go without
             // its stock coming back.
-            bool ok = AbreSql(linhas, rede,
+            bool feito =
+                AbreSql(linhas, rede,
                         QStringLiteral("select codigo,qtde,recno from vendadet where empresa=") + Aspas(r.empresa) +
                             QStringLiteral(" and numero=") + Aspas(r.numero) + QStringLiteral(" for update"),
                         false) &&
-                      linhas.ativo();
-            if (ok) {
-                for (linhas.primeiro(); ok && !linhas.eof(); linhas.proximo()) {
+                linhas.ativo();
+            if (feito) {
+                for (linhas.primeiro(); feito && !linhas.eof(); linhas.proximo()) {
                     const QString recnoEstoque = ValorSql(
                         QStringLiteral("select recno from estoque where empresa=") + Aspas(r.empresa) +
                             QStringLiteral(" and codigo=") + Aspas(linhas.campo(u"codigo").comoTexto().trimmed()),
@@ -123,23 +131,25 @@ void ExecutaTarefasProgramadas(bool mostraAvisos) {
                     const QString casasTxt = QString::number(casas);
                     // Relative to the stored values, in one statement: a sale
                     // posted by another workstation meanwhile is not lost.
-                    ok = ExecutaSql(QStringLiteral("update estoque set saldo=truncate(ifnull(saldo,0)+") + q + u',' +
-                                        casasTxt + QStringLiteral("),reservado=truncate(ifnull(reservado,0)-") + q + u',' +
-                                        casasTxt + QStringLiteral(") where recno=") + Aspas(recnoEstoque),
-                                    &rede) &&
-                         ExecutaSql(QStringLiteral("update vendadet set numero=") + Aspas(novo) + QStringLiteral(",tipo=") +
-                                    Aspas(QStringLiteral("J")) + QStringLiteral(" where recno=") +
-                                    Aspas(linhas.campo(u"recno").comoTexto().trimmed()),
-                                    &rede);
+                    feito = ExecutaSql(QStringLiteral("update estoque set saldo=truncate(ifnull(saldo,0)+") + q + u',' +
+                                           casasTxt + QStringLiteral("),reservado=truncate(ifnull(reservado,0)-") + q +
+                                           u',' + casasTxt + QStringLiteral(") where recno=") + Aspas(recnoEstoque),
+                                       &rede) &&
+                            ExecutaSql(QStringLiteral("update vendadet set numero=") + Aspas(novo) +
+                                           QStringLiteral(",tipo=") + Aspas(QStringLiteral("J")) +
+                                           QStringLiteral(" where recno=") +
+                                           Aspas(linhas.campo(u"recno").comoTexto().trimmed()),
+                                       &rede);
                 }
             }
-            if (ok)
-                ok = ExecutaSql(QStringLiteral("update venda set numero=") + Aspas(novo) + QStringLiteral(",tipo=") +
-                                Aspas(QStringLiteral("J")) + QStringLiteral(" where recno=") + Aspas(r.recno) +
-                                QStringLiteral(" and tipo='H'"),
-                                &rede) &&
-                     rede.linhasAfetadas() == 1;
-            if (!ok || !t.confirma()) {
+            if (feito)
+                feito = ExecutaSql(QStringLiteral("update venda set numero=") + Aspas(novo) + QStringLiteral(",tipo=") +
+                                       Aspas(QStringLiteral("J")) + QStringLiteral(" where recno=") + Aspas(r.recno) +
+                                       QStringLiteral(" and tipo='H'"),
+                                   &rede) &&
+                        rede.linhasAfetadas() == 1;
+            if (!feito || !t.confirma()) {
+                ok = false;
                 t.desfaz();
                 RegistraLog(QStringLiteral("Descartar Reserva"),
                             QStringLiteral("Reserva ") + r.empresa + QStringLiteral("  ") + r.numero +
@@ -154,7 +164,8 @@ void ExecutaTarefasProgramadas(bool mostraAvisos) {
         }
     }
     // Shown and logged by its executors; the old figures stay until the next rebuild.
-    (void)RecalculaReservas();
+    if (!RecalculaReservas()) ok = false;
+    return ok;
 }
 
 void IniciaAssistenteOndrel() {
@@ -173,7 +184,10 @@ void IniciaAssistenteOndrel() {
         return;
     if (AbreAssistenteGancho) AbreAssistenteGancho();
     TemporizadoresProceda().TempoAlerta.setEnabled(true);
-    if (!TabelaVazia(QStringLiteral("atendcli"))) LimpaTabelaTmp(TabelaOndrelAlerta, QStringLiteral("local"));
+    // The alerts shown since the last session are only a cache of what the
+    // timer finds again; a table that keeps them is told by LimpaTabelaTmp.
+    if (!TabelaVazia(QStringLiteral("atendcli")))
+        static_cast<void>(LimpaTabelaTmp(TabelaOndrelAlerta, QStringLiteral("local")));
     if (Variaveis) Variaveis->TempoFilme.setEnabled(true);
 }
 

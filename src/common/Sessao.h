@@ -21,8 +21,10 @@ void ExigeNumeroCaixa();
 // Reservations (venda.tipo 'H') whose end date has passed go back to stock
 // under a new number of kind "RC" and become type 'J', header and lines, each
 // reservation in one transaction; then the reserved quantities are rebuilt.
-// Nothing runs while configgeral.DiasReservaCancelar is 0 or less.
-void ExecutaTarefasProgramadas(bool mostraAvisos);
+// Nothing runs while configgeral.DiasReservaCancelar is 0 or less.  False
+// when a reservation was left as it was (logged as "Descartar Reserva"); the
+// next sign-in tries it again.
+[[nodiscard]] bool ExecutaTarefasProgramadas(bool mostraAvisos);
 
 // The organizer's record of a discarded reservation (title, responsible user,
 // description); installed by the organizer.  Unset: nothing is recorded.

@@ -219,14 +219,13 @@ QString ChecaDebito(const QString& cliente) {
     return perdido ? QStringLiteral("Cliente encontra-se com Vencimentos em Fundos Perdidos !!!") : QString();
 }
 
-void RecuperaMesas() {
-    if (!FormProceda)
-        return;
+bool RecuperaMesas() {
+    if (!FormProceda) return true;
     const QString hoje = DataSqlSemAspas(DataAtual.trimmed().isEmpty() ? DataServidor() : DataAtual);
     Consulta vendas;
     if (!AbreConsulta(vendas, Rede(),
                       QStringLiteral("select numero,placa,observacao from venda where data=") + Aspas(hoje), false))
-        return;
+        return false;
     const QString empresa = FormProceda->EmpresaPadrao;
     const Campo numero = vendas.campo(u"numero");
     const Campo placa = vendas.campo(u"placa");
@@ -273,6 +272,7 @@ void RecuperaMesas() {
                  QStringLiteral("Atenção"));
     aux.fecha();
     vendas.fecha();
+    return naoRecuperadas.isEmpty();
 }
 
 // ---- supervisor release ------------------------------------------------------------------------------

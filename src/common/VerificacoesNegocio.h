@@ -51,8 +51,9 @@ inline void ChecaDebito(const QString& cliente, QString& texto) { texto = ChecaD
 // from today's open restaurant sales: a sale with lines and no receivable
 // marks its table ("C" when the sale is being taken away, else "F").  The
 // table's row of the company in use is updated, or inserted for that company.
-void RecuperaMesas();
-
+// False when the sales could not be read or a table's state not written (the
+// user is told which).
+[[nodiscard]] bool RecuperaMesas();
 
 // ---- supervisor release ---------------------------------------------------------------------------
 struct PedidoLiberacao {

@@ -10,12 +10,12 @@
 
 #include <QStringList>
 
-void MontaEmpresasVisiveis() {
-    if (!FormProceda) return;
+bool MontaEmpresasVisiveis() {
+    if (!FormProceda) return true;
     Conexao& rede = FormProceda->ZelvarRede;
 
     // Empties the table, or has the registry declare it when it is missing.
-    LimpaTabelaTmp(TabelaTempEmpresaV, QStringLiteral("tmp"));
+    bool ok = LimpaTabelaTmp(TabelaTempEmpresaV, QStringLiteral("tmp"));
 
     QStringList grupo, visiveis, nomes;
     struct Empresa {
@@ -48,10 +48,12 @@ void MontaEmpresasVisiveis() {
         }
         if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaTempEmpresaV +
                                     QStringLiteral(" (id_empresa,descricao) values (") +
-                                    (e.id.trimmed().isEmpty() ? QStringLiteral("null") : Aspas(e.id.trimmed())) +
-                                    u',' + Aspas(e.nome) + u')',
-                                false, true))
+                                    (e.id.trimmed().isEmpty() ? QStringLiteral("null") : Aspas(e.id.trimmed())) + u',' +
+                                    Aspas(e.nome) + u')',
+                                false, true)) {
+            ok = false;
             continue;  // logged by the executor; the company stays out
+        }
         visiveis << e.nome.toUpper();
         nomes << e.nome;
     }
@@ -66,4 +68,5 @@ void MontaEmpresasVisiveis() {
     // "()" would make every screen's query fail instead.
     if (partes.isEmpty()) partes << QStringLiteral("1=0");
     FiltroEmpresasVisiveis = u'(' + partes.join(QStringLiteral(" or ")) + u')';
+    return ok;
 }

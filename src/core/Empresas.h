@@ -9,4 +9,7 @@
 // "(Empresa='A' or Empresa='B')" over the visible companies, each name quoted.
 inline QString FiltroEmpresasVisiveis;
 
-void MontaEmpresasVisiveis();
+// False when the scratch table could not be emptied (the user is told) or a
+// company could not be put in it (logged): the lists and the filter are set
+// all the same, from what was read.
+[[nodiscard]] bool MontaEmpresasVisiveis();

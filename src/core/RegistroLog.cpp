@@ -203,7 +203,10 @@ void EscreveLinhaLog(Conexao& rede, const LinhaLog& l) {
     // shown (mostra), an error row's would only fail the same way again.
     if (l.operacao.left(30).trimmed() == QLatin1String("ERRO")) {
         (void)ExecutaSqlSemReplicacao(sql, &rede, false, false);
-        if (ReplicacaoAtiva == QLatin1String("1")) RegistraSincronia(QStringLiteral("sql"), tabela, QString(), sql, QString());
+        // The log cannot report on itself: a journal row that cannot be
+        // written leaves only this error row missing at the peer.
+        if (ReplicacaoAtiva == QLatin1String("1"))
+            static_cast<void>(RegistraSincronia(QStringLiteral("sql"), tabela, QString(), sql, QString()));
     } else {
         (void)ExecutaSqlSemReplicacao(sql, &rede, true, false);
     }
@@ -268,20 +271,24 @@ void RegistraLog(const QString& operacao0, const QString& detalhe0, const QStrin
     EscreveLog({{operacao0, detalhe0, usuario0}});
 }
 
-void RegistraSincronia(const QString& funcao, const QString& tabela, const QString& campoPesquisa,
+bool RegistraSincronia(const QString& funcao, const QString& tabela, const QString& campoPesquisa,
                        const QString& comando, const QString& registroOrigem) {
-    if (!FormProceda) return;
-    if (!tabela.trimmed().isEmpty() && NaLista(ListaExclusaoSincronia, tabela)) return;
+    if (!FormProceda) return true;
+    if (!tabela.trimmed().isEmpty() && NaLista(ListaExclusaoSincronia, tabela)) return true;
     // The peer needs a changed password column to apply the change, so such a
     // statement travels as it is; account statements (and temporary or
     // working tables) are this server's own.
     QString alvo;
-    if (!DestinoDoDiario(comando, alvo)) return;
+    if (!DestinoDoDiario(comando, alvo)) return true;
 
     DataServidor();
     Conexao& local = FormProceda->ZelvarLocal;
     Consulta q(&local);
-    if (!AbreSql(q, local, QStringLiteral("select * from sincronia limit 0,0"), false) || !q.ativo()) return;
+    if (!AbreSql(q, local, QStringLiteral("select * from sincronia limit 0,0"), false) || !q.ativo()) {
+        RegistraLog(QStringLiteral("Sincronia"), QStringLiteral("sincronia") + QStringLiteral("\r\n") +
+                                                     OcultaSenhasMensagem(q.erro().mensagem, comando));
+        return false;
+    }
     q.anexa();
     q.define(u"funcao", funcao);
     q.define(u"arquivo", tabela);
@@ -296,7 +303,9 @@ void RegistraSincronia(const QString& funcao, const QString& tabela, const QStri
         RegistraLog(QStringLiteral("Sincronia"),
                     QStringLiteral("sincronia") + QStringLiteral("\r\n") + OcultaSenhasMensagem(q.erro().mensagem, comando));
         q.cancela();
+        return false;
     }
+    return true;
 }
 
 void RegistraMensagemSistema(const QString& area, const QString& empresa, const QString& registro,
@@ -429,13 +438,14 @@ bool GravaPendenteNaUnidade(Conexao& origem, const QString& banco, const QString
     return true;
 }
 
-void ApagaPendente(Conexao& origem, const QString& banco, const QString& unidade) {
+// Left behind, the next start finds the rows already in the journal and only
+// drops the record.  False (logged) when it stays.
+[[nodiscard]] bool ApagaPendente(Conexao& origem, const QString& banco, const QString& unidade) {
     const QString sql = QStringLiteral("delete from ") + PendenteNoBanco(banco) +
                         QStringLiteral(" where unidade=") + Aspas(unidade);
-    // Left behind, the next start finds the rows already in the journal and
-    // only drops the record.
-    if (!origem.executa(sql))
-        RegistraLog(QStringLiteral("Sincronia"), QStringLiteral("sincroniapendente\r\n") + origem.erro().mensagem);
+    if (origem.executa(sql)) return true;
+    RegistraLog(QStringLiteral("Sincronia"), QStringLiteral("sincroniapendente\r\n") + origem.erro().mensagem);
+    return false;
 }
 
 // Whether the journal's connection reaches the same server as the unit's, so
@@ -462,16 +472,14 @@ bool GravaDiarioNaUnidade(Conexao& origem, const QString& bancoDiario, const QLi
 
 }  // namespace
 
-void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& tabela, const QString& campoPesquisa,
+bool RegistraSincronia(Conexao& origem, const QString& funcao, const QString& tabela, const QString& campoPesquisa,
                        const QString& comando, const QString& registroOrigem) {
-    if (origem.profundidadeTransacao() == 0) {
-        RegistraSincronia(funcao, tabela, campoPesquisa, comando, registroOrigem);
-        return;
-    }
-    if (!FormProceda) return;
-    if (!tabela.trimmed().isEmpty() && NaLista(ListaExclusaoSincronia, tabela)) return;
+    if (origem.profundidadeTransacao() == 0)
+        return RegistraSincronia(funcao, tabela, campoPesquisa, comando, registroOrigem);
+    if (!FormProceda) return true;
+    if (!tabela.trimmed().isEmpty() && NaLista(ListaExclusaoSincronia, tabela)) return true;
     QString alvo;
-    if (!DestinoDoDiario(comando, alvo)) return;
+    if (!DestinoDoDiario(comando, alvo)) return true;
     DataServidor();
     QList<LinhaDiario>& pendentes = DiarioPendente()[&origem];
     if (pendentes.isEmpty()) {
@@ -482,7 +490,7 @@ void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& ta
             if (!origem.antesDaConfirmacao([chave, bancoDiario] {
                     return GravaDiarioNaUnidade(*chave, bancoDiario, DiarioPendente().take(chave));
                 }))
-                return;
+                return false;
             // A unit rolled back never reaches its pre-commit step.
             origem.depoisDaTransacao([chave](bool) { DiarioPendente().remove(chave); });
         } else {
@@ -496,16 +504,18 @@ void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& ta
             if (!origem.antesDaConfirmacao([chave, bancoUnidade, unidade, como] {
                     return GravaPendenteNaUnidade(*chave, bancoUnidade, unidade, DiarioPendente().value(chave), *como);
                 }))
-                return;
+                return false;
             origem.depoisDaTransacao([chave, bancoUnidade, unidade, como](bool confirmada) {
                 const QList<LinhaDiario> linhas = DiarioPendente().take(chave);
                 if (!confirmada) return;
+                // A record left behind (logged) is dropped by the next start.
                 if (GravaDiarioDaUnidade(linhas) && *como == RegistroPendente::Gravado)
-                    ApagaPendente(*chave, bancoUnidade, unidade);
+                    static_cast<void>(ApagaPendente(*chave, bancoUnidade, unidade));
             });
         }
     }
     pendentes.append({funcao, tabela, campoPesquisa, comando, registroOrigem, DataHoraAtual, QString()});
+    return true;
 }
 
 void RecuperaDiarioPendente(Conexao& origem) {
@@ -547,6 +557,8 @@ void RecuperaDiarioPendente(Conexao& origem) {
             &lido);
         if (!lido) return;
         if (ja.toInt() == 0 && !GravaDiarioDaUnidade(linhas)) return;
-        ApagaPendente(origem, origem.banco(), unidade);
+        // Kept in order: a record not dropped (logged) stops here, and the
+        // next start finds its rows journalled and drops it then.
+        if (!ApagaPendente(origem, origem.banco(), unidade)) return;
     }
 }

@@ -20,14 +20,18 @@ void RegistraLog(const QString& operacao, const QString& detalhe, const QString&
 // Appends a statement to the local journal unless its table is one of the
 // names of ListaExclusaoSincronia (a comma-separated list, whole names).
 // Account statements, temporary and working tables are never journalled
-// (DestinoDoDiario, core/Sql.h).
-void RegistraSincronia(const QString& funcao, const QString& tabela, const QString& campoPesquisa,
-                       const QString& comando, const QString& registroOrigem);
+// (DestinoDoDiario, core/Sql.h).  False when the row could not be written
+// (logged as "Sincronia"); true when it was, or when the statement has no
+// place in the journal.
+[[nodiscard]] bool RegistraSincronia(const QString& funcao, const QString& tabela, const QString& campoPesquisa,
+                                     const QString& comando, const QString& registroOrigem);
 // The same for a statement run on `origem`: inside a transaction the row is
 // held until the outermost transaction commits, and dropped when it rolls
-// back.
-void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& tabela, const QString& campoPesquisa,
-                       const QString& comando, const QString& registroOrigem);
+// back; it is written just before the commit, and a failure then rolls the
+// unit back (its confirma() fails).  Outside a transaction, as above.
+[[nodiscard]] bool RegistraSincronia(Conexao& origem, const QString& funcao, const QString& tabela,
+                                     const QString& campoPesquisa, const QString& comando,
+                                     const QString& registroOrigem);
 
 // A unit whose journal lives on another server than its own records its rows
 // on its own server (`sincroniapendente`, committed with it) and turns them

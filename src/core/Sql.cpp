@@ -604,11 +604,13 @@ void RelataFalhaSql(Conexao& c, const QString& operacao, const QString& sql, con
 }
 
 // A statement the server kept, for the peer to replay when replication is
-// on and the statement touched a table.
-void JournalizaSql(Conexao& c, const QString& sql) {
-    if (ReplicacaoAtiva != QLatin1String("1")) return;
+// on and the statement touched a table.  False when its journal row could
+// not be written (RegistraSincronia has logged why).
+bool JournalizaSql(Conexao& c, const QString& sql) {
+    if (ReplicacaoAtiva != QLatin1String("1")) return true;
     QString tabela;
-    if (DestinoDoDiario(sql, tabela)) RegistraSincronia(c, QStringLiteral("sql"), tabela, QString(), sql, QString());
+    if (!DestinoDoDiario(sql, tabela)) return true;
+    return RegistraSincronia(c, QStringLiteral("sql"), tabela, QString(), sql, QString());
 }
 
 }  // namespace
@@ -649,7 +651,12 @@ bool ExecutaNoDiario(Conexao& c, const QString& sql, const ComandoSql* preparado
     // A statement that touched no table has nothing for the peer to replay.
     // Inside a transaction the row waits for the commit, and a rollback drops
     // it: the peer must replay only what this server kept.
-    if (sucesso && !tabelaAusente) JournalizaSql(c, sql);
+    // Outside a unit the statement has already committed on its own and
+    // stands: answering false would have the caller take a kept change for a
+    // lost one, so a journal row that could not be written is only logged
+    // ("Sincronia").  Inside a unit the statement fails with its row: the
+    // unit must not commit without its journal.
+    if (sucesso && !tabelaAusente && !JournalizaSql(c, sql) && c.profundidadeTransacao() > 0) sucesso = false;
     return sucesso;
 }
 
@@ -1267,10 +1274,10 @@ qint64 UltimoRecno(Consulta* dados, const QString& tabela, const QString& coluna
     return total;
 }
 
-void LimpaTabelaTmp(const QString& tabela0, const QString& tipo) {
+bool LimpaTabelaTmp(const QString& tabela0, const QString& tipo) {
     const QString tabela = tabela0.toLower();
     TFormProceda& p = Proceda();
-    if (!NomeTabelaValido(tabela)) return;
+    if (!NomeTabelaValido(tabela)) return false;
     // Rows left in a work table end up in the next report built on it: the
     // failure is logged by the executor and told to the user, unless a unit
     // is open on the shared connection (no message inside a transaction).
@@ -1280,19 +1287,18 @@ void LimpaTabelaTmp(const QString& tabela0, const QString& tipo) {
                      QStringLiteral(" não pôde ser limpa; o relatório pode trazer linhas anteriores."),
                  QStringLiteral("Atenção"));
     };
-    if (tipo.toLower() == QLatin1String("tmp")) {
-        if (TabelaExiste(p.Tmp, QStringLiteral("select * from ") + tabela)) {
-            if (!ExecutaSqlTmpLocal(QStringLiteral("delete from ") + tabela, false, true)) avisa();
-        } else {
-            Reestrutura(QStringLiteral("tmp\\") + tabela);
-        }
-    } else {
-        if (TabelaExiste(p.ZelvarLocal, QStringLiteral("select * from ") + tabela)) {
-            if (!ExecutaSqlLocal(QStringLiteral("delete from ") + tabela, false, true)) avisa();
-        } else {
-            Reestrutura(QStringLiteral("loc\\") + tabela);
-        }
+    const bool tmp = tipo.toLower() == QLatin1String("tmp");
+    // A table that is not there holds no earlier rows: the registry builds it
+    // (when it knows it), and the first statement on a table still missing
+    // reports it.
+    if (!TabelaExiste(tmp ? p.Tmp : p.ZelvarLocal, QStringLiteral("select * from ") + tabela)) {
+        Reestrutura((tmp ? QStringLiteral("tmp\\") : QStringLiteral("loc\\")) + tabela);
+        return true;
     }
+    const QString sql = QStringLiteral("delete from ") + tabela;
+    if (tmp ? ExecutaSqlTmpLocal(sql, false, true) : ExecutaSqlLocal(sql, false, true)) return true;
+    avisa();
+    return false;
 }
 
 // ---- fields --------------------------------------------------------------------------------------

@@ -256,8 +256,9 @@ bool TabelaLocalVazia(const QString& tabela, const QString& tipo, const QString&
 qint64 UltimoRecno(Consulta* dados, const QString& tabela = QString(),
                    const QString& coluna = QStringLiteral("recno"), Conexao* conexao = nullptr);
 // Empties a scratch ("tmp") or local table, having the registry build it
-// when it does not exist.
-void LimpaTabelaTmp(const QString& tabela, const QString& tipo);
+// when it does not exist.  False when the rows are still there (the user is
+// told, outside a unit): a report built on it would show another's rows.
+[[nodiscard]] bool LimpaTabelaTmp(const QString& tabela, const QString& tipo);
 
 // ---- fields ---------------------------------------------------------------------------------
 // Mode "S" or empty: attaches the set-text handler and clears the field's

@@ -25,7 +25,9 @@ TFormProceda& Proceda() { return *FormProceda; }
 Conexao& Rede() { return Proceda().ZelvarRede; }
 
 // Scratch statements of the board: never journalled, failures only logged.
-bool Rascunho(const QString& sql) { return ExecutaSqlSemReplicacao(sql, &Rede(), false); }
+// A statement of the board's scratch tables; a failure is shown, and the
+// board is then not shown half built.
+[[nodiscard]] bool Rascunho(const QString& sql) { return ExecutaSqlSemReplicacao(sql, &Rede(), true); }
 
 QString Momento(const Campo& c) { return c.isNull() ? QString() : DataHoraParaTexto(c.comoDataHora()); }
 
@@ -95,7 +97,11 @@ QStringList VendedoresAgenda() {
 }
 
 void DescartaTabelaAgenda(const QString& tabela) {
-    if (!tabela.isEmpty()) Rascunho(QStringLiteral("drop temporary table if exists ") + tabela);
+    // A temporary table goes with the session in any case, and its name is
+    // never taken again.
+    if (!tabela.isEmpty())
+        static_cast<void>(
+            ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists ") + tabela, &Rede(), false));
 }
 
 QString MontaQuadroAgenda(const FiltroAgenda& filtro, const QString& quadroAnterior, QStringList* vendedoresImpressao) {
@@ -112,7 +118,15 @@ QString MontaQuadroAgenda(const FiltroAgenda& filtro, const QString& quadroAnter
     if (!Rascunho(QStringLiteral("create temporary table ") + extrato +
                   QStringLiteral(" select *,contato as hora from agenda") + periodo + s))
         return {};
-    Rascunho(QStringLiteral("update ") + extrato + QStringLiteral(" set hora=date_format(datainicio,'%H:%i:%s')"));
+    // Whatever fails below has been shown: the scratch tables go, and no
+    // board is named.
+    const auto desiste = [&] {
+        DescartaTabelaAgenda(extrato);
+        DescartaTabelaAgenda(quadro);
+        return QString();
+    };
+    if (!Rascunho(QStringLiteral("update ") + extrato + QStringLiteral(" set hora=date_format(datainicio,'%H:%i:%s')")))
+        return desiste();
 
     const QStringList& dias = SufixosDiasAgenda();
     QStringList colunas{QStringLiteral("vendedor,hora,datainicio,datahoraconfirmado,datafim,recno,fantasia as CliSeg")};
@@ -132,7 +146,7 @@ QString MontaQuadroAgenda(const FiltroAgenda& filtro, const QString& quadroAnter
     for (const QString& d : dias) limpa << QStringLiteral("Cli") + d + QStringLiteral("=''");
     for (const QString& d : dias) limpa << QStringLiteral("concluido") + d + QStringLiteral("=null");
     for (const QString& d : dias) limpa << QStringLiteral("confirmado") + d + QStringLiteral("=null");
-    Rascunho(QStringLiteral("update ") + quadro + QStringLiteral(" set ") + limpa.join(u','));
+    if (!Rascunho(QStringLiteral("update ") + quadro + QStringLiteral(" set ") + limpa.join(u','))) return desiste();
 
     {
         Consulta q(&Rede());
@@ -146,13 +160,17 @@ QString MontaQuadroAgenda(const FiltroAgenda& filtro, const QString& quadroAnter
                                       QStringLiteral(" and hora=") + Aspas(q.campo(u"hora").comoTextoSql());
                 const QString cli = QStringLiteral("cli") + dias[dia];
                 const QString fantasia = Aspas(q.campo(u"fantasia").comoTextoSql());
-                Rascunho(QStringLiteral("update ") + quadro + QStringLiteral(" set ") + cli + u'=' + fantasia + linha);
+                if (!Rascunho(QStringLiteral("update ") + quadro + QStringLiteral(" set ") + cli + u'=' + fantasia +
+                              linha))
+                    return desiste();
                 for (const auto& [campo, coluna] : {std::pair{u"datahoraconfirmado", QStringLiteral("confirmado")},
                                                     std::pair{u"datafim", QStringLiteral("concluido")}}) {
                     const Campo c = q.campo(campo);
                     if (c.isNull()) continue;
-                    Rascunho(QStringLiteral("update ") + quadro + QStringLiteral(" set ") + coluna + dias[dia] + u'=' +
-                             DataHoraSql(Momento(c)) + linha + QStringLiteral(" and ") + cli + u'=' + fantasia);
+                    if (!Rascunho(QStringLiteral("update ") + quadro + QStringLiteral(" set ") + coluna + dias[dia] +
+                                  u'=' + DataHoraSql(Momento(c)) + linha + QStringLiteral(" and ") + cli + u'=' +
+                                  fantasia))
+                        return desiste();
                 }
             }
     }
@@ -174,7 +192,11 @@ QString MontaQuadroAgenda(const FiltroAgenda& filtro, const QString& quadroAnter
             if (ExisteLinha(QStringLiteral("select vendedor from ") + quadro + QStringLiteral(" where vendedor=") + Aspas(nome),
                             &Rede()) != Existencia::Nao)
                 continue;
-            Rascunho(QStringLiteral("insert into ") + quadro + QStringLiteral(" (vendedor) VALUES (") + Aspas(nome) + u')');
+            if (!Rascunho(QStringLiteral("insert into ") + quadro + QStringLiteral(" (vendedor) VALUES (") +
+                          Aspas(nome) + u')')) {
+                DescartaTabelaAgenda(quadro);
+                return {};
+            }
         }
     return quadro;
 }
@@ -470,8 +492,10 @@ bool MontaListagemAgendados(const QString& vendedor, const QString& inicio, cons
              DataHoraSql(fim.left(10) + QStringLiteral(" 23:59:59"));
     if (!c.isEmpty()) c = QStringLiteral(" and ") + c;
 
-    LimpaTabelaTmp(QStringLiteral("relmkt"), QStringLiteral("tmp"));
-    LimpaTabelaTmp(QStringLiteral("totalmkt"), QStringLiteral("tmp"));
+    // Told by LimpaTabelaTmp: a listing over another's rows is no listing.
+    if (!LimpaTabelaTmp(QStringLiteral("relmkt"), QStringLiteral("tmp")) ||
+        !LimpaTabelaTmp(QStringLiteral("totalmkt"), QStringLiteral("tmp")))
+        return false;
     Consulta q(&Rede());
     AbreSql(q, Rede(), QStringLiteral("select * from agenda where vendedor=") + Aspas(vendedor) +
                            QStringLiteral(" and datafim is null ") + c);

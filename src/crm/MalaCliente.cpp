@@ -324,7 +324,13 @@ void EnvioMala::proximo() {
             if (executando_) termina(Fim::Recusado);
             return;
         }
-        MarcaEnviadoMala(linha.recno);
+        // Sent but not marked (shown by the executor): the run stops, or every
+        // later mail would go out unmarked and be sent again next time.
+        if (!MarcaEnviadoMala(linha.recno)) {
+            dentro_ = false;
+            if (executando_) termina(Fim::Recusado);
+            return;
+        }
         ++enviados_;
         if (!executando_) break;  // cancelled while the send was going on
         if (indice_ < fila_.size()) {

@@ -44,7 +44,7 @@ struct PendenteMala {
 QList<PendenteMala> PendentesMala(const QString& idMala, const QDateTime& instante, int* naFila = nullptr);
 
 // Marks a recipient as attempted, at the server's moment.
-bool MarcaEnviadoMala(const QString& recno);
+[[nodiscard]] bool MarcaEnviadoMala(const QString& recno);
 
 // The server's moment, to the millisecond (the local clock when it cannot
 // be read): the queue's send times and the run's "is it due" compare to it.

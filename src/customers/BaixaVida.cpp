@@ -41,8 +41,9 @@ public:
     bool executa(const QString& sql) {
         if (!ok_) return false;
         if (!c_.executa(sql)) return falha(sql, c_.erro().mensagem);
-        if (ReplicacaoAtiva == QLatin1String("1"))
-            RegistraSincronia(c_, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString());
+        if (ReplicacaoAtiva == QLatin1String("1") &&
+            !RegistraSincronia(c_, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString()))
+            return falha(sql, QStringLiteral("sincronia"));
         return true;
     }
     bool executa(const QStringList& comandos) {
@@ -109,11 +110,12 @@ Dinheiro Liquido(Dinheiro pago, const FormaPagamento& f) {
 }
 
 // Writes in the unit the card entries of the n instalments of a
-// settlement; a setting that cannot be read gives the unit up.
-void LancaCartao(Unidade& u, const QString& documento, const QString& empresa, const QString& cliente,
+// settlement; a setting that cannot be read gives the unit up.  False when
+// the unit was given up (the failure is kept in the unit).
+[[nodiscard]] bool LancaCartao(Unidade& u, const QString& documento, const QString& empresa, const QString& cliente,
                  const QString& forma, const QDate& pagamento, const FormaPagamento& f, const QString& conta,
                  Dinheiro pago, int n) {
-    if (!(f.administracao > Decimal10()) || ConfigGlobal.CartaoPrincipal.isEmpty()) return;
+    if (!(f.administracao > Decimal10()) || ConfigGlobal.CartaoPrincipal.isEmpty()) return u.ok();
     const Dinheiro taxa = pago.dividido(n, 4).percentual(f.administracao, 4);
     QStringList c;
     QString erro;
@@ -121,9 +123,9 @@ void LancaCartao(Unidade& u, const QString& documento, const QString& empresa, c
         if (!ComandosCartaoCredito(documento, empresa, cliente, forma, Data(pagamento.addDays(f.dias * i)), conta,
                                    taxa.texto(4), pago.texto(4), false, c, &erro)) {
             u.recusa(erro);
-            return;
+            return false;
         }
-    u.executa(c);
+    return u.executa(c);
 }
 
 }  // namespace
@@ -294,7 +296,9 @@ ResultadoBaixa PostaBaixa(const PedidoBaixa& p) {
             const QString conta = forma.clienteConta.trimmed().isEmpty() ? ConfigGlobal.VendaContaCliente
                                                                          : forma.clienteConta;
             const Dinheiro liquido = Liquido(p.pago, forma);
-            LancaCartao(u, dd, empresa, p.cliente, p.forma, p.pagamento, forma, conta, p.pago, n);
+            // A failure is kept in the unit: what follows writes nothing and the
+            // posting is given up and told after the rollback.
+            static_cast<void>(LancaCartao(u, dd, empresa, p.cliente, p.forma, p.pagamento, forma, conta, p.pago, n));
             logs << QStringLiteral("Baixa Pagamento")
                  << QStringLiteral("Documento ") + documento + QStringLiteral(" Pagamento=") + pagamento +
                         QStringLiteral(" Valor Pago=") + textoPago + QStringLiteral("  Cliente:") + p.cliente;
@@ -347,7 +351,9 @@ ResultadoBaixa PostaBaixa(const PedidoBaixa& p) {
             const QString conta = ConfigGlobal.VendaContaCliente.trimmed().isEmpty() ? forma.clienteConta
                                                                                      : ConfigGlobal.VendaContaCliente;
             const Dinheiro liquido = Liquido(p.pago, forma);
-            LancaCartao(u, dd, empresa, p.cliente, p.forma, p.pagamento, forma, conta, p.pago, n);
+            // A failure is kept in the unit: what follows writes nothing and the
+            // posting is given up and told after the rollback.
+            static_cast<void>(LancaCartao(u, dd, empresa, p.cliente, p.forma, p.pagamento, forma, conta, p.pago, n));
             u.executa(QStringLiteral("update recpag set valorreal=") + Q(liquido) + QStringLiteral(",clienteconta=") +
                       Aspas(conta) + QStringLiteral(",formapagamento=") + Aspas(p.forma) +
                       QStringLiteral(",datapagamento=") + DataSql(Data(p.pagamento.addDays(forma.dias))) +
@@ -389,9 +395,12 @@ bool ElevaPrevistoProrrogacao(const QString& recno, Dinheiro corrigido, const QS
                       &Rede());
 }
 
-void GravaLinhasRecibo(const std::vector<LinhaRecibo>& linhas) {
+bool GravaLinhasRecibo(const std::vector<LinhaRecibo>& linhas) {
+    bool todas = true;
     for (const LinhaRecibo& l : linhas)
-        MontaRecPagTp(l.documento, l.dataDocumento, l.dataVencimento, l.valor.texto(4), l.tipoLancamento);
+        todas =
+            MontaRecPagTp(l.documento, l.dataDocumento, l.dataVencimento, l.valor.texto(4), l.tipoLancamento) && todas;
+    return todas;
 }
 
 // ---- payment lines --------------------------------------------------------------------------

@@ -91,8 +91,12 @@ CadastroGravado GravaCadastroEm(Consulta& dados, const RegrasCadastro& regras, c
                 r.comandoFalho = k.sql;
                 return r;
             }
-            if (ReplicacaoAtiva == QLatin1String("1"))
-                RegistraSincronia(c, QStringLiteral("sql"), k.tabela, QString(), k.sql, QString());
+            if (ReplicacaoAtiva == QLatin1String("1") &&
+                !RegistraSincronia(c, QStringLiteral("sql"), k.tabela, QString(), k.sql, QString())) {
+                r.erro = QStringLiteral("sincronia");
+                r.comandoFalho = k.sql;
+                return r;
+            }
         }
         r.renomeado = !cascata.empty();
         if (regras.complementa && !regras.complementa(dados, c)) {
@@ -130,8 +134,12 @@ QString ExcluiCadastro(Conexao& conexao, const RegrasCadastro& regras, const std
                 erro = conexao.erro().mensagem;
                 break;
             }
-            if (ReplicacaoAtiva == QLatin1String("1"))
-                RegistraSincronia(conexao, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString());
+            if (ReplicacaoAtiva == QLatin1String("1") &&
+                !RegistraSincronia(conexao, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString())) {
+                falhou = sql;
+                erro = QStringLiteral("sincronia");
+                break;
+            }
         }
         if (erro.isEmpty() && !t.confirma()) erro = conexao.erro().mensagem;
     }

@@ -429,15 +429,19 @@ bool MarcasRecebiveis::alterna(const QString& recno) {
     return marcar;
 }
 
-void MarcasRecebiveis::marcaTodas(const QStringList& recnos) {
+bool MarcasRecebiveis::marcaTodas(const QStringList& recnos) {
+    bool todas = true;
     for (const QString& r : recnos) {
         if (recnos_.contains(r)) continue;
         // Shown by the executor; the row stays unmarked.
-        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) values (") + Aspas(r) +
-                                u')'))
+        if (!ExecutaSqlTmpLocal(QStringLiteral("insert into ") + TabelaMarca + QStringLiteral(" (marca) values (") +
+                                Aspas(r) + u')')) {
+            todas = false;
             continue;
+        }
         recnos_.insert(r);
     }
+    return todas;
 }
 
 QStringList MarcasRecebiveis::recnos() const {

@@ -224,8 +224,9 @@ public:
     bool vazia() const { return recnos_.isEmpty(); }
     // Marks an unmarked receivable or unmarks a marked one; true when now marked.
     bool alterna(const QString& recno);
-    // Marks every recno given (marking all touches only the table).
-    void marcaTodas(const QStringList& recnos);
+    // Marks every recno given (marking all touches only the table).  False
+    // when one stays unmarked (shown by the executor).
+    [[nodiscard]] bool marcaTodas(const QStringList& recnos);
     // The marked total: valorprevisto of every marked receivable that still exists.
     Dinheiro soma() const;
     QStringList recnos() const;

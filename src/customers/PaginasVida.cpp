@@ -51,7 +51,7 @@ bool ConsomeMarcasCarne(const QStringList& recnos) {
 }
 
 int GravaImpCarne(const std::vector<CupomCarne>& cupons) {
-    LimpaTabelaTmp(QStringLiteral("impcarne"), QStringLiteral("local"));
+    if (!LimpaTabelaTmp(QStringLiteral("impcarne"), QStringLiteral("local"))) return -1;
     int linhas = 0;
     for (size_t i = 0; i < cupons.size(); i += 2) {
         QStringList colunas, valores;
@@ -99,9 +99,9 @@ CoresPago CoresDaSituacaoPago(const QString& situacao) {
     return {0x00FFFFFF, 0x00000000};
 }
 
-void AdicionaPagamento(const QString& cliente, const QString& numero, const QString& nf, const QString& empresa,
+bool AdicionaPagamento(const QString& cliente, const QString& numero, const QString& nf, const QString& empresa,
                        const QString& tipoMovimento, const QString& idSangria) {
-    if (!FormProceda) return;
+    if (!FormProceda) return true;
     Conexao& rede = FormProceda->ZelvarRede;
     const auto sql = [&](const QString& tabela, const QString& ordem) {
         QString s = QStringLiteral("select recno,Datapagamento,valorreal,formapagamento,clienteconta,datavencimento,"
@@ -117,15 +117,15 @@ void AdicionaPagamento(const QString& cliente, const QString& numero, const QStr
     Consulta q(&rede);
     QString texto = sql(QStringLiteral("recpag"), QStringLiteral("datavencimento"));
     q.setSql(texto);
-    if (!q.abre()) return;
+    if (!q.abre()) return false;
     if (q.vazio()) {
         texto = sql(QStringLiteral("hstconta"), QStringLiteral("datapagamento"));
         q.setSql(texto);
-        if (!q.abre()) return;
+        if (!q.abre()) return false;
     }
     if (!(QStringLiteral("012346").contains(tipoMovimento.trimmed()) && !tipoMovimento.trimmed().isEmpty()) &&
         numero.trimmed().isEmpty())
-        return;
+        return true;
     const QString maquina = NumeroMaquina;
     for (q.primeiro(); !q.eof(); q.proximo()) {
         const QString forma = q.campo(u"formapagamento").comoTexto(), recno = q.campo(u"recno").comoTexto();
@@ -139,15 +139,19 @@ void AdicionaPagamento(const QString& cliente, const QString& numero, const QStr
                                                "VALORPREVISTO,DATAPAGAMENTO,VALORREAL) values (") +
                                 QStringList{Aspas(numero), Aspas(forma), Aspas(q.campo(u"clienteconta").comoTexto()),
                                             DataSqlDe(q.campo(u"datavencimento").comoData()), Aspas(FloatSql(previsto)),
-                                            DataSqlDe(pagamento), pagamento.isValid() ? Aspas(FloatSql(real)) : QStringLiteral("null")}
+                                            DataSqlDe(pagamento),
+                                            pagamento.isValid() ? Aspas(FloatSql(real)) : QStringLiteral("null")}
                                     .join(u',') +
-                                u')')) return;
+                                u')'))
+            return false;
         if (!ExecutaSqlTmpLocal(QStringLiteral("update sangria") + maquina +
                                 QStringLiteral(" set TotalPagamentosPrevisto=ifnull(TotalPagamentosPrevisto,0)+") +
                                 FloatSql(previsto) +
                                 QStringLiteral(",TotalPagamentosRealizado=ifnull(TotalPagamentosRealizado,0)+") +
-                                FloatSql(real) + QStringLiteral(" where recno=") + Aspas(idSangria))) return;
+                                FloatSql(real) + QStringLiteral(" where recno=") + Aspas(idSangria)))
+            return false;
     }
+    return true;
 }
 
 ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inicio, const QDate& fim) {
@@ -156,9 +160,10 @@ ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inici
     Conexao& rede = FormProceda->ZelvarRede;
     Conexao& tmp = FormProceda->Tmp;
     const QString sangria = QStringLiteral("sangria") + NumeroMaquina;
-    LimpaTabelaTmp(sangria, QStringLiteral("tmp"));
-    LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("tmp"));
-    LimpaTabelaTmp(QStringLiteral("recetmp"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(sangria, QStringLiteral("tmp")) ||
+        !LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("tmp")) ||
+        !LimpaTabelaTmp(QStringLiteral("recetmp"), QStringLiteral("tmp")))
+        return r;
     const QString periodo = QStringLiteral(" and Data>=") + DataSqlDe(inicio) + QStringLiteral(" and Data<=") + DataSqlDe(fim);
     const auto existe = [&](const char* t) {
         return TabelaExiste(rede, QStringLiteral("select * from ") + QString::fromLatin1(t) + QStringLiteral(" limit 0"));
@@ -210,7 +215,7 @@ ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inici
                                                     .join(u',') +
                                                 u')')) return r;
                     }
-                AdicionaPagamento(cliente, numero, QString(), texto(q, "empresa"), QString(), id);
+                if (!AdicionaPagamento(cliente, numero, QString(), texto(q, "empresa"), QString(), id)) return r;
             }
         }
     }
@@ -260,9 +265,10 @@ ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inici
                                                 .join(u',') +
                                             u')')) return r;
                 }
-            AdicionaPagamento(cliente, numero, texto(q, "nf"), empresa, tipo, id);
+            if (!AdicionaPagamento(cliente, numero, texto(q, "nf"), empresa, tipo, id)) return r;
         }
     }
+    r.completo = true;
     return r;
 }
 

@@ -43,7 +43,7 @@ struct CupomCarne {
 };
 // Fills the local impcarne, emptied first: each row holds two instalments,
 // each twice (slots 1-2 and 3-4; 3-4 empty on the last row of an odd
-// count).  The rows written.
+// count).  The rows written; -1 when the table could not be emptied (told).
 int GravaImpCarne(const std::vector<CupomCarne>& cupons);
 
 // ---- statement and paid page ------------------------------------------------------------------
@@ -68,9 +68,10 @@ CoresPago CoresDaSituacaoPago(const QString& situacao);
 // fiscal note number; from the archive hstconta (by payment date) when the
 // current ledger has none.  Each becomes a recetmp line and adds to the
 // document's line `idSangria` of sangria<machine>.  Lines are added only for
-// the movement types "012346" or when a number was given.
-void AdicionaPagamento(const QString& cliente, const QString& numero, const QString& nf, const QString& empresa,
-                       const QString& tipoMovimento, const QString& idSangria);
+// the movement types "012346" or when a number was given.  False when the
+// payments could not be read or a line not written (shown by the executor).
+[[nodiscard]] bool AdicionaPagamento(const QString& cliente, const QString& numero, const QString& nf,
+                                     const QString& empresa, const QString& tipoMovimento, const QString& idSangria);
 
 // ---- purchase history ---------------------------------------------------------------------------
 
@@ -78,6 +79,9 @@ void AdicionaPagamento(const QString& cliente, const QString& numero, const QStr
 struct ResumoHistorico {
     Dinheiro vendas, ordensServico, pedidos, orcamento, tratamento, devolucao;
     int documentos = 0;  // rows of sangria<machine>
+    // False when a table could not be emptied or a row not written (told by
+    // the executor): the tables then hold part of the history.
+    bool completo = false;
 };
 // Fills the scratch tables of the purchase history for the customer and
 // period: sangria<machine> (one row per dental record, then per document of

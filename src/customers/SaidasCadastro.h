@@ -29,7 +29,7 @@ QStringList ArgumentosEtiqueta(const ConfigEtiqueta& config);
 std::vector<QStringList> LinhasEtiqueta(const QStringList& etiquetas, int colunas);
 // Writes the rows into the scratch table `etiqueta` (ETIQUETA1..6) after
 // emptying it.  False when a write failed.
-bool GravaEtiquetas(Conexao& tmp, const std::vector<QStringList>& linhas);
+[[nodiscard]] bool GravaEtiquetas(Conexao& tmp, const std::vector<QStringList>& linhas);
 
 // A typed list name as the file is named: ".txt" appended unless the name
 // already contains it.

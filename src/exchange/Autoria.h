@@ -29,7 +29,7 @@ bool GravaConfigEtiqueta(Conexao& local, const QString& tabela, const ConfigEtiq
 QString TextoEtiquetaTeste(int k);
 // Appends four rows of sample labels to the scratch table `etiqueta`
 // (earlier rows stay: the test sheet prints them too).
-bool AnexaEtiquetasTeste(Conexao& tmp);
+[[nodiscard]] bool AnexaEtiquetasTeste(Conexao& tmp);
 
 // ---- exchange settings ------------------------------------------------------------------------
 

@@ -117,9 +117,11 @@ TravaIntercambio::~TravaIntercambio() {
     if (obtida_) conexao_.executa(QStringLiteral("do release_lock(") + Aspas(NomeTravaIntercambio) + u')');
 }
 
-void LimparDiretorio(Conexao& conexao) {
+bool LimparDiretorio(Conexao& conexao) {
+    bool ok = true;
     for (int i = 0; i <= 99; ++i)
-        conexao.executa(QStringLiteral("drop database if exists ftp") + ZerosEsquerda(i, 2));
+        ok = conexao.executa(QStringLiteral("drop database if exists ftp") + ZerosEsquerda(i, 2)) && ok;
+    return ok;
 }
 
 const QList<ItemEnvioMatriz>& ItensEnvioMatriz() {
@@ -173,7 +175,11 @@ public:
             Mensagem(erro, QStringLiteral("Atenção"), QStringLiteral("OK"));
             return;
         }
-        LimparDiretorio(rede_);
+        // A leftover not dropped takes no part: the work database is made
+        // afresh under a free name.  It is logged for the support.
+        if (!LimparDiretorio(rede_))
+            RegistraLog(QStringLiteral("Intercâmbio"),
+                        QStringLiteral("bancos de intercâmbio antigos não apagados: ") + rede_.erro().mensagem);
         if (!comTrabalho) {
             ok_ = true;
             return;
@@ -485,7 +491,9 @@ void RecontaProdutos(QStringList codigos, const QString& empresa, const QString&
     codigos.removeDuplicates();
     for (const QString& codigo : codigos) {
         try {
-            SaldoEstoque(codigo, empresa, false, false);
+            // The balance itself is not wanted here: a recount shows or logs
+            // what failed in it, and the next recount of the product repeats it.
+            static_cast<void>(SaldoEstoque(codigo, empresa, false, false));
         } catch (const std::exception& e) {
             RegistraLog(operacao, QString::fromStdString(e.what()));
         }

@@ -39,8 +39,9 @@ private:
 inline const QString NomeTravaIntercambio = QStringLiteral("zelvar_intercambio");
 
 // Drops the leftover work databases ftp00 to ftp99.  Only under the lock:
-// otherwise it would drop another workstation's work in progress.
-void LimparDiretorio(Conexao& conexao);
+// otherwise it would drop another workstation's work in progress.  False
+// when one could not be dropped (the rest are dropped all the same).
+[[nodiscard]] bool LimparDiretorio(Conexao& conexao);
 
 // The choice list of the head office send, in the list's order, and the
 // order its tables are copied in.

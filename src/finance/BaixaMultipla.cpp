@@ -40,8 +40,14 @@ bool GravaComProgresso(Conexao& rede, const QStringList& comandos, QString& erro
                     erro = rede.erro().mensagem;
                     break;
                 }
-                if (ReplicacaoAtiva == QLatin1String("1"))
-                    RegistraSincronia(rede, QStringLiteral("sql"), QStringLiteral("recpag"), QString(), sql, QString());
+                if (ReplicacaoAtiva == QLatin1String("1") &&
+                    !RegistraSincronia(rede, QStringLiteral("sql"), QStringLiteral("recpag"), QString(), sql,
+                                       QString())) {
+                    ok = false;
+                    falhou = sql;
+                    erro = QStringLiteral("sincronia");
+                    break;
+                }
                 JanelaProgresso(QString(), QStringLiteral("andamento"), QString(), 1, 0);
             }
             if (ok && !t.confirma()) {

@@ -72,11 +72,15 @@ QString ProximoNossoNumero(const QString& clienteConta, Conexao* conexao) {
             return QString();
         }
         const QString n = QString::number(c.ultimoIdInserido());
-        if (ReplicacaoAtiva == QLatin1String("1"))
-            RegistraSincronia(c, QStringLiteral("sql"), QStringLiteral("conta"), QString(),
-                              QStringLiteral("update conta set nossonumero='") + n +
-                                  QStringLiteral("' where clienteconta=") + conta,
-                              QString());
+        // Outside a unit the number is taken and stands (a missing journal
+        // row is logged); inside one the unit must not commit without it.
+        if (ReplicacaoAtiva == QLatin1String("1") &&
+            !RegistraSincronia(
+                c, QStringLiteral("sql"), QStringLiteral("conta"), QString(),
+                QStringLiteral("update conta set nossonumero='") + n + QStringLiteral("' where clienteconta=") + conta,
+                QString()) &&
+            c.profundidadeTransacao() > 0)
+            return QString();
         // Compared as a number, so a title stored as "00000123" holds 123.
         Consulta q(&c);
         AbreSql(q, c,
@@ -331,8 +335,7 @@ bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia, bool re
                            "Cliente,ClienteConta from recpag where") +
                 condicao + QStringLiteral("order by documento"),
             true);
-    LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp"));
-    if (!rec.ativo()) return false;
+    if (!LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp")) || !rec.ativo()) return false;
     Q_UNUSED(boletofantasia);
     for (rec.primeiro(); !rec.eof(); rec.proximo()) {
         auto t = [&](const char* n) { return rec.campo(QString::fromLatin1(n)).comoTextoSql(); };
@@ -656,7 +659,7 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
 }
 
 bool EmitirBoletosDasMarcas(const QString& arquivoPdf) {
-    LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp"))) return false;
     return EmitirBoletos(false, false, true, arquivoPdf, QString());
 }
 
@@ -769,7 +772,7 @@ bool PreparaBoletos(const QString& sqlLista) {
 
     Consulta lista(&rede);
     if (!AbreSql(lista, rede, sqlLista, true) || !lista.ativo()) return false;
-    LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp"))) return false;
     const int total = lista.totalRegistros();
     JanelaProgresso(QStringLiteral("Gerando boletos"), QStringLiteral("criar"), QString(), 0, total);
     int passo = 0;

@@ -179,6 +179,7 @@ QString BaixaCheque(const PedidoBaixaCheque& p, const QString& condicaoFiltro) {
     }
     RegistraLog(QStringLiteral("Cheque Multiplo"),
                 QStringLiteral("Documento=") + numero + QStringLiteral(" Cheque:") + p.cheque + QStringLiteral(" Histórico ") + p.documentos);
-    LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp"));
+    // The settlement stands; marks left behind have been told.
+    static_cast<void>(LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp")));
     return filtro;
 }

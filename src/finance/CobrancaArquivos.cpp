@@ -344,11 +344,12 @@ QString TCobrancaArquivos::idClienteAtual() const {
                     &rede());
 }
 
-void TCobrancaArquivos::Translacao() {
+bool TCobrancaArquivos::Translacao() {
     // The columns of the archive that the open table also has; the archive's
     // own recno and kind start empty.
     static const QString colunas =
         QStringLiteral("Empresa,Documento,DataHoraContato,Contato,Observacao,id_cliente,id_ocorrencia,id_vendedor");
+    bool tudo = true;
     {
         VigiaFalhasSql vigia;
         Transacao t(rede());
@@ -362,11 +363,20 @@ void TCobrancaArquivos::Translacao() {
                                   QStringLiteral(" from ocorreu where ocorreu.marca=") + Aspas(QStringLiteral("T")),
                               &rede());
         ok = ok && ExecutaSql(QStringLiteral("delete from ocorreu where marca=") + Aspas(QStringLiteral("T")), &rede());
-        if (ok && !t.confirma()) RegistraLog(QStringLiteral("Arquivando Histórico"), rede().erro().mensagem);
+        if (ok && !t.confirma()) ok = false;
+        if (!ok) {
+            t.desfaz();
+            // Logged once the unit has ended, so that the row is not undone with it.
+            RegistraLog(
+                QStringLiteral("Arquivando Histórico"),
+                vigia.falhas() > 0 ? vigia.comando() + QStringLiteral("\r\n") + vigia.erro() : rede().erro().mensagem);
+            tudo = false;
+        }
     }
 
     Consulta o(&rede());
-    if (!AbreSql(o, rede(), QStringLiteral("select recno,documento,cliente from ocorreu"), true) || !o.ativo()) return;
+    if (!AbreSql(o, rede(), QStringLiteral("select recno,documento,cliente from ocorreu"), true) || !o.ativo())
+        return false;
     const int maximo = int(TextoParaInteiro(ValorSql(QStringLiteral("select max(recno) from ocorreu"), &rede())));
     JanelaProgresso(QStringLiteral("Arquivando Histórico"), QStringLiteral("criar"), QString(), 0, maximo);
     for (o.primeiro(); !o.eof(); o.proximo()) {
@@ -377,16 +387,32 @@ void TCobrancaArquivos::Translacao() {
                       QStringLiteral(" and tipo=2"));
         if (!aberto.abre() || !aberto.vazio()) continue;
         // Copy and delete stand or fall together, so a row is never archived twice.
-        VigiaFalhasSql vigia;
-        Transacao t(rede());
-        if (!t.iniciada()) continue;
-        if (ExecutaSql(QStringLiteral("insert into ocorreuhst (") + colunas + QStringLiteral(") select ") + colunas +
-                           QStringLiteral(" from ocorreu where recno=") + Aspas(recno),
-                       &rede(), false) &&
-            ExecutaSql(QStringLiteral("delete from ocorreu where recno=") + Aspas(recno), &rede()))
-            if (!t.confirma()) RegistraLog(QStringLiteral("Arquivando Histórico"), QStringLiteral("ocorrência ") + recno + QStringLiteral(" não arquivada: ") + rede().erro().mensagem);
+        QString erro;
+        {
+            VigiaFalhasSql vigia;
+            Transacao t(rede());
+            if (!t.iniciada()) {
+                erro = rede().erro().mensagem;
+            } else if (!ExecutaSql(QStringLiteral("insert into ocorreuhst (") + colunas + QStringLiteral(") select ") +
+                                       colunas + QStringLiteral(" from ocorreu where recno=") + Aspas(recno),
+                                   &rede(), false) ||
+                       !ExecutaSql(QStringLiteral("delete from ocorreu where recno=") + Aspas(recno), &rede())) {
+                t.desfaz();
+                erro = vigia.erro();
+            } else if (!t.confirma()) {
+                erro = rede().erro().mensagem;
+            }
+        }
+        // Logged once the unit has ended; the row stays open and the next
+        // archiving tries it again.
+        if (!erro.isEmpty()) {
+            RegistraLog(QStringLiteral("Arquivando Histórico"),
+                        QStringLiteral("ocorrência ") + recno + QStringLiteral(" não arquivada: ") + erro);
+            tudo = false;
+        }
     }
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+    return tudo;
 }
 
 // ---- the list -------------------------------------------------------------------------------------
@@ -438,11 +464,12 @@ QStringList TCobrancaArquivos::Marcas() const {
 
 bool TCobrancaArquivos::Marcado(const QString& recno) const { return Marcas().contains(recno); }
 
-void TCobrancaArquivos::LimpaMarcas() {
-    // Marks left behind would pick the next settlement's entries: the user is told.
-    if (!ExecutaSql(QStringLiteral("delete from ") + TabelaMarca, &tmp(), false))
-        Mensagem(UsuarioLogado + QStringLiteral(", as marcas não puderam ser apagadas."), QStringLiteral("Atenção"));
+bool TCobrancaArquivos::LimpaMarcas() {
     ClienteSelecionado.clear();
+    if (ExecutaSql(QStringLiteral("delete from ") + TabelaMarca, &tmp(), false)) return true;
+    // Marks left behind would pick the next settlement's entries: the user is told.
+    Mensagem(UsuarioLogado + QStringLiteral(", as marcas não puderam ser apagadas."), QStringLiteral("Atenção"));
+    return false;
 }
 
 TCobrancaArquivos::Marcacao TCobrancaArquivos::MarcaAtual() {
@@ -537,8 +564,12 @@ void TCobrancaArquivos::DefineTipoOcorrencia(const QString& recnoTipo) {
 bool TCobrancaArquivos::GravaOcorrencia() {
     if (Ocorreu.estado() == EstadoConsulta::Navegacao) return true;
     try {
-        return Ocorreu.grava();
+        if (Ocorreu.grava()) return true;
     } catch (const AbortoSilencioso&) {
-        return false;
+        return false;  // the checks told why
     }
+    Mensagem(UsuarioLogado + QStringLiteral(", a ocorrência não foi gravada: ") + Ocorreu.erro().mensagem +
+                 QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"));
+    return false;
 }

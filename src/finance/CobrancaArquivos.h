@@ -103,7 +103,9 @@ public:
     QDate hoje() const;
 
     // Moves the occurrences of settled or vanished receivables to ocorreuhst.
-    void Translacao();
+    // False when some stayed (logged as "Arquivando Histórico"); the next
+    // archiving moves them.
+    [[nodiscard]] bool Translacao();
 
     // Inserting into and deleting from the list are refused except while
     // the renegotiation writes (it switches the guards off).
@@ -132,7 +134,8 @@ public:
     Marcacao MarcaAtual();
     bool Marcado(const QString& recno) const;
     QStringList Marcas() const;
-    void LimpaMarcas();
+    // False when the marks stay (the user is told).
+    [[nodiscard]] bool LimpaMarcas();
 
     // ---- the contact panel and the occurrences --------------------------------------
     ContatoCobranca Contato() const;
@@ -143,8 +146,8 @@ public:
     // The kind chosen (F3): the row takes its id, name and the customer's name.
     void DefineTipoOcorrencia(const QString& recnoTipo);
     // Posts the pending occurrence after its checks (message and false on
-    // a refusal; the row stays in edit).
-    bool GravaOcorrencia();
+    // a refusal or a failure; the row stays in edit).
+    [[nodiscard]] bool GravaOcorrencia();
 
 private:
     void calculaRecPag(Consulta& q);

@@ -236,7 +236,8 @@ QString EfetivaParcelamento(TCobrancaArquivos& m, const EfetivacaoParcelamento& 
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         return {};
     }
-    m.LimpaMarcas();
+    // The instalments stand; marks that stay have been told.
+    static_cast<void>(m.LimpaMarcas());
     m.Mantidos << novas;
     return numero;
 }

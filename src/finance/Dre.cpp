@@ -63,7 +63,7 @@ QString CondicaoEmpresasDre(const QStringList& marcadas, int totalEmpresas) {
     return u'(' + partes.join(QStringLiteral(" or ")) + u')';
 }
 
-void CalculaDre(const QString& inicio, const QString& fim, const QString& condicaoReceita,
+bool CalculaDre(const QString& inicio, const QString& fim, const QString& condicaoReceita,
                 const QString& condicaoDespesa, const QDate& hoje, const std::function<void(const QString&)>& aviso) {
     {
         Consulta q(&Tmp());
@@ -73,7 +73,7 @@ void CalculaDre(const QString& inicio, const QString& fim, const QString& condic
     if (!ExecutaSqlTmpLocal(QStringLiteral("delete from ") + TabelaTempDre, false, true)) {
         Mensagem(UsuarioLogado + QStringLiteral(", não foi possível limpar a tabela de trabalho do DRE."),
                  QStringLiteral("Atenção"));
-        return;
+        return false;
     }
     const QDate de = TextoParaData(inicio), ate = TextoParaData(fim);
     int ano = de.year(), mes = de.month();
@@ -89,26 +89,28 @@ void CalculaDre(const QString& inicio, const QString& fim, const QString& condic
                                  QStringLiteral("Datapagamento<=") + Dia(ano, mes, d) + QStringLiteral(") and ");
             const QString vence = QStringLiteral("(Datavencimento>=") + Dia(ano, mes, d) + QStringLiteral(" and ") +
                                   QStringLiteral("Datavencimento<=") + Dia(ano, mes, l) + QStringLiteral(") and ");
-            if (!IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita)) return;
-            if (!IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita)) return;
+            if (!IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita)) return false;
+            if (!IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita))
+                return false;
             if (!IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa))
-                return;
+                return false;
             if (!IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"),
                                condicaoDespesa))
-                return;
+                return false;
         } else {
             const QString m = Aspas(QString::number(mes)), a = Aspas(QString::number(ano));
             const QString vence = QStringLiteral("(month(datavencimento)=") + m + QStringLiteral(" and ") +
                                   QStringLiteral("Year(datavencimento)=") + a + QStringLiteral(") and ");
             const QString pago = QStringLiteral("(month(datapagamento)=") + m + QStringLiteral(" and ") +
                                  QStringLiteral("Year(Datapagamento)=") + a + QStringLiteral(") and ");
-            if (!IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita)) return;
-            if (!IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita)) return;
+            if (!IncluirMesAno(mesAno, receita, previsto, vence + QStringLiteral("(tipo=2)"), condicaoReceita))
+                return false;
+            if (!IncluirMesAno(mesAno, receita, real, pago + QStringLiteral("(tipo=4)"), condicaoReceita)) return false;
             if (!IncluirMesAno(mesAno, despesa, previsto, vence + QStringLiteral("(tipo=1 or tipo=5)"),
                                condicaoDespesa))
-                return;
+                return false;
             if (!IncluirMesAno(mesAno, despesa, real, pago + QStringLiteral("(tipo=3 or tipo=6)"), condicaoDespesa))
-                return;
+                return false;
         }
         if (++mes > 12) {
             mes = 1;
@@ -116,6 +118,7 @@ void CalculaDre(const QString& inicio, const QString& fim, const QString& condic
         }
         if (aviso) aviso(QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(ano));
     } while (ano < anoFim || (ano == anoFim && mes <= mesFim));
+    return true;
 }
 
 QString ValorDre(double v) { return FormataValorMascara(v, QStringLiteral("#,##0.00")); }
@@ -179,14 +182,14 @@ GradeDre MontaGrid() {
     return g;
 }
 
-void PreparaGraficoDre(const LinhaDre& linha) {
+bool PreparaGraficoDre(const LinhaDre& linha) {
     // A table that is not there is what the drop wants; the create below
     // tells the user when the name is still taken.
     (void)ExecutaSqlTmpLocal(QStringLiteral("drop table if exists rdegraf"), false, true);
     if (!ExecutaSqlTmpLocal(
             QStringLiteral("create table rdegraf (recno varchar(5), total double(16,2),media double(16,2))"), true,
             true))
-        return;
+        return false;
     double soma = 0;
     const int k = int(linha.valores.size());
     for (int c = 0; c < k; ++c) {
@@ -196,10 +199,11 @@ void PreparaGraficoDre(const LinhaDre& linha) {
                                     Aspas(QStringLiteral("%1").arg(c + 1, 3, 10, QLatin1Char('0'))) +
                                     QStringLiteral(",0,") + FloatSql(v) + u')',
                                 true, true))
-            return;
+            return false;
     }
     // Shown by the executor; the chart then draws without its average line.
     (void)ExecutaSqlTmpLocal(QStringLiteral("update rdegraf set media=") + FloatSql(k ? soma / k : 0), true, true);
+    return true;
 }
 
 DadosGraficoDre LeGraficoDre() {
@@ -215,9 +219,11 @@ DadosGraficoDre LeGraficoDre() {
     return d;
 }
 
-// Clean-up of a scratch table on the private scratch database: one left
-// behind is dropped again by the next chart.
-void DescartaGraficoDre() { (void)ExecutaSqlTmpLocal(QStringLiteral("drop table if exists rdegraf"), false, true); }
+void DescartaGraficoDre() {
+    // Clean-up of a scratch table on the private scratch database: one left
+    // behind is dropped again by the next chart.
+    (void)ExecutaSqlTmpLocal(QStringLiteral("drop table if exists rdegraf"), false, true);
+}
 
 QString SubtituloDre(const QString& inicio, const QString& fim, const QStringList& despesa, const QStringList& receita) {
     QString s = QStringLiteral("período de ") + inicio + QStringLiteral(" até ") + fim;

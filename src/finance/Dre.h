@@ -22,9 +22,10 @@ QString CondicaoEmpresasDre(const QStringList& marcadas, int totalEmpresas);
 // date's, both included (the start month alone when the start lies after the
 // end).  `hoje` splits the current month: settled entries up to it, open
 // ones from it to the month's end.  `mes` hears each month ("mm/yyyy").
-void CalculaDre(const QString& inicio, const QString& fim, const QString& condicaoReceita,
-                const QString& condicaoDespesa, const QDate& hoje,
-                const std::function<void(const QString&)>& mes = {});
+// False when the table could not be emptied or a month not written (told).
+[[nodiscard]] bool CalculaDre(const QString& inicio, const QString& fim, const QString& condicaoReceita,
+                              const QString& condicaoDespesa, const QDate& hoje,
+                              const std::function<void(const QString&)>& mes = {});
 
 struct LinhaDre {
     enum class Tipo { Receita, SubReceita, Despesa, SubDespesa, Saldo };
@@ -49,8 +50,9 @@ GradeDre MontaGrid();
 QString ValorDre(double v);
 
 // The chart of one line: `rdegraf` (scratch database) filled with one row
-// per month column and the monthly average.
-void PreparaGraficoDre(const LinhaDre& linha);
+// per month column and the monthly average.  False when the table could not
+// be made or a month not written (shown by the executor).
+[[nodiscard]] bool PreparaGraficoDre(const LinhaDre& linha);
 struct DadosGraficoDre {
     QStringList rotulos;  // "001", "002" ...
     QVector<double> totais;

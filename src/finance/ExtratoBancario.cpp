@@ -71,7 +71,8 @@ ResultadoExtrato GerarExtrato(const ParametrosExtrato& p) {
         Consulta q(&Tmp());
         AbreSql(q, Tmp(), QStringLiteral("select * from extrat limit 0,0"));
     }
-    LimpaTabelaTmp(QStringLiteral("extrat"), QStringLiteral("Tmp"));
+    // Told by LimpaTabelaTmp: a statement over another's rows is none.
+    if (!LimpaTabelaTmp(QStringLiteral("extrat"), QStringLiteral("Tmp"))) return r;
     {
         Consulta c(&Rede());
         if (AbreSql(c, Rede(), QStringLiteral("select * from conta where ClienteConta=") + Aspas(p.conta)) && c.ativo() &&

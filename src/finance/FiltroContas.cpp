@@ -283,7 +283,7 @@ ResultadoFiltro MontaFiltro(const ControlesFiltro& c, const ContextoFiltro& ctx)
     return r;
 }
 
-void Translacao(const QString& tipoAtual) {
+bool Translacao(const QString& tipoAtual) {
     JanelaProgresso(QStringLiteral("Transferindo financeiro"), QStringLiteral("criar"), QStringLiteral("Aguarde 1/11"), 1, 11);
     // Each step stands alone (a type brought to its settled or open code);
     // one that failed is logged by the executor and told once at the end.
@@ -313,4 +313,5 @@ void Translacao(const QString& tipoAtual) {
         Mensagem(UsuarioLogado + QStringLiteral(", nem todos os lançamentos puderam ser transferidos; ") +
                      QStringLiteral("veja o log de atividades."),
                  QStringLiteral("Atenção"));
+    return ok;
 }

@@ -45,4 +45,5 @@ struct ContextoFiltro {
 ResultadoFiltro MontaFiltro(const ControlesFiltro& c, const ContextoFiltro& ctx);
 
 // The type normalisation run when the entries screen closes after a save.
-void Translacao(const QString& tipoAtual);
+// False when a step failed (logged; the user is told to look at the log).
+[[nodiscard]] bool Translacao(const QString& tipoAtual);

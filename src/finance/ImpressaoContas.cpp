@@ -54,7 +54,7 @@ QString FaturaDoDocumento(const QString& documento) {
 }
 
 int MontaDuplicata(Consulta& lista) {
-    LimpaTabelaTmp(TabelaImpDup, QStringLiteral("loc"));
+    if (!LimpaTabelaTmp(TabelaImpDup, QStringLiteral("loc"))) return -1;
     int linhas = 0;
     if (!lista.ativo()) return 0;
     for (lista.primeiro(); !lista.eof(); lista.proximo()) {
@@ -199,11 +199,10 @@ CopiaCheque MontaLinhasCopiaCheque(Consulta& lista, const QSet<QString>& marcas,
                  QStringLiteral("Atenção"));
         return c;
     }
-    LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("Tmp"));
     double ultimo = 0;
-    // A line that was not written is shown by the executor; the copy is then
-    // not printed without it.
-    bool ok = true;
+    // A line that was not written is shown by the executor (a table that
+    // keeps another's lines, by LimpaTabelaTmp); the copy is then not printed.
+    bool ok = LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("Tmp"));
     const auto acrescenta = [&](const Consulta& q) {
         const double real = q.campo(u"ValorReal").comoReal();
         ultimo = real > 0 ? real : q.campo(u"ValorPrevisto").comoReal();

@@ -120,7 +120,7 @@ QString SubtituloListagem(const QString& textoFiltro, bool apenasSelecionados) {
 }
 
 int PreencheRecPagTp(Consulta& lista, const QString& tipo, bool apenasSelecionados, const QSet<QString>& marcas) {
-    LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("Tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("Tmp"))) return -1;
     int n = 0;
     if (!lista.ativo()) return 0;
     for (lista.primeiro(); !lista.eof(); lista.proximo()) {
@@ -152,9 +152,9 @@ int PreencheRecPagTp(Consulta& lista, const QString& tipo, bool apenasSelecionad
     return n;
 }
 
-void AtrasoMedioRomaneio(const QDate& hoje) {
+bool AtrasoMedioRomaneio(const QDate& hoje) {
     Consulta t(&FormProceda->Tmp);
-    if (!AbreSql(t, FormProceda->Tmp, QStringLiteral("select recno,cliente from recpagtp")) || !t.ativo()) return;
+    if (!AbreSql(t, FormProceda->Tmp, QStringLiteral("select recno,cliente from recpagtp")) || !t.ativo()) return false;
     const QString desde = Aspas(hoje.addDays(-180).toString(QStringLiteral("yyyy-MM-dd")));
     for (t.primeiro(); !t.eof(); t.proximo()) {
         Consulta q(&Rede());
@@ -170,8 +170,9 @@ void AtrasoMedioRomaneio(const QDate& hoje) {
         if (!ExecutaSqlTmpLocal(QStringLiteral("update recpagtp set ate7=") + FloatSql(media) +
                                     QStringLiteral(" where recno=") + Aspas(t.campo(u"recno").comoTextoSql()),
                                 true, true))
-            return;
+            return false;
     }
+    return true;
 }
 
 Layout LayoutListagem(const QString& k, const QString& tipo, const QString& tituloListagem, const QString& moeda) {

@@ -34,7 +34,8 @@ QString SubtituloListagem(const QString& textoFiltro, bool apenasSelecionados);
 // executor showed why).
 int PreencheRecPagTp(Consulta& lista, const QString& tipo, bool apenasSelecionados, const QSet<QString>& marcas);
 // The route sheet's average delay of each customer over the last 180 days.
-void AtrasoMedioRomaneio(const QDate& hoje);
+// False when a row could not be read or written (shown): no sheet then.
+[[nodiscard]] bool AtrasoMedioRomaneio(const QDate& hoje);
 
 struct Coluna {
     QString titulo;

@@ -217,7 +217,7 @@ bool OperacoesContas::PreparaRateio(double& valor) {
 }
 
 bool OperacoesContas::AbreLinhas(double restante) {
-    LimpaTabelaTmp(QStringLiteral("arqdistr"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("arqdistr"), QStringLiteral("tmp"))) return false;
     Consulta& d = dados_.ArqDistr;
     if (!d.abre()) return false;
     d.eventos().novoRegistro = [this, restante](Consulta& q) {
@@ -293,7 +293,8 @@ QString OperacoesContas::ExecutaDistribuicao() {
                         u')';
     }
     if (!GravaUnidade(QStringLiteral("Distribuir"), comandos)) return {};
-    LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp"));
+    // The distribution stands; marks left behind have been told.
+    static_cast<void>(LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp")));
     RegistraLog(QStringLiteral("Distribuir"), QStringLiteral("Número ") + numero);
     return numero;
 }
@@ -331,7 +332,8 @@ QString OperacoesContas::ExecutaRateio() {
     // A failed share leaves nothing: the unit rolls every share back and
     // the entry stays NORMAL.
     if (!GravaUnidade(QStringLiteral("Rateio"), comandos)) return {};
-    LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp"));
+    // The apportionment stands; marks left behind have been told.
+    static_cast<void>(LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp")));
     RegistraLog(QStringLiteral("Rateio"), QStringLiteral("Número ") + numero);
     return numero;
 }
@@ -402,7 +404,7 @@ bool OperacoesContas::PreparaCustodia(Dinheiro& bruto) {
     bruto = {};
     Consulta& q = dados_.RecPag;
     if (q.estado() != EstadoConsulta::Navegacao && !dados_.Gravar()) return false;
-    LimpaTabelaTmp(QStringLiteral("arqdistr"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("arqdistr"), QStringLiteral("tmp"))) return false;
     if (!q.ativo() || q.vazio()) return false;
     const auto indice = [&q](const char* c) { return q.indiceCampo(QString::fromUtf8(c)); };
     const int iRecno = indice("Recno"), iDoc = indice("Documento"), iNum = indice("NumeroDocumento"), iVenc = indice("DataVencimento"),
@@ -485,7 +487,8 @@ bool OperacoesContas::ExecutaCustodia(const PedidoCustodia& p) {
                         Aspas(d.campo(u"empresa").comoTexto());
     if (!GravaUnidade(QStringLiteral("Custódia"), comandos)) return false;
     d.fecha();
-    LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp"));
+    // The custody stands; marks left behind have been told.
+    static_cast<void>(LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp")));
     RegistraLog(QStringLiteral("Custódia"), QStringLiteral("Conta=") + p.conta + QStringLiteral(" Forma de Pagamento=") + p.forma +
                                                 QStringLiteral(" Taxa=") + p.taxa);
     return true;

@@ -64,7 +64,7 @@ double Num(const Consulta& q, const char* campo) { return q.campo(QString::fromL
 
 }  // namespace
 
-void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>& etapa) {
+bool ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>& etapa) {
     // A statement of the scratch table that failed is logged by the
     // executor; the user is told once, at the end, that the balances shown
     // are not to be trusted.
@@ -86,8 +86,9 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
     const QString condicaoConta = conta.isEmpty() ? QString() : QStringLiteral(" and ClienteConta=") + Aspas(conta);
     avanca();
 
-    // Opening balance from the archive, whatever its reconciliation.
-    SaldoHistoricoConta(conta, QStringLiteral("NÃO"));
+    // Opening balance from the archive, whatever its reconciliation: the rows
+    // are what is wanted, and a failure to fill them is told by the routine.
+    static_cast<void>(SaldoHistoricoConta(conta, QStringLiteral("NÃO")));
 
     // Every active account gets its row, whether or not one was chosen.
     QHash<QString, Conta> contas;
@@ -226,4 +227,5 @@ void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>&
                                                 "podem estar incompletos."),
                  QStringLiteral("Atenção"));
     if (etapa) etapa(0);
+    return !falhou;
 }

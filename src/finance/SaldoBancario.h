@@ -22,4 +22,6 @@ struct ParametrosSaldo {
 inline const QString ContaTotalSaldo = QStringLiteral("ZZ ( Total ) ZZ");
 
 // Rebuilds `saldo` for the period.  `etapa` hears the progress (0..15).
-void ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>& etapa = {});
+// False when a statement failed (the user is told the balances may be
+// incomplete).
+[[nodiscard]] bool ProcessaSaldoNovo(const ParametrosSaldo& p, const std::function<void(int)>& etapa = {});

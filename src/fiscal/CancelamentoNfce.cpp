@@ -84,7 +84,8 @@ QString TrataMovimento(const TelaNfce& tela, const QString& numeroOriginal, cons
         Consulta linhas(&Rede());
         AbreSql(linhas, Rede(), QStringLiteral("select recno from ") + detalhe + doNumero);
         if (linhas.ativo())
-            for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) EstornarItemCancelado(detalhe, T(linhas, u"recno"));
+            for (linhas.primeiro(); ok && !linhas.eof(); linhas.proximo())
+                ok = EstornarItemCancelado(detalhe, T(linhas, u"recno"));
         if (!os) {
             cv = ProximoNumero(empresa, QStringLiteral("CV"), QStringLiteral("venda"), &Rede());
             executa(QStringLiteral("update venda set placa=") + Aspas(n) + QStringLiteral(", numero=") + Aspas(cv) +

@@ -511,7 +511,9 @@ ResultadoCapturaXml CapturarXmlCompra(const OpcoesCapturaXml& o, const JanelasCa
             if (LinhaCompraXmlGravadaGancho) LinhaCompraXmlGravadaGancho(linhas);
         }
 
-        if (falha.isEmpty()) AtualizarCustoCompra(empresa, numero, NumeroMaquina);
+        if (falha.isEmpty() && !AtualizarCustoCompra(empresa, numero, NumeroMaquina, QString(), &falha) &&
+            falha.isEmpty())
+            falha = QStringLiteral("os custos da compra não foram atualizados");
         if (falha.isEmpty() && vigia.falhas() > 0) falha = vigia.erro();
 
         if (falha.isEmpty() && lancaFinanceiro) {

@@ -192,7 +192,9 @@ bool EnviarEmailXmlNfce(NotaFiscal& nota) {
     if (nota.ganchos.status) nota.ganchos.status(QString());
     // A failure is logged and told; a success is told.
     if (remetente.falhou()) {
-        RegistraFalhaEmail(nota.r.EdtClienteEmail, QString(), QString(), remetente.StatusRegistro());
+        // The send has failed and says so below; the follow-up activity is a
+        // reminder of it, whose own failure has been shown or logged.
+        static_cast<void>(RegistraFalhaEmail(nota.r.EdtClienteEmail, QString(), QString(), remetente.StatusRegistro()));
         MostraMensagem(UsuarioLogado + QStringLiteral(", envio do e-mail falhou! ") + remetente.status(),
                        {.corTexto = Vermelho});
         return false;

@@ -580,7 +580,14 @@ RetornoNfe ConsultaEmitido(TelaNfce& tela, bool mensagens) {
 // consultation gave a status (the first error was shown).
 bool EnviaNormal(TelaNfce& tela) {
     ApagaTodosXml(PastaTrabalhoNfce());
-    GravarDanfeMovimento(tela, false);
+    // No note goes out without its record waiting for the answer.
+    if (!GravarDanfeMovimento(tela, false)) {
+        JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+        Mensagem(UsuarioLogado + QStringLiteral(", o registro da nota não foi gravado e ela não foi enviada: ") +
+                     Rede().erro().mensagem,
+                 QStringLiteral("Atenção"));
+        return false;
+    }
     JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"), QStringLiteral("Enviando dados sefaz..."), 1, 1);
     ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
     const RetornoNfe r = con.cliente->autoriza(tela.emitido.xml, 0, true);
@@ -588,7 +595,9 @@ bool EnviaNormal(TelaNfce& tela) {
     // From here the record waits for GravaRetorno, which settles it together
     // with the movement in one unit of work.
     if (r.comunicou) {
-        GravarDanfeMovimento(tela, false, true);
+        // The answer's record: GravaRetorno writes it again with the movement,
+        // so one not written here is written there (or that unit fails and tells).
+        static_cast<void>(GravarDanfeMovimento(tela, false, true));
         tela.resposta = r.xmlResposta;
         tela.statusEmissao = TestaXmL(tela.resposta, r.cStatProtocolo, true);
         if (tela.statusEmissao == u"0") {
@@ -597,7 +606,8 @@ bool EnviaNormal(TelaNfce& tela) {
         }
     } else {
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
-        GravarDanfeMovimento(tela, false, true);
+        // As above: GravaRetorno settles the record with the movement.
+        static_cast<void>(GravarDanfeMovimento(tela, false, true));
         RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + TextoRegistroFalha(r.erro, r.detalhe));
         const RetornoNfe c = ConsultaEmitido(tela, false);
         if (c.comunicou) {
@@ -633,7 +643,8 @@ bool EnviaNormal(TelaNfce& tela) {
             Imprime(tela, previa);
         }
     }
-    GravarDanfeMovimento(tela, false, true);
+    // As above: GravaRetorno settles the record with the movement.
+    static_cast<void>(GravarDanfeMovimento(tela, false, true));
     if (tela.registro.autorizacao.toLower().contains(u"pendente") &&
         (tela.statusEmissao == u"0" || tela.statusEmissao.isEmpty()))
         ConsultarNfce(tela);
@@ -708,7 +719,9 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
             con.config.formaEmissao = tela.formaEmissao;
             con.config.contingenciaMotivo = tela.motivoContingencia;
             con.config.contingenciaDataHora = LeDataHora(tela.dataHoraContingencia);
-            GravarConfiguracao(TelaFiscal::Nfce, tela.empresa, con.config);
+            // This issue goes in the mode chosen; a mode not stored (shown by
+            // the executor) is asked about again at the next issue.
+            static_cast<void>(GravarConfiguracao(TelaFiscal::Nfce, tela.empresa, con.config));
             con.config = LerConfiguracao(TelaFiscal::Nfce, tela.empresa);
         }
     } else if (servico && Offline(tela) && !tela.enviandoLote) {
@@ -716,7 +729,9 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
                 QStringLiteral("Atenção"))) {
             tela.formaEmissao = 0;
             con.config.formaEmissao = 0;
-            GravarConfiguracao(TelaFiscal::Nfce, tela.empresa, con.config);
+            // This issue goes in the mode chosen; a mode not stored (shown by
+            // the executor) is asked about again at the next issue.
+            static_cast<void>(GravarConfiguracao(TelaFiscal::Nfce, tela.empresa, con.config));
             con.config = LerConfiguracao(TelaFiscal::Nfce, tela.empresa);
         }
     }
@@ -751,9 +766,15 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
         if (DanfeMovimentoNfc(tela.empresa, tela.numeroDocumento).isEmpty()) {
             const QString arquivo = CopiaXmlNfe(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), SoNumeros(tela.emitCNPJ),
                                                 tela.numeroNF, QStringLiteral("65"));
-            if (!arquivo.isEmpty())
-                GravarDanfeArquivo(tela, QFileInfo(arquivo).fileName(), tela.empresa, tela.clienteBase, tela.numeroNF,
-                                   tela.numeroDocumento, tela.maquina);
+            // Without its record the issued note would be taken for one to send.
+            if (!arquivo.isEmpty() &&
+                !GravarDanfeArquivo(tela, QFileInfo(arquivo).fileName(), tela.empresa, tela.clienteBase, tela.numeroNF,
+                                    tela.numeroDocumento, tela.maquina)) {
+                Mensagem(UsuarioLogado + QStringLiteral(", o registro da nota ") + tela.numeroNF +
+                             QStringLiteral(" não pôde ser refeito do seu XML, a nota não foi emitida de novo !!!"),
+                         QStringLiteral("Atenção"));
+                throw FimAcao{};
+            }
         }
         if (!tela.registro.existe()) tela.registro = LeRegistroNfce(tela.empresa, tela.numeroDocumento);
         emitido = tela.registro.existe() &&

@@ -896,7 +896,12 @@ void GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
 // The pending record, committed on its own before anything is sent.
 void GravaPendente(TelaNfce& tela) {
     tela.resposta.clear();
-    GravarDanfeMovimento(tela, false);
+    if (GravarDanfeMovimento(tela, false)) return;
+    // No note goes out without its record waiting for the answer.
+    Mensagem(UsuarioLogado + QStringLiteral(", o registro da nota não foi gravado e ela não foi enviada: ") +
+                 Rede().erro().mensagem,
+             QStringLiteral("Atenção"));
+    throw FimAcao{};
 }
 
 // A failed sending (the authority refused the lot, or it could not be
@@ -1161,9 +1166,15 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
         if (ConsultarDanfeMovimento(tela.empresa, tela.numeroDocumento).isEmpty()) {
             const QString arquivo = CopiaXmlNfe(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), SoNumeros(tela.emitCNPJ),
                                                 tela.numeroNF, QStringLiteral("55"));
-            if (!arquivo.isEmpty())
-                GravarDanfeArquivo(tela, QFileInfo(arquivo).fileName(), tela.empresa, tela.clienteBase, tela.numeroNF,
-                                   tela.numeroDocumento, tela.maquina);
+            // Without its record the issued note would be taken for one to send.
+            if (!arquivo.isEmpty() &&
+                !GravarDanfeArquivo(tela, QFileInfo(arquivo).fileName(), tela.empresa, tela.clienteBase, tela.numeroNF,
+                                    tela.numeroDocumento, tela.maquina)) {
+                Mensagem(UsuarioLogado + QStringLiteral(", o registro da nota ") + tela.numeroNF +
+                             QStringLiteral(" não pôde ser refeito do seu XML, a nota não foi emitida de novo !!!"),
+                         QStringLiteral("Atenção"));
+                throw FimAcao{};
+            }
         }
         tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
         emitido = NotaJaEmitida(tela.registro);

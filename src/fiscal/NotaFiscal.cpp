@@ -471,7 +471,9 @@ void NotaFiscal::RecarregarNotaFiscal() {
         bool& b;
         ~Volta() { b = false; }
     } volta{recarregando_};
-    MostrarNotaFiscal(a);
+    // A loading that stopped told why; what the person corrected is put back
+    // on what was loaded all the same.
+    static_cast<void>(MostrarNotaFiscal(a));
     if (r.EdtNumeroDocumento != antes.EdtNumeroDocumento || r.EdtEmpresa != antes.EdtEmpresa) return;
     for (const QList<CampoRegistroNota>* lista : {&CamposEmitenteNota(), &CamposDestinatarioNota()})
         for (const CampoRegistroNota& c : *lista)
@@ -766,7 +768,7 @@ void NotaFiscal::GravarDanfeEnvio() {
     if (ganchos.listaAtualizada) ganchos.listaAtualizada();
 }
 
-void NotaFiscal::GravarDanfeMovimento() {
+bool NotaFiscal::GravarDanfeMovimento() {
     NotaComponente* n = componente.primeira();
     DadosDanfe d;
     d.empresa = r.NotaFiscalEmpresa;
@@ -783,10 +785,10 @@ void NotaFiscal::GravarDanfeMovimento() {
         const QString t = TestaXmL(QString(), r.MemoResp, true);
         if (t != u"0") d.autorizacao = t;
     }
-    GravaDanfeMovimento(d);
+    return GravaDanfeMovimento(d);
 }
 
-void NotaFiscal::GravarDanfeArquivo(const QString& arquivoXml, const QString& empresa, const QString& cliente,
+bool NotaFiscal::GravarDanfeArquivo(const QString& arquivoXml, const QString& empresa, const QString& cliente,
                                     const QString& notaFiscal, const QString& numero, const QString& maquina) {
     const QString caminho = JuntaCaminho(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), arquivoXml);
     QFile f(caminho);
@@ -806,10 +808,11 @@ void NotaFiscal::GravarDanfeArquivo(const QString& arquivoXml, const QString& em
     d.xml = xml;
     d.numero = numero;
     d.maquina = maquina;
-    InsereDanfe(d);
+    const bool gravou = InsereDanfe(d);
     AbreSql(Danfe, Rede(), QStringLiteral("select * from danfe where danfe=") + Aspas(danfe) +
                                QStringLiteral(" and tiponfcnfe=") + Aspas(tipoDocumento()));
     if (ganchos.listaAtualizada) ganchos.listaAtualizada();
+    return gravou;
 }
 
 QString NotaFiscal::TestaXmL(const QString& arquivo, const QString& resposta, bool mostra) {
@@ -891,11 +894,12 @@ bool NotaAutorizada(const QString& status) {
 // holds (a sale being saved, say) is left for the next listing instead of
 // waiting for its lock, and so is any row while the connection is inside
 // another routine's unit.  A failure is only logged: nothing may open a
-// window while the list is drawn.
-void MarcaNotaEletronica(const QString& tabela, const QString& recno, const QString& numero, const QString& antes) {
+// window while the list is drawn.  False when the mark failed (logged).
+[[nodiscard]] bool MarcaNotaEletronica(const QString& tabela, const QString& recno, const QString& numero,
+                                       const QString& antes) {
     Conexao& rede = Rede();
     // A list read inside another routine's unit leaves that unit alone.
-    if (rede.profundidadeTransacao() > 0) return;
+    if (rede.profundidadeTransacao() > 0) return true;
     QString falha;
     bool marcado = false;
     {
@@ -928,6 +932,7 @@ void MarcaNotaEletronica(const QString& tabela, const QString& recno, const QStr
     else if (!falha.isEmpty())
         RegistraLog(QStringLiteral("Danfe tiponota"), QStringLiteral("movimento ") + numero +
                                                           QStringLiteral(" não marcado com nota eletrônica: ") + falha);
+    return falha.isEmpty();
 }
 
 }  // namespace
@@ -947,7 +952,9 @@ void NotaFiscal::DanfeCalcFields(Consulta& d) {
         // Other modules take 'E' as "has an electronic document": the
         // movement of an authorised note gets it, once.
         if (Campo(v, u"tiponota") != u"E" && NotaAutorizada(Campo(d, u"autorizacao")))
-            MarcaNotaEletronica(tabela, Campo(v, u"recno"), numero, Campo(v, u"tiponota"));
+            // A failed mark is logged and tried again by the next listing; the
+            // row is drawn as read either way.
+            static_cast<void>(MarcaNotaEletronica(tabela, Campo(v, u"recno"), numero, Campo(v, u"tiponota")));
         return;
     }
 }

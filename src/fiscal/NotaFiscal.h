@@ -240,9 +240,10 @@ public:
 
     // ---- the fiscal record -------------------------------------------------------------
     void GravarDanfeEnvio();
-    void GravarDanfeMovimento();
-    void GravarDanfeArquivo(const QString& arquivoXml, const QString& empresa, const QString& cliente,
-                            const QString& notaFiscal, const QString& numero, const QString& maquina);
+    // False when the record was not written.
+    [[nodiscard]] bool GravarDanfeMovimento();
+    [[nodiscard]] bool GravarDanfeArquivo(const QString& arquivoXml, const QString& empresa, const QString& cliente,
+                                          const QString& notaFiscal, const QString& numero, const QString& maquina);
     // "Autorizado", "Cancelada", "Denegada" or "0".
     QString TestaXmL(const QString& arquivo, const QString& resposta, bool mostra);
 
@@ -258,7 +259,9 @@ public:
     void StatusServico();
     bool StatusServicoTentativas(int tentativas);
     // `doBotao`: started from the button (reloads the movement, messages allowed).
-    void Consultar(bool doBotao);
+    // False when the authority's answer (or the key read from the XML) could
+    // not be written: logged, and the next consultation writes it again.
+    [[nodiscard]] bool Consultar(bool doBotao);
 
     // ---- printing, export, deletion --------------------------------------------------------
     // The list's choose action, by the purpose the list was opened for

@@ -99,7 +99,7 @@ bool NotaFiscal::StatusServicoTentativas(int tentativas) {
 
 // ---- consultation ------------------------------------------------------------------------------
 
-void NotaFiscal::Consultar(bool doBotao) {
+bool NotaFiscal::Consultar(bool doBotao) {
     // 1. the movement of the list's row again
     if (doBotao || !nfce()) RecarregarNotaFiscal();
     // 2. the list on the movement's rows
@@ -111,7 +111,8 @@ void NotaFiscal::Consultar(bool doBotao) {
     Consulta w(&Rede());
     w.setTabela(QStringLiteral("danfe"));
     AbreSql(w, Rede(), sql);
-    if (!w.ativo() || w.vazio()) return;
+    bool gravou = true;
+    if (!w.ativo() || w.vazio()) return gravou;
     const QString recnoLista = r.NotaFiscalEmpresa.trimmed().isEmpty() ? QString() : Texto(w, u"recno");
     // 4. a record without its key takes it from its XML
     QByteArray xml = w.campo(u"xmlx").comoBytes();
@@ -132,7 +133,14 @@ void NotaFiscal::Consultar(bool doBotao) {
         if (!chave.trimmed().isEmpty()) {
             w.edita();
             w.campo(u"danfe").defineTexto(chave.trimmed() + QStringLiteral("-nfe"));
-            w.grava();
+            if (!w.grava()) {
+                // The consultation goes on with the key read; the next one
+                // reads it from the XML again.
+                w.cancela();
+                gravou = false;
+                RegistraLog(QStringLiteral("NFCe Consulta - ERRO"),
+                            QStringLiteral("Erro ao gravar a chave [") + chave.trimmed() + QStringLiteral("]"));
+            }
         }
     }
     const QString danfe = Texto(w, u"danfe").trimmed();
@@ -144,10 +152,10 @@ void NotaFiscal::Consultar(bool doBotao) {
     if (!componente.carregaXml(xml)) {
         RegistraLog(QStringLiteral("NFCe Consulta - ERRO"), QStringLiteral("Erro ao consultar nota com a seguinte chave [") +
                                                                 digitos + QStringLiteral("] erro: XML inválido"));
-        return;
+        return gravou;
     }
     std::unique_ptr<ClienteNfe> cliente = clienteServicos();
-    if (!cliente) return;
+    if (!cliente) return gravou;
     // 7. the consultation
     auto consulta = [&](QString* erro) {
         NotaComponente& n = componente.notas.first();
@@ -172,11 +180,11 @@ void NotaFiscal::Consultar(bool doBotao) {
     if (!erro.isEmpty()) {
         if (!nfce()) {
             MostraMensagem(erro, {.titulo = QStringLiteral("Atenção")});
-            return;
+            return gravou;
         }
         RegistraLog(QStringLiteral("NFCe Consulta - ERRO"), QStringLiteral("Erro ao consultar nota com a seguinte chave [") +
                                                                 digitos + QStringLiteral("] ") + QStringLiteral("erro: ") + erro);
-        if (!erro.toLower().contains(u"digestvalue")) return;
+        if (!erro.toLower().contains(u"digestvalue")) return gravou;
         // The stored XML no longer matches the authority's: its protocol is rebuilt from the answer.
         if (!Terminal())
             MostraMensagem(UsuarioLogado +
@@ -200,7 +208,7 @@ void NotaFiscal::Consultar(bool doBotao) {
                         QStringLiteral("Erro na consulta com o XML remontado [") + digitos + QStringLiteral("]. ") +
                             QStringLiteral("verifique erro: ") + erro);
             if (!Terminal()) MostraMensagem(erro, {.titulo = QStringLiteral("Atenção")});
-            return;
+            return gravou;
         }
     }
     // 9. the answer test
@@ -240,7 +248,7 @@ void NotaFiscal::Consultar(bool doBotao) {
                 t.desfaz();
                 RegistraLog(QStringLiteral("NFCe Consulta - ERRO"),
                             QStringLiteral("Erro ao gravar a consulta da chave [") + digitos + QStringLiteral("]"));
-                return;
+                return false;
             }
         }
         // The backup copy, written once the record stands.
@@ -251,6 +259,7 @@ void NotaFiscal::Consultar(bool doBotao) {
     AbreListaMovimento();
     if (!recnoLista.isEmpty()) Danfe.localiza(QStringLiteral("recno"), recnoLista);
     if (ganchos.status) ganchos.status(QStringLiteral("Consulta concluída"));
+    return gravou;
 }
 
 // ---- printing ---------------------------------------------------------------------------------------

@@ -136,7 +136,7 @@ bool GravarDanfeEnvio(TelaNfce& tela) {
     return GravaDanfeEnvio(d, digitos);
 }
 
-void GravarDanfeMovimento(TelaNfce& tela, bool mensagens, bool aguardaRetorno) {
+bool GravarDanfeMovimento(TelaNfce& tela, bool mensagens, bool aguardaRetorno) {
     const QString condicaoEmpresa =
         tela.empresa.trimmed().isEmpty() ? QString() : QStringLiteral(" and empresa=") + Aspas(tela.empresa);
     DadosDanfe d;
@@ -152,16 +152,17 @@ void GravarDanfeMovimento(TelaNfce& tela, bool mensagens, bool aguardaRetorno) {
     d.maquina = NumeroMaquina;
     d.autorizacao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens, tela.modelo);
     if (d.autorizacao == u"0" || aguardaRetorno) d.autorizacao = QStringLiteral("Pendente Autorização");
-    GravaDanfeMovimento(d);
+    const bool gravou = GravaDanfeMovimento(d);
     tela.registro = LeRegistro(QStringLiteral("select * from danfe where numero=") + Aspas(tela.numeroDocumento) +
                                condicaoEmpresa + QStringLiteral(" and tiponfcnfe=") + Aspas(TipoDanfe(tela)) +
                                QStringLiteral(" order by recno limit 1"));
+    return gravou;
 }
 
-void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa, const QString& cliente,
+bool GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa, const QString& cliente,
                         const QString& numeroNota, const QString& numero, const QString& maquina) {
     QFile f(JuntaCaminho(PastaPrograma(), PastaNfeBackup(), arquivo));
-    if (!f.open(QIODevice::ReadOnly)) return;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray xml = f.readAll();
     const QString danfe = arquivo.left(arquivo.indexOf(QStringLiteral(".xml"), 0, Qt::CaseInsensitive));
     DadosDanfe d;
@@ -174,10 +175,11 @@ void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& e
     d.xml = xml;
     d.numero = numero;
     d.maquina = maquina;
-    InsereDanfe(d);
+    const bool gravou = InsereDanfe(d);
     tela.registro = LeRegistro(QStringLiteral("select * from danfe where danfe=") + Aspas(danfe) +
                                QStringLiteral(" and tiponfcnfe=") + Aspas(TipoDanfe(tela)) +
                                QStringLiteral(" order by recno desc limit 1"));
+    return gravou;
 }
 
 RegistroDanfe LeRegistroNfce(const QString& empresa, const QString& numero) {
@@ -322,6 +324,7 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
         QDir().mkpath(JuntaCaminho(PastaPrograma(), PastaNfeBackup()));
         QFile f(JuntaCaminho(PastaPrograma(), PastaNfeBackup(), chave + QStringLiteral("-nfe.xml")));
         if (f.open(QIODevice::WriteOnly)) f.write(xml);
+        // The second write: shown by the executor, repeated by the next consultation.
         (void)ExecutaSql(QStringLiteral("update danfe set xmlx=") + Aspas(QString::fromUtf8(xml)) +
                          QStringLiteral(", autorizacao=") + Aspas(status) + QStringLiteral(" where recno=") +
                          Aspas(r.recno));

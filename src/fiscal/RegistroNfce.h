@@ -40,10 +40,14 @@ QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtoco
 // the movement (GravaRetorno's unit of work); until then the record only
 // keeps the XML and waits as "Pendente Autorização", so that a program that
 // dies in between never leaves an authorised record on a movement without
-// its emission, ICMS figures and time stamp.
-void GravarDanfeMovimento(TelaNfce& tela, bool mensagens = true, bool aguardaRetorno = false);
-void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa, const QString& cliente,
-                        const QString& numeroNota, const QString& numero, const QString& maquina);
+// its emission, ICMS figures and time stamp.  False when the record was not
+// written (the record read back into `tela.registro` is what stands).
+[[nodiscard]] bool GravarDanfeMovimento(TelaNfce& tela, bool mensagens = true, bool aguardaRetorno = false);
+// The record rebuilt from the note's backup XML; false when the file could
+// not be read or the record not written.
+[[nodiscard]] bool GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa,
+                                      const QString& cliente, const QString& numeroNota, const QString& numero,
+                                      const QString& maquina);
 // The movement's NFC-e record (empty when there is none).
 RegistroDanfe LeRegistroNfce(const QString& empresa, const QString& numero);
 // The movement's record of a kind ("NFC" or "NFE").

@@ -361,7 +361,8 @@ ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString
         ~Limpeza() {
             if (!ativa) return;
             for (auto& b : bancos)
-                if (b->preparado) LimpaBancosRestauracao(*b->controle, b->banco);
+                // A database left is met again by the next start.
+                if (b->preparado) static_cast<void>(LimpaBancosRestauracao(*b->controle, b->banco));
         }
     } limpeza{bancos};
     for (auto& b : bancos) {

@@ -341,22 +341,29 @@ bool RegistrosConfig::GravaImpressaoTipo() {
     if (!ImpressaoTipo.ativo() || ImpressaoTipo.vazio()) return true;
     if (!EmEdicao(ImpressaoTipo)) ImpressaoTipo.edita();
     try {
-        return ImpressaoTipo.grava();
+        if (ImpressaoTipo.grava()) return true;
     } catch (const AbortoSilencioso&) {
-        return false;
+        return false;  // the checks told why
     }
+    Erro(UsuarioLogado + QStringLiteral(", o formulário não foi gravado: ") + ImpressaoTipo.erro().mensagem +
+         QStringLiteral(" !!!"));
+    return false;
 }
 
-void RegistrosConfig::GravaLinhaMaquina() {
+bool RegistrosConfig::GravaLinhaMaquina() {
     Consulta& m = ConfigMaq;
-    if (!m.ativo() || m.vazio() || !EmEdicao(m)) return;
+    if (!m.ativo() || m.vazio() || !EmEdicao(m)) return true;
     const QString recno = m.campo(u"recno").comoTexto();
     const DiarioSemSenhas semSenhas;
-    if (!GravaAlteracoes(m, TabelaConfigGrl, recno)) Erro(UsuarioLogado + QStringLiteral(", a configuração desta máquina não foi gravada: ") + (m.conexao() ? m.conexao()->erro().mensagem : QString()) + QStringLiteral(" !!!"));
+    const bool gravou = GravaAlteracoes(m, TabelaConfigGrl, recno);
+    if (!gravou)
+        Erro(UsuarioLogado + QStringLiteral(", a configuração desta máquina não foi gravada: ") +
+             (m.conexao() ? m.conexao()->erro().mensagem : QString()) + QStringLiteral(" !!!"));
     m.cancela();
     m.fecha();
     reabre(QStringLiteral("configgrl"));
     m.localiza(QStringLiteral("recno"), recno);
+    return gravou;
 }
 
 void RegistrosConfig::ReabreLinhaMaquina() {
@@ -581,7 +588,9 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
             const qint64 numero = TextoParaInteiro(textoMesa);
             mesa.define(numero != 0 ? ZerosEsquerda(numero, 3) : QString());
         }
-        r.GravaLinhaMaquina();
+        // A row not written was told: no "saved", the page stays (the shared
+        // rows are written already).
+        if (!r.GravaLinhaMaquina()) return res;
     }
 
     Mensagem(QStringLiteral("Alterações Gravadas !!!"), QStringLiteral("Atenção"));
@@ -601,13 +610,15 @@ QImage LogoAoFechar(const Consulta& geral) {
     return logo;
 }
 
-void ApagaLogoEmpresa(Consulta& geral) {
-    if (!geral.ativo() || geral.vazio() || !geral.temCampo(u"logomarca")) return;
+bool ApagaLogoEmpresa(Consulta& geral) {
+    if (!geral.ativo() || geral.vazio() || !geral.temCampo(u"logomarca")) return true;
     if (!EmEdicao(geral)) geral.edita();
     geral.campo(u"logomarca").defineNulo();
-    geral.grava();
+    // Not saved: the report copies stay with the picture still stored.
+    if (!geral.grava()) return false;
     for (const char* arquivo : {"\\bmp\\logotipo.bmp", "\\bmp\\logotipo.jpg"})
         QFile::remove(CaminhoPrograma(QString::fromLatin1(arquivo)));
+    return true;
 }
 
 // ---- the workshop -------------------------------------------------------------------------------------
@@ -666,18 +677,18 @@ bool ImpressaoOficinaMarcada(const QString& gravado, const QString& impressao) {
     return false;
 }
 
-void GravaTipoOficina(Consulta& oficina, const QString& tipo) {
-    if (!oficina.ativo() || oficina.vazio()) return;
+bool GravaTipoOficina(Consulta& oficina, const QString& tipo) {
+    if (!oficina.ativo() || oficina.vazio()) return true;
     if (!EmEdicao(oficina)) oficina.edita();
     oficina.campo(u"tipooficina").define(tipo);
-    oficina.grava();
+    return oficina.grava();
 }
 
-void GravaImpressoesOficina(Consulta& oficina, const QStringList& marcadas) {
-    if (!oficina.ativo() || oficina.vazio()) return;
+bool GravaImpressoesOficina(Consulta& oficina, const QStringList& marcadas) {
+    if (!oficina.ativo() || oficina.vazio()) return true;
     if (!EmEdicao(oficina)) oficina.edita();
     oficina.campo(u"tipoimpressaooficina").define(marcadas.join(QStringLiteral("\r\n")));
-    oficina.grava();
+    return oficina.grava();
 }
 
 bool GravaLogoVerso(const Consulta& oficina) {

@@ -84,11 +84,13 @@ public:
 
     // The print layouts (not single-row), opened by their page.
     void AbreImpressaoTipo();
-    // Posts the current print layout (its checks); false when refused.
-    bool GravaImpressaoTipo();
+    // Posts the current print layout (its checks); false when refused or
+    // failed, either told.
+    [[nodiscard]] bool GravaImpressaoTipo();
     // Writes this workstation's row now (the reader test stores what was
-    // typed before it opens the port) and reads it again.
-    void GravaLinhaMaquina();
+    // typed before it opens the port) and reads it again.  False (told to the
+    // person) when the row was not written.
+    [[nodiscard]] bool GravaLinhaMaquina();
 
     // Reads this workstation's row again (its number may have changed);
     // what was typed and not saved is dropped.
@@ -137,8 +139,9 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& registros);
 QImage LogoAoFechar(const Consulta& geral);
 // The logo page's delete button: the picture leaves the network row at once
 // and the copies written for the reports (`\bmp\logotipo.bmp` and `.jpg`)
-// go with it.
-void ApagaLogoEmpresa(Consulta& geral);
+// go with it.  False when the row was not saved (it stays in edit, the
+// copies stay).
+[[nodiscard]] bool ApagaLogoEmpresa(Consulta& geral);
 
 // The workshop's kinds, in the order of their buttons: caption and the value
 // stored in `tipooficina`.
@@ -152,9 +155,10 @@ const QStringList& ImpressoesOficina();
 // offered) or when the stored list holds it as a line of its own.
 bool ImpressaoOficinaMarcada(const QString& gravado, const QString& impressao);
 // Both are written at once, as the workshop reads them: the kind, and the
-// checked printouts one per line.
-void GravaTipoOficina(Consulta& oficina, const QString& tipo);
-void GravaImpressoesOficina(Consulta& oficina, const QStringList& marcadas);
+// checked printouts one per line.  False when the row was not saved (it
+// stays in edit).
+[[nodiscard]] bool GravaTipoOficina(Consulta& oficina, const QString& tipo);
+[[nodiscard]] bool GravaImpressoesOficina(Consulta& oficina, const QStringList& marcadas);
 
 // The workshop's front-and-back logo as its printout reads it: the picture
 // of `logomarcaoficina` written to `\bmp\logoverso.bmp` with a JPEG beside

@@ -569,9 +569,9 @@ bool DesfazTroca(Conexao& controle, const QList<QPair<QString, QStringList>>& ba
     return sql.isEmpty() || Executa(controle, sql, erro);
 }
 
-void LimpaBancosRestauracao(Conexao& controle, const QString& banco) {
-    (void)controle.executa(QStringLiteral("DROP DATABASE IF EXISTS ") + Crase(BancoAnterior(banco)));
-    (void)controle.executa(QStringLiteral("DROP DATABASE IF EXISTS ") + Crase(BancoRestauracao(banco)));
+bool LimpaBancosRestauracao(Conexao& controle, const QString& banco) {
+    const bool anterior = controle.executa(QStringLiteral("DROP DATABASE IF EXISTS ") + Crase(BancoAnterior(banco)));
+    return controle.executa(QStringLiteral("DROP DATABASE IF EXISTS ") + Crase(BancoRestauracao(banco))) && anterior;
 }
 
 QStringList RetomaRestauracoes(const QList<Conexao*>& conexoes) {
@@ -593,8 +593,9 @@ QStringList RetomaRestauracoes(const QList<Conexao*>& conexoes) {
         BloqueioNomeado trava(c, NomeTravaRestauracao(banco), 0);
         if (!trava.obtido()) continue;
         if (!temRst) {
-            // Swapped and checked; only the old tables were left to drop.
-            LimpaBancosRestauracao(c, banco);
+            // Swapped and checked; only the old tables were left to drop (a
+            // database not dropped is met again at the next start).
+            static_cast<void>(LimpaBancosRestauracao(c, banco));
             avisos << QStringLiteral("A restauração do backup no banco %1 foi interrompida depois de trocar as "
                                      "tabelas: os dados são os do backup.")
                           .arg(banco);
@@ -620,7 +621,8 @@ QStringList RetomaRestauracoes(const QList<Conexao*>& conexoes) {
                               .arg(banco, quando, e, rst);
                 continue;
             }
-            LimpaBancosRestauracao(c, banco);
+            // A database not dropped is met again at the next start.
+            static_cast<void>(LimpaBancosRestauracao(c, banco));
             avisos << QStringLiteral("A restauração do backup no banco %1%2 foi interrompida depois de conferir "
                                      "as tabelas e foi concluída agora: os dados são os do backup.")
                           .arg(banco, quando);

@@ -96,7 +96,8 @@ bool MarcaRestauracaoConferida(Conexao& controle, const QStringList& bancos);
 bool TrocaTabelasRestauradas(Conexao& controle, const QList<QPair<QString, QStringList>>& bancos, QString* erro);
 // The reverse of a swap that stood on one server while another failed.
 bool DesfazTroca(Conexao& controle, const QList<QPair<QString, QStringList>>& bancos, QString* erro);
-// Drops the holding and scratch databases of a restore over `banco`.
-void LimpaBancosRestauracao(Conexao& controle, const QString& banco);
+// Drops the holding and scratch databases of a restore over `banco`.  False
+// when one stays (the next start's RetomaRestauracoes meets it again).
+[[nodiscard]] bool LimpaBancosRestauracao(Conexao& controle, const QString& banco);
 // The named lock a restore over `banco` holds while it runs.
 QString NomeTravaRestauracao(const QString& banco);

@@ -71,9 +71,14 @@ bool AlterarDesign(Consulta& q) {
     if (!q.ativo() || q.vazio()) return false;
     if (!EmEdicaoImpressao(q)) q.edita();
     try {
-        if (!q.grava()) return false;
+        if (!q.grava()) {
+            Mensagem(UsuarioLogado + QStringLiteral(", o formulário não foi gravado: ") + q.erro().mensagem +
+                         QStringLiteral(" !!!"),
+                     QStringLiteral("Atenção"));
+            return false;
+        }
     } catch (const AbortoSilencioso&) {
-        return false;
+        return false;  // the checks told why
     }
     const QString sql = q.campo(u"sintaxesql").comoTexto();
     if (sql.trimmed().isEmpty()) {
@@ -140,23 +145,27 @@ bool ItemMarcado(const QString& gravado, const QStringList& copia, const QString
     return ExisteNaLista(copia, u'[' + tipo + QStringLiteral("] ") + item);
 }
 
-void GravaMarcacoes(Consulta& geral, const QString& coluna, QStringList& copia, const QStringList& catalogo,
+bool GravaMarcacoes(Consulta& geral, const QString& coluna, QStringList& copia, const QStringList& catalogo,
                     const QString& tipo, const QStringList& marcados) {
-    if (!geral.ativo() || geral.vazio()) return;
+    if (!geral.ativo() || geral.vazio()) return true;
     const Campo f = geral.campo(coluna);
     if (f.comoTexto().trimmed().isEmpty()) {
         // An empty column allows every pair: it becomes the whole catalogue
         // before one pair is taken away.
         if (!EmEdicaoImpressao(geral)) geral.edita();
         f.define(catalogo.join(QStringLiteral("\r\n")));
-        geral.grava();
+        if (!geral.grava()) return false;
         copia = catalogo;
     }
+    // The working copy follows what is stored, not what failed to be.
+    QStringList nova = copia;
     const QString marca = u'[' + tipo + u']';
-    copia.erase(std::remove_if(copia.begin(), copia.end(), [&](const QString& l) { return l.contains(marca); }),
-                copia.end());
-    for (const QString& item : marcados) copia << marca + u' ' + item;
+    nova.erase(std::remove_if(nova.begin(), nova.end(), [&](const QString& l) { return l.contains(marca); }),
+               nova.end());
+    for (const QString& item : marcados) nova << marca + u' ' + item;
     if (!EmEdicaoImpressao(geral)) geral.edita();
-    f.define(copia.join(QStringLiteral("\r\n")));
-    geral.grava();
+    f.define(nova.join(QStringLiteral("\r\n")));
+    if (!geral.grava()) return false;
+    copia = nova;
+    return true;
 }

@@ -25,7 +25,7 @@ void InstalaRegrasImpressaoTipo(Consulta& impressaoTipo);
 // designer and the user has the right, opens the template in the designer.
 // The row is saved first whatever follows.  False when refused.
 inline std::function<void(const QString& nomeFormulario, const QString& sintaxeSql)> AbreDesignerGancho;
-bool AlterarDesign(Consulta& impressaoTipo);
+[[nodiscard]] bool AlterarDesign(Consulta& impressaoTipo);
 
 // The movement types the print page offers, in its order.
 const QStringList& TiposMovimentacaoImpressao();
@@ -42,6 +42,7 @@ QStringList ItensDoTipo(const QStringList& catalogo, const QString& tipo);
 bool ItemMarcado(const QString& gravado, const QStringList& copia, const QString& tipo, const QString& item);
 // A check change of type `tipo`: the column is first filled with the whole
 // catalogue when empty, then the type's lines are replaced by those of the
-// checked items, and the network row is posted with the column.
-void GravaMarcacoes(Consulta& geral, const QString& coluna, QStringList& copia, const QStringList& catalogo,
-                    const QString& tipo, const QStringList& marcados);
+// checked items, and the network row is posted with the column.  False when
+// a post failed (the row stays in edit; `copia` holds what is stored).
+[[nodiscard]] bool GravaMarcacoes(Consulta& geral, const QString& coluna, QStringList& copia,
+                                  const QStringList& catalogo, const QString& tipo, const QStringList& marcados);

@@ -65,8 +65,9 @@ bool MontaResultadoLog(Conexao& privada, const QString& resultado, const FiltroL
         // A month nobody logged in is created empty, as the log writer would.
         const QString atual = TabelaLog;
         TabelaLog = t;
-        CriaLog();
+        const bool criada = CriaLog();
         TabelaLog = atual;
+        if (!criada) return false;  // logged by the table engine; the union below would fail on it
     }
     if (!privada.executa(QStringLiteral("create temporary table ") + resultado + QStringLiteral(" select * from ") +
                          modelo + QStringLiteral(" limit 0")))

@@ -535,7 +535,8 @@ int CapturaAjuste(const QString& empresa, const FiltroCapturaAjuste& f) {
         sql = QStringLiteral("select codigo,CodigoFornecedor,Descricao,saldo,unidade,ativo from estoque where "
                              "TipoProduto='Produto' and ativo<>'N' and Empresa=") +
               Aspas(empresa);
-        LimpaTabelaTmp(TabelaListaAjuste(), QStringLiteral("local"));
+        // Told by LimpaTabelaTmp: the list is replaced, not added to.
+        if (!LimpaTabelaTmp(TabelaListaAjuste(), QStringLiteral("local"))) return 0;
     }
     Consulta q(&rede());
     if (!Abre(q, rede(), sql)) return 0;

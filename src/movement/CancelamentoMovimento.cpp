@@ -216,9 +216,11 @@ bool CancelarMovimento(const MovimentoCancelar& m, bool exclui0) {
             for (const QString& r : receber) u.executa(QStringLiteral("delete from recpag where recno=") + Aspas(r));
             u.executa(QStringLiteral("delete from caixa where empresa=") + Aspas(empresa) +
                       QStringLiteral(" and Documento like ") + Aspas(numero + u'%'));
-            if (u.ok() && m.placa.startsWith(u"DV")) ExcluirDevolucao(m.placa, empresa, numero);
+            if (u.ok() && m.placa.startsWith(u"DV") && !ExcluirDevolucao(m.placa, empresa, numero))
+                u.falhou(QStringLiteral("devolução ") + m.placa);
             if (u.ok()) EstornarEstoqueMovimento(linhas, numero, empresa, -1);
-            if (u.ok()) TransferirSeriais(empresa, QString(), QString(), numero, linhas);
+            if (u.ok() && !TransferirSeriais(empresa, QString(), QString(), numero, linhas))
+                u.falhou(QStringLiteral("seriais"));
             if (!emOs) {
                 u.executa(QStringLiteral("update venda set numero=") + Aspas(cancelado) + QStringLiteral(", tipo='C', placa=") +
                           Aspas(numero) + QStringLiteral(" where recno=") + Aspas(m.recno));

@@ -478,7 +478,9 @@ ResultadoContagem ContagemCompleta(bool historico, const AvisoContagem& aviso) {
     r.falhas += ContagemSaldo(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), aviso, QString(), QString(),
                               QString());
     r.falhas += ContagemFuvela(QStringLiteral("estoque"), aviso);
-    CorrigeIdDuplicado();
+    // Repairs of the ids the counts read: a failed statement is logged and
+    // counted with the other failures.
+    if (!CorrigeIdDuplicado()) ++r.falhas;
     r.duracao = TempoDecorrido(inicio);
     if (r.perdidos > 0)
         r.texto = UsuarioLogado + QStringLiteral(", foram detectados registros perdidos em seus arquivos, "
@@ -504,9 +506,9 @@ int ContagemCurta(bool historico, const AvisoContagem& aviso) {
                                   QString());
 }
 
-void ContarSaldoEstoque(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso,
-                        const QString& codigo, const QString& condicao, const QString& tipo) {
-    ContagemSaldo(tabela, dataFim, aviso, codigo, condicao, tipo);
+int ContarSaldoEstoque(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso, const QString& codigo,
+                       const QString& condicao, const QString& tipo) {
+    return ContagemSaldo(tabela, dataFim, aviso, codigo, condicao, tipo);
 }
 
 void InstalaContagemSaldo() {

@@ -49,11 +49,12 @@ struct ResultadoContagem {
 ResultadoContagem ContagemCompleta(bool historico, const AvisoContagem& aviso);
 // The short recount: the snapshot when asked, then the live count of the
 // whole stock.  Returns the number of failed statements.
-int ContagemCurta(bool historico, const AvisoContagem& aviso);
+[[nodiscard]] int ContagemCurta(bool historico, const AvisoContagem& aviso);
 
-// Runs the stock count with the caller's arguments, unchanged.
-void ContarSaldoEstoque(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso,
-                        const QString& codigo, const QString& condicao, const QString& tipo);
+// Runs the stock count with the caller's arguments, unchanged; the number of
+// statements that failed (each one logged).
+[[nodiscard]] int ContarSaldoEstoque(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso,
+                                     const QString& codigo, const QString& condicao, const QString& tipo);
 
 // Installs the timed count of the whole stock (ContagemSaldoGancho), its
 // steps shown in the assistant's alert window.

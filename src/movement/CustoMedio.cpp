@@ -211,8 +211,9 @@ bool AtualizarCustoKit(const QString& empresaBaixa, const QString& codigo, const
                       nullptr, false);
 }
 
-void AtualizarCustoCompra(const QString& empresa, const QString& numero, const QString& maquina, const QString& recno) {
-    if (!ConfigGlobal.CustoMudaValor) return;
+bool AtualizarCustoCompra(const QString& empresa, const QString& numero, const QString& maquina, const QString& recno,
+                          QString* erroUnidade) {
+    if (!ConfigGlobal.CustoMudaValor) return true;
     const QString colunas = QStringLiteral(
         "select recno,tipo,data,numero,maquina,qtde,precovenda,mva,unidade,codigo,empresa,icmssubstituicao,"
         "reducaoicmssubstituicao,vldesconto,qtderelacionada,vlacrescimo,ipi,total,icms from vendadet");
@@ -223,14 +224,14 @@ void AtualizarCustoCompra(const QString& empresa, const QString& numero, const Q
             ? abre(linhas, colunas + QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
                                Aspas(numero) + QStringLiteral(" and maquina=") + Aspas(maquina))
             : abre(linhas, colunas + QStringLiteral(" where recno=") + Aspas(recno));
-    if (!haLinhas) return;
+    if (!haLinhas) return true;
     const QString estacao = recno.isEmpty() ? maquina : linhas.campo(u"maquina").comoTexto();
     Consulta cabecalho(&rede());
     QString sql = QStringLiteral("select tipo,numero,maquina,empresa,data,emissao,AcrescimoTotal,DescontoTotal,importacao,Frete "
                                  "from venda where numero=") + Aspas(linhas.campo(u"numero").comoTexto()) +
                   QStringLiteral(" and empresa=") + Aspas(linhas.campo(u"empresa").comoTexto());
     if (!estacao.isEmpty()) sql += QStringLiteral(" and maquina=") + Aspas(estacao);
-    if (!abre(cabecalho, sql) || cabecalho.campo(u"tipo").comoTexto() != QLatin1String("2")) return;
+    if (!abre(cabecalho, sql) || cabecalho.campo(u"tipo").comoTexto() != QLatin1String("2")) return true;
 
     // Every line's update stands or falls with the others: a purchase whose
     // costs were half brought in would average the rest twice next time.
@@ -273,12 +274,23 @@ void AtualizarCustoCompra(const QString& empresa, const QString& numero, const Q
     if (falhou) {
         t.desfaz();
         const QString erro = vigia.falhas() ? QStringLiteral(": ") + vigia.erro() : QString();
+        // Written when the unit ends, whichever way it ends.
         RegistraLog(QStringLiteral("Custo de Compra"), QStringLiteral("Custos da compra ") + numero +
                                                            QStringLiteral(" não atualizados") + erro);
+        // Inside the caller's unit (the purchase being written) the unit is
+        // doomed now, and its owner tells the user once it has rolled back.
+        if (!t.externa()) {
+            if (erroUnidade) *erroUnidade = QStringLiteral("os custos da compra não foram atualizados") + erro;
+            return false;
+        }
         Mensagem(UsuarioLogado + QStringLiteral(", os custos da compra ") + numero +
                      QStringLiteral(" não foram atualizados, nada foi alterado") + erro,
                  QStringLiteral("Atenção"), QStringLiteral("OK"));
-        return;
+        return false;
     }
-    if (!t.confirma()) RegistraLog(QStringLiteral("Custo de Compra"), QStringLiteral("Custos da compra ") + numero + QStringLiteral(" não atualizados: ") + rede().erro().mensagem);
+    if (t.confirma()) return true;
+    RegistraLog(QStringLiteral("Custo de Compra"), QStringLiteral("Custos da compra ") + numero +
+                                                       QStringLiteral(" não atualizados: ") + rede().erro().mensagem);
+    if (erroUnidade) *erroUnidade = rede().erro().mensagem;
+    return false;
 }

@@ -15,9 +15,11 @@ double RecalcularCustoMedio(const QString& empresa, const QString& codigo, Consu
 
 // After a purchase was written: average cost, last cost and the kits of the
 // products of its lines (or of the one line `recno`), in one transaction.
-// Only with the option CustoMudaValor.
-void AtualizarCustoCompra(const QString& empresa, const QString& numero, const QString& maquina,
-                          const QString& recno = QString());
+// Only with the option CustoMudaValor.  False when nothing was changed: on
+// its own it tells the user after its rollback; inside the caller's unit it
+// dooms that unit, tells nothing and gives the reason in `erroUnidade`.
+[[nodiscard]] bool AtualizarCustoCompra(const QString& empresa, const QString& numero, const QString& maquina,
+                                        const QString& recno = QString(), QString* erroUnidade = nullptr);
 
 // Rewrites the cost of the kit rows that use the product (only with one of
 // the kit cost options and a cost above zero).  False when the statement

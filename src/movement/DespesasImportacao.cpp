@@ -39,11 +39,12 @@ QHash<QString, QString> RotulosConfigSped() {
 }
 
 DespesasImportacao::DespesasImportacao() : Venda(&FormProceda->ZelvarRede) {
-    Venda.eventos().antesGravar = [](Consulta& v) {
-        GravaPorConta(v, [&v] {
-            const QString recno = v.campo(u"recno").comoTexto();
-            return GravaAlteracoes(v, QStringLiteral("venda"), recno) ? recno : QString();
-        });
+    // The row is written here, and the dataset's own post dropped.
+    Venda.eventos().antesGravar = [this](Consulta& v) {
+        gravou_ = !GravaPorConta(v, [&v] {
+                       const QString recno = v.campo(u"recno").comoTexto();
+                       return GravaAlteracoes(v, QStringLiteral("venda"), recno) ? recno : QString();
+                   }).isEmpty();
         AbortaSilenciosamente();
     };
 }
@@ -59,11 +60,13 @@ QString DespesasImportacao::Titulo() const {
            Venda.campo(u"empresa").comoTexto() + u']';
 }
 
-void DespesasImportacao::Executar() {
-    if (!Venda.ativo() || Venda.estado() == EstadoConsulta::Navegacao) return;
+bool DespesasImportacao::Executar() {
+    if (!Venda.ativo() || Venda.estado() == EstadoConsulta::Navegacao) return true;
+    gravou_ = false;
     try {
-        Venda.grava();
+        static_cast<void>(Venda.grava());  // the save event writes and answers in gravou_
     } catch (const AbortoSilencioso&) {
     }
     if (Venda.ativo() && !Venda.vazio()) Venda.edita();
+    return gravou_;
 }

@@ -33,6 +33,10 @@ public:
     // " Despesas de Importação [<numero> - <empresa>]"
     QString Titulo() const;
     // "Executar": posts the row (the changed columns only) and puts it back
-    // into edit.  Nothing while the row is not in edit.
-    void Executar();
+    // into edit.  Nothing while the row is not in edit.  False when the row
+    // was not written (it is read again as stored).
+    [[nodiscard]] bool Executar();
+
+private:
+    bool gravou_ = false;  // set by the save event
 };

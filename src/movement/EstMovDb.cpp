@@ -762,17 +762,19 @@ QString TEstoqueArq::gravaCabecalho() {
             } else {
                 // A number drawn by this save was free of headers a moment
                 // ago, and lines are written only under a stored header.
-                VendaGravado(QStringLiteral("incluir"), gravado, !(numeroDestaGravacao && !numero.isEmpty()));
+                if (!VendaGravado(QStringLiteral("incluir"), gravado, !(numeroDestaGravacao && !numero.isEmpty())))
+                    mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
             }
         } else {
             RecnoGravado = TextoCampo(Venda, u"recno");
             Consulta gravado(&rede);
             if (!GravaAlteracoes(Venda, tipo_.TabelaMovimento, RecnoGravado))
                 mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
-            else if (AbreSql(gravado, rede, QStringLiteral("select recno,") + ColunasGravado + QStringLiteral(" from ") +
-                                                tipo_.TabelaMovimento + QStringLiteral(" where recno=") +
-                                                Aspas(RecnoGravado)))
-                VendaGravado(QStringLiteral("alterar"), gravado);
+            else if (AbreSql(gravado, rede,
+                             QStringLiteral("select recno,") + ColunasGravado + QStringLiteral(" from ") +
+                                 tipo_.TabelaMovimento + QStringLiteral(" where recno=") + Aspas(RecnoGravado)) &&
+                     !VendaGravado(QStringLiteral("alterar"), gravado))
+                mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
         }
         if (mensagemFalha.isEmpty() && !transacao.confirma())
             mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
@@ -839,9 +841,9 @@ void TEstoqueArq::AbreLinhas(Consulta& linhas, const QString& sql) {
     AbreListaGuardandoColunas(linhas, rede, sql, tabela);
 }
 
-void TEstoqueArq::VendaGravado(const QString& modo, Consulta& gravado, bool linhasPossiveis) {
+bool TEstoqueArq::VendaGravado(const QString& modo, Consulta& gravado, bool linhasPossiveis) {
     Conexao& rede = Rede();
-    if (!gravado.ativo() || gravado.vazio()) return;
+    if (!gravado.ativo() || gravado.vazio()) return true;
     const QString recno = gravado.campo(u"recno").comoTexto();
     const QString empresa = gravado.campo(u"empresa").comoTexto();
     const QString numero = gravado.campo(u"numero").comoTexto();
@@ -918,7 +920,8 @@ void TEstoqueArq::VendaGravado(const QString& modo, Consulta& gravado, bool linh
     if ((tipo_.TextoTipo == QStringLiteral("Venda Consignada") || tipo_.TextoTipo == QStringLiteral("Locação")) &&
         tela.CriaRelacaoDevolucaoConsignacao)
         tela.CriaRelacaoDevolucaoConsignacao(empresa, numero, QStringLiteral("x"));
-    if (ConfigGlobal.CustoMudaValor && tipo == QLatin1String("2")) RecalcularCusto(empresa, numero, RecnoGravado);
+    return !(ConfigGlobal.CustoMudaValor && tipo == QLatin1String("2")) ||
+           RecalcularCusto(empresa, numero, RecnoGravado);
 }
 
 // ---- financial rows and links ------------------------------------------------------------
@@ -1016,7 +1019,7 @@ void TEstoqueArq::ExisteExpedicao(const QString& empresa, const QString& objeto)
 
 // ---- deletion -------------------------------------------------------------------------------
 
-void TEstoqueArq::estornaLinhasDe(const QString& recnoCabecalho, const QString& numero, const QString& empresa,
+bool TEstoqueArq::estornaLinhasDe(const QString& recnoCabecalho, const QString& numero, const QString& empresa,
                                   const QString& tabelaLinhas, const QString& modo) {
     Conexao& rede = Rede();
     Consulta linhas(&rede);
@@ -1026,11 +1029,9 @@ void TEstoqueArq::estornaLinhasDe(const QString& recnoCabecalho, const QString& 
         for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
             FormProceda->MostrarAvisoProcesso(QStringLiteral("Vínculo [") + numero + QStringLiteral("]") +
                                               QStringLiteral(" = ") + linhas.campo(u"codigo").comoTexto());
-            if (!EstornarItemMovimento(tabelaLinhas, linhas.campo(u"recno").comoTexto(), modo))
-                throw std::runtime_error("estorno");
+            if (!EstornarItemMovimento(tabelaLinhas, linhas.campo(u"recno").comoTexto(), modo)) return false;
         }
-    if (!ExecutaSql(QStringLiteral("delete from venda where recno=") + Aspas(recnoCabecalho)))
-        throw std::runtime_error("cabecalho");
+    return ExecutaSql(QStringLiteral("delete from venda where recno=") + Aspas(recnoCabecalho));
 }
 
 void TEstoqueArq::excluiVinculos(const QString& empresa, const QString& numero, const QString& objeto) {
@@ -1042,14 +1043,16 @@ void TEstoqueArq::excluiVinculos(const QString& empresa, const QString& numero, 
                                        QStringLiteral(" and (numero like 'SI%' or numero like 'EI%')")) &&
             ligados.ativo())
             for (ligados.primeiro(); !ligados.eof(); ligados.proximo())
-                estornaLinhasDe(ligados.campo(u"recno").comoTexto(), ligados.campo(u"numero").comoTexto(),
-                                ligados.campo(u"empresa").comoTexto(), tipo_.TabelaDetalhe, QString());
+                if (!estornaLinhasDe(ligados.campo(u"recno").comoTexto(), ligados.campo(u"numero").comoTexto(),
+                                     ligados.campo(u"empresa").comoTexto(), tipo_.TabelaDetalhe, QString()))
+                    throw std::runtime_error("estorno");
     } else if (interno) {
         if (AbreSql(ligados, rede, QStringLiteral("select recno,numero,empresa from venda where numero=") + Aspas(objeto) +
                                        QStringLiteral(" and placa=") + Aspas(numero)) &&
             ligados.ativo() && !ligados.vazio())
-            estornaLinhasDe(ligados.campo(u"recno").comoTexto(), ligados.campo(u"numero").comoTexto(),
-                            ligados.campo(u"empresa").comoTexto(), tipo_.TabelaDetalhe, QString());
+            if (!estornaLinhasDe(ligados.campo(u"recno").comoTexto(), ligados.campo(u"numero").comoTexto(),
+                                 ligados.campo(u"empresa").comoTexto(), tipo_.TabelaDetalhe, QString()))
+                throw std::runtime_error("estorno");
     }
     Q_UNUSED(empresa);
 }
@@ -1060,8 +1063,9 @@ void TEstoqueArq::excluiConsignacao(const QString& empresa, const QString& numer
     const auto removePrimeiro = [&](const QString& sql) {
         Consulta ligado(&rede);
         if (AbreSql(ligado, rede, sql) && ligado.ativo() && !ligado.vazio())
-            estornaLinhasDe(ligado.campo(u"recno").comoTexto(), ligado.campo(u"numero").comoTexto(),
-                            ligado.campo(u"empresa").comoTexto(), QStringLiteral("vendadet"), QStringLiteral("N"));
+            if (!estornaLinhasDe(ligado.campo(u"recno").comoTexto(), ligado.campo(u"numero").comoTexto(),
+                                 ligado.campo(u"empresa").comoTexto(), QStringLiteral("vendadet"), QStringLiteral("N")))
+                throw std::runtime_error("estorno");
     };
     QString chave = numero;
     if (tipo == QLatin1String("A"))

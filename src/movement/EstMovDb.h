@@ -146,7 +146,9 @@ public:
     // The after-save work on the header row as stored (`gravado`, with the
     // columns of ColunasGravado); `linhasPossiveis` false for a header whose
     // number was drawn by this very save, which no line can carry yet.
-    void VendaGravado(const QString& modo, Consulta& gravado, bool linhasPossiveis = true);
+    // False when the purchase's cost recomputation failed: the save's unit
+    // is given up.
+    [[nodiscard]] bool VendaGravado(const QString& modo, Consulta& gravado, bool linhasPossiveis = true);
     void Cancel();
     void ScrollVenda();
     // Deletes the current document with its financial rows, lines and linked
@@ -188,8 +190,11 @@ public:
     // of the list is refreshed, from the row read with the lines' sum (one
     // statement for both); the other rows stay as the list last read them.
     // `lidas`: the taxes' read of the document that JuntaLeituraTotais gave
-    // the same columns; its row serves when it came with them.
-    void TotalizaMovimento(const QString& recno, bool soCabecalho = false, const LeiturasDoDocumento* lidas = nullptr);
+    // the same columns; its row serves when it came with them.  False when
+    // the header's total could not be written (shown by the executor, or
+    // counted by the watch of the unit it runs in).
+    [[nodiscard]] bool TotalizaMovimento(const QString& recno, bool soCabecalho = false,
+                                         const LeiturasDoDocumento* lidas = nullptr);
     // A line save's taxes read every line of the document right before the
     // totalling: the header row, the lines' sum and the saved line's row
     // (`recnoLinha`, for LinhaSalvaAtual) join that read instead of being
@@ -223,7 +228,10 @@ public:
     void FreteBeforeEdit();  // the screen calls it before editing `Frete`
     void FretefreteSetText(Campo campo, const QString& texto);
     void FreteAfterPost();
-    void RecalcularCusto(const QString& empresa, const QString& numero, const QString& recno);
+    // The costs of a purchase's products from its lines, in one unit; false
+    // when nothing changed (told after the rollback when it ran on its own;
+    // inside the caller's unit that unit fails and its owner tells).
+    [[nodiscard]] bool RecalcularCusto(const QString& empresa, const QString& numero, const QString& recno);
     void VendaPlacaValidate(Campo campo);
     void VendaPLACAChange(Campo campo);
     void MudaEmpresa(Campo campo, const QString& texto);
@@ -333,8 +341,10 @@ private:
     std::optional<SemLinhas> semLinhas_;
     void excluiVinculos(const QString& empresa, const QString& numero, const QString& objeto);
     void excluiConsignacao(const QString& empresa, const QString& numero, const QString& objeto);
-    void estornaLinhasDe(const QString& recno, const QString& numero, const QString& empresa,
-                         const QString& tabelaLinhas, const QString& modo);
+    // False when a line or the header could not be undone (shown by the
+    // executor); the deletion's unit then rolls back.
+    [[nodiscard]] bool estornaLinhasDe(const QString& recno, const QString& numero, const QString& empresa,
+                                       const QString& tabelaLinhas, const QString& modo);
     ConfiguracaoMovimento tipo_;
 };
 

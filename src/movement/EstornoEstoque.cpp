@@ -73,13 +73,13 @@ int EstornarEstoqueMovimento(const QString& tabela0, const QString& numero, cons
         const double q = relacionada > 0 ? qtde * relacionada : qtde;
         const QString tipo = linhas.campo(u"tipo").comoTexto();
         const QString recnoProduto = produto.campo(u"recno").comoTexto();
-        if (TipoEm(tipo, QStringLiteral("06158PALU"))) SomaSaldo(recnoProduto, q, true);
-        else if (tipo == QLatin1String("7")) SomaSaldo(recnoProduto, -q, true);
+        if (TipoEm(tipo, QStringLiteral("06158PALU")) && !SomaSaldo(recnoProduto, q, true)) return 0;
+        if (tipo == QLatin1String("7") && !SomaSaldo(recnoProduto, -q, true)) return 0;
     }
     return 1;
 }
 
-void TransferirSeriais(const QString& empresa, const QString&, const QString& serie, const QString& numero,
+bool TransferirSeriais(const QString& empresa, const QString&, const QString& serie, const QString& numero,
                        const QString& tabela) {
     Conexao& rede = Rede();
     const auto entradaCompra = [&](const QString& codigoBarra) {
@@ -87,7 +87,7 @@ void TransferirSeriais(const QString& empresa, const QString&, const QString& se
                              codigoBarra + u';' + empresa, QStringLiteral("numero"));
     };
     if (!tabela.trimmed().isEmpty() && !numero.trimmed().isEmpty()) {
-        if (!TabelaDeLinhas(tabela)) return;
+        if (!TabelaDeLinhas(tabela)) return false;
         const QString t = tabela.toLower();
         Consulta vendidos(&rede);
         if (!AbreSql(vendidos, rede,
@@ -96,54 +96,62 @@ void TransferirSeriais(const QString& empresa, const QString&, const QString& se
                          QStringLiteral(".codigo and serievn.empresa=") + t +
                          QStringLiteral(".empresa and serievn.numero=") + t + QStringLiteral(".numero where ") + t +
                          QStringLiteral(".empresa=") + Aspas(empresa) + QStringLiteral(" and ") + t +
-                         QStringLiteral(".numero=") + Aspas(numero)) ||
-            !vendidos.ativo())
-            return;
+                         QStringLiteral(".numero=") + Aspas(numero)))
+            return false;
+        // Not open after a handled failure: a table missing, no serial sold.
+        if (!vendidos.ativo()) return true;
         for (vendidos.primeiro(); !vendidos.eof(); vendidos.proximo()) {
             const QString codigoBarra = vendidos.campo(u"codigobarra").comoTexto();
             const QString entrada = entradaCompra(codigoBarra);
-            if (!entrada.isEmpty())
-                VoltaSerie(empresa, codigoBarra, vendidos.campo(u"codigo").comoTexto(), entrada, false);
-            if (!ExecutaSql(QStringLiteral("delete from serievn where recno=") + Aspas(vendidos.campo(u"recno").comoTexto()))) return;
+            if (!entrada.isEmpty() &&
+                !VoltaSerie(empresa, codigoBarra, vendidos.campo(u"codigo").comoTexto(), entrada, false))
+                return false;
+            if (!ExecutaSql(QStringLiteral("delete from serievn where recno=") +
+                            Aspas(vendidos.campo(u"recno").comoTexto())))
+                return false;
         }
-        return;
+        return true;
     }
-    if (serie.trimmed().isEmpty()) return;
+    if (serie.trimmed().isEmpty()) return true;
     Consulta vendido(&rede);
-    if (!AbreSql(vendido, rede, QStringLiteral("select recno,codigo from serievn where codigobarra=") + Aspas(serie)) ||
-        !vendido.ativo() || vendido.vazio())
-        return;
+    if (!AbreSql(vendido, rede, QStringLiteral("select recno,codigo from serievn where codigobarra=") + Aspas(serie)))
+        return false;
+    if (!vendido.ativo() || vendido.vazio()) return true;
     const QString entrada = entradaCompra(serie);
-    if (!entrada.isEmpty()) VoltaSerie(empresa, serie, vendido.campo(u"codigo").comoTexto(), entrada, false);
-    if (!ExecutaSql(QStringLiteral("delete from serievn where recno=") + Aspas(vendido.campo(u"recno").comoTexto()))) return;
+    if (!entrada.isEmpty() && !VoltaSerie(empresa, serie, vendido.campo(u"codigo").comoTexto(), entrada, false))
+        return false;
+    return ExecutaSql(QStringLiteral("delete from serievn where recno=") + Aspas(vendido.campo(u"recno").comoTexto()));
 }
 
-void ExcluirDevolucao(const QString& numeroDevolucao, const QString& empresa, const QString& numeroVenda) {
+bool ExcluirDevolucao(const QString& numeroDevolucao, const QString& empresa, const QString& numeroVenda) {
     Conexao& rede = Rede();
     Consulta linhas(&rede);
     if (!AbreTabela(linhas, rede, QStringLiteral("vendadet"), QStringLiteral("recno,empresa,numero,codigo,qtde"),
                     QStringList{QStringLiteral("empresa"), QStringLiteral("numero")},
                     QStringList{empresa, numeroDevolucao}))
-        return;
+        return true;  // no line: nothing to undo
     for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
         const QString codigo = linhas.campo(u"codigo").comoTexto();
         const QString empresaLinha = linhas.campo(u"empresa").comoTexto();
-        ApagaGrade(linhas.campo(u"numero").comoTexto(), codigo, empresaLinha);
+        if (!ApagaGrade(linhas.campo(u"numero").comoTexto(), codigo, empresaLinha)) return false;
         const QString recnoProduto = BuscaValorAux(QStringLiteral("estoque"), &rede, QStringLiteral("codigo;empresa"),
                                                    codigo + u';' + empresaLinha, QStringLiteral("recno"));
-        if (!recnoProduto.isEmpty())
-            SomaSaldo(recnoProduto, -linhas.campo(u"qtde").comoReal(), true,
-                      QStringLiteral(" and  TipoProduto<>'Serviço'"));
-        if (!ExecutaSql(QStringLiteral("delete from vendadet where recno=") + Aspas(linhas.campo(u"recno").comoTexto()))) return;
+        if (!recnoProduto.isEmpty() && !SomaSaldo(recnoProduto, -linhas.campo(u"qtde").comoReal(), true,
+                                                  QStringLiteral(" and  TipoProduto<>'Serviço'")))
+            return false;
+        if (!ExecutaSql(QStringLiteral("delete from vendadet where recno=") +
+                        Aspas(linhas.campo(u"recno").comoTexto())))
+            return false;
     }
     if (!ExecutaSql(empresa.isEmpty() ? QStringLiteral("delete from venda where Numero=") + Aspas(numeroDevolucao)
                                       : QStringLiteral("delete from venda where Empresa=") + Aspas(empresa) +
                                             QStringLiteral(" and Numero=") + Aspas(numeroDevolucao)))
-        return;
+        return false;
     RegistraLog(QStringLiteral("Exclusão Devolução"),
                 QStringLiteral("Exclusão ") + numeroDevolucao +
                     (empresa.isEmpty() ? QString() : QStringLiteral(" Empresa:") + empresa) +
                     QStringLiteral(" Exclusão Referente a Venda ") + numeroVenda);
+    return true;
 }
 
 bool EstornarItemMovimento(const QString& tabela, const QString& recno, const QString& modo) {
@@ -217,15 +225,15 @@ bool RegistrarItemCancelado(const QString& tabela, const QString& recno) {
                valores.join(u',') + u')');
 }
 
-void EstornarItemCancelado(const QString& tabela, const QString& recno) {
-    if (!TabelaDeLinhas(tabela)) return;
+bool EstornarItemCancelado(const QString& tabela, const QString& recno) {
+    if (!TabelaDeLinhas(tabela)) return false;
     Conexao& rede = Rede();
     Consulta linha(&rede);
     if (!AbreSql(linha, rede,
                  QStringLiteral("select empresa,numero,codigo,qtde from ") + tabela.toLower() +
-                     QStringLiteral(" where recno=") + Aspas(recno)) ||
-        !linha.ativo() || linha.vazio())
-        return;
+                     QStringLiteral(" where recno=") + Aspas(recno)))
+        return false;
+    if (!linha.ativo() || linha.vazio()) return true;
     const QString empresa = linha.campo(u"empresa").comoTexto();
     const QString numero = linha.campo(u"numero").comoTexto();
     const QString codigo = linha.campo(u"codigo").comoTexto();
@@ -242,12 +250,14 @@ void EstornarItemCancelado(const QString& tabela, const QString& recno) {
                                              QStringLiteral(" order by recno desc limit 0,1"));
             if (!entrada.isEmpty())
                 if (!ExecutaSql(QStringLiteral("insert into serie (empresa, numero, codigo, codigobarra)  value(") +
-                                Aspas(empresa) + u',' + Aspas(entrada) + u',' + Aspas(codigo) + u',' + Aspas(codigoBarra) +
-                                u')')) return;
+                                Aspas(empresa) + u',' + Aspas(entrada) + u',' + Aspas(codigo) + u',' +
+                                Aspas(codigoBarra) + u')'))
+                    return false;
         }
     }
-    if (!ExecutaSql(QStringLiteral("delete from serievn where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
-                    Aspas(numero) + QStringLiteral(" and codigo=") + Aspas(codigo))) return;
+    if (!ExecutaSql(QStringLiteral("delete from serievn where empresa=") + Aspas(empresa) +
+                    QStringLiteral(" and numero=") + Aspas(numero) + QStringLiteral(" and codigo=") + Aspas(codigo)))
+        return false;
     Consulta produto(&rede);
     if (AbreTabela(produto, rede, QStringLiteral("estoque"), QStringLiteral("saldo,recno,tipoproduto"),
                    QStringList{QStringLiteral("Codigo"), QStringLiteral("Empresa")}, QStringList{codigo, empresa}) &&
@@ -256,6 +266,9 @@ void EstornarItemCancelado(const QString& tabela, const QString& recno) {
         // but added on the server, so a sale made meanwhile is not lost.
         const double qtde = linha.campo(u"qtde").comoReal();
         if (!ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=truncate(saldo+") + FloatSql(qtde) +
-                                     u',' + FormProceda->Decimais + QStringLiteral(") where recno=") + Aspas(produto.campo(u"recno").comoTexto()))) return;
+                                     u',' + FormProceda->Decimais + QStringLiteral(") where recno=") +
+                                     Aspas(produto.campo(u"recno").comoTexto())))
+            return false;
     }
+    return true;
 }

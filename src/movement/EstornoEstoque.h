@@ -14,12 +14,14 @@ inline QString DocumentoItensCancelados;
 // lines stay.  Other modes change nothing.  1, or 0 when a statement failed.
 int EstornarEstoqueMovimento(const QString& tabela, const QString& numero, const QString& empresa, int modo);
 // Moves sold serial numbers back into stock: every serial the movement sold
-// (table and number given), else the one serial given.
-void TransferirSeriais(const QString& empresa, const QString& naoUsado, const QString& serie, const QString& numero,
-                       const QString& tabela);
+// (table and number given), else the one serial given.  False when a serial
+// could not be moved (shown by the executor; a caller's unit gives up).
+[[nodiscard]] bool TransferirSeriais(const QString& empresa, const QString& naoUsado, const QString& serie,
+                                     const QString& numero, const QString& tabela);
 // Deletes a customer-return movement with its lines, taking its quantities
-// off stock.
-void ExcluirDevolucao(const QString& numeroDevolucao, const QString& empresa, const QString& numeroVenda);
+// off stock.  False when a statement failed (shown by the executor; a
+// caller's unit gives up).
+[[nodiscard]] bool ExcluirDevolucao(const QString& numeroDevolucao, const QString& empresa, const QString& numeroVenda);
 // Undoes and deletes one line; mode "" keeps a copy in the cancelled-items
 // document and returns its serial to stock, "matprima" and "N" do neither.
 // False when one of its statements failed (a caller's transaction then
@@ -28,5 +30,6 @@ bool EstornarItemMovimento(const QString& tabela, const QString& recno, const QS
 // Copies one line into the cancelled-items document.
 bool RegistrarItemCancelado(const QString& tabela, const QString& recno);
 // After a fiscal document's cancellation: the line's serials and quantity go
-// back to stock; the line stays.
-void EstornarItemCancelado(const QString& tabela, const QString& recno);
+// back to stock; the line stays.  False when a statement failed (shown by
+// the executor; a caller's unit gives up).
+[[nodiscard]] bool EstornarItemCancelado(const QString& tabela, const QString& recno);

@@ -98,7 +98,8 @@ void TEstoqueArq::FretefreteSetText(Campo campo, const QString& texto) {
 
 void TEstoqueArq::FreteAfterPost() {
     const QString recno = TextoCampo(Frete, u"recno");
-    RecalcularCusto(TextoCampo(Frete, u"empresa"), TextoCampo(Frete, u"numero"), recno);
+    // On its own it tells a failure after its rollback; the freight stands.
+    static_cast<void>(RecalcularCusto(TextoCampo(Frete, u"empresa"), TextoCampo(Frete, u"numero"), recno));
     Venda.atualiza();
     Venda.localiza(QStringLiteral("recno"), recno);
     if (tela.ImFreteClick) tela.ImFreteClick();
@@ -106,21 +107,22 @@ void TEstoqueArq::FreteAfterPost() {
 
 // ---- costs of a purchase -------------------------------------------------------------------------
 
-void TEstoqueArq::RecalcularCusto(const QString& empresa, const QString& numero, const QString& recno) {
+bool TEstoqueArq::RecalcularCusto(const QString& empresa, const QString& numero, const QString& recno) {
     Conexao& rede = FormProceda->ZelvarRede;
+    const bool propria = rede.profundidadeTransacao() == 0;
     Consulta h(&rede);
     if (!AbreSql(h, rede,
                  QStringLiteral("select recno,serie,nf,Vendedor,tipo,empresa,numero,cliente,frete,importacao,"
                                 "DescontoTotal,AcrescimoTotal,data from ") +
                      tipo_.TabelaMovimento + QStringLiteral(" where recno=") + Aspas(recno)) ||
         h.vazio())
-        return;
+        return true;
     Consulta linhas(&rede);
     if (!AbreTabela(linhas, rede, tipo_.TabelaDetalhe,
                     QStringLiteral("precovenda,mva,unidade,codigo,empresa,icmssubstituicao,qtde,vldesconto,vlacrescimo,"
                                    "ipi,total,icms,reducaoicmssubstituicao,qtderelacionada"),
                     QStringList{QStringLiteral("numero"), QStringLiteral("empresa")}, QStringList{numero, empresa}))
-        return;
+        return true;
     const auto base = [](const Consulta& l) {
         return l.campo(u"qtde").comoReal() * std::max(l.campo(u"qtderelacionada").comoReal(), 1.0);
     };
@@ -183,10 +185,13 @@ void TEstoqueArq::RecalcularCusto(const QString& empresa, const QString& numero,
     if (!feito) {
         // After the rollback, so that the row stays.
         RegistraLog(QStringLiteral("Recalcular Custo"), empresa + u' ' + numero + u' ' + rede.erro().mensagem);
-        Mensagem(UsuarioLogado + QStringLiteral(", os custos da compra [") + numero +
-                     QStringLiteral("] não foram recalculados, nada foi alterado !!!"),
-                 Atencao_, QStringLiteral("OK"), 0, CorVermelha);
+        // Inside the caller's unit the unit fails and the caller tells.
+        if (propria)
+            Mensagem(UsuarioLogado + QStringLiteral(", os custos da compra [") + numero +
+                         QStringLiteral("] não foram recalculados, nada foi alterado !!!"),
+                     Atencao_, QStringLiteral("OK"), 0, CorVermelha);
     }
+    return feito;
 }
 
 // ---- the object column ----------------------------------------------------------------------------

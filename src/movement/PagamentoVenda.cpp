@@ -329,10 +329,12 @@ void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
     campos.Entrada = QStringLiteral("0,00");
 
     aba_ = visiveis_[0] ? AbaPagamento::Vista : AbaPagamento::PreDatado;
-    esvaziaTrabalho();
+    // Rows that stay have been told (LimpaTabelaTmp) and show in the grid,
+    // where the person sees and removes them.
+    static_cast<void>(esvaziaTrabalho());
 }
 
-void PagamentoVenda::esvaziaTrabalho() {
+bool PagamentoVenda::esvaziaTrabalho() {
     PagarTmp.fecha();
     // The delete itself tells whether the table is there: only when it fails
     // is the table looked for (and made again when missing).
@@ -341,10 +343,11 @@ void PagamentoVenda::esvaziaTrabalho() {
     // The table this link has just emptied has no row to give: with its
     // columns known, it is not read back.
     const bool esvaziou = ConectaSeNecessario(tmp) && tmp.executa(QStringLiteral("delete from pagartmp"));
-    if (!esvaziou) LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
+    const bool vazio = esvaziou || LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
     if (!esvaziou || !AbreListaSabidaVazia(PagarTmp, tmp, sql, QStringLiteral("pagartmp")))
         AbreListaGuardandoColunas(PagarTmp, tmp, sql, QStringLiteral("pagartmp"));
     status_.clear();
+    return vazio;
 }
 
 void PagamentoVenda::marcaTrabalho() {
@@ -432,7 +435,8 @@ bool PagamentoVenda::formaDe(const QString& descricao, double* administracao, in
 // ---- tabs ------------------------------------------------------------------------------------
 
 void PagamentoVenda::MudaAba(AbaPagamento aba, bool porTecla) {
-    esvaziaTrabalho();
+    // Rows that stay have been told and show in the grid.
+    static_cast<void>(esvaziaTrabalho());
     if (!visiveis_[int(aba)]) return;
     aba_ = aba;
     if (porTecla) return;
@@ -473,8 +477,8 @@ void PagamentoVenda::SigaPagamentoClick() {
     const bool aindaVazio = trabalhoEmDia() && PagarTmp.estado() == EstadoConsulta::Navegacao && PagarTmp.vazio();
     if (aindaVazio)
         status_.clear();
-    else
-        esvaziaTrabalho();
+    else if (!esvaziaTrabalho())
+        return;  // told: no rows added to another distribution's
     if (campos.CbPrincipal.trimmed().isEmpty())
         recusa(QStringLiteral(", centro de resultado não pode ficar em branco."), QStringLiteral("CbPrincipal"));
     if (campos.CbSecundario.trimmed().isEmpty() && !pergunta(QStringLiteral(", plano de contas está em branco isto está correto ?"))) {
@@ -489,7 +493,9 @@ void PagamentoVenda::SigaPagamentoClick() {
     }
     switch (aba_) {
     case AbaPagamento::Vista: PagamentoAVista(); break;
-    case AbaPagamento::PreDatado: PagamentoPreDatado(); break;
+    case AbaPagamento::PreDatado:
+        if (!PagamentoPreDatado()) return;
+        break;
     case AbaPagamento::Cartao: PagamentoCartaoPre(); break;
     case AbaPagamento::ContaCliente: PagamentoContaCliente(); break;
     }
@@ -646,7 +652,7 @@ void PagamentoVenda::PagamentoAVista() {
 
 // ---- F3 ------------------------------------------------------------------------------------------------
 
-void PagamentoVenda::PagamentoPreDatado() {
+bool PagamentoVenda::PagamentoPreDatado() {
     if (!DataEmBranco(campos.DataEntrada)) validaData(campos.DataEntrada, QStringLiteral("a data do Primeiro Pagamento"), QStringLiteral("DataEntrada"));
     if (!campos.juros.isEmpty()) {
         ultimoFoco_ = QStringLiteral("juros");
@@ -739,11 +745,16 @@ void PagamentoVenda::PagamentoPreDatado() {
             const double fator = double(hoje.daysTo(venc)) * diario / 100.0 + 1.0;
             const Dinheiro novo = Dinheiro::deDouble(PagarTmp.campo(u"valorprevisto").comoReal() * fator);
             if (!ExecutaSqlTmpLocal(QStringLiteral("update pagartmp set valorprevisto=") + novo.textoSql() +
-                                    QStringLiteral(" where recno=") + Aspas(PagarTmp.campo(u"recno").comoTexto()))) break;  // shown by the executor; the grid below shows the rows as stored;
+                                    QStringLiteral(" where recno=") + Aspas(PagarTmp.campo(u"recno").comoTexto()))) {
+                // Shown by the executor; the grid shows the rows as stored.
+                PagarTmp.atualiza();
+                return false;
+            }
         }
         PagarTmp.atualiza();
         PagarTmp.primeiro();
     }
+    return true;
 }
 
 // ---- F4 ------------------------------------------------------------------------------------------------
@@ -819,7 +830,8 @@ void PagamentoVenda::PagamentoCartaoPre() {
         Mensagem(UsuarioLogado + QStringLiteral(", o valor da Entrada está menor que o do Total da Compra, e não existe "
                                                 "dados em P1,P2,P3... para distribuir o restante, Verifique !!!"),
                  kAtencao);
-        esvaziaTrabalho();
+        // Rows that stay have been told and show in the grid.
+        static_cast<void>(esvaziaTrabalho());
         ultimoFoco_ = QStringLiteral("CartaoP1");
         if (controle) Controles().focaControle(controle(ultimoFoco_));
         AbortaSilenciosamente();
@@ -1124,8 +1136,12 @@ bool PagamentoVenda::EnviarParaContasClick() {
                 erro = QStringLiteral("o financeiro recusou a gravação: ") + rede.erro().mensagem;
                 return false;
             }
-            if (ReplicacaoAtiva == QLatin1String("1"))
-                RegistraSincronia(rede, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString());
+            if (ReplicacaoAtiva == QLatin1String("1") &&
+                !RegistraSincronia(rede, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString())) {
+                falhou = sql;
+                erro = QStringLiteral("sincronia");
+                return false;
+            }
             return true;
         };
         if (!t.iniciada()) {

@@ -116,7 +116,8 @@ public:
     // F7: checks the defaults and prepares the rows of the active tab.
     void SigaPagamentoClick();
     void PagamentoAVista();
-    void PagamentoPreDatado();
+    // False when the interest could not be written on a row (shown).
+    [[nodiscard]] bool PagamentoPreDatado();
     void PagamentoCartaoPre();
     void PagamentoContaCliente();
     // The account balance of F5 (CCSaldo and its colour).
@@ -177,7 +178,8 @@ private:
                              const QString& titulo = QStringLiteral("Atenção"), const QString& tipo = QStringLiteral("OK"));
     bool pergunta(const QString& texto);
     void validaData(const QString& texto, const QString& rotulo, const QString& foco);
-    void esvaziaTrabalho();
+    // False when the rows could not be emptied (told by LimpaTabelaTmp).
+    [[nodiscard]] bool esvaziaTrabalho();
     QString numero() const;
     QString nf() const;
     Dinheiro total() const;

@@ -148,7 +148,8 @@ void VendaDetCODIGOSetText(TEstoqueArq& arq, Campo campo, const QString& texto) 
         // The kit's own lines replace the one being typed.
         if (arq.VendaDet.estado() != EstadoConsulta::Navegacao) arq.VendaDet.cancela();
         if (arq.DetalheAtivo->estado() != EstadoConsulta::Navegacao) arq.DetalheAtivo->cancela();
-        arq.TotalizaMovimento(T(venda, u"recno"));
+        // A failure was shown; the header is read again below as stored.
+        static_cast<void>(arq.TotalizaMovimento(T(venda, u"recno")));
         venda.atualiza();
         AbortaSilenciosamente();
     }

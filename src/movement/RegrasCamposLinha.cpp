@@ -324,8 +324,10 @@ void reconstroiRelacao(TEstoqueArq& arq) {
         arq.tela.CriaRelacaoDevolucaoConsignacao(empresa, numero, QStringLiteral("x"));
         return;
     }
-    CriaRelacaoDevolucaoConsignacao(empresa, numero, N(arq.Venda, u"AcrescimoTotal"), N(arq.Venda, u"DescontoTotal"),
-                                    TotalIcmsSt);
+    // A refused statement was shown by its executor, and the lines open as
+    // stored: the next opening rebuilds the relation whole.
+    static_cast<void>(CriaRelacaoDevolucaoConsignacao(empresa, numero, N(arq.Venda, u"AcrescimoTotal"),
+                                                      N(arq.Venda, u"DescontoTotal"), TotalIcmsSt));
 }
 
 }  // namespace

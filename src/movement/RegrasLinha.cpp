@@ -502,7 +502,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha, LiberacaoDescontoLinha* liber
     bool kitIncluido = false;
     // The stored header total follows its lines inside the line's unit: a
     // header that says 30 over lines of 40 would be paid and invoiced wrong.
-    arq.TotalizaMovimento(T(venda, u"recno"), true, &leituras);
+    if (!arq.TotalizaMovimento(T(venda, u"recno"), true, &leituras)) return false;
     // What the header holds now, stored and shown alike (the totalling
     // writes the row and takes it into the list, or reads the list again).
     const Dinheiro totalDosItens = DinheiroCampo(venda, u"total");
@@ -1043,21 +1043,25 @@ void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
 
 // ---- deletion of a line -----------------------------------------------------------------------
 
-void ExcluirMovimentoVinculado(const QString& tabelaCabecalho, const QString& recnoLinha) {
+bool ExcluirMovimentoVinculado(const QString& tabelaCabecalho, const QString& recnoLinha) {
     Consulta c(&rede());
     if (!abre(c, QStringLiteral("select numero,empresa,recno from ") + tabelaCabecalho + QStringLiteral(" where Empresa=") +
                      Aspas(FormProceda->EmpresaPadrao) + QStringLiteral(" and placa like ") +
                      Aspas(QStringLiteral("%(") + recnoLinha + QStringLiteral(")%"))) ||
         T(c, u"numero").isEmpty())
-        return;
+        return true;
+    bool ok = true;
     Consulta l(&rede());
     if (abre(l, QStringLiteral("select tipo,codigo,numero,empresa,qtde,recno from ") + tabelaCabecalho +
                     QStringLiteral("det where Empresa=") + Aspas(FormProceda->EmpresaPadrao) + QStringLiteral(" and numero=") +
                     Aspas(T(c, u"numero"))))
         for (l.primeiro(); !l.eof(); l.proximo())
-            EstornarItemMovimento(tabelaCabecalho + QStringLiteral("det"), T(l, u"recno"), QStringLiteral("matprima"));
-    // Shown by the executor, or counted by the watch of the unit this runs in.
-    (void)ExecutaSql(QStringLiteral("delete from ") + tabelaCabecalho + QStringLiteral(" where recno=") + Aspas(T(c, u"recno")));
+            ok = EstornarItemMovimento(tabelaCabecalho + QStringLiteral("det"), T(l, u"recno"),
+                                       QStringLiteral("matprima")) &&
+                 ok;
+    return ExecutaSql(QStringLiteral("delete from ") + tabelaCabecalho + QStringLiteral(" where recno=") +
+                      Aspas(T(c, u"recno"))) &&
+           ok;
 }
 
 void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
@@ -1158,8 +1162,14 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
             if (abre(u, QStringLiteral("select relacao from unidade where descricao=") + Aspas(T(linha, u"Unidade"))))
                 loteQtde = qtde * N(u, u"relacao");
         }
-        if (entrada && ConfigGlobal.metodocustomedio == QLatin1String("Ponderada"))
-            RecalcularCustoMedio(T(linha, u"Empresa"), codigo, &venda, &linha, true);
+        if (entrada && ConfigGlobal.metodocustomedio == QLatin1String("Ponderada")) {
+            // A statement refused on the way is counted here and gives the
+            // removal up.
+            VigiaFalhasSql vigia;
+            // The average answered is the one stored: nothing to do with it.
+            static_cast<void>(RecalcularCustoMedio(T(linha, u"Empresa"), codigo, &venda, &linha, true));
+            ok = vigia.falhas() == 0 && ok;
+        }
         avisoLote().clear();
         bool loteFalhou = false;
         if (!AtualizarSaldoValidade(saida ? QStringLiteral("+") : QStringLiteral("-"), e, codigo, T(linha, u"Lote"), QString(),
@@ -1196,7 +1206,7 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
     if ((tipoCab == QLatin1String("1") || tipoCab == QLatin1String("6")) && !TabelaVazia(QStringLiteral("kitprima"))) {
         Consulta v(&rede());
         if (abre(v, QStringLiteral("select recno from venda where placa=") + Aspas(numero + u'(' + recno + u')')))
-            ExcluirMovimentoVinculado(QStringLiteral("venda"), recno);
+            ok = ExcluirMovimentoVinculado(QStringLiteral("venda"), recno) && ok;
     }
     if (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI"))) {
         Consulta gemeo(&rede());
@@ -1217,7 +1227,7 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
     }
     executa(QStringLiteral("delete from grademovimento where numero=") + Aspas(numero) + QStringLiteral(" and codigo=") +
             Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"Empresa")));
-    if (placa.left(2) == QLatin1String("DV")) ExcluirDevolucao(placa, empresa, numero);
+    if (ok && placa.left(2) == QLatin1String("DV")) ok = ExcluirDevolucao(placa, empresa, numero);
     // The line row itself goes in the same unit, so that a line is never
     // gone without its reversal or reversed while still there.
     executa(QStringLiteral("delete from ") + tabela + QStringLiteral(" where recno=") + Aspas(recno));

@@ -85,8 +85,9 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto
 void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha);
 // After the deletion: the header total from the remaining lines.
 void VendaDetAfterDelete(TEstoqueArq& arq, Consulta& linha);
-// Deletes the raw-material movement of a kit line.
-void ExcluirMovimentoVinculado(const QString& tabelaCabecalho, const QString& recnoLinha);
+// Deletes the raw-material movement of a kit line.  False when a statement
+// failed (shown by its executor; the caller's unit gives the removal up).
+[[nodiscard]] bool ExcluirMovimentoVinculado(const QString& tabelaCabecalho, const QString& recnoLinha);
 // Messages that follow a saved line outside its unit of work: the expiry of a
 // new lot, the margin warning.
 void AvisosLinhaGravada(TEstoqueArq& arq, Consulta& linha);

@@ -91,14 +91,9 @@ namespace {
 
 const QString SemTaxas = QStringLiteral(" and codigo<>'TXSERVICO' and codigo<>'TXENTREGA' and codigo<>'COUVERT'");
 
-// Runs one statement of a unit; a failure is thrown so that the unit ends.
-void Executa(const QString& sql) {
-    if (!ExecutaSql(sql, nullptr, false)) throw std::runtime_error("comando");
-}
-
 }  // namespace
 
-void ConverterOrcamentoTotais(const QString& empresa, const QString& numero) {
+bool ConverterOrcamentoTotais(const QString& empresa, const QString& numero) {
     Conexao& rede = FormProceda->ZelvarRede;
     const bool os = QStringLiteral("OR-,DAV,OS-").contains(numero.left(3)) && numero.size() >= 3;
     const QString cabecalho = os ? QStringLiteral("os") : QStringLiteral("venda");
@@ -108,7 +103,7 @@ void ConverterOrcamentoTotais(const QString& empresa, const QString& numero) {
     if (!AbreSql(h, rede, QStringLiteral("select recno,numero,maquina,empresa,descontototal,AcrescimoTotal,total,placa from ") +
                               cabecalho + doc) ||
         h.vazio())
-        return;
+        return true;
     const auto din = [](double v) { return Dinheiro::deDouble(v); };
     const auto valor = [](const QString& sql) { return Dinheiro::deDouble(ValorSql(sql).toDouble()); };
     const Dinheiro descontoTotal = din(h.campo(u"descontototal").comoReal());
@@ -118,7 +113,7 @@ void ConverterOrcamentoTotais(const QString& empresa, const QString& numero) {
         r = valor(QStringLiteral("select sum(total) from ") + detalhe + QStringLiteral(" where numero=") + Aspas(placa) +
                   QStringLiteral(" and tipo='7' and empresa=") + Aspas(empresa));
     const Dinheiro d = r > Dinheiro() ? descontoTotal - r : descontoTotal;
-    if (!(descontoTotal > Dinheiro()) || descontoTotal == r) return;
+    if (!(descontoTotal > Dinheiro()) || descontoTotal == r) return true;
     const double m = ValorSql(QStringLiteral("select sum(Qtde*PrecoVenda) from ") + detalhe + doc +
                               QStringLiteral(" and tipo<>'R'") + SemTaxas +
                               QStringLiteral(" and exists (select 1 from estoque e where e.codigo=") + detalhe +
@@ -135,9 +130,13 @@ void ConverterOrcamentoTotais(const QString& empresa, const QString& numero) {
                      detalhe + QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and  empresa=") +
                      Aspas(empresa) + SemTaxas + QStringLiteral(" and total>0 and precovenda>0 and tipo<>'R'")) ||
         linhas.vazio())
-        return;
+        return true;
     // Without a merchandise base there is nothing to share the discount by.
-    if (m <= 0) return;
+    if (m <= 0) return true;
+    // Runs one statement of the unit; a failure is thrown so that the unit ends.
+    const auto Executa = [](const QString& sql) {
+        if (!ExecutaSql(sql, nullptr, false)) throw std::runtime_error("comando");
+    };
     QString falha;
     {
         Transacao transacao(rede);
@@ -187,6 +186,7 @@ void ConverterOrcamentoTotais(const QString& empresa, const QString& numero) {
                      QStringLiteral("] não foi distribuído, nada foi alterado !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
     }
+    return falha.isEmpty();
 }
 
 QString SugerirCodigoProduto(const QString& empresa) {

@@ -18,7 +18,8 @@ QString BuscarComissao(const QString& vendedor, const QString& codigo, const QSt
 // header total; the credit of a customer return named in the object ("DV-")
 // stays as the header discount.  Fee items (service, delivery, cover charge)
 // take no share.  One transaction: the lines and the header change together.
-void ConverterOrcamentoTotais(const QString& empresa, const QString& numero);
+// False when the unit was rolled back (the user is told, after the rollback).
+[[nodiscard]] bool ConverterOrcamentoTotais(const QString& empresa, const QString& numero);
 
 // The next free numeric product code of the company, zero-filled to the
 // length of the highest numeric code (5 when there is none).

@@ -145,10 +145,13 @@ double SaldoEstoque(const QString& codigo, const QString& empresa, bool pergunta
                                                     "reservado,empresabaixa,unidade from estoque where codigo=") +
                                      Aspas(codigo) + QStringLiteral(" and  Empresa=") + Aspas(empresa),
                                  &privada)) return TextoParaFloat(antes);
-    ContarSaldoEstoque(rascunho, QStringLiteral("9999-12-30"), aviso, codigo,
-                       QStringLiteral("(Empresa=") + Aspas(empresa) + QStringLiteral(" or EmpresaBaixa=") + Aspas(empresa) +
-                           u')',
-                       QString());
+    // As in the whole count, a step that fails (a movement table this server
+    // lacks) is logged and the others still apply: the count's answer is the
+    // number of such steps, read by the count's own screens.
+    static_cast<void>(ContarSaldoEstoque(
+        rascunho, QStringLiteral("9999-12-30"), aviso, codigo,
+        QStringLiteral("(Empresa=") + Aspas(empresa) + QStringLiteral(" or EmpresaBaixa=") + Aspas(empresa) + u')',
+        QString()));
     const double s = SomaCampo(rascunho, QStringLiteral("saldo"), QString(), QStringLiteral("temporary"), &privada);
     const double r = SomaCampo(rascunho, QStringLiteral("reservado"), QString(), QStringLiteral("temporary"), &privada);
     const bool gravado = ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=") + FloatSql(s) +

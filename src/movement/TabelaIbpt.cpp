@@ -59,23 +59,27 @@ const QString CriaTabela = QStringLiteral(
     "double(16,4) ,AliqImp double(16,4) ,AliqEst double(16,4) ,AliqMun double(16,4), KEY Codigo (Codigo) );");
 
 // Loads the rows into a side table and swaps it in when every statement went.
-void Recarrega(const QList<LinhaIbpt>& linhas) {
+[[nodiscard]] bool Recarrega(const QList<LinhaIbpt>& linhas) {
     // A leftover of an earlier load that may not exist.
     (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_carga"), false, false);
-    if (!ExecutaSqlLocal(CriaTabela.arg(QStringLiteral("ibptax_carga")), true, false)) return;
+    if (!ExecutaSqlLocal(CriaTabela.arg(QStringLiteral("ibptax_carga")), true, false)) return false;
     for (const QString& sql : ComandosCargaIbpt(linhas, QStringLiteral("ibptax_carga")))
         if (!ExecutaSqlLocal(sql, true, false)) {
             // Clean-up of the side table; the table in use was not touched.
             (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_carga"), false, false);
-            return;
+            return false;
         }
-    if (!ExecutaSqlLocal(QStringLiteral("CREATE TABLE IF NOT EXISTS ibptax LIKE ibptax_carga"), true, false)) return;
+    if (!ExecutaSqlLocal(QStringLiteral("CREATE TABLE IF NOT EXISTS ibptax LIKE ibptax_carga"), true, false))
+        return false;
     // A leftover of an earlier load that may not exist.
     (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_antiga"), false, false);
     // The old table is only dropped once the new one took its name; a copy
     // left behind is replaced by the next load.
-    if (ExecutaSqlLocal(QStringLiteral("RENAME TABLE ibptax TO ibptax_antiga, ibptax_carga TO ibptax"), true, false))
-        (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_antiga"), false, false);
+    if (!ExecutaSqlLocal(QStringLiteral("RENAME TABLE ibptax TO ibptax_antiga, ibptax_carga TO ibptax"), true, false))
+        return false;
+    // The new table is in use; an old one left behind is dropped by the next load.
+    (void)ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ibptax_antiga"), false, false);
+    return true;
 }
 
 }  // namespace
@@ -136,8 +140,8 @@ QStringList ComandosCargaIbpt(const QList<LinhaIbpt>& linhas, const QString& tab
     return comandos;
 }
 
-void AtualizarTabelaIbpt(const QString& ufDada) {
-    if (!FormProceda) return;
+bool AtualizarTabelaIbpt(const QString& ufDada) {
+    if (!FormProceda) return true;
     const QString uf = ufDada.trimmed().toUpper();
     const QString nome = ArquivoTabelaIbpt(uf);
     const QString caminho = JuntaCaminho(PastaPrograma(), nome);
@@ -163,10 +167,16 @@ void AtualizarTabelaIbpt(const QString& ufDada) {
         QDir().rmdir(pasta);
     }
     if (!carregar) {
-        if (!QFileInfo::exists(caminho) || TabelaTemLinhas(FormProceda->ZelvarLocal)) return;
-        if (!LeTabelaIbpt(caminho, &linhas)) return;
+        if (!QFileInfo::exists(caminho) || TabelaTemLinhas(FormProceda->ZelvarLocal)) return true;
+        if (!LeTabelaIbpt(caminho, &linhas)) return false;
     }
-    Recarrega(linhas);
+    return Recarrega(linhas);
 }
 
-void InstalaTabelaIbpt() { AtualizarTabelaIbptGancho = [](const QString& uf) { AtualizarTabelaIbpt(uf); }; }
+void InstalaTabelaIbpt() {
+    AtualizarTabelaIbptGancho = [](const QString& uf) {
+        // A load that failed was shown; the table in use stays, and the next
+        // start loads it again.
+        static_cast<void>(AtualizarTabelaIbpt(uf));
+    };
+}

@@ -33,8 +33,10 @@ QStringList ComandosCargaIbpt(const QList<LinhaIbpt>& linhas, const QString& tab
 inline std::function<bool(const QString& pastaLocal, const QString& caminhoRemoto, const QString& arquivo)>
     BaixaTabelaIbptGancho;
 
-// Keeps the state's table fresh (see above).
-void AtualizarTabelaIbpt(const QString& uf);
+// Keeps the state's table fresh (see above).  False when the file could not
+// be read or the table not loaded (shown by the executor); the table in use
+// then stays.
+[[nodiscard]] bool AtualizarTabelaIbpt(const QString& uf);
 
 // Plugs AtualizarTabelaIbpt into the per-machine configuration loader.
 void InstalaTabelaIbpt();

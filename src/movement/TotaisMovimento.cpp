@@ -236,7 +236,7 @@ void TEstoqueArq::JuntaLeituraTotais(const QString& recnoCabecalho, const QStrin
     leituras.cabecalhoJunto = tipo_.TabelaMovimento;
 }
 
-void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho, const LeiturasDoDocumento* lidas) {
+bool TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho, const LeiturasDoDocumento* lidas) {
     const QString tipo = TextoCampo(Venda, u"tipo");
     const QString empresa = TextoCampo(Venda, u"empresa");
     const QString numero = TextoCampo(Venda, u"Numero");
@@ -308,9 +308,10 @@ void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho, cons
     if (comCabecalho && gravou && totalLista.valido() && totalLista.definicao().casasDecimais == 4 &&
         Venda.estado() == EstadoConsulta::Navegacao && Venda.localiza(QStringLiteral("recno"), recno) &&
         TomaLinhaLida(Venda, cabecalho, trocas << qMakePair(QStringLiteral("total"), total.textoSql().toUtf8()), prefixo))
-        return;
+        return true;
     Venda.atualiza();
     Venda.localiza(QStringLiteral("recno"), recno);
+    return gravou;
 }
 
 void TEstoqueArq::TotalProduto(Campo campo, const QString& texto) {

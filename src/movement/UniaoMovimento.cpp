@@ -86,7 +86,9 @@ QString ExecutaUniao(const QString& numero, const QString& oQue, const std::func
     Mensagem(UsuarioLogado + QStringLiteral(", União das ") + oQue +
                  QStringLiteral(" gerada com Sucesso Pré-Pedido número [") + numero + QStringLiteral("] !!!"),
              QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVerde);
-    LimpaCapturaUniao();
+    // The join stands; a list that stays has been told and is emptied with
+    // the next capture.
+    static_cast<void>(LimpaCapturaUniao());
     return numero;
 }
 
@@ -113,7 +115,7 @@ bool LinhaIgual(Consulta& igual, const QString& colunas, const QString& numero, 
 
 }  // namespace
 
-void LimpaCapturaUniao() { LimpaTabelaTmp(QStringLiteral("venda"), QStringLiteral("tmp")); }
+bool LimpaCapturaUniao() { return LimpaTabelaTmp(QStringLiteral("venda"), QStringLiteral("tmp")); }
 
 bool RetiraCapturaUniao(const QString& recno) {
     return ExecutaSqlTmpLocal(QStringLiteral("delete from venda where recno=") + Aspas(recno));
@@ -134,7 +136,8 @@ int CapturaUniao(const FiltroUniao& f, const FocosUniao& focos) {
         Aviso(QStringLiteral(", empresa não pode ficar em branco !!!"), focos.empresa);
         return -1;
     }
-    LimpaCapturaUniao();
+    // Told by LimpaTabelaTmp: no join over another's capture.
+    if (!LimpaCapturaUniao()) return -1;
     const QString periodo = QStringLiteral(" data between ") + DataSql(f.inicio) + QStringLiteral(" and ") + DataSql(f.fim);
     QString sql;
     if (f.producao)
@@ -154,7 +157,8 @@ int CapturaUniao(const FiltroUniao& f, const FocosUniao& focos) {
                 if (ExecutaSqlTmpLocal(LinhaCaptura(q))) ++capturados;
     }
     if (capturados == 0) {
-        LimpaCapturaUniao();
+        // Nothing was captured; a list that stays has been told.
+        static_cast<void>(LimpaCapturaUniao());
         Aviso(QStringLiteral(" Não foi encontrado nenhum registro com suas especificações, verifique !!!"), focos.inicio);
     }
     return capturados;

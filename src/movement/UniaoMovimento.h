@@ -30,8 +30,8 @@ struct FocosUniao {
 // captured, or -1 after a refusal (a bad date ends the action silently).
 // Nothing captured is told.
 int CapturaUniao(const FiltroUniao& filtro, const FocosUniao& focos = {});
-// Empties the capture list.
-void LimpaCapturaUniao();
+// Empties the capture list; false when it could not (told).
+[[nodiscard]] bool LimpaCapturaUniao();
 // Leaves one captured document out of the join.
 bool RetiraCapturaUniao(const QString& recno);
 

@@ -35,7 +35,8 @@ enum class ResultadoGravacao { Falhou, Gravada, Arquivada };
 // update, then, on the open list with a return date and no open progress
 // row, the archiving; with no return date and no progress row at all, the
 // creator's row (seen and concluded at once).
-ResultadoGravacao GravaAtividade(const Consulta& registro, const TabelasAtividade& tabelas = TabelasAtividade::Abertas());
+[[nodiscard]] ResultadoGravacao GravaAtividade(const Consulta& registro,
+                                               const TabelasAtividade& tabelas = TabelasAtividade::Abertas());
 
 // Moves one activity with its progress rows to the archive (one transaction;
 // the archive's return moment is now).  False, with nothing moved, when it

@@ -35,14 +35,15 @@ EstatisticaAtividade::~EstatisticaAtividade() { Descarta(); }
 
 void EstatisticaAtividade::Descarta() {
     if (!FormProceda) return;
-    for (const QString& t : tabelas_) Executa(QStringLiteral("drop temporary table if exists ") + t);
+    // Temporary tables: they go with the session in any case.
+    for (const QString& t : tabelas_) static_cast<void>(Executa(QStringLiteral("drop temporary table if exists ") + t));
     tabelas_.clear();
 }
 
 QString EstatisticaAtividade::novaTabela(const QString& sql) {
     const QString nome = NomeTabelaTmp();
     tabelas_ << nome;
-    Executa(QStringLiteral("create temporary table ") + nome + u' ' + sql);
+    ok_ = Executa(QStringLiteral("create temporary table ") + nome + u' ' + sql) && ok_;
     return nome;
 }
 
@@ -62,16 +63,19 @@ ContagemAtividade EstatisticaAtividade::conta(const QString& coluna, const QStri
              });
     int posicao = 0;
     for (const auto& [nulo, r] : rotulos)
-        Executa(QStringLiteral("update ") + c.tabela + QStringLiteral(" set numero=") + QString::number(++posicao) +
-                QStringLiteral(" where ") + coluna + (nulo ? QStringLiteral(" is null") : u'=' + Q(r)));
+        ok_ =
+            Executa(QStringLiteral("update ") + c.tabela + QStringLiteral(" set numero=") + QString::number(++posicao) +
+                    QStringLiteral(" where ") + coluna + (nulo ? QStringLiteral(" is null") : u'=' + Q(r))) &&
+            ok_;
     c.titulo = titulo + QString::number(c.total);
     return c;
 }
 
-void EstatisticaAtividade::Roda(const QString& inicio, const QString& fim,
+bool EstatisticaAtividade::Roda(const QString& inicio, const QString& fim,
                                 const std::function<void(const QString&)>& aviso) {
     const auto avisa = [&](const char* t) { if (aviso) aviso(QString::fromUtf8(t)); };
     Descarta();
+    ok_ = true;
     const QString de = DataHoraSql(inicio), ate = DataHoraSql(fim);
     const QString periodo = QStringLiteral(" de ") + Dia(inicio) + QStringLiteral(" até ") + Dia(fim) +
                             QStringLiteral(" = ");
@@ -116,13 +120,15 @@ void EstatisticaAtividade::Roda(const QString& inicio, const QString& fim,
         Percorre(QStringLiteral("select resumoproblema from ") + c->tabela + QStringLiteral(" where resumoproblema is not null"),
                  [&](Consulta& q) { nomes << q.campo(QStringLiteral("resumoproblema")).comoTexto(); });
         for (const QString& n : nomes)
-            Executa(QStringLiteral("update ") + c->tabela + QStringLiteral(" set resumoproblema=") +
-                    Q(PrimeiraMaiuscula(n)) + QStringLiteral(" where resumoproblema=") + Q(n));
+            ok_ = Executa(QStringLiteral("update ") + c->tabela + QStringLiteral(" set resumoproblema=") +
+                          Q(PrimeiraMaiuscula(n)) + QStringLiteral(" where resumoproblema=") + Q(n)) &&
+                  ok_;
     }
     avisa("Calculando Tempo Médio");
     tempoMedio(inicio, fim);
     avisa("Gerando Média / Ranking");
-    media(inicio, fim);
+    ok_ = media(inicio, fim) && ok_;
+    return ok_;
 }
 
 void EstatisticaAtividade::tempoMedio(const QString& inicio, const QString& fim) {
@@ -134,20 +140,25 @@ void EstatisticaAtividade::tempoMedio(const QString& inicio, const QString& fim)
                        " retornocliente datetime, duracao double, tempo varchar(40))"));
     // The period's concluded activities, leaving out the service module's
     // users and the notices...
-    Executa(QStringLiteral("insert into ") + d.atividades +
-            QStringLiteral(" (numero,cliente,empresa,responsavel,qtde,aberto,inicio,retornocliente)"
-                           " select numero,cliente,empresa,responsavel,1,0,inicio,retornocliente from concluid"
-                           " where inicio>=") +
-            DataHoraSql(inicio) + QStringLiteral(" and inicio<=") + DataHoraSql(fim) +
-            QStringLiteral(" and responsavel not like ") + Ventro + QStringLiteral(" and resumoproblema<>'Informativo'"));
+    ok_ = Executa(QStringLiteral("insert into ") + d.atividades +
+                  QStringLiteral(" (numero,cliente,empresa,responsavel,qtde,aberto,inicio,retornocliente)"
+                                 " select numero,cliente,empresa,responsavel,1,0,inicio,retornocliente from concluid"
+                                 " where inicio>=") +
+                  DataHoraSql(inicio) + QStringLiteral(" and inicio<=") + DataHoraSql(fim) +
+                  QStringLiteral(" and responsavel not like ") + Ventro +
+                  QStringLiteral(" and resumoproblema<>'Informativo'")) &&
+          ok_;
     // ...and every open one, which lasts until now when not returned yet.
-    Executa(QStringLiteral("insert into ") + d.atividades +
-            QStringLiteral(" (numero,cliente,empresa,responsavel,qtde,aberto,inicio,retornocliente)"
-                           " select numero,cliente,empresa,responsavel,1,if(retornocliente is null,1,null),inicio,"
-                           "retornocliente from atendcli where resumoproblema<>'Informativo'"));
+    ok_ =
+        Executa(QStringLiteral("insert into ") + d.atividades +
+                QStringLiteral(" (numero,cliente,empresa,responsavel,qtde,aberto,inicio,retornocliente)"
+                               " select numero,cliente,empresa,responsavel,1,if(retornocliente is null,1,null),inicio,"
+                               "retornocliente from atendcli where resumoproblema<>'Informativo'")) &&
+        ok_;
     const QString agora = DataHoraAtual.isEmpty() ? DataHoraParaTexto(AgoraDatas()) : DataHoraAtual;
-    Executa(QStringLiteral("update ") + d.atividades + QStringLiteral(" set retornocliente=") + DataHoraSql(agora) +
-            QStringLiteral(" where retornocliente is null"));
+    ok_ = Executa(QStringLiteral("update ") + d.atividades + QStringLiteral(" set retornocliente=") +
+                  DataHoraSql(agora) + QStringLiteral(" where retornocliente is null")) &&
+          ok_;
     struct Duracao {
         QString recno;
         qint64 segundos;
@@ -162,27 +173,30 @@ void EstatisticaAtividade::tempoMedio(const QString& inicio, const QString& fim)
     // one more activity of its company).
     for (const Duracao& x : duracoes)
         if (x.segundos > 0)
-            Executa(QStringLiteral("update ") + d.atividades + QStringLiteral(" set duracao=") +
-                    QString::number(x.segundos) + QStringLiteral(",tempo=") + Q(DuracaoTexto(x.segundos)) +
-                    QStringLiteral(" where recno=") + x.recno);
-    Executa(QStringLiteral("delete from ") + d.atividades + QStringLiteral(" where duracao<=120"));
-    Executa(QStringLiteral("delete from ") + d.atividades +
-            QStringLiteral(" where empresa='' or empresa is null or empresa='0'"));
+            ok_ = Executa(QStringLiteral("update ") + d.atividades + QStringLiteral(" set duracao=") +
+                          QString::number(x.segundos) + QStringLiteral(",tempo=") + Q(DuracaoTexto(x.segundos)) +
+                          QStringLiteral(" where recno=") + x.recno) &&
+                  ok_;
+    ok_ = Executa(QStringLiteral("delete from ") + d.atividades + QStringLiteral(" where duracao<=120")) && ok_;
+    ok_ = Executa(QStringLiteral("delete from ") + d.atividades +
+                  QStringLiteral(" where empresa='' or empresa is null or empresa='0'")) &&
+          ok_;
 
     const auto porGrupo = [&](const QString& coluna) {
         const QString t = novaTabela(QStringLiteral("select ") + coluna +
                                      QStringLiteral(",tempo,sum(qtde) as qtde,sum(duracao) as duracao,"
                                                     "sum(aberto) as aberto from ") +
                                      d.atividades + QStringLiteral(" group by ") + coluna);
-        Executa(QStringLiteral("update ") + t + QStringLiteral(" set qtde=0 where qtde is null"));
-        Executa(QStringLiteral("update ") + t + QStringLiteral(" set duracao=duracao/qtde where qtde>0"));
+        ok_ = Executa(QStringLiteral("update ") + t + QStringLiteral(" set qtde=0 where qtde is null")) && ok_;
+        ok_ = Executa(QStringLiteral("update ") + t + QStringLiteral(" set duracao=duracao/qtde where qtde>0")) && ok_;
         QList<std::pair<QString, qint64>> medias;
         Percorre(QStringLiteral("select ") + coluna + QStringLiteral(",duracao from ") + t, [&](Consulta& q) {
             medias << std::pair{q.campo(coluna).comoTexto(), qint64(q.campo(QStringLiteral("duracao")).comoReal())};
         });
         for (const auto& [grupo, segundos] : medias)
-            Executa(QStringLiteral("update ") + t + QStringLiteral(" set tempo=") + Q(DuracaoTexto(segundos)) +
-                    QStringLiteral(" where ") + coluna + u'=' + Q(grupo));
+            ok_ = Executa(QStringLiteral("update ") + t + QStringLiteral(" set tempo=") + Q(DuracaoTexto(segundos)) +
+                          QStringLiteral(" where ") + coluna + u'=' + Q(grupo)) &&
+                  ok_;
         return t;
     };
     d.empresas = porGrupo(QStringLiteral("empresa"));
@@ -203,7 +217,7 @@ QString EstatisticaAtividade::AtividadesDoResponsavel(const QString& responsavel
            Q(responsavel) + QStringLiteral(" order by duracao desc");
 }
 
-void EstatisticaAtividade::media(const QString& inicio, const QString& fim) {
+bool EstatisticaAtividade::media(const QString& inicio, const QString& fim) {
     const auto tmp = [](const QString& sql) { return ExecutaSqlTmpLocal(sql, false); };
     const struct {
         const ContagemAtividade* contagem;
@@ -225,19 +239,23 @@ void EstatisticaAtividade::media(const QString& inicio, const QString& fim) {
             if (ValorSql(QStringLiteral("select apelido from velocidade where apelido=") + Q(usuario),
                          &FormProceda->Tmp)
                     .isEmpty())
-                tmp(QStringLiteral("insert into velocidade (apelido) VALUES (") + Q(usuario) + u')');
+                ok_ = tmp(QStringLiteral("insert into velocidade (apelido) VALUES (") + Q(usuario) + u')') && ok_;
             const QString onde = QStringLiteral(" where apelido=") + Q(usuario);
-            tmp(QStringLiteral("update velocidade set ") + QLatin1String(f.coluna) + u'=' +
-                QString::number(qtde) + onde);
-            if (pontos) tmp(QStringLiteral("update velocidade set pontuacao=") + QString::number(pontuacao) + onde);
+            ok_ = tmp(QStringLiteral("update velocidade set ") + QLatin1String(f.coluna) + u'=' +
+                      QString::number(qtde) + onde) &&
+                  ok_;
+            if (pontos)
+                ok_ =
+                    tmp(QStringLiteral("update velocidade set pontuacao=") + QString::number(pontuacao) + onde) && ok_;
         }
     }
     // Points per day of the period; a period within one day has no mean,
     // and such users leave the ranking.
     const qint64 dias = TextoParaData(inicio.left(10)).daysTo(TextoParaData(fim.left(10)));
-    tmp(dias != 0 ? QStringLiteral("update velocidade set mediageral=pontuacao/") + QString::number(dias)
-                  : QStringLiteral("update velocidade set mediageral=null"));
-    tmp(QStringLiteral("delete from velocidade where mediageral=0 or mediageral is null"));
+    ok_ = tmp(dias != 0 ? QStringLiteral("update velocidade set mediageral=pontuacao/") + QString::number(dias)
+                        : QStringLiteral("update velocidade set mediageral=null")) &&
+          ok_;
+    ok_ = tmp(QStringLiteral("delete from velocidade where mediageral=0 or mediageral is null")) && ok_;
     QStringList ordem;
     double soma = 0;
     {
@@ -250,11 +268,13 @@ void EstatisticaAtividade::media(const QString& inicio, const QString& fim) {
             }
     }
     for (int i = 0; i < ordem.size(); ++i)
-        tmp(QStringLiteral("update velocidade set posicao=") + QString::number(i + 1) +
-            QStringLiteral(" where apelido=") + Q(ordem.at(i)));
+        ok_ = tmp(QStringLiteral("update velocidade set posicao=") + QString::number(i + 1) +
+                  QStringLiteral(" where apelido=") + Q(ordem.at(i))) &&
+              ok_;
     tituloRanking = ordem.isEmpty()
                         ? QString()
                         : QStringLiteral("Ranking Melhor Técnico de ") + Dia(inicio) + QStringLiteral(" até ") +
                               Dia(fim) + QStringLiteral(" Média Geral = ") +
                               Dinheiro::deDouble(soma / ordem.size()).texto(2);
+    return ok_;
 }

@@ -40,8 +40,10 @@ public:
     EstatisticaAtividade& operator=(const EstatisticaAtividade&) = delete;
 
     // The nine computations in order, for the period typed ("dd/mm/yyyy
-    // hh:nn:ss"); `aviso` hears each one's banner text.
-    void Roda(const QString& inicio, const QString& fim, const std::function<void(const QString&)>& aviso = {});
+    // hh:nn:ss"); `aviso` hears each one's banner text.  False when a
+    // statement failed (logged): the figures are then not the period's.
+    [[nodiscard]] bool Roda(const QString& inicio, const QString& fim,
+                            const std::function<void(const QString&)>& aviso = {});
     // Drops this run's tables.
     void Descarta();
 
@@ -56,7 +58,8 @@ private:
     ContagemAtividade conta(const QString& coluna, const QString& origem, const QString& titulo,
                             const QString& somaExtra = QString());
     void tempoMedio(const QString& inicio, const QString& fim);
-    void media(const QString& inicio, const QString& fim);
+    [[nodiscard]] bool media(const QString& inicio, const QString& fim);
     QString novaTabela(const QString& sql);
     QStringList tabelas_;
+    bool ok_ = true;  // no statement of this run failed
 };

@@ -413,15 +413,15 @@ ResultadoGravacao Salva(const QString& numero) {
 
 }  // namespace
 
-bool ConcluiAndamentoProprio(const QString& numero, const QString& recno) {
-    if (!FormProceda) return false;
+ResultadoGravacao ConcluiAndamentoProprio(const QString& numero, const QString& recno) {
+    if (!FormProceda) return ResultadoGravacao::Falhou;
     Transacao t(Rede());
-    if (!t.iniciada()) return false;
+    if (!t.iniciada()) return ResultadoGravacao::Falhou;
     for (const QString& s : FechaLinha(recno, false))
-        if (!ExecutaSql(s)) return false;
+        if (!ExecutaSql(s)) return ResultadoGravacao::Falhou;
     const ResultadoGravacao r = Salva(numero);
-    if (r == ResultadoGravacao::Falhou || !t.confirma()) return false;
-    return r == ResultadoGravacao::Arquivada;
+    if (r == ResultadoGravacao::Falhou || !t.confirma()) return ResultadoGravacao::Falhou;
+    return r;
 }
 
 bool ConcluiPeloPainel(const QString& numero, const QString& recno, const QString& solucao, bool concluiAtividade,

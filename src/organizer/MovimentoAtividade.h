@@ -8,6 +8,7 @@
 // Typed texts are kept as typed (quoted for the connection); the log tags
 // are the organizer's (Atividades.h).
 
+#include "organizer/Atividades.h"
 #include "organizer/RegrasAtividade.h"
 
 #include <QDateTime>
@@ -115,8 +116,9 @@ bool DefineAlerta(const QString& recnoLinha, const QDateTime& alerta, bool jaCie
 
 // The logged user concludes his own row (not the responsible): acknowledged
 // and concluded where empty, then the activity saved, which archives it when
-// it was returned and this was its last open row.  True when archived.
-bool ConcluiAndamentoProprio(const QString& numero, const QString& recnoLinha);
+// it was returned and this was its last open row.  Falhou when a statement
+// failed (shown by the executor; nothing is kept).
+[[nodiscard]] ResultadoGravacao ConcluiAndamentoProprio(const QString& numero, const QString& recnoLinha);
 // The conclusion panel's "Siga" for the selected row: seen, acknowledged and
 // concluded where empty; the activity's solution; the save; the archiving
 // on demand when the activity was returned.

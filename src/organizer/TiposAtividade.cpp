@@ -65,12 +65,12 @@ int FiguraTipoAtividade(const QString& tipoAtividade, const QString& linkDoc, co
 
 int MontaTreeTiposAtividade() {
     if (!FormProceda) return 0;
-    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from tree"))) return 0;  // shown by the executor;
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from tree"))) return -1;  // shown by the executor
     Consulta q(&FormProceda->ZelvarRede);
     if (!AbreSql(q, FormProceda->ZelvarRede,
                  QStringLiteral("select recno,setor,nomeatividade,tipoatividade,linknuvemdoc,linknuvempdf from icatividade "
                                 "order by setor,nomeatividade")))
-        return 0;
+        return -1;
     int n = 0;
     for (q.primeiro(); !q.eof(); q.proximo(), ++n) {
         const QString recno = q.campo(0).comoTextoSql();
@@ -78,13 +78,15 @@ int MontaTreeTiposAtividade() {
         const QString figura = QString::number(FiguraTipoAtividade(q.campo(3).comoTextoSql(), q.campo(4).comoTextoSql(),
                                                                    q.campo(5).comoTextoSql()));
         if (!ExecutaSqlSemReplicacao(
-                 QStringLiteral("insert into tree (id_cfblob,principal,imagempri,secundario,imagemsec,imagemter,imagem,"
-                                "terciario,quaternario,cliente) VALUES (") +
-                     CitaTextoSql(recno) + u',' + CitaTextoSql(setor.isEmpty() ? QStringLiteral("Vazio") : setor) +
-                     QStringLiteral(",'3',") + CitaTextoSql(q.campo(2).comoTextoSql() + QStringLiteral(" [") + recno + u']') +
-                     u',' + CitaTextoSql(figura) + u',' + CitaTextoSql(figura) + u',' + CitaTextoSql(figura) +
-                     QStringLiteral(",'','','')"),
-                 &FormProceda->Tmp, true)) return n;  // shown by the executor;
+                QStringLiteral("insert into tree (id_cfblob,principal,imagempri,secundario,imagemsec,imagemter,imagem,"
+                               "terciario,quaternario,cliente) VALUES (") +
+                    CitaTextoSql(recno) + u',' + CitaTextoSql(setor.isEmpty() ? QStringLiteral("Vazio") : setor) +
+                    QStringLiteral(",'3',") +
+                    CitaTextoSql(q.campo(2).comoTextoSql() + QStringLiteral(" [") + recno + u']') + u',' +
+                    CitaTextoSql(figura) + u',' + CitaTextoSql(figura) + u',' + CitaTextoSql(figura) +
+                    QStringLiteral(",'','','')"),
+                &FormProceda->Tmp, true))
+            return -1;  // shown by the executor
     }
     return n;
 }

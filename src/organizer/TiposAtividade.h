@@ -21,8 +21,9 @@ bool AceitaOpcaoLista(const QString& digitado, const QStringList& opcoes);
 // documents, 0 with the PDF only, 1 without a PDF.
 int FiguraTipoAtividade(const QString& tipoAtividade, const QString& linkDoc, const QString& linkPdf);
 // Rebuilds the scratch `tree` (on Tmp) with one row per type under its
-// sector ("Vazio" when it has none).  The number of types.
-int MontaTreeTiposAtividade();
+// sector ("Vazio" when it has none).  The number of types; -1 when the table
+// could not be filled (shown by the executor).
+[[nodiscard]] int MontaTreeTiposAtividade();
 // The type number of a tree entry ("NOME [12]" → "12"), empty for a sector.
 QString RecnoEntradaTipo(const QString& entrada);
 

@@ -118,7 +118,7 @@ bool Grava(Conexao& local, const Layout& layout, const QDateTime& agora, QString
 }
 
 bool PreencheTeste(const QDate& hoje) {
-    LimpaTabelaTmp(QStringLiteral("ImpCarne"), QStringLiteral("local"));
+    if (!LimpaTabelaTmp(QStringLiteral("ImpCarne"), QStringLiteral("local"))) return false;
     const QString dia = CitaTextoSql(hoje.toString(QStringLiteral("yyyy-MM-dd")));
     QStringList colunas, valores;
     for (int n = 1; n <= 4; ++n) {

@@ -108,7 +108,8 @@ int CapturaAjustePreco(const QString& empresa, const FiltroCapturaAjuste& filtro
         sql = QStringLiteral("select codigo,CodigoFornecedor,Descricao,saldo,unidade,ativo,precovenda,recno from estoque "
                              "where TipoProduto='Produto' and ativo<>'N' and Empresa=") +
               Aspas(empresa);
-        LimpaTabelaTmp(TabelaListaAjustePreco(), QStringLiteral("local"));
+        // Told by LimpaTabelaTmp: the list is replaced, not added to.
+        if (!LimpaTabelaTmp(TabelaListaAjustePreco(), QStringLiteral("local"))) return 0;
     }
     Consulta q(&rede());
     if (!AbreSql(q, rede(), sql) || !q.ativo()) return 0;
@@ -190,7 +191,9 @@ ResultadoAjustePreco AplicaAjustePreco(const QString& ordem) {
         return r;
     }
     for (const QString& d : detalhes) RegistraLog(QStringLiteral("Ajuste de preço"), d);
-    LimpaTabelaTmp(TabelaListaAjustePreco(), QStringLiteral("local"));
+    // The prices are changed; a list that stays has been told and is
+    // replaced by the next capture.
+    static_cast<void>(LimpaTabelaTmp(TabelaListaAjustePreco(), QStringLiteral("local")));
     r.aplicado = true;
     Mensagem(UsuarioLogado + QStringLiteral(", Alteraão de preço Realizado com Sucesso !!!"), QStringLiteral("Lembrete !!!"),
              QStringLiteral("OK"), 0, CorVerde);

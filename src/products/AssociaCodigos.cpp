@@ -32,7 +32,7 @@ QString AssociacaoCodigos::CstItem(const ItemNotaFornecedor& item) {
     return item.orig + (item.cst.trimmed().isEmpty() ? item.csosn : item.cst);
 }
 
-void AssociacaoCodigos::prepara(const QList<ItemNotaFornecedor>& itens, const QString& empresa, const QString& cnpj) {
+bool AssociacaoCodigos::prepara(const QList<ItemNotaFornecedor>& itens, const QString& empresa, const QString& cnpj) {
     empresa_ = empresa;
     cnpj_ = cnpj;
     const QString dono = QStringLiteral("fornecedor=") + Aspas(cnpj) + QStringLiteral(" and empresa=") + Aspas(empresa);
@@ -43,19 +43,23 @@ void AssociacaoCodigos::prepara(const QList<ItemNotaFornecedor>& itens, const QS
     Consulta lista(&rede());
     AbreSql(lista, rede(), sqlLista());
     const int linhas = lista.ativo() ? lista.totalRegistros() : 0;
-    if (linhas != 0 && linhas == itens.size()) return;
+    if (linhas != 0 && linhas == itens.size()) return true;
     for (const auto& item : itens) {
         if (ExisteLinha(QStringLiteral("select recno from codorigfornec where ") + dono + QStringLiteral(" and ") +
                         condicaoItem(item)) == Existencia::Sim)
             continue;
         const QString descricao = RemoveCaracteresEspeciais(item.xProd.left(80).trimmed());
-        if (!ExecutaSql(QStringLiteral("insert into codorigfornec (empresa, codigobarra, descricaofornec, fornecedor ,cst, cfopfornec, "
-                                       "ncm, cfop)  VALUES (") +
-                        QStringList{Aspas(empresa), Aspas(item.cProd), Aspas(descricao), Aspas(cnpj), Aspas(CstItem(item)),
-                                    Aspas(item.cfop), Aspas(item.ncm), Aspas(item.cfop)}
-                            .join(u',') +
-                        u')')) return;
+        if (!ExecutaSql(
+                QStringLiteral(
+                    "insert into codorigfornec (empresa, codigobarra, descricaofornec, fornecedor ,cst, cfopfornec, "
+                    "ncm, cfop)  VALUES (") +
+                QStringList{Aspas(empresa), Aspas(item.cProd), Aspas(descricao), Aspas(cnpj), Aspas(CstItem(item)),
+                            Aspas(item.cfop), Aspas(item.ncm), Aspas(item.cfop)}
+                    .join(u',') +
+                u')'))
+            return false;  // shown by the executor
     }
+    return true;
 }
 
 void AssociacaoCodigos::DefineProduto(const QString& recno, const QString& codigo, const QString& unidade,

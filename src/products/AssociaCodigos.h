@@ -22,8 +22,9 @@ class AssociacaoCodigos {
 public:
     // Builds the selection of the note's rows and adds a row for every item
     // that has none yet (one matched by supplier code and CFOP, or a row of
-    // that code without a CFOP).
-    void prepara(const QList<ItemNotaFornecedor>& itens, const QString& empresa, const QString& cnpj);
+    // that code without a CFOP).  False when a row could not be written
+    // (shown by the executor): the note's items are then not all listed.
+    [[nodiscard]] bool prepara(const QList<ItemNotaFornecedor>& itens, const QString& empresa, const QString& cnpj);
     // " where (...) and fornecedor=... and empresa=..."
     const QString& filtro() const { return filtro_; }
     QString sqlLista() const { return QStringLiteral("select * from codorigfornec ") + filtro_; }

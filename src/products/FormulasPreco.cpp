@@ -217,13 +217,17 @@ ResultadoFormula TestaFormulaMarcada(const QString& formula, const QString& marc
     return r;
 }
 
-void GravarFormulas(const QString& venda, const QString& promocao, const QString& promocaoRevenda) {
+bool GravarFormulas(const QString& venda, const QString& promocao, const QString& promocaoRevenda) {
     const QString v = NormalizaFormula(venda), p = NormalizaFormula(promocao), pr = NormalizaFormula(promocaoRevenda);
-    if (!ExecutaSql(QStringLiteral("update configgeral set FormulaCalculo=") + Aspas(v) + QStringLiteral(",FormulaCalculoPro=") +
-                    Aspas(p) + QStringLiteral(",FormulaCalculoProRev=") + Aspas(pr))) return;  // shown by the executor; the formulas in force stay;
+    // Shown by the executor; the formulas in force stay.
+    if (!ExecutaSql(QStringLiteral("update configgeral set FormulaCalculo=") + Aspas(v) +
+                    QStringLiteral(",FormulaCalculoPro=") + Aspas(p) + QStringLiteral(",FormulaCalculoProRev=") +
+                    Aspas(pr)))
+        return false;
     ConfigGlobal.FormulaCalculo = v;
     ConfigGlobal.FormulaCalculoPro = p;
     ConfigGlobal.FormulaCalculoProRev = pr;
+    return true;
 }
 
 bool AplicarFormulaPersonalizada(const QString& recno, double venda, double revenda, double promocao,

@@ -41,8 +41,9 @@ ResultadoFormula TestaFormulaVenda(const QString& formula, const Consulta& produ
 ResultadoFormula TestaFormulaMarcada(const QString& formula, const QString& marca, const Consulta& produto);
 
 // "Salvar": the three formulas normalised, written to `configgeral` and to
-// the global values in one statement.
-void GravarFormulas(const QString& venda, const QString& promocao, const QString& promocaoRevenda);
+// the global values in one statement.  False when the statement failed
+// (shown by the executor): the formulas in force stay.
+[[nodiscard]] bool GravarFormulas(const QString& venda, const QString& promocao, const QString& promocaoRevenda);
 
 // "Fórmula Person.": each result above zero written to its price column of
 // the product (rounded to the configured decimals); false when none was.

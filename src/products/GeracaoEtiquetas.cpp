@@ -193,7 +193,8 @@ QList<LinhaEtiqueta> LeListaEtiquetas() {
 }
 
 int GravaFolhaEtiquetas(const QList<LinhaFolha>& folha) {
-    LimpaTabelaTmp(QStringLiteral("codbarra"), QStringLiteral("tmp"));
+    // Told by LimpaTabelaTmp: no sheet over another's labels.
+    if (!LimpaTabelaTmp(QStringLiteral("codbarra"), QStringLiteral("tmp"))) return 0;
     int escritas = 0;
     for (const LinhaFolha& linha : folha) {
         QStringList colunas, valores;

@@ -64,7 +64,8 @@ QList<LinhaFolha> MontaFolhaEtiquetas(const QList<LinhaEtiqueta>& linhas, const 
 // ---- on the scratch database ------------------------------------------------------------
 // Reads the job list in `numero` order.
 QList<LinhaEtiqueta> LeListaEtiquetas();
-// Empties `codbarra` and writes the rows; the number of rows written.
+// Empties `codbarra` and writes the rows; the number of rows written (0 when
+// the table could not be emptied).
 int GravaFolhaEtiquetas(const QList<LinhaFolha>& folha);
 // The whole print step's data: with the factory-code option the job list's
 // codes become their factory codes first (and stay so); then the rows.

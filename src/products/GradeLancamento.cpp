@@ -21,7 +21,7 @@ const QString Titulo = QStringLiteral("Atenção  !!!");
 
 void aviso(const QString& texto) { Mensagem(UsuarioLogado + texto, Titulo, QStringLiteral("OK")); }
 
-bool executa(const QString& sql) { return ExecutaSqlSemReplicacao(sql, &rede(), true, true); }
+[[nodiscard]] bool executa(const QString& sql) { return ExecutaSqlSemReplicacao(sql, &rede(), true, true); }
 
 // The columns the window copies, the key left to the working table.
 const QString Colunas = QStringLiteral("empresa,numero,maquina,codigo,id_vendadet,id_grade,tipo,qtde");
@@ -67,7 +67,7 @@ QString LancamentoGrade::tabelaGrade() const {
     return QStringLiteral("grademovimento");
 }
 
-void LancamentoGrade::abre(const QString& idLinha, const QString& codigo, const QString& empresa, const QString& numero,
+bool LancamentoGrade::abre(const QString& idLinha, const QString& codigo, const QString& empresa, const QString& numero,
                            const QString& qtde, const QString& tipo, const QString& origem) {
     codigo_ = codigo;
     empresa_ = empresa;
@@ -85,14 +85,17 @@ void LancamentoGrade::abre(const QString& idLinha, const QString& codigo, const 
     aberta_ = true;
     descartaTrabalho();
     aberta_ = true;
-    executa(QStringLiteral("create temporary table ") + tabela_ + QStringLiteral(" like grademovimento"));
+    // Shown by the executor: the window then works on what the table holds,
+    // and the caller is told the rows are not all there.
+    bool ok = executa(QStringLiteral("create temporary table ") + tabela_ + QStringLiteral(" like grademovimento"));
     if (!idLinha.trimmed().isEmpty()) {
         nova_ = false;
         idLinha_ = idLinha.trimmed();
         QString condicao = QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and numero=") + Aspas(numero);
         if (!empresa.trimmed().isEmpty()) condicao += QStringLiteral(" and empresa=") + Aspas(empresa);
-        executa(QStringLiteral("insert into ") + tabela_ + u'(' + Colunas + QStringLiteral(") select ") + Colunas +
-                QStringLiteral(" from ") + tabelaGrade() + condicao + QStringLiteral(" order by recno"));
+        ok = ok &&
+             executa(QStringLiteral("insert into ") + tabela_ + u'(' + Colunas + QStringLiteral(") select ") + Colunas +
+                     QStringLiteral(" from ") + tabelaGrade() + condicao + QStringLiteral(" order by recno"));
     } else {
         nova_ = true;
         idLinha_ = QString::number(UltimoValorCampo(tabelaDetalhe_, QStringLiteral("rede"), QString()) + 1);
@@ -111,6 +114,7 @@ void LancamentoGrade::abre(const QString& idLinha, const QString& codigo, const 
                            QStringLiteral(" order by recno limit 1"));
     segundaDescricao_ = !(g.ativo() && !g.vazio() && g.campo(0).comoTexto().trimmed().isEmpty());
     recalcula();
+    return ok;
 }
 
 QString LancamentoGrade::titulo() const {
@@ -185,21 +189,25 @@ bool LancamentoGrade::gravaLinha(const QString& recno, const QString& idGrade, d
                 return false;
             }
         }
-        executa(QStringLiteral("insert into ") + tabela_ +
-                QStringLiteral(" (id_vendadet,id_grade,tipo,qtde,codigo,empresa,numero,maquina) values (") + Aspas(idLinha_) +
-                u',' + Aspas(idGrade) + u',' + Aspas(tipo_) + u',' + FloatSql(qtde) + u',' + Aspas(codigo_) + u',' +
-                Aspas(empresa_) + u',' + Aspas(numero_) + u',' + Aspas(NumeroMaquina) + u')');
-    } else {
-        executa(QStringLiteral("update ") + tabela_ + QStringLiteral(" set qtde=") + FloatSql(qtde) +
-                QStringLiteral(" where recno=") + Aspas(recno));
+        if (!executa(QStringLiteral("insert into ") + tabela_ +
+                     QStringLiteral(" (id_vendadet,id_grade,tipo,qtde,codigo,empresa,numero,maquina) values (") +
+                     Aspas(idLinha_) + u',' + Aspas(idGrade) + u',' + Aspas(tipo_) + u',' + FloatSql(qtde) + u',' +
+                     Aspas(codigo_) + u',' + Aspas(empresa_) + u',' + Aspas(numero_) + u',' + Aspas(NumeroMaquina) +
+                     u')'))
+            return false;  // shown by the executor
+    } else if (!executa(QStringLiteral("update ") + tabela_ + QStringLiteral(" set qtde=") + FloatSql(qtde) +
+                        QStringLiteral(" where recno=") + Aspas(recno))) {
+        return false;  // shown by the executor
     }
     recalcula();
     return true;
 }
 
-void LancamentoGrade::excluiLinha(const QString& recno) {
-    executa(QStringLiteral("delete from ") + tabela_ + QStringLiteral(" where recno=") + Aspas(recno));
+bool LancamentoGrade::excluiLinha(const QString& recno) {
+    // Shown by the executor; the remainder is computed from what is stored.
+    const bool ok = executa(QStringLiteral("delete from ") + tabela_ + QStringLiteral(" where recno=") + Aspas(recno));
     recalcula();
+    return ok;
 }
 
 bool LancamentoGrade::efetiva() {
@@ -217,23 +225,27 @@ bool LancamentoGrade::efetiva() {
             while (ExisteLinha(QStringLiteral("select recno from ") + tabelaDetalhe_ + QStringLiteral(" where recno=") +
                                Aspas(idLinha_)) == Existencia::Sim)
                 idLinha_ = QString::number(UltimoValorCampo(tabelaDetalhe_, QStringLiteral("rede"), QString()) + 1);
-            executa(QStringLiteral("update ") + tabela_ + QStringLiteral(" set id_vendadet=") + Aspas(idLinha_) +
-                    QStringLiteral(", tipo=") + Aspas(tipo_));
+            // Inside the unit: the watch counts a refusal and the unit is given up below.
+            static_cast<void>(executa(QStringLiteral("update ") + tabela_ + QStringLiteral(" set id_vendadet=") +
+                                      Aspas(idLinha_) + QStringLiteral(", tipo=") + Aspas(tipo_)));
         } else {
             QString condicao = QStringLiteral(" where codigo=") + Aspas(codigo_) + QStringLiteral(" and numero=") + Aspas(numero_);
             if (!empresa_.trimmed().isEmpty()) condicao += QStringLiteral(" and empresa=") + Aspas(empresa_);
             const QString apaga = QStringLiteral("delete from ") + destino + condicao;
-            if (origem_ == u"ajuste") executa(apaga);
             // Inside the unit: the watch counts a refusal and the unit is given up below.
+            if (origem_ == u"ajuste")
+                static_cast<void>(executa(apaga));
             else (void)ExecutaSql(apaga, &rede(), true);
         }
         const QString insere = QStringLiteral("insert into ") + destino +
-                               QStringLiteral(" (id_vendadet,id_grade,tipo,qtde,codigo,empresa,numero,maquina) select "
-                                              "id_vendadet,id_grade,tipo,qtde,") +
-                               Aspas(codigo_) + u',' + Aspas(empresa_) + u',' + Aspas(numero_) + u',' + Aspas(NumeroMaquina) +
-                               QStringLiteral(" from ") + tabela_;
-        if (origem_ == u"ajuste") executa(insere);
+                               QStringLiteral(
+                                   " (id_vendadet,id_grade,tipo,qtde,codigo,empresa,numero,maquina) select "
+                                   "id_vendadet,id_grade,tipo,qtde,") +
+                               Aspas(codigo_) + u',' + Aspas(empresa_) + u',' + Aspas(numero_) + u',' +
+                               Aspas(NumeroMaquina) + QStringLiteral(" from ") + tabela_;
         // As above: counted by the watch.
+        if (origem_ == u"ajuste")
+            static_cast<void>(executa(insere));
         else (void)ExecutaSql(insere, &rede(), true);
         ok = vigia.falhas() == 0;
         if (ok) ok = t.confirma();

@@ -31,9 +31,10 @@ public:
 
     // The entry call's preparation: keeps the line, creates the working
     // table with the line's stored rows (or empty for a new line, whose id
-    // is then predicted) and computes what remains to distribute.
-    void abre(const QString& idLinha, const QString& codigo, const QString& empresa, const QString& numero,
-              const QString& qtde, const QString& tipo, const QString& origem);
+    // is then predicted) and computes what remains to distribute.  False when
+    // the working table could not be made or filled (shown by the executor).
+    [[nodiscard]] bool abre(const QString& idLinha, const QString& codigo, const QString& empresa,
+                            const QString& numero, const QString& qtde, const QString& tipo, const QString& origem);
 
     // " [Compra] Ditribuição da grade de <descrição>"
     QString titulo() const;
@@ -69,7 +70,8 @@ public:
     // of an exit type may not exceed its cell's balance unless negative
     // stock is allowed.  False after the message.
     bool gravaLinha(const QString& recno, const QString& idGrade, double qtde);
-    void excluiLinha(const QString& recno);
+    // False when the row could not be deleted (shown by the executor).
+    [[nodiscard]] bool excluiLinha(const QString& recno);
 
     // Asks whether to conclude and writes the distribution in one unit;
     // true when written (the window then closes with the line id).

@@ -45,7 +45,7 @@ bool CriarKitTmp(const QString& empresa) {
                  QStringLiteral("Atenção"));
         return false;
     }
-    LimpaTabelaTmp(QStringLiteral("kittmp"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("kittmp"), QStringLiteral("tmp"))) return false;  // told
     if (FormProceda) FormProceda->MostrarAvisoProcesso(QStringLiteral("Montando Kit"));
     // Kit codes in the order met, with the first non-blank description and the value of one kit.
     QStringList ordem;

@@ -262,8 +262,9 @@ bool ListagemEstoqueAgrupada(int tipo) { return Regra(tipo) != nullptr; }
 int PreparaListagemAgrupada(int tipo, Consulta& estoque, Conexao& tmp, const std::function<void(int)>& progresso) {
     const RegraAgrupada* r = Regra(tipo);
     if (!r) return -1;
-    LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("Tmp"));
-    LimpaTabelaTmp(QStringLiteral("movitot"), QStringLiteral("Tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("Tmp")) ||
+        !LimpaTabelaTmp(QStringLiteral("movitot"), QStringLiteral("Tmp")))
+        return -1;
     TotaisGrupo totais(tmp, r->servidor);
     Consulta moviment(&tmp, QStringLiteral("Moviment"));
     if (!totais.abre() || !AbreMoviment(moviment, tmp)) return -1;
@@ -333,8 +334,9 @@ QString SqlGrupoListagem(int tipo, const QString& colunaOrdem, const QStringList
 int PreparaListaPrecoPorGrupo(Consulta& estoque, Conexao& tmp,
                               const std::function<QString(const QString&, const QString&)>& tributo,
                               const std::function<void(int)>& progresso) {
-    LimpaTabelaTmp(QStringLiteral("movitot"), QStringLiteral("Tmp"));
-    LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("Tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("movitot"), QStringLiteral("Tmp")) ||
+        !LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("Tmp")))
+        return -1;
     TotaisGrupo totais(tmp, false);
     Consulta moviment(&tmp, QStringLiteral("Moviment"));
     if (!totais.abre() || !AbreMoviment(moviment, tmp)) return -1;
@@ -503,7 +505,7 @@ int PreparaListagemLinhas(int tipo, Consulta& estoque, Conexao& tmp, Conexao& re
     if (!ListagemEstoqueLinhas(tipo)) return -1;
     const bool itens = tipo == 31 || tipo == 40;
     const QString tabela = itens ? QStringLiteral("vendadet") : QStringLiteral("moviment");
-    LimpaTabelaTmp(tabela, QStringLiteral("Tmp"));
+    if (!LimpaTabelaTmp(tabela, QStringLiteral("Tmp"))) return -1;
     Consulta linhas(&tmp);
     if (!AbreSql(linhas, tmp, QStringLiteral("select * from ") + tabela + QStringLiteral(" limit 0"))) return -1;
     linhas.setTabela(tabela);
@@ -568,7 +570,7 @@ QString SqlListagemFotos(const QString& filtroSql, const QString& colunaOrdem) {
 int PreparaListagemFotos(Consulta& produtos, Conexao& tmp,
                          const std::function<bool(Consulta& linha, const QString& arquivo)>& carregaFoto,
                          const std::function<void(int)>& progresso) {
-    LimpaTabelaTmp(QStringLiteral("vendadet"), QStringLiteral("Tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("vendadet"), QStringLiteral("Tmp"))) return -1;
     Consulta linha(&tmp, QStringLiteral("ImpTmp"));
     if (!AbreSql(linha, tmp, QStringLiteral("select * from vendadet limit 0"))) return -1;
     linha.setTabela(QStringLiteral("vendadet"));

@@ -42,7 +42,7 @@ bool PromocaoTemItens(const QString& empresa, const QString& nome);
 
 // Stamps the user and the server time on every row of the promotion (an
 // edit of it begins).
-bool MarcaAlteracaoPromocao(const QString& empresa, const QString& nome);
+[[nodiscard]] bool MarcaAlteracaoPromocao(const QString& empresa, const QString& nome);
 
 // Makes the headers' dataset save as a promotion: a post is refused with
 // the check's message (caption "Erro", then the silent abort); an accepted

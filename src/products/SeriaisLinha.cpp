@@ -187,9 +187,11 @@ bool SeriaisLinha::podeFechar() {
     return false;
 }
 
-void SeriaisLinha::abandona() {
+bool SeriaisLinha::abandona() {
     const QStringList todos = seriais_;
-    for (const QString& s : todos) exclui(s);
+    bool ok = true;
+    for (const QString& s : todos) ok = exclui(s) && ok;
+    return ok;
 }
 
 // ---- expiry batches ----------------------------------------------------------------------

@@ -31,7 +31,7 @@ public:
     // Saves one serial through every check; false after the refusal's message.
     bool grava(const QString& serialLido);
     // Deletes a saved serial (the caller asked first) and undoes its stock move.
-    bool exclui(const QString& serial);
+    [[nodiscard]] bool exclui(const QString& serial);
     // The next serial after the greatest recorded anywhere: start and width.
     void sugere(QString& codigoInicial, int& tamanho) const;
     // Saves `quantidade` serials from the start; a refused one stops the run.
@@ -39,8 +39,9 @@ public:
     // Closing: allowed when nothing remains (or the option lets a purchase
     // or internal entry close incomplete); the line is marked then.
     bool podeFechar();
-    // Gives the line's serials up: each deleted through the rules.
-    void abandona();
+    // Gives the line's serials up: each deleted through the rules.  False
+    // when one of them stays (its failure was shown).
+    [[nodiscard]] bool abandona();
 
     // The serial as stored: the configured leading characters dropped.
     static QString SerialGravado(const QString& lido, int descartar);

@@ -33,8 +33,13 @@ public:
             falhou_ = sql;
             return false;
         }
-        if (ReplicacaoAtiva == QLatin1String("1"))
-            RegistraSincronia(rede_, QStringLiteral("sql"), QStringLiteral("estoquepreco"), QString(), sql, QString());
+        if (ReplicacaoAtiva == QLatin1String("1") &&
+            !RegistraSincronia(rede_, QStringLiteral("sql"), QStringLiteral("estoquepreco"), QString(), sql,
+                               QString())) {
+            r.erro = QStringLiteral("sincronia");
+            falhou_ = sql;
+            return false;
+        }
         ++r.gravadas;
         return true;
     }

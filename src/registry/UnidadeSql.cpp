@@ -22,8 +22,12 @@ bool ExecutaUnidade(Conexao& conexao, const QString& operacao, const std::vector
                     mensagem = conexao.erro().mensagem;
                     break;
                 }
-                if (ReplicacaoAtiva == QLatin1String("1"))
-                    RegistraSincronia(conexao, QStringLiteral("sql"), tabela, QString(), sql, QString());
+                if (ReplicacaoAtiva == QLatin1String("1") &&
+                    !RegistraSincronia(conexao, QStringLiteral("sql"), tabela, QString(), sql, QString())) {
+                    falhou = sql;
+                    mensagem = QStringLiteral("sincronia");
+                    break;
+                }
                 if (progresso) progresso(++feitos, total);
             }
             if (mensagem.isEmpty() && !t.confirma()) mensagem = conexao.erro().mensagem;

@@ -489,12 +489,16 @@ int ImportaAtividadesSetor(Conexao& conexao, const QString& idVendedor, const QS
              Aspas(idVendedor) + QStringLiteral(" and id_atividade is not null)"));
     if (!q.abre()) return 0;
     int novas = 0;
-    for (q.primeiro(); !q.eof(); q.proximo())
+    bool recusada = false;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
         if (ExecutaSql(QStringLiteral("insert into vendedoratividade (id_vendedor,id_atividade)   VALUES (") +
                            Aspas(idVendedor) + u',' + Aspas(q.campo(0).comoTexto()) + u')',
                        &conexao, false))
             ++novas;
-    return novas;
+        else
+            recusada = true;
+    }
+    return recusada ? -1 : novas;
 }
 
 bool AtividadeRepetida(Conexao& conexao, const QString& idVendedor, const QString& idAtividade, qint64 recno) {

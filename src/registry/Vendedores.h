@@ -127,8 +127,10 @@ void LimpaPresencaDemitidos(Conexao& conexao);
 
 // ---- side tabs ----------------------------------------------------------------------------
 
-// Gives the person every activity of the sector he lacks; the number added.
-int ImportaAtividadesSetor(Conexao& conexao, const QString& idVendedor, const QString& idSetor);
+// Gives the person every activity of the sector he lacks; the number added,
+// or -1 when an insert was refused (logged by the executor; the activities
+// added stay, and a second run adds the rest).
+[[nodiscard]] int ImportaAtividadesSetor(Conexao& conexao, const QString& idVendedor, const QString& idSetor);
 // The person already has the activity on another row.
 bool AtividadeRepetida(Conexao& conexao, const QString& idVendedor, const QString& idAtividade, qint64 recno);
 // The e-mail list file (NomeArquivoListaEmail, GravaListaEmail) is the

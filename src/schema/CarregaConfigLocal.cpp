@@ -195,5 +195,7 @@ void SetConfiguracaoLocal() {
     // timer itself once the session starts.
     ConfiguraContagemAutomatica(int(minutos));
     ConfiguraTempoFilme(c.IntervaloFilme / 1000);
-    if (ReplicacaoAtiva == QLatin1String("1")) CarregaIpReplicacao();
+    // The answer says whether the machine replicates, which the call itself
+    // sets in ReplicacaoAtiva: nothing more to do with it here.
+    if (ReplicacaoAtiva == QLatin1String("1")) static_cast<void>(CarregaIpReplicacao());
 }

@@ -55,20 +55,22 @@ QString Decimal(const QString& texto, int casas) {
 QString Hoje() { return (DataHoje.isValid() ? DataHoje : QDate::currentDate()).toString(QStringLiteral("dd/MM/yyyy")); }
 
 // The per-machine copy of the grid-movement table in the server's scratch
-// database, made the first time this machine needs it.
-void GarantaGradeMovimentoMaquina(Conexao& rede) {
-    if (NumeroMaquina.isEmpty()) return;
+// database, made the first time this machine needs it.  False when it could
+// not be made (shown or logged by the executor and the table engine).
+[[nodiscard]] bool GarantaGradeMovimentoMaquina(Conexao& rede) {
+    if (NumeroMaquina.isEmpty()) return true;
     const QString banco = rede.banco() + QStringLiteral("tmp");
     const QString tabela = QStringLiteral("grademovimento") + NumeroMaquina;
-    if (!IdentificadorSqlValido(banco) || !IdentificadorSqlValido(tabela)) return;
+    if (!IdentificadorSqlValido(banco) || !IdentificadorSqlValido(tabela)) return false;
     Consulta q(&rede);
     q.setSql(QStringLiteral("select recno from ") + banco + u'.' + tabela + QStringLiteral(" limit 0,1"));
-    if (!rede.conecta() || q.abre() || q.erro().classe != ClasseErroBanco::TabelaAusente) return;
-    if (ExecutaSqlSemReplicacao(QStringLiteral("create table if not exists ") + banco + u'.' + tabela +
-                                    QStringLiteral(" select * from grademovimento limit 0,0"),
-                                &rede, true, true))
-        CriaIndice(QStringLiteral("tmprede"), QStringLiteral("gradeMovimento") + NumeroMaquina,
-                   QStringLiteral("id_venid_gra"), nullptr, QStringLiteral("id_vendadet, id_grade"));
+    if (!rede.conecta()) return false;
+    if (q.abre() || q.erro().classe != ClasseErroBanco::TabelaAusente) return true;
+    return ExecutaSqlSemReplicacao(QStringLiteral("create table if not exists ") + banco + u'.' + tabela +
+                                       QStringLiteral(" select * from grademovimento limit 0,0"),
+                                   &rede, true, true) &&
+           CriaIndice(QStringLiteral("tmprede"), QStringLiteral("gradeMovimento") + NumeroMaquina,
+                      QStringLiteral("id_venid_gra"), nullptr, QStringLiteral("id_vendadet, id_grade"));
 }
 
 } // namespace
@@ -351,5 +353,7 @@ void SetConfiguracaoGlobal() {
     ConfigGlobal = c;
 
     VerificaSchemas(false);
-    GarantaGradeMovimentoMaquina(rede);
+    // The configuration is loaded whatever became of the grid table: a
+    // failure was shown or logged, and the next load makes it again.
+    static_cast<void>(GarantaGradeMovimentoMaquina(rede));
 }

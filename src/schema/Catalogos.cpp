@@ -146,8 +146,9 @@ bool ExecutaOpcao(const AlvoOpcoes& a, const QString& sql, bool mostra) {
     return a.local ? ExecutaSqlLocal(sql, mostra, true) : ExecutaSqlSemReplicacao(sql, a.conexao, mostra, true);
 }
 
-void VerificaOpcoes(const AlvoOpcoes& a) {
-    if (!FormProceda || a.data.isEmpty()) return;
+bool VerificaOpcoes(const AlvoOpcoes& a) {
+    bool ok = true;
+    if (!FormProceda || a.data.isEmpty()) return ok;
     FormProceda->MostrarAvisoProcesso(a.aviso);
     struct Esconde {
         ~Esconde() {
@@ -155,15 +156,17 @@ void VerificaOpcoes(const AlvoOpcoes& a) {
         }
     } esconde;
 
-    ExecutaOpcao(a, QStringLiteral("update ") + a.tabela + QStringLiteral(" set principal='Morneta' where principal='Dedized'"),
-                 false);
+    ok &= ExecutaOpcao(
+        a, QStringLiteral("update ") + a.tabela + QStringLiteral(" set principal='Morneta' where principal='Dedized'"),
+        false);
     {
         Consulta q(a.conexao);
         AbreSql(q, *a.conexao,
                 QStringLiteral("select recno from ") + a.tabela + QStringLiteral(" where data<'") + a.data +
                     QStringLiteral("' or data is null limit 0,1"),
                 true);
-        if (!q.ativo() || q.vazio()) return;  // every row is up to date
+        if (!q.ativo()) return false;  // shown by the opener
+        if (q.vazio()) return ok;      // every row is up to date
     }
 
     QList<LinhaGuardada> guardadas;
@@ -171,7 +174,7 @@ void VerificaOpcoes(const AlvoOpcoes& a) {
                   QStringLiteral("select recno,principal,mobile,nome,secundario,terciario,quaternario,data,testado,"
                                  "status,id_cfblob from ") + a.tabela + QStringLiteral(" order by recno"),
                   guardadas))
-        return;
+        return false;
 
     QHash<QString, Desejo> desejos;
     const QList<QString> ordem = Desejos(a.catalogo, true, desejos);
@@ -204,23 +207,27 @@ void VerificaOpcoes(const AlvoOpcoes& a) {
     }
 
     if (!apagar.isEmpty())
-        ExecutaOpcao(a, QStringLiteral("delete from ") + a.tabela + QStringLiteral(" where recno in (") +
-                            ListaRecnos(apagar) + QLatin1Char(')'),
-                     false);
-    ExecutaOpcao(a, QStringLiteral("update ") + a.tabela + QStringLiteral(" set testado='S',data='") + a.data +
-                        QLatin1Char('\''),
-                 true);
+        ok &= ExecutaOpcao(a,
+                           QStringLiteral("delete from ") + a.tabela + QStringLiteral(" where recno in (") +
+                               ListaRecnos(apagar) + QLatin1Char(')'),
+                           false);
+    ok &= ExecutaOpcao(
+        a,
+        QStringLiteral("update ") + a.tabela + QStringLiteral(" set testado='S',data='") + a.data + QLatin1Char('\''),
+        true);
     if (!valores.isEmpty())
-        ExecutaOpcao(a,
-                     QStringLiteral("insert into ") + a.tabela +
-                         QStringLiteral(" (recno,nome,status,principal,secundario,terciario,quaternario,mobile,testado,"
-                                        "data,id_cfblob) values ") +
-                         valores.join(QLatin1Char(',')) +
-                         QStringLiteral(" on duplicate key update principal=values(principal),"
-                                        "secundario=values(secundario),terciario=values(terciario),"
-                                        "quaternario=values(quaternario),mobile=values(mobile),testado='S',"
-                                        "data=values(data)"),
-                     true);
+        ok &= ExecutaOpcao(
+            a,
+            QStringLiteral("insert into ") + a.tabela +
+                QStringLiteral(" (recno,nome,status,principal,secundario,terciario,quaternario,mobile,testado,"
+                               "data,id_cfblob) values ") +
+                valores.join(QLatin1Char(',')) +
+                QStringLiteral(" on duplicate key update principal=values(principal),"
+                               "secundario=values(secundario),terciario=values(terciario),"
+                               "quaternario=values(quaternario),mobile=values(mobile),testado='S',"
+                               "data=values(data)"),
+            true);
+    return ok;
 }
 
 QString TabelaLocalOpcoes() { return TabelaCfgrlBlob.toLower(); }
@@ -291,8 +298,8 @@ void CarregaCatalogos(TFormProceda& proceda) {
 void InstalaCatalogos() {
     if (!FormProceda) return;
     CarregaCatalogos(*FormProceda);
-    VerificaConfiguracaoRedeNovaGancho = [] { VerificaConfiguracaoRedeNova(); };
-    VerificaConfiguracaoLocalNovaGancho = [] { VerificaConfiguracaoLocalNova(); };
+    VerificaConfiguracaoRedeNovaGancho = [] { return VerificaConfiguracaoRedeNova(); };
+    VerificaConfiguracaoLocalNovaGancho = [] { return VerificaConfiguracaoLocalNova(); };
 }
 
 // ---- rights ---------------------------------------------------------------------------------
@@ -328,9 +335,9 @@ bool CriarPrimeiroDireito(const QString& apelido, const QString& status, bool mo
     return ok;
 }
 
-void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
+bool VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
                            const std::function<void(int, int)>& andamento) {
-    if (!FormProceda) return;
+    if (!FormProceda) return true;
     // The table name is code's, but it reaches the statement text.
     const QString tabela = IdentificadorSqlValido(tabela0) ? tabela0 : QStringLiteral("vensenblob");
     Conexao& rede = FormProceda->ZelvarRede;
@@ -343,7 +350,7 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
                                  "testado,id_cfblob from ") + tabela + QStringLiteral(" where id_vendedor=") + id +
                       QStringLiteral(" order by recno"),
                   guardadas))
-        return;
+        return false;
 
     if (andamento) andamento(0, int(FormProceda->SenhaBase.size()));
     QHash<QString, Desejo> desejos;
@@ -402,10 +409,12 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
     if (!ok)
         RegistraLog(QStringLiteral("Direitos"), QStringLiteral("direitos do usuário ") + idVendedor +
                                                     QStringLiteral(" não gravados por inteiro: ") + rede.erro().mensagem);
+    return ok;
 }
 
-void TransfereDireitoAntigo(const QString& idVendedor) {
-    if (!FormProceda) return;
+bool TransfereDireitoAntigo(const QString& idVendedor) {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const QString texto = ValorSql(QStringLiteral("select direitos from vendedor where id_vendedor=") + Q(idVendedor),
                                    &FormProceda->ZelvarRede);
     FormProceda->MemoApoio = texto.split(QRegularExpression(QStringLiteral("\r?\n")));
@@ -420,12 +429,13 @@ void TransfereDireitoAntigo(const QString& idVendedor) {
         const QString status = linha.contains(QLatin1String("[T]")) ? QStringLiteral("T") : QStringLiteral("F");
         valores << ValoresNovoDireito(idVendedor, l, status, QString());
     }
-    InsereDireitos(valores, true);
+    ok &= InsereDireitos(valores, true);
     // Logged by the executor when it fails; the rows without a link are
     // found by the same condition at the next transfer.
     (void)ExecutaSqlSemReplicacao(
         QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null or id_cfblob=''"),
         &FormProceda->ZelvarRede, false, true);
+    return ok;
 }
 
 void CarregaListaDireitos(const QString& idVendedor) {
@@ -443,17 +453,22 @@ void CarregaListaDireitos(const QString& idVendedor) {
 
 // ---- options ----------------------------------------------------------------------------------
 
-void VerificaConfiguracaoRedeNova() {
-    if (!FormProceda) return;
-    VerificaOpcoes({&FormProceda->ZelvarRede, QStringLiteral("cfblob"), FormProceda->ConfigBase,
-                    DataIso(FormProceda->DataConfigRede), QStringLiteral("Verificando Novas Configurações"), false});
+bool VerificaConfiguracaoRedeNova() {
+    bool ok = true;
+    if (!FormProceda) return ok;
+    ok &= VerificaOpcoes({&FormProceda->ZelvarRede, QStringLiteral("cfblob"), FormProceda->ConfigBase,
+                          DataIso(FormProceda->DataConfigRede), QStringLiteral("Verificando Novas Configurações"),
+                          false});
+    return ok;
 }
 
-void VerificaConfiguracaoLocalNova() {
-    if (!FormProceda) return;
-    VerificaOpcoes({&FormProceda->ZelvarLocal, TabelaLocalOpcoes(), FormProceda->ConfigBaseLocal,
-                    DataIso(FormProceda->DataConfigLocal), QStringLiteral("Verificando Novas Configurações Locais"),
-                    true});
+bool VerificaConfiguracaoLocalNova() {
+    bool ok = true;
+    if (!FormProceda) return ok;
+    ok &= VerificaOpcoes({&FormProceda->ZelvarLocal, TabelaLocalOpcoes(), FormProceda->ConfigBaseLocal,
+                          DataIso(FormProceda->DataConfigLocal),
+                          QStringLiteral("Verificando Novas Configurações Locais"), true});
+    return ok;
 }
 
 void MontaMemoConfigoRedeLocalDireito() {

@@ -57,15 +57,20 @@ bool CriarPrimeiroDireito(const QString& apelido, const QString& status, bool mo
 // the catalogue's tree levels and mobile tag, keys no longer listed (and
 // duplicate rows of one key) are deleted.  `andamento`, when given, hears
 // (0, total) before the catalogue is read and (n, total) after each line.
-void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela = QStringLiteral("vensenblob"),
-                           const std::function<void(int feito, int total)>& andamento = {});
+// False when the rows could not be read or written (logged as "Direitos");
+// the next sign-in compares them again.
+[[nodiscard]] bool VerificaDireitosNovos(const QString& idVendedor,
+                                         const QString& tabela = QStringLiteral("vensenblob"),
+                                         const std::function<void(int feito, int total)>& andamento = {});
 // Moves the rights of the user's earlier text column vendedor.direitos into
-// vensenblob (a line holding "[T]" was granted).
-void TransfereDireitoAntigo(const QString& idVendedor);
+// vensenblob (a line holding "[T]" was granted).  False when the rows could
+// not be written (shown).
+[[nodiscard]] bool TransfereDireitoAntigo(const QString& idVendedor);
 // Brings cfblob / cfgrlblob<n> in line with their catalogue; does nothing
-// while every row carries the catalogue's date.
-void VerificaConfiguracaoRedeNova();
-void VerificaConfiguracaoLocalNova();
+// while every row carries the catalogue's date.  False when the rows could
+// not be read or written (shown or logged); the next start tries again.
+[[nodiscard]] bool VerificaConfiguracaoRedeNova();
+[[nodiscard]] bool VerificaConfiguracaoLocalNova();
 // Reloads ListaConfigRede(Total) from cfblob and ListaConfigLocal(Total) from
 // cfgrlblob<n>.
 void MontaMemoConfigoRedeLocalDireito();

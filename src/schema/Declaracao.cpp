@@ -15,7 +15,7 @@ namespace {
 
 struct Registrada {
     std::shared_ptr<DeclaracaoTabela> dados;  // null for a code declaration
-    std::function<void()> funcao;
+    std::function<bool()> funcao;
 };
 
 QHash<QString, Registrada>& Catalogo() {
@@ -23,12 +23,17 @@ QHash<QString, Registrada>& Catalogo() {
     return c;
 }
 
-void ExecutaLista(Conexao& conexao, const QStringList& sqls, const QString& tabela) {
+// Every statement runs; false when one of them failed (logged).
+bool ExecutaLista(Conexao& conexao, const QStringList& sqls, const QString& tabela) {
+    bool ok = true;
     for (QString sql : sqls) {
         sql.replace(QStringLiteral("{t}"), tabela);
-        if (!conexao.executa(sql))
+        if (!conexao.executa(sql)) {
             RegistraLog(QStringLiteral("Executa Sql Local"), sql + QLatin1Char('\n') + conexao.erro().mensagem);
+            ok = false;
+        }
     }
+    return ok;
 }
 
 } // namespace
@@ -42,18 +47,22 @@ bool ExecutaDeclaracao(const DeclaracaoTabela& d, const QString& nomeTabela) {
     const bool ok = CriaTabelaDeclarada(d.tipo, tabela, d.colunas, d.indices);
     Conexao* conexao = ConexaoDoTipo(d.tipo);
     if (!ok || !conexao) return ok;
-    if (!d.sementes.isEmpty() && TabelaSemLinhas(*conexao, tabela)) ExecutaLista(*conexao, d.sementes, tabela);
-    ExecutaLista(*conexao, d.reparos, tabela);
-    if (d.depois) d.depois(tabela);
+    bool passos = true;
+    if (!d.sementes.isEmpty() && TabelaSemLinhas(*conexao, tabela)) passos = ExecutaLista(*conexao, d.sementes, tabela);
+    passos = ExecutaLista(*conexao, d.reparos, tabela) && passos;
+    if (d.depois) passos = d.depois(tabela) && passos;
+    // The steps repair data and run again whenever the table is declared: a
+    // failed statement of theirs is logged, and the table is there all the same.
+    static_cast<void>(passos);
     return ok;
 }
 
 void RegistraDeclaracao(DeclaracaoTabela d) {
     auto p = std::make_shared<DeclaracaoTabela>(std::move(d));
-    Catalogo().insert(p->chave, {p, [p] { ExecutaDeclaracao(*p); }});
+    Catalogo().insert(p->chave, {p, [p] { return ExecutaDeclaracao(*p); }});
 }
 
-void RegistraFuncaoDeclaracao(const QString& chave, std::function<void()> funcao) {
+void RegistraFuncaoDeclaracao(const QString& chave, std::function<bool()> funcao) {
     Catalogo().insert(chave, {nullptr, std::move(funcao)});
 }
 
@@ -62,7 +71,9 @@ bool ExecutaDeclaracaoRegistrada(const QString& chave) {
     if (it == Catalogo().constEnd()) return false;
     const auto funcao = it->funcao;  // the catalogue may change while it runs
     LimpaCampos();
-    funcao();
+    // The catalogue answers whether it knows the table: what failed in the
+    // run has been logged, and a statement on a table still missing reports it.
+    static_cast<void>(funcao());
     return true;
 }
 
@@ -136,11 +147,9 @@ DeclaracaoTabela& DeclaracaoDaLista(std::vector<DeclaracaoTabela>& lista, const 
     throw std::logic_error(chave);
 }
 
-void ExecutaDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave) {
-    if (!FormProceda) return;
+bool ExecutaDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave) {
+    if (!FormProceda) return true;
     for (const auto& d : lista)
-        if (d.chave == QLatin1String(chave)) {
-            ExecutaDeclaracao(d);
-            return;
-        }
+        if (d.chave == QLatin1String(chave)) return ExecutaDeclaracao(d);
+    return true;
 }

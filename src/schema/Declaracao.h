@@ -18,7 +18,9 @@
 // In seeds and repairs "{t}" stands for the table's actual name (with the
 // machine number for per-machine tables).  Seeds and repairs run on the
 // table's own connection without the replication journal; a failure is
-// logged and the next statement runs.
+// logged and the next statement runs.  They repair data whenever the table
+// is declared (a new version of the program, a table found missing), so a
+// failed one runs again then: the declaration's answer is the table's.
 
 #include "schema/MotorTabelas.h"
 
@@ -42,23 +44,28 @@ struct DeclaracaoTabela {
     QStringList sementes;    // run, in order, only when the table is empty
     QStringList reparos;     // run, in order, every time
     // Further work after the seeds and repairs; gets the table's actual name.
-    std::function<void(const QString& tabela)> depois;
+    // False when a statement of it failed (logged by its executor).
+    std::function<bool(const QString& tabela)> depois;
 
     // The table's actual name now: tabela, + NumeroMaquina when per machine.
     QString nomeAtual() const;
 };
 
 // Runs a declaration; nomeTabela overrides its actual name (a per-machine
-// table declared under an old or another name).  False when the engine failed.
-bool ExecutaDeclaracao(const DeclaracaoTabela& d, const QString& nomeTabela = QString());
+// table declared under an old or another name).  False when the engine failed
+// (the table is not as declared); a seed, repair or later step that failed is
+// logged and runs again at the next declaration of the table.
+[[nodiscard]] bool ExecutaDeclaracao(const DeclaracaoTabela& d, const QString& nomeTabela = QString());
 
 // --- the catalogue: registry name → declaration ---------------------------------
 // A data declaration; replaces an earlier one of the same key.
 void RegistraDeclaracao(DeclaracaoTabela d);
-// A declaration written as code (it calls the engine itself).
-void RegistraFuncaoDeclaracao(const QString& chave, std::function<void()> funcao);
+// A declaration written as code (it calls the engine itself); it answers
+// false when something of it failed (logged by the engine or its executors).
+void RegistraFuncaoDeclaracao(const QString& chave, std::function<bool()> funcao);
 // Runs the declaration registered under the key (exact key); false when the
-// catalogue has none.
+// catalogue has none.  What failed in the run is logged; a statement on a
+// table still missing reports it.
 bool ExecutaDeclaracaoRegistrada(const QString& chave);
 bool DeclaracaoRegistrada(const QString& chave);
 // The data declaration of a key, or nullptr (code declarations have none).
@@ -94,5 +101,6 @@ const DeclaracaoTabela& DeclaracaoDaLista(const std::vector<DeclaracaoTabela>& l
 // The same in a list being built, to add seeds, repairs or later steps.
 DeclaracaoTabela& DeclaracaoDaLista(std::vector<DeclaracaoTabela>& lista, const char* chave);
 // Runs the declaration of a key in a schema file's own list (nothing without
-// a global-state form or when the list lacks the key).
-void ExecutaDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave);
+// a global-state form or when the list lacks the key); ExecutaDeclaracao's
+// answer, true when nothing ran.
+[[nodiscard]] bool ExecutaDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave);

@@ -145,51 +145,66 @@ const char* const Colunas_visiemp =
 
 QString Q(const char* texto) { return CitaTextoSql(QString::fromUtf8(texto)); }
 
-void DepoisCliente(const QString&) {
+bool DepoisCliente(const QString&) {
+    bool ok = true;
     if (TabelaSemLinhas(ConexaoZelvarRede(), QStringLiteral("cliente")))
-        ExecutaRedeSemJournal(QStringLiteral("insert into cliente (fantasia,nome,ativo,tipocli,cidade,id_pais,pais,uf,estado)   VALUES (")
-                              + QStringList{Q("MARIA"), Q("MARIA DA SILVA"), Q("S"), Q("BOM"), Q("SALVADOR"), Q("1"),
-                                            Q("BRASIL"), Q("BA"), Q("BAHIA")}.join(QLatin1Char(','))
-                              + QLatin1Char(')'));
-    ExecutaRedeSemJournal(QStringLiteral("update cliente set id_cliente=recno where id_cliente is null or id_cliente=0"));
-    ExecutaRedeSemJournal(QStringLiteral("update cliente set ativo=") + Q("S") + QStringLiteral(" where ativo=") + Q("")
-                          + QStringLiteral(" or ativo is null"));
-    ExecutaRedeSemJournal(QStringLiteral("update cliente set codigoparticipante=null where codigoparticipante<=0"));
-    ExecutaRedeSemJournal(QStringLiteral("update cliente set atualizado=") + DataHoraSql(DataHoraAtual)
-                          + QStringLiteral(" where atualizado is null"));
-    ReduzCelularesADigitos(QStringLiteral("cliente"), QStringLiteral("celular"));
-    ReduzCelularesADigitos(QStringLiteral("cliente"), QStringLiteral("celularcob"));
+        ok &= ExecutaRedeSemJournal(
+            QStringLiteral(
+                "insert into cliente (fantasia,nome,ativo,tipocli,cidade,id_pais,pais,uf,estado)   VALUES (") +
+            QStringList{Q("MARIA"), Q("MARIA DA SILVA"), Q("S"), Q("BOM"), Q("SALVADOR"), Q("1"), Q("BRASIL"), Q("BA"),
+                        Q("BAHIA")}
+                .join(QLatin1Char(',')) +
+            QLatin1Char(')'));
+    ok &= ExecutaRedeSemJournal(
+        QStringLiteral("update cliente set id_cliente=recno where id_cliente is null or id_cliente=0"));
+    ok &= ExecutaRedeSemJournal(QStringLiteral("update cliente set ativo=") + Q("S") + QStringLiteral(" where ativo=") +
+                                Q("") + QStringLiteral(" or ativo is null"));
+    ok &=
+        ExecutaRedeSemJournal(QStringLiteral("update cliente set codigoparticipante=null where codigoparticipante<=0"));
+    ok &= ExecutaRedeSemJournal(QStringLiteral("update cliente set atualizado=") + DataHoraSql(DataHoraAtual) +
+                                QStringLiteral(" where atualizado is null"));
+    ok &= ReduzCelularesADigitos(QStringLiteral("cliente"), QStringLiteral("celular"));
+    ok &= ReduzCelularesADigitos(QStringLiteral("cliente"), QStringLiteral("celularcob"));
+    return ok;
 }
 
 // The customer types in use that the list lacks; a type of blanks is none.
 // The distinct types are gathered in a temporary table of a private
 // connection, which only that connection sees.
-void AdicionaTiposEmUso() {
+bool AdicionaTiposEmUso() {
+    bool ok = true;
     Conexao privada(QStringLiteral("zTipoCli"));
     privada.copiaParametrosDe(ConexaoZelvarRede());
-    if (!privada.conecta()) return;
+    if (!privada.conecta()) return false;
     const QString nome = QStringLiteral("tmp") + IdUsuarioLogado + QLatin1Char('g')
                          + QString::number(QRandomGenerator::global()->bounded(1000000, 10000000));
-    ExecutaEm(privada, QStringLiteral("drop table if exists ") + nome, QStringLiteral("Executa Sql Temporary"));
+    // Only a table of an earlier draw of the same name: the create below
+    // tells when the name is still taken.
+    static_cast<void>(
+        ExecutaEm(privada, QStringLiteral("drop table if exists ") + nome, QStringLiteral("Executa Sql Temporary")));
     if (!ExecutaEm(privada, QStringLiteral("create temporary table ") + nome + QStringLiteral(" ENGINE=") + QLatin1String(MotorArmazenamento)
                                 + QStringLiteral(" select tipocli from cliente where tipocli<>") + Q(" ")
                                 + QStringLiteral(" and tipocli is not null group by tipocli"),
                    QStringLiteral("Executa Sql Temporary")))
-        return;
+        return false;
     for (const QStringList& l : LinhasSql(privada, QStringLiteral("select tipocli from ") + nome)) {
         const QString tipo = l.value(0);
         if (!LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno from tipocli where tipo=") + CitaTextoSql(tipo)
                                    + QStringLiteral(" limit 0,1")).isEmpty())
             continue;
-        ExecutaRedeSemJournal(QStringLiteral("insert into tipocli (tipo) VALUES (") + CitaTextoSql(tipo) + QLatin1Char(')'));
+        ok &= ExecutaRedeSemJournal(QStringLiteral("insert into tipocli (tipo) VALUES (") + CitaTextoSql(tipo) +
+                                    QLatin1Char(')'));
     }
-    ExecutaEm(privada, QStringLiteral("drop table if exists ") + nome, QStringLiteral("Executa Sql Temporary"));
+    // A temporary table: it goes with the private connection in any case.
+    static_cast<void>(
+        ExecutaEm(privada, QStringLiteral("drop table if exists ") + nome, QStringLiteral("Executa Sql Temporary")));
+    return ok;
 }
 
-void DepoisRevenda(const QString&) {
+bool DepoisRevenda(const QString&) {
     if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("revsenblob"), QStringLiteral("id_cfblob")))
         ExecutaDeclaracaoRegistrada(QStringLiteral("revsenblob"));
-    ReduzCelularesADigitos(QStringLiteral("revenda"), QStringLiteral("celular"));
+    return ReduzCelularesADigitos(QStringLiteral("revenda"), QStringLiteral("celular"));
 }
 
 std::vector<DeclaracaoTabela> Monta() {
@@ -258,46 +273,55 @@ const std::vector<DeclaracaoTabela>& DeclaracoesClientes() {
     return v;
 }
 
-void ReduzCelularesADigitos(const QString& tabela, const QString& coluna) {
-    if (!FormProceda) return;
+bool ReduzCelularesADigitos(const QString& tabela, const QString& coluna) {
+    if (!FormProceda) return true;
     // the last pattern is one backslash: like takes the backslash as its escape, so it is doubled
     static const char* const padroes[] = {"%(%", "%)%", "% %", "%-%", "%/%", "%\\\\%", "%.%"};
     QStringList condicoes;
     for (const char* p : padroes) condicoes << coluna + QStringLiteral(" like ") + Q(p);
     const auto linhas = LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno,") + coluna + QStringLiteral(" from ") + tabela
                                               + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" or ")));
+    bool ok = true;
     for (const QStringList& l : linhas) {
         const QString digitos = Trim(SoNumeros(l.value(1), 30));
         if (digitos == l.value(1)) continue;
         // by recno: two rows sharing an id must not take each other's number.
         // Shown by the executor when it fails; the row keeps its old text and
         // the next upgrade finds it again.
-        (void)ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna + QLatin1Char('=') +
-                         CitaTextoSql(digitos) + QStringLiteral(" where recno=") + CitaTextoSql(l.value(0)));
+        ok = ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna + QLatin1Char('=') +
+                        CitaTextoSql(digitos) + QStringLiteral(" where recno=") + CitaTextoSql(l.value(0))) &&
+             ok;
     }
+    return ok;
 }
 
-void CriaCliente() {
-    if (!FormProceda) return;
+bool CriaCliente() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const auto& d = DeclaracaoDaLista(DeclaracoesClientes(), "cliente");
-    ExecutaDeclaracao(d);
-    if (!ClienteSemDataHora()) return;
+    ok &= ExecutaDeclaracao(d);
+    if (!ClienteSemDataHora()) return ok;
     DataServidor();
-    ExecutaDeclaracao(d);
+    ok &= ExecutaDeclaracao(d);
+    return ok;
 }
 
-void CriaTipoCli() {
-    if (!FormProceda) return;
+bool CriaTipoCli() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const QString t = QStringLiteral("tipocli");
     const bool nova = !ExisteTabelaBanco(ConexaoZelvarRede(), t) || TabelaSemLinhas(ConexaoZelvarRede(), t);
-    ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesClientes(), "tipocli"));
-    if (!nova) AdicionaTiposEmUso();
+    ok &= ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesClientes(), "tipocli"));
+    if (!nova) ok &= AdicionaTiposEmUso();
+    return ok;
 }
 
 void RegistraEsquemaClientes() {
     for (const auto& d : DeclaracoesClientes()) {
-        if (d.chave == u"cliente") RegistraFuncaoDeclaracao(d.chave, [] { CriaCliente(); });
-        else if (d.chave == u"tipocli") RegistraFuncaoDeclaracao(d.chave, [] { CriaTipoCli(); });
+        if (d.chave == u"cliente")
+            RegistraFuncaoDeclaracao(d.chave, [] { return CriaCliente(); });
+        else if (d.chave == u"tipocli")
+            RegistraFuncaoDeclaracao(d.chave, [] { return CriaTipoCli(); });
         else RegistraDeclaracao(d);
     }
 }

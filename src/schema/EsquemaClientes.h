@@ -18,13 +18,13 @@ const std::vector<DeclaracaoTabela>& DeclaracoesClientes();
 // cliente: declared, seeded and repaired; when rows are still left without
 // their time stamp (the server's time had not been read), the server's time
 // is read and the declaration runs once more, and no more than once.
-void CriaCliente();
+[[nodiscard]] bool CriaCliente();
 // tipocli: a new table takes the nine default types; an existing one gains
 // every type the customers use that it lacks.
-void CriaTipoCli();
+[[nodiscard]] bool CriaTipoCli();
 
 // Mobile numbers of `coluna` written with ( ) blank - / \ or . are rewritten
 // as their digits, row by row (by recno), through the journalled executor.
-void ReduzCelularesADigitos(const QString& tabela, const QString& coluna);
+[[nodiscard]] bool ReduzCelularesADigitos(const QString& tabela, const QString& coluna);
 
 void RegistraEsquemaClientes();

@@ -10,8 +10,8 @@
 
 namespace {
 
-void SeteCasas(const QString& tabela, const char* coluna) {
-    MudaTipoSeDifere(QStringLiteral("rede"), tabela, QLatin1String(coluna), QStringLiteral("DOUBLE(16,7)"));
+bool SeteCasas(const QString& tabela, const char* coluna) {
+    return MudaTipoSeDifere(QStringLiteral("rede"), tabela, QLatin1String(coluna), QStringLiteral("DOUBLE(16,7)"));
 }
 
 std::vector<DeclaracaoTabela> Monta() {
@@ -32,8 +32,8 @@ std::vector<DeclaracaoTabela> Monta() {
                    << QStringLiteral("update {t} inner join tanque on {t}.tanque=tanque.nome and {t}.empresa=tanque.empresa "
                                      "set {t}.codigo=tanque.codigo");
     movdet.depois = [](const QString& t) {
-        SeteCasas(t, "mva");
-        SeteCasas(t, "IcmsSubstituicao");
+        const bool ok = SeteCasas(t, "mva");
+        return SeteCasas(t, "IcmsSubstituicao") && ok;
     };
     return v;
 }

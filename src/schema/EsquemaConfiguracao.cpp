@@ -95,7 +95,8 @@ QString PrimeiroValor(const QString& coluna) {
     return ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select ") + coluna + QStringLiteral(" from configgeral limit 0,1"));
 }
 
-void DepoisConfigGeral(const QString& t) {
+bool DepoisConfigGeral(const QString& t) {
+    bool ok = true;
     if (TabelaSemLinhas(ConexaoZelvarRede(), t)) {
         const QString moeda = FormProceda->Moeda;
         const QStringList textos = {
@@ -115,24 +116,31 @@ void DepoisConfigGeral(const QString& t) {
         for (const QString& v : textos) valores << CitaTextoSql(v);
         valores << QStringLiteral("60");
         for (const QString& v : resto) valores << CitaTextoSql(v);
-        ExecutaRedeJournal(QStringLiteral(
-            "insert into ") + t + QStringLiteral(" (empresa,enderecoempresa1,enderecoempresa2,titulovendedor,decimais,cidadeempresa,"
-            "formatodata,VendedorMovelDiasManterRegistro,ajustecodigoposicao,ajustecodigocomprimento,ajusteqtdeposicao,"
-            "ajusteqtdecomprimento,nomeprecovenda,nomeprecorevenda,nomeprecopromocao,nomeprecopromocaorevenda,nomeextra1,"
-            "nomeextra2,nomeextra3,titulovenda,titulocompra,tituloorcamento,tituloordemservico,tituloentinterna,"
-            "titulosaiinterna,titulopedido,titulodevcliente,titulodevfornecedor,Rodape1,Rodape2,NomeMovimentoExtra1,"
-            "NomeMovimentoExtra2,NomeMovimentoExtra3,DiasValidade)  VALUES (") + valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+        ok &= ExecutaRedeJournal(
+            QStringLiteral("insert into ") + t +
+            QStringLiteral(
+                " (empresa,enderecoempresa1,enderecoempresa2,titulovendedor,decimais,cidadeempresa,"
+                "formatodata,VendedorMovelDiasManterRegistro,ajustecodigoposicao,ajustecodigocomprimento,"
+                "ajusteqtdeposicao,"
+                "ajusteqtdecomprimento,nomeprecovenda,nomeprecorevenda,nomeprecopromocao,nomeprecopromocaorevenda,"
+                "nomeextra1,"
+                "nomeextra2,nomeextra3,titulovenda,titulocompra,tituloorcamento,tituloordemservico,tituloentinterna,"
+                "titulosaiinterna,titulopedido,titulodevcliente,titulodevfornecedor,Rodape1,Rodape2,"
+                "NomeMovimentoExtra1,"
+                "NomeMovimentoExtra2,NomeMovimentoExtra3,DiasValidade)  VALUES (") +
+            valores.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
-    if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("cfblob"), QStringLiteral("id_cfblob"))) CriaCfBlob();
-    if (VerificaConfiguracaoRedeNovaGancho) VerificaConfiguracaoRedeNovaGancho();
+    if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("cfblob"), QStringLiteral("id_cfblob"))) ok &= CriaCfBlob();
+    if (VerificaConfiguracaoRedeNovaGancho) ok &= VerificaConfiguracaoRedeNovaGancho();
     if (PrimeiroValor(QStringLiteral("titulovendedor")).trimmed().isEmpty())
-        ExecutaRedeSemJournal(QStringLiteral(
+        ok &= ExecutaRedeSemJournal(QStringLiteral(
             "update configgeral set ajustecodigoposicao='1',ajustecodigocomprimento='14',tipoclinica='Dentária',"
             "ajusteqtdeposicao='15',titulovendedor='Responsável / Vendedor',ajusteqtdecomprimento='6'"));
     if (PrimeiroValor(QStringLiteral("metodocustomedio")).trimmed().isEmpty())
-        ExecutaRedeSemJournal(QStringLiteral("update configgeral set metodocustomedio='Aritmética'"));
+        ok &= ExecutaRedeSemJournal(QStringLiteral("update configgeral set metodocustomedio='Aritmética'"));
     if (PrimeiroValor(QStringLiteral("modeloNfe")).trimmed().isEmpty())
-        ExecutaRedeSemJournal(QStringLiteral("update configgeral set modeloNfe='(55)(65)(01)(02)'"));
+        ok &= ExecutaRedeSemJournal(QStringLiteral("update configgeral set modeloNfe='(55)(65)(01)(02)'"));
+    return ok;
 }
 
 QStringList CatalogoRede() {
@@ -143,8 +151,9 @@ QStringList CatalogoRede() {
 // First filling: the option text of an earlier version when there is one
 // (its marking "[T]" gives the status), else the catalogue (its default
 // between "/" and "\").  A key already written is skipped.
-void DepoisCfBlob(const QString& t) {
-    if (!TabelaSemLinhas(ConexaoZelvarRede(), t)) return;
+bool DepoisCfBlob(const QString& t) {
+    bool ok = true;
+    if (!TabelaSemLinhas(ConexaoZelvarRede(), t)) return ok;
     const QString antiga = ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select configuracao from configgeral limit 0,1"));
     const bool doCatalogo = antiga.isEmpty();
     auto& memo = FormProceda->MemoApoio;
@@ -164,11 +173,14 @@ void DepoisCfBlob(const QString& t) {
     }
     // in slices, so that no statement outgrows the server's packet limit
     for (qsizetype i = 0; i < valores.size(); i += 200)
-        ExecutaRedeSemJournal(QStringLiteral("insert into ") + t
-                              + QStringLiteral(" (configuracao,nome,principal,secundario,terciario,quaternario,mobile,status) values ")
-                              + valores.mid(i, 200).join(QLatin1Char(',')));
-    ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set id_cfblob=recno where id_cfblob is null or id_cfblob=''"));
-    if (VerificaConfiguracaoRedeNovaGancho) VerificaConfiguracaoRedeNovaGancho();
+        ok &= ExecutaRedeSemJournal(
+            QStringLiteral("insert into ") + t +
+            QStringLiteral(" (configuracao,nome,principal,secundario,terciario,quaternario,mobile,status) values ") +
+            valores.mid(i, 200).join(QLatin1Char(',')));
+    ok &= ExecutaRedeSemJournal(QStringLiteral("update ") + t +
+                                QStringLiteral(" set id_cfblob=recno where id_cfblob is null or id_cfblob=''"));
+    if (VerificaConfiguracaoRedeNovaGancho) ok &= VerificaConfiguracaoRedeNovaGancho();
+    return ok;
 }
 
 // Left, Top and Width of each field of the payment booklet, coupons 1 to 4.
@@ -201,8 +213,10 @@ const CampoDp LayoutDp[] = {
 // The readers open the layouts on the local connection: the table is
 // declared there too (a no-op where local and shared are one database), and
 // the default row is written there.
-void DepoisConfigCarne(const QString& t, const std::vector<ColunaDeclarada>& colunas) {
-    if (!CriaTabelaDeclarada(QStringLiteral("local"), t, colunas) || !TabelaSemLinhas(ConexaoZelvarLocal(), t)) return;
+bool DepoisConfigCarne(const QString& t, const std::vector<ColunaDeclarada>& colunas) {
+    bool ok = true;
+    if (!CriaTabelaDeclarada(QStringLiteral("local"), t, colunas)) return false;
+    if (!TabelaSemLinhas(ConexaoZelvarLocal(), t)) return ok;
     QStringList nomes = {QStringLiteral("PapelAlt"), QStringLiteral("PapelLargura"), QStringLiteral("Atualizado")};
     QStringList valores = {QStringLiteral("'450'"), QStringLiteral("'213'"),
                            CitaTextoSql(DataCorrente().toString(QStringLiteral("yyyy-MM-dd")))};
@@ -213,12 +227,15 @@ void DepoisConfigCarne(const QString& t, const std::vector<ColunaDeclarada>& col
                 nomes << QString::fromLatin1(c.campo) + QString::number(cupom + 1) + QLatin1String(eixos[e]);
                 valores << QLatin1Char('\'') + QString::number(c.posicoes[cupom][e]) + QLatin1Char('\'');
             }
-    ExecutaLocalEsquema(QStringLiteral("insert into ") + t + QStringLiteral(" (") + nomes.join(QLatin1Char(','))
-                        + QStringLiteral(") values (") + valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+    ok &= ExecutaLocalEsquema(QStringLiteral("insert into ") + t + QStringLiteral(" (") + nomes.join(QLatin1Char(',')) +
+                              QStringLiteral(") values (") + valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return ok;
 }
 
-void DepoisConfigDp(const QString& t, const std::vector<ColunaDeclarada>& colunas) {
-    if (!CriaTabelaDeclarada(QStringLiteral("local"), t, colunas) || !TabelaSemLinhas(ConexaoZelvarLocal(), t)) return;
+bool DepoisConfigDp(const QString& t, const std::vector<ColunaDeclarada>& colunas) {
+    bool ok = true;
+    if (!CriaTabelaDeclarada(QStringLiteral("local"), t, colunas)) return false;
+    if (!TabelaSemLinhas(ConexaoZelvarLocal(), t)) return ok;
     QStringList nomes = {QStringLiteral("PapelAlt"), QStringLiteral("PapelLargura")};
     QStringList valores = {QStringLiteral("153"), QStringLiteral("213")};
     for (const CampoDp& c : LayoutDp) {
@@ -226,8 +243,9 @@ void DepoisConfigDp(const QString& t, const std::vector<ColunaDeclarada>& coluna
         nomes << campo + QStringLiteral("Left") << campo + QStringLiteral("Top") << campo + QStringLiteral("Width");
         valores << QString::number(c.left) << QString::number(c.top) << QString::number(c.width);
     }
-    ExecutaLocalEsquema(QStringLiteral("insert into ") + t + QStringLiteral(" (") + nomes.join(QLatin1Char(','))
-                        + QStringLiteral(") values (") + valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+    ok &= ExecutaLocalEsquema(QStringLiteral("insert into ") + t + QStringLiteral(" (") + nomes.join(QLatin1Char(',')) +
+                              QStringLiteral(") values (") + valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return ok;
 }
 
 std::vector<DeclaracaoTabela> Monta() {
@@ -248,13 +266,13 @@ std::vector<DeclaracaoTabela> Monta() {
     {
         auto d = DeclaracaoRede("configcarne", Colunas_configcarne);
         d.chave = QStringLiteral("loc\\configcarne");
-        d.depois = [c = d.colunas](const QString& t) { DepoisConfigCarne(t, c); };
+        d.depois = [c = d.colunas](const QString& t) { return DepoisConfigCarne(t, c); };
         v.push_back(std::move(d));
     }
     {
         auto d = DeclaracaoRede("configdp", Colunas_configdp);
         d.chave = QStringLiteral("loc\\configdp");
-        d.depois = [c = d.colunas](const QString& t) { DepoisConfigDp(t, c); };
+        d.depois = [c = d.colunas](const QString& t) { return DepoisConfigDp(t, c); };
         v.push_back(std::move(d));
     }
     return v;
@@ -267,8 +285,8 @@ const std::vector<DeclaracaoTabela>& DeclaracoesConfiguracao() {
     return v;
 }
 
-void CriaConfigGeral() { ExecutaDaLista(DeclaracoesConfiguracao(), "configgeral"); }
-void CriaCfBlob() { ExecutaDaLista(DeclaracoesConfiguracao(), "cfblob"); }
+bool CriaConfigGeral() { return ExecutaDaLista(DeclaracoesConfiguracao(), "configgeral"); }
+bool CriaCfBlob() { return ExecutaDaLista(DeclaracoesConfiguracao(), "cfblob"); }
 
 void RegistraEsquemaConfiguracao() {
     for (const auto& d : DeclaracoesConfiguracao()) RegistraDeclaracao(d);

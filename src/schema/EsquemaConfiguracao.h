@@ -22,13 +22,13 @@ inline std::function<QStringList()> CatalogoOpcoesRedeGancho;
 // The catalogue check that adds to `cfblob` the options the catalogue gained
 // since the stored catalogue date; run after `configgeral` is declared and
 // after `cfblob` is first filled.
-inline std::function<void()> VerificaConfiguracaoRedeNovaGancho;
+inline std::function<bool()> VerificaConfiguracaoRedeNovaGancho;
 
 const std::vector<DeclaracaoTabela>& DeclaracoesConfiguracao();
 
-void CriaConfigGeral();
+[[nodiscard]] bool CriaConfigGeral();
 // Declares `cfblob` and, when it has no row, fills it from the option text of
 // an earlier version (`configgeral.configuracao`) or else from the catalogue.
-void CriaCfBlob();
+[[nodiscard]] bool CriaCfBlob();
 
 void RegistraEsquemaConfiguracao();

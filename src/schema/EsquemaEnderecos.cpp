@@ -51,58 +51,74 @@ QStringList Pares(const char* tabela, const char* colunas, std::initializer_list
 }
 
 // The states that sell to final consumers of another state at 7%; the rest at 12%.
-void TaxasInterestaduais() {
+bool TaxasInterestaduais() {
+    bool ok = true;
     QStringList lista;
     for (const char* uf : {"MG", "PR", "RS", "RJ", "SC", "SP"}) lista << CitaTextoSql(QLatin1String(uf));
     const QString em = lista.join(QLatin1Char(','));
-    ExecutaRedeSemJournal(QStringLiteral("update estado set picmsinter=%1,pfcpufdest=2 where codigo not in (%2)").arg(CitaTextoSql(QStringLiteral("12")), em));
-    ExecutaRedeSemJournal(QStringLiteral("update estado set picmsinter=%1,pfcpufdest=2 where codigo in (%2)").arg(CitaTextoSql(QStringLiteral("7")), em));
+    ok &= ExecutaRedeSemJournal(QStringLiteral("update estado set picmsinter=%1,pfcpufdest=2 where codigo not in (%2)")
+                                    .arg(CitaTextoSql(QStringLiteral("12")), em));
+    ok &= ExecutaRedeSemJournal(QStringLiteral("update estado set picmsinter=%1,pfcpufdest=2 where codigo in (%2)")
+                                    .arg(CitaTextoSql(QStringLiteral("7")), em));
+    return ok;
 }
 
 // The engine never changes a double's width: the rates that need seven
 // decimals are widened here, on the shared connection (the local one reaches
 // a workstation's own database).
-void SeteCasas(const char* coluna) {
-    MudaTipoSeDifere(QStringLiteral("rede"), QStringLiteral("estado"), QLatin1String(coluna), QStringLiteral("DOUBLE(16,7)"));
+bool SeteCasas(const char* coluna) {
+    return MudaTipoSeDifere(QStringLiteral("rede"), QStringLiteral("estado"), QLatin1String(coluna),
+                            QStringLiteral("DOUBLE(16,7)"));
 }
 
-void CriaEstado() {
-    if (!FormProceda) return;
+bool CriaEstado() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     Conexao& c = ConexaoZelvarRede();
     // the rates are set when the column arrives; later edits by hand stay
     const bool tinhaParticipacao = ExisteColuna(c, QStringLiteral("estado"), QStringLiteral("picmsinterpart"));
-    if (!ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesEnderecos(), "estado"))) return;
-    SeteCasas("mva");
-    SeteCasas("IcmsSubstituicao");
+    if (!ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesEnderecos(), "estado"))) return false;
+    ok &= SeteCasas("mva");
+    ok &= SeteCasas("IcmsSubstituicao");
     bool semeou = false;
     if (TabelaSemLinhas(c, QStringLiteral("estado"))) {
         for (const auto& e : Estados)
-            ExecutaRedeSemJournal(QStringLiteral("insert into estado (codigo,descricao,IcmsVenda,IcmsCompra)VALUES (%1,%2,%3,%4)")
-                                      .arg(CitaTextoSql(Texto(e.codigo)), CitaTextoSql(Texto(e.descricao)),
-                                           CitaTextoSql(Texto(e.venda)), CitaTextoSql(Texto(e.compra))));
+            ok &= ExecutaRedeSemJournal(
+                QStringLiteral("insert into estado (codigo,descricao,IcmsVenda,IcmsCompra)VALUES (%1,%2,%3,%4)")
+                    .arg(CitaTextoSql(Texto(e.codigo)), CitaTextoSql(Texto(e.descricao)), CitaTextoSql(Texto(e.venda)),
+                         CitaTextoSql(Texto(e.compra))));
         semeou = true;
     }
-    if (semeou || !tinhaParticipacao) TaxasInterestaduais();
+    if (semeou || !tinhaParticipacao) ok &= TaxasInterestaduais();
+    return ok;
 }
 
-void CarimbaAtualizado(const QString& lista) {
+bool CarimbaAtualizado(const QString& lista) {
+    bool ok = true;
     if (DataHoraAtual.isEmpty()) DataServidor();
-    ExecutaRedeSemJournal(QStringLiteral("update %1 set atualizado=%2 where atualizado is null").arg(lista, DataHoraSql(DataHoraAtual)));
+    ok &= ExecutaRedeSemJournal(
+        QStringLiteral("update %1 set atualizado=%2 where atualizado is null").arg(lista, DataHoraSql(DataHoraAtual)));
+    return ok;
 }
 
 std::vector<DeclaracaoTabela> Monta() {
     auto v = DeclaracoesDoTexto(TextoEnderecos::Tabelas, TextoEnderecos::Indices);
     DeclaracaoDaLista(v, "cidade").depois = [](const QString&) {
-        CompletaListaNomes(QStringLiteral("cidade"), QStringLiteral("cidade"), QStringLiteral("cidade"),
-                           QStringLiteral("montando tabela de cidades"));
-        CarimbaAtualizado(QStringLiteral("cidade"));
+        const bool ok = CompletaListaNomes(QStringLiteral("cidade"), QStringLiteral("cidade"), QStringLiteral("cidade"),
+                                           QStringLiteral("montando tabela de cidades"));
+        return CarimbaAtualizado(QStringLiteral("cidade")) && ok;
     };
     DeclaracaoDaLista(v, "bairro").depois = [](const QString&) {
         const QString b = QStringLiteral("bairro");
-        CompletaListaNomes(b, b, QStringLiteral("Bairro"), QStringLiteral("montando tabela de bairros residencial"));
-        CompletaListaNomes(b, b, QStringLiteral("BairroComercial"), QStringLiteral("montando tabela de bairros comercial"));
-        CompletaListaNomes(b, b, QStringLiteral("BairroCob"), QStringLiteral("montando tabela de bairros cobrança"));
-        CarimbaAtualizado(b);
+        bool ok = CompletaListaNomes(b, b, QStringLiteral("Bairro"),
+                                     QStringLiteral("montando tabela de bairros residencial"));
+        ok = CompletaListaNomes(b, b, QStringLiteral("BairroComercial"),
+                                QStringLiteral("montando tabela de bairros comercial")) &&
+             ok;
+        ok = CompletaListaNomes(b, b, QStringLiteral("BairroCob"),
+                                QStringLiteral("montando tabela de bairros cobrança")) &&
+             ok;
+        return CarimbaAtualizado(b) && ok;
     };
     {
         auto& d = DeclaracaoDaLista(v, "pais");
@@ -110,10 +126,12 @@ std::vector<DeclaracaoTabela> Monta() {
         // (cPais): the NFC-e readiness refuses Brazil without its 01058.
         d.sementes = Pares("pais", "pais,codigo", {{"BRASIL", "01058"}, {"JAPÃO", "03999"}, {"ANGOLA", "00400"}});
         d.depois = [](const QString&) {
-            ExecutaRedeJournal(QStringLiteral("update pais set id_pais=recno where id_pais=0 or id_pais is null"));
+            const bool ok =
+                ExecutaRedeJournal(QStringLiteral("update pais set id_pais=recno where id_pais=0 or id_pais is null"));
             // A database seeded before the codes were: Brazil's, where none was typed.
-            ExecutaRedeJournal(QStringLiteral("update pais set codigo='01058' where pais='BRASIL' and "
-                                              "(codigo is null or trim(codigo)='')"));
+            return ExecutaRedeJournal(QStringLiteral("update pais set codigo='01058' where pais='BRASIL' and "
+                                                     "(codigo is null or trim(codigo)='')")) &&
+                   ok;
         };
     }
     DeclaracaoDaLista(v, "logradouro").sementes = Insercoes("logradouro", "logradouro", {"Rua", "Trav", "Av"});
@@ -149,7 +167,8 @@ const std::vector<DeclaracaoTabela>& DeclaracoesEnderecos() {
 
 void RegistraEsquemaEnderecos() {
     for (const auto& d : DeclaracoesEnderecos()) {
-        if (d.chave == u"estado") RegistraFuncaoDeclaracao(d.chave, [] { CriaEstado(); });
+        if (d.chave == u"estado")
+            RegistraFuncaoDeclaracao(d.chave, [] { return CriaEstado(); });
         else RegistraDeclaracao(d);
     }
 }

@@ -132,9 +132,10 @@ const char* const Colunas_descconvenio =
 // A ledger row without a kind belongs to no list and is removed; each one is
 // first written, with all of its values, to the activity log, and only the
 // rows written there are deleted (a row that gains its kind meanwhile stays).
-void ExcluiLancamentosSemTipo() {
-    ExcluiLinhasRegistradas(QStringLiteral("recpag"), QStringLiteral("tipo is null"),
-                            QStringLiteral("Exclusão Lançamento sem Tipo"), QStringLiteral("recpag excluído por não ter tipo: "));
+bool ExcluiLancamentosSemTipo() {
+    return ExcluiLinhasRegistradas(QStringLiteral("recpag"), QStringLiteral("tipo is null"),
+                                   QStringLiteral("Exclusão Lançamento sem Tipo"),
+                                   QStringLiteral("recpag excluído por não ter tipo: "));
 }
 
 // "update <t> set <c>='<v>' where <c>='' or <c> is null"
@@ -143,26 +144,30 @@ QString Padrao(const char* tabela, const char* coluna, const char* valor) {
         .arg(QLatin1String(tabela), QLatin1String(coluna), CitaTextoSql(QLatin1String(valor)), CitaTextoSql(QString()));
 }
 
-void DepoisConta(const QString&) {
+bool DepoisConta(const QString&) {
+    bool ok = true;
     if (TabelaSemLinhas(ConexaoZelvarRede(), QStringLiteral("conta")))
-        ExecutaRedeSemJournal(QStringLiteral("insert into conta (ativa,clienteconta,tipo,limite) VALUES (%1,%2,%3,%4)")
-                                  .arg(CitaTextoSql(QStringLiteral("S")), CitaTextoSql(QStringLiteral("CAIXA")),
-                                       CitaTextoSql(QStringLiteral("C")), CitaTextoSql(QStringLiteral("0"))));
+        ok &= ExecutaRedeSemJournal(
+            QStringLiteral("insert into conta (ativa,clienteconta,tipo,limite) VALUES (%1,%2,%3,%4)")
+                .arg(CitaTextoSql(QStringLiteral("S")), CitaTextoSql(QStringLiteral("CAIXA")),
+                     CitaTextoSql(QStringLiteral("C")), CitaTextoSql(QStringLiteral("0"))));
     // The defaults are completed on the first run as well, so that the cash
     // account of a new database is whole at once and a second run changes
     // nothing.
     for (const auto& p : {Padrao("conta", "ativa", "S"), Padrao("conta", "ativavendas", "S"),
                           Padrao("conta", "tipoinscricao", "F"), Padrao("conta", "tipo", "C")})
-        ExecutaRedeSemJournal(p);
+        ok &= ExecutaRedeSemJournal(p);
     const QString ids = QStringLiteral("update conta set id_ContaCorrente=recno where id_ContaCorrente is null or id_ContaCorrente=0");
-    ExecutaRedeSemJournal(ids);
+    ok &= ExecutaRedeSemJournal(ids);
     if (!LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno from conta where id_ContaCorrente is null or id_ContaCorrente=0")).isEmpty())
-        ExecutaRedeSemJournal(ids);
+        ok &= ExecutaRedeSemJournal(ids);
+    return ok;
 }
 
 // The nine pairs of a new database; a pair whose centre or account is
 // missing is left out.
-void DepoisPriSec(const QString&) {
+bool DepoisPriSec(const QString&) {
+    bool ok = true;
     if (TabelaSemLinhas(ConexaoZelvarRede(), QStringLiteral("prisec"))) {
         const struct { const char* centro; std::vector<const char*> contas; } pares[] = {
             {"ADMINISTRATIVO", {"ALUGUEL", "TELEFONE", "ELETRICIDADE"}},
@@ -179,8 +184,10 @@ void DepoisPriSec(const QString&) {
                 const QString idConta = ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select id_PlanoConta from ccustos where descricao=")
                                                                + CitaTextoSql(conta) + QStringLiteral(" limit 0,1")).trimmed();
                 if (idCentro.isEmpty() || idConta.isEmpty()) continue;
-                ExecutaRedeSemJournal(QStringLiteral("insert into prisec (Principal,Secundario,id_CentroResultado,id_PlanoConta) VALUES (%1,%2,%3,%4)")
-                                          .arg(CitaTextoSql(centro), CitaTextoSql(conta), CitaTextoSql(idCentro), CitaTextoSql(idConta)));
+                ok &= ExecutaRedeSemJournal(
+                    QStringLiteral("insert into prisec (Principal,Secundario,id_CentroResultado,id_PlanoConta) VALUES "
+                                   "(%1,%2,%3,%4)")
+                        .arg(CitaTextoSql(centro), CitaTextoSql(conta), CitaTextoSql(idCentro), CitaTextoSql(idConta)));
             }
         }
     }
@@ -190,7 +197,8 @@ void DepoisPriSec(const QString&) {
              " set prisec.id_CentroResultado=ccustop.id_CentroResultado where prisec.id_CentroResultado is null",
              "update prisec inner join ccustos on prisec.Secundario=ccustos.descricao"
              " set prisec.id_PlanoConta=ccustos.id_PlanoConta where prisec.id_PlanoConta is null"})
-        ExecutaRedeSemJournal(QString::fromLatin1(sql));
+        ok &= ExecutaRedeSemJournal(QString::fromLatin1(sql));
+    return ok;
 }
 
 QStringList SementesBanco() {
@@ -222,9 +230,11 @@ std::vector<DeclaracaoTabela> Monta() {
                                 {IndiceDe("Documento", "Documento"), IndiceDe("Cliente", "Cliente"),
                                  IndiceDe("ClienteTipo", "Cliente,Tipo")});
         d.depois = [](const QString&) {
-            ExcluiLancamentosSemTipo();
-            ExecutaRedeSemJournal(QStringLiteral("update recpag set valororiginal=valorprevisto,datacompetencia=datavencimento"
-                                                 " where valororiginal is null"));
+            const bool ok = ExcluiLancamentosSemTipo();
+            return ExecutaRedeSemJournal(
+                       QStringLiteral("update recpag set valororiginal=valorprevisto,datacompetencia=datavencimento"
+                                      " where valororiginal is null")) &&
+                   ok;
         };
         v.push_back(std::move(d));
     }
@@ -335,17 +345,20 @@ const std::vector<DeclaracaoTabela>& DeclaracoesFinanceiro() {
     return v;
 }
 
-void CriaCcustos() {
-    if (!FormProceda) return;
+bool CriaCcustos() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     // cut before the column is narrowed, so that the cut is the rule's and not the server's
     if (ExisteColuna(ConexaoZelvarRede(), QStringLiteral("ccustos"), QStringLiteral("descricao")))
-        ExecutaRedeSemJournal(QStringLiteral("update ccustos set descricao=substring(descricao,1,30)"));
-    ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), "ccustos"));
+        ok &= ExecutaRedeSemJournal(QStringLiteral("update ccustos set descricao=substring(descricao,1,30)"));
+    ok &= ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), "ccustos"));
+    return ok;
 }
 
 void RegistraEsquemaFinanceiro() {
     for (const auto& d : DeclaracoesFinanceiro()) {
-        if (d.chave == u"ccustos") RegistraFuncaoDeclaracao(d.chave, [] { CriaCcustos(); });
+        if (d.chave == u"ccustos")
+            RegistraFuncaoDeclaracao(d.chave, [] { return CriaCcustos(); });
         else RegistraDeclaracao(d);
     }
 }

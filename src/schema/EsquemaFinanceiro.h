@@ -17,6 +17,6 @@ const std::vector<DeclaracaoTabela>& DeclaracoesFinanceiro();
 
 // ccustos: descriptions longer than 30 characters are cut before the column
 // is declared, then the table is declared, seeded and repaired.
-void CriaCcustos();
+[[nodiscard]] bool CriaCcustos();
 
 void RegistraEsquemaFinanceiro();

@@ -90,20 +90,25 @@ const std::vector<DeclaracaoTabela>& DeclaracoesGrades() {
     return v;
 }
 
-void CriaGradeMovimento() {
-    if (!FormProceda) return;
+bool CriaGradeMovimento() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     if (ExisteTabelaBanco(ConexaoZelvarRede(), QStringLiteral("grademovimento")) && TabelaSemLinhas(ConexaoZelvarRede(), QStringLiteral("grademovimento")))
-        ExecutaRedeSemJournal(QStringLiteral("drop table if exists grademovimento"));
-    ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesGrades(), "grademovimento"));
+        ok &= ExecutaRedeSemJournal(QStringLiteral("drop table if exists grademovimento"));
+    ok &= ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesGrades(), "grademovimento"));
+    return ok;
 }
 
-void CriaTransfere() {
-    if (FormProceda) ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesGrades(), "transfere"));
+bool CriaTransfere() {
+    bool ok = true;
+    if (FormProceda) ok &= ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesGrades(), "transfere"));
+    return ok;
 }
 
 void RegistraEsquemaGrades() {
     for (const auto& d : DeclaracoesGrades()) {
-        if (d.chave == u"grademovimento") RegistraFuncaoDeclaracao(d.chave, [] { CriaGradeMovimento(); });
+        if (d.chave == u"grademovimento")
+            RegistraFuncaoDeclaracao(d.chave, [] { return CriaGradeMovimento(); });
         else RegistraDeclaracao(d);
     }
 }

@@ -16,9 +16,9 @@ const std::vector<DeclaracaoTabela>& DeclaracoesGrades();
 
 // grademovimento: an existing table without rows is made afresh, in the
 // declared column order; one with rows keeps them and gains what it lacks.
-void CriaGradeMovimento();
+[[nodiscard]] bool CriaGradeMovimento();
 // The transfer screen runs it when it opens on an old table and after
 // dropping the table at every capture.
-void CriaTransfere();
+[[nodiscard]] bool CriaTransfere();
 
 void RegistraEsquemaGrades();

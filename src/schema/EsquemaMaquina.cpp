@@ -236,10 +236,13 @@ bool MoveTabela(const QString& velha, const QString& nova) {
         RegistraLog(QStringLiteral("Migração Máquina"),
                     QStringLiteral("Cópia de ") + velha + QStringLiteral(" para ") + nova
                         + QStringLiteral(" incompleta; a tabela antiga foi mantida."));
-        ExecutaLocalEsquema(QStringLiteral("drop table if exists ") + nova);
+        // A copy left behind is found incomplete again and dropped first.
+        static_cast<void>(ExecutaLocalEsquema(QStringLiteral("drop table if exists ") + nova));
         return false;
     }
-    ExecutaLocalEsquema(QStringLiteral("drop table if exists ") + velha);
+    // The rows are in the new table, which is read from now on; an old table
+    // left behind (logged by the executor) is only kept.
+    static_cast<void>(ExecutaLocalEsquema(QStringLiteral("drop table if exists ") + velha));
     return true;
 }
 
@@ -287,11 +290,12 @@ LinhaOpcao InterpretaLinhaOpcao(const QString& linha, bool doCatalogo) {
     return o;
 }
 
-void CriaMaqCfGrlBlob() {
-    if (!FormProceda) return;
+bool CriaMaqCfGrlBlob() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const QString tabela = TabelaCfgrlBlob.toLower();
-    if (!ExecutaDeclaracao(DeclaracaoCfgrlBlob(), tabela)) return;
-    if (!TabelaSemLinhas(ConexaoZelvarLocal(), tabela)) return;
+    if (!ExecutaDeclaracao(DeclaracaoCfgrlBlob(), tabela)) return false;
+    if (!TabelaSemLinhas(ConexaoZelvarLocal(), tabela)) return ok;
 
     auto& memo = FormProceda->MemoApoio;
     memo.clear();
@@ -313,15 +317,19 @@ void CriaMaqCfGrlBlob() {
                             CitaTextoSql(o.mobile), CitaTextoSql(o.status));
     }
     if (!valores.isEmpty())
-        ExecutaLocalEsquema(QStringLiteral("insert into ") + tabela
-                            + QStringLiteral(" (configuracao,nome,principal,secundario,terciario,quaternario,mobile,status) values ")
-                            + valores.join(QLatin1Char(',')));
-    ExecutaLocalEsquema(QStringLiteral("update ") + tabela + QStringLiteral(" set id_cfblob=recno where id_cfblob is null or id_cfblob=''"));
-    if (VerificaConfiguracaoLocalNovaGancho) VerificaConfiguracaoLocalNovaGancho();
+        ok &= ExecutaLocalEsquema(
+            QStringLiteral("insert into ") + tabela +
+            QStringLiteral(" (configuracao,nome,principal,secundario,terciario,quaternario,mobile,status) values ") +
+            valores.join(QLatin1Char(',')));
+    ok &= ExecutaLocalEsquema(QStringLiteral("update ") + tabela +
+                              QStringLiteral(" set id_cfblob=recno where id_cfblob is null or id_cfblob=''"));
+    if (VerificaConfiguracaoLocalNovaGancho) ok &= VerificaConfiguracaoLocalNovaGancho();
+    return ok;
 }
 
-void EfetivaCriacaoConfigLocal() {
-    if (!FormProceda) return;
+bool EfetivaCriacaoConfigLocal() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const QString t = TabelaConfigGrl.toLower();
     if (TabelaSemLinhas(ConexaoZelvarLocal(), t)) {
         static const char* const pares[][2] = {
@@ -350,74 +358,89 @@ void EfetivaCriacaoConfigLocal() {
             colunas << QString::fromUtf8(p[0]);
             valores << CitaTextoSql(QString::fromUtf8(p[1]));
         }
-        ExecutaLocalEsquema(QStringLiteral("insert into ") + t + QStringLiteral(" (") + colunas.join(QLatin1Char(','))
-                            + QStringLiteral(") values (") + valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+        ok &= ExecutaLocalEsquema(QStringLiteral("insert into ") + t + QStringLiteral(" (") +
+                                  colunas.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                                  valores.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
-    ExecutaLocalEsquema(QStringLiteral("update ") + t + QStringLiteral(" set Expedicaovias=2 where expedicaovias is null"));
-    ExecutaLocalEsquema(QStringLiteral("update ") + t + QStringLiteral(" set Expedicaofiscalvias=2 where Expedicaofiscalvias is null"));
-    ExecutaLocalEsquema(QStringLiteral("update ") + t + QStringLiteral(" set CaixaPapelOrdemServico='' where CaixaPapelOrdemServico is null"));
-    ExecutaLocalEsquema(QStringLiteral("update ") + t + QStringLiteral(" set numerocaixa=") + CitaTextoSql(NumeroMaquina));
-    ExecutaLocalEsquema(QStringLiteral("update ") + t + QStringLiteral(" set ModeloDocFiscalCx='NFCe' where ModeloDocFiscalCx is null or ModeloDocFiscalCx=''"));
+    ok &= ExecutaLocalEsquema(QStringLiteral("update ") + t +
+                              QStringLiteral(" set Expedicaovias=2 where expedicaovias is null"));
+    ok &= ExecutaLocalEsquema(QStringLiteral("update ") + t +
+                              QStringLiteral(" set Expedicaofiscalvias=2 where Expedicaofiscalvias is null"));
+    ok &= ExecutaLocalEsquema(QStringLiteral("update ") + t +
+                              QStringLiteral(" set CaixaPapelOrdemServico='' where CaixaPapelOrdemServico is null"));
+    ok &= ExecutaLocalEsquema(QStringLiteral("update ") + t + QStringLiteral(" set numerocaixa=") +
+                              CitaTextoSql(NumeroMaquina));
+    ok &= ExecutaLocalEsquema(
+        QStringLiteral("update ") + t +
+        QStringLiteral(" set ModeloDocFiscalCx='NFCe' where ModeloDocFiscalCx is null or ModeloDocFiscalCx=''"));
+    return ok;
 }
 
-void CriaConfigMaq() {
-    if (!FormProceda) return;
+bool CriaConfigMaq() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const QString nova = TabelaConfigGrl.toLower();
     const QString velha = QStringLiteral("configgrl");
     const bool velhaExiste = nova != velha && TemColuna(velha, QStringLiteral("recno"));
     const bool novaExiste = TemColuna(nova, QStringLiteral("recno"));
     const auto& d = DeclaracaoConfigGrl();
 
-    if (velhaExiste && !novaExiste) ExecutaDeclaracao(d, velha);  // every column before the copy
+    if (velhaExiste && !novaExiste) ok &= ExecutaDeclaracao(d, velha);  // every column before the copy
     if (novaExiste) {
-        ExecutaDeclaracao(d, nova);
+        ok &= ExecutaDeclaracao(d, nova);
     } else if (velhaExiste) {
-        ExecutaLocalEsquema(QStringLiteral("update configgrl set numerocaixa=") + CitaTextoSql(NumeroMaquina));
-        if (!MoveTabela(velha, nova)) return;  // the old row stays; the next start tries again
+        ok &= ExecutaLocalEsquema(QStringLiteral("update configgrl set numerocaixa=") + CitaTextoSql(NumeroMaquina));
+        if (!MoveTabela(velha, nova)) return false;  // the old row stays; the next start tries again
         const QString blobMaquina = TabelaCfgrlBlob;
         if (blobMaquina.toLower() != u"cfgrlblob" && TemColuna(QStringLiteral("cfgrlblob"), QStringLiteral("id_cfblob"))) {
             TabelaCfgrlBlob = QStringLiteral("cfgrlblob");
-            CriaMaqCfGrlBlob();
+            ok &= CriaMaqCfGrlBlob();
             TabelaCfgrlBlob = blobMaquina;
-            MoveTabela(QStringLiteral("cfgrlblob"), blobMaquina.toLower());
+            ok &= MoveTabela(QStringLiteral("cfgrlblob"), blobMaquina.toLower());
         }
-        CriaMaqCfGrlBlob();
+        ok &= CriaMaqCfGrlBlob();
     } else {
-        ExecutaDeclaracao(d, nova);
+        ok &= ExecutaDeclaracao(d, nova);
     }
-    EfetivaCriacaoConfigLocal();
-    if (!TemColuna(TabelaCfgrlBlob, QStringLiteral("id_cfblob"))) CriaMaqCfGrlBlob();
+    ok &= EfetivaCriacaoConfigLocal();
+    if (!TemColuna(TabelaCfgrlBlob, QStringLiteral("id_cfblob"))) ok &= CriaMaqCfGrlBlob();
+    return ok;
 }
 
-void CriaMaq() {
-    if (!FormProceda) return;
+bool CriaMaq() {
+    if (!FormProceda) return true;
     const DeclaracaoTabela d = DeclaracaoLocal("maq", Colunas_maq);
+    if (!ExecutaDeclaracao(d)) return false;
     // An empty number is not stored: a blank first row would be taken as
     // "no number" at every start.
-    if (!ExecutaDeclaracao(d) || NumeroMaquina.trimmed().isEmpty()) return;
+    if (NumeroMaquina.trimmed().isEmpty()) return true;
     const QString sql = QStringLiteral("insert into maq (numero) VALUES (") + CitaTextoSql(NumeroMaquina) + QLatin1Char(')');
-    if (!ExecutaLocalEsquema(sql))
-        Mensagem(ConexaoZelvarLocal().erro().mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, nullptr, true);
+    if (ExecutaLocalEsquema(sql)) return true;
+    Mensagem(ConexaoZelvarLocal().erro().mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, nullptr,
+             true);
+    return false;
 }
 
-void CriaConfigVersao(bool local) {
-    if (!FormProceda) return;
+bool CriaConfigVersao(bool local) {
+    bool ok = true;
+    if (!FormProceda) return ok;
     static const auto colunas = Colunas(QLatin1String(Colunas_configversao));
     if (local) {
-        CriaTabelaDeclarada(QStringLiteral("local"), QStringLiteral("configversao"), colunas);
+        ok &= CriaTabelaDeclarada(QStringLiteral("local"), QStringLiteral("configversao"), colunas);
         if (TabelaSemLinhas(ConexaoZelvarLocal(), QStringLiteral("configversao")))
-            ExecutaLocalEsquema(QStringLiteral("insert into configversao (versao) VALUES ('')"));
+            ok &= ExecutaLocalEsquema(QStringLiteral("insert into configversao (versao) VALUES ('')"));
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Criando config versão local"));
         FormProceda->MostrarAvisoProcesso(QString());
-        return;
+        return ok;
     }
     const bool rede = BaseRede.toLower() == u"rede";
     FormProceda->MostrarAvisoProcesso(rede ? QStringLiteral("Criando config versão rede")
                                            : QStringLiteral("Criando config versão local 2"));
-    CriaTabelaDeclarada(BaseRede, QStringLiteral("configversao"), colunas);
+    ok &= CriaTabelaDeclarada(BaseRede, QStringLiteral("configversao"), colunas);
     if (Conexao* c = ConexaoDoTipo(BaseRede); c && TabelaSemLinhas(*c, QStringLiteral("configversao")))
-        ExecutaRedeJournal(QStringLiteral("insert into configversao (versao) VALUES ('')"));
+        ok &= ExecutaRedeJournal(QStringLiteral("insert into configversao (versao) VALUES ('')"));
     FormProceda->MostrarAvisoProcesso(QString());
+    return ok;
 }
 
 void RegistraEsquemaMaquina() {
@@ -439,8 +462,8 @@ void RegistraEsquemaMaquina() {
         d.sementes = {QStringLiteral("insert into {t} () values ()")};
         // the scratch dadosnf of earlier versions
         d.depois = [](const QString&) {
-            if (ExisteTabelaBanco(FormProceda->Tmp, QStringLiteral("dadosnf")))
-                ExecutaTmpEsquema(QStringLiteral("drop table if exists dadosnf"));
+            return !ExisteTabelaBanco(FormProceda->Tmp, QStringLiteral("dadosnf")) ||
+                   ExecutaTmpEsquema(QStringLiteral("drop table if exists dadosnf"));
         };
         RegistraDeclaracao(std::move(d));
     }
@@ -451,8 +474,8 @@ void RegistraEsquemaMaquina() {
         d.porMaquina = false;  // one per database
         RegistraDeclaracao(std::move(d));
     }
-    RegistraFuncaoDeclaracao(QStringLiteral("maq"), [] { CriaMaq(); });
-    RegistraFuncaoDeclaracao(QStringLiteral("configversao"), [] { CriaConfigVersao(true); });
-    RegistraFuncaoDeclaracao(QStringLiteral("configgrl"), [] { CriaConfigMaq(); });
-    RegistraFuncaoDeclaracao(QStringLiteral("cfgrlblob"), [] { CriaMaqCfGrlBlob(); });
+    RegistraFuncaoDeclaracao(QStringLiteral("maq"), [] { return CriaMaq(); });
+    RegistraFuncaoDeclaracao(QStringLiteral("configversao"), [] { return CriaConfigVersao(true); });
+    RegistraFuncaoDeclaracao(QStringLiteral("configgrl"), [] { return CriaConfigMaq(); });
+    RegistraFuncaoDeclaracao(QStringLiteral("cfgrlblob"), [] { return CriaMaqCfGrlBlob(); });
 }

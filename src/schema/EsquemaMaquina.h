@@ -22,22 +22,22 @@ const DeclaracaoTabela& DeclaracaoCfgrlBlob();
 
 // configgrl<n>: declares it, moving the single configgrl/cfgrlblob of an
 // earlier version to this machine's tables, then writes its first row.
-void CriaConfigMaq();
+[[nodiscard]] bool CriaConfigMaq();
 // cfgrlblob<n> (or whatever TabelaCfgrlBlob names): declares it and, when
 // empty, fills one row per option line (the old option text of configgrl<n>
 // when it has one, else the per-machine catalogue ConfigBaseLocal).
-void CriaMaqCfGrlBlob();
+[[nodiscard]] bool CriaMaqCfGrlBlob();
 // The first row of configgrl<n> and its defaults.
-void EfetivaCriacaoConfigLocal();
+[[nodiscard]] bool EfetivaCriacaoConfigLocal();
 // maq: declares it and appends a row with NumeroMaquina.
-void CriaMaq();
+[[nodiscard]] bool CriaMaq();
 // configversao: in the local database (local true) or the shared one; a first
 // empty row when the table has none.
-void CriaConfigVersao(bool local);
+[[nodiscard]] bool CriaConfigVersao(bool local);
 
 // Run after the option rows are first written; the option catalogue check
 // (new keys added, dropped keys removed) plugs in here.
-inline std::function<void()> VerificaConfiguracaoLocalNovaGancho;
+inline std::function<bool()> VerificaConfiguracaoLocalNovaGancho;
 
 // One option row parsed from a catalogue or old option line.
 struct LinhaOpcao {

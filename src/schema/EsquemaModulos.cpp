@@ -222,10 +222,14 @@ QString LiteralDe(const Campo& c) {
 // Copies every non-empty value of the old single row of `configgr` into the
 // column of the same name (letter case aside) of the new table's first row,
 // making that row when the table has none.  The key is the new table's own.
-void CopiaConfigGr(const QString& tabela) {
+bool CopiaConfigGr(const QString& tabela) {
+    bool ok = true;
     Consulta velha(&ConexaoZelvarRede());
     velha.setSql(QStringLiteral("select * from configgr limit 0,1"));
-    if (!ConexaoZelvarRede().conecta() || !ExisteTabelaBanco(ConexaoZelvarRede(), QStringLiteral("configgr")) || !velha.abre() || velha.vazio()) return;
+    if (!ConexaoZelvarRede().conecta()) return false;
+    if (!ExisteTabelaBanco(ConexaoZelvarRede(), QStringLiteral("configgr"))) return ok;
+    if (!velha.abre()) return false;
+    if (velha.vazio()) return ok;
     velha.primeiro();
     QStringList atribuicoes, nomes, valores;
     for (int i = 0; i < velha.quantidadeCampos(); ++i) {
@@ -241,14 +245,17 @@ void CopiaConfigGr(const QString& tabela) {
         valores << valor;
     }
     velha.fecha();
-    if (nomes.isEmpty()) return;
+    if (nomes.isEmpty()) return ok;
     const QString recno = PrimeiroValor(tabela, QStringLiteral("recno"));
     if (recno.isEmpty())
-        ExecutaRedeJournal(QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(QLatin1Char(','))
-                           + QStringLiteral(") values (") + valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+        ok &= ExecutaRedeJournal(QStringLiteral("insert into ") + tabela + QStringLiteral(" (") +
+                                 nomes.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                                 valores.join(QLatin1Char(',')) + QLatin1Char(')'));
     else
-        ExecutaRedeJournal(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + atribuicoes.join(QLatin1Char(','))
-                           + QStringLiteral(" where recno=") + CitaTextoSql(recno));
+        ok &= ExecutaRedeJournal(QStringLiteral("update ") + tabela + QStringLiteral(" set ") +
+                                 atribuicoes.join(QLatin1Char(',')) + QStringLiteral(" where recno=") +
+                                 CitaTextoSql(recno));
+    return ok;
 }
 
 struct PrimeiraLinha {
@@ -259,15 +266,17 @@ struct PrimeiraLinha {
 };
 
 // The first row, only on an empty table; then the copy from the old table.
-void EscrevePrimeiraLinha(const QString& t, const PrimeiraLinha& p) {
-    if (!TabelaSemLinhas(ConexaoZelvarRede(), t)) return;
+bool EscrevePrimeiraLinha(const QString& t, const PrimeiraLinha& p) {
+    bool ok = true;
+    if (!TabelaSemLinhas(ConexaoZelvarRede(), t)) return ok;
     if (!p.insercao.isEmpty()) {
         const QString sql = QString(p.insercao).replace(QStringLiteral("{t}"), t);
-        p.semJournal ? ExecutaRedeSemJournal(sql) : ExecutaRedeJournal(sql);
+        ok = (p.semJournal ? ExecutaRedeSemJournal(sql) : ExecutaRedeJournal(sql)) && ok;
     }
-    if (p.copiaConfigGr) CopiaConfigGr(t);
+    if (p.copiaConfigGr) ok &= CopiaConfigGr(t);
     if (p.apagaConfigGr && ExisteTabelaBanco(ConexaoZelvarRede(), QStringLiteral("configgr")))
-        ExecutaRedeJournal(QStringLiteral("delete from configgr"));
+        ok &= ExecutaRedeJournal(QStringLiteral("delete from configgr"));
+    return ok;
 }
 
 const char* const TextoCarta =
@@ -283,19 +292,23 @@ const char* const TextoInstrucaoDeposito =
     "3 - Juros de X,XXX % ao dia.\r\n"
     "4 - Nosso financeiro. (XX) XXXX-XXXX / (XX) XXXX-XXXX - financeiro@suaempresa.com.br";
 
-void TextosTavimax(const QString& t) {
+bool TextosTavimax(const QString& t) {
+    bool ok = true;
     if (Vazio(t, QStringLiteral("textocarta1")))
-        ExecutaRedeJournal(QStringLiteral("update ") + t + QStringLiteral(" set textocarta1=") + CitaTextoSql(U(TextoCarta)));
+        ok &= ExecutaRedeJournal(QStringLiteral("update ") + t + QStringLiteral(" set textocarta1=") +
+                                 CitaTextoSql(U(TextoCarta)));
     if (Vazio(t, QStringLiteral("instrucaodeposito")))
-        ExecutaRedeJournal(QStringLiteral("update ") + t + QStringLiteral(" set instrucaodeposito=")
-                           + CitaTextoSql(U(TextoInstrucaoDeposito)));
+        ok &= ExecutaRedeJournal(QStringLiteral("update ") + t + QStringLiteral(" set instrucaodeposito=") +
+                                 CitaTextoSql(U(TextoInstrucaoDeposito)));
+    return ok;
 }
 
-void TextosPet(const QString& t) {
-    auto atualiza = [&t](const QStringList& pares) {
+bool TextosPet(const QString& t) {
+    bool ok = true;
+    auto atualiza = [&t, &ok](const QStringList& pares) {
         QStringList s;
         for (int i = 0; i + 1 < pares.size(); i += 2) s << pares[i] + QLatin1Char('=') + CitaTextoSql(pares[i + 1]);
-        ExecutaRedeJournal(QStringLiteral("update ") + t + QStringLiteral(" set ") + s.join(QLatin1Char(',')));
+        ok &= ExecutaRedeJournal(QStringLiteral("update ") + t + QStringLiteral(" set ") + s.join(QLatin1Char(',')));
     };
     if (Vazio(t, QStringLiteral("perfilservico")))
         atualiza({QStringLiteral("perfilservico"), FormProceda->PetServico.join(QStringLiteral("\r\n"))});
@@ -329,23 +342,29 @@ void TextosPet(const QString& t) {
                       << U(especie[0] == 'C' ? Referencias[i].cao : Referencias[i].gato);
         atualiza(pares);
     }
-    ExecutaRedeJournal(QStringLiteral("update ") + t + QStringLiteral(" set qtdevacinaanual=1 where qtdevacinaanual=0 or qtdevacinaanual is null"));
+    ok &=
+        ExecutaRedeJournal(QStringLiteral("update ") + t +
+                           QStringLiteral(" set qtdevacinaanual=1 where qtdevacinaanual=0 or qtdevacinaanual is null"));
+    return ok;
 }
 
-void LegendasConfigSped(const QString& t) {
+bool LegendasConfigSped(const QString& t) {
+    bool ok = true;
     for (const auto& l : LegendasSped) {
         const QString coluna = QLatin1String(l[0]);
-        ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set ") + coluna + QLatin1Char('=')
-                              + CitaTextoSql(U(l[1])) + QStringLiteral(" where ") + coluna + QStringLiteral(" is null"));
+        ok &= ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set ") + coluna +
+                                    QLatin1Char('=') + CitaTextoSql(U(l[1])) + QStringLiteral(" where ") + coluna +
+                                    QStringLiteral(" is null"));
     }
+    return ok;
 }
 
 DeclaracaoTabela Modulo(const char* tabela, const char* colunas, PrimeiraLinha p,
-                        std::function<void(const QString&)> todaVez = {}) {
+                        std::function<bool(const QString&)> todaVez = {}) {
     DeclaracaoTabela d = DeclaracaoRede(tabela, colunas);
     d.depois = [p = std::move(p), todaVez = std::move(todaVez)](const QString& t) {
-        EscrevePrimeiraLinha(t, p);
-        if (todaVez) todaVez(t);
+        const bool ok = EscrevePrimeiraLinha(t, p);
+        return (!todaVez || todaVez(t)) && ok;
     };
     return d;
 }

@@ -153,9 +153,11 @@ QStringList ColunasDoPedidoDeMesa(const char* t) {
             QStringLiteral("update %1 set QtdePessoas=frete,frete=null where frete>0 and placa like 'mesa%'").arg(QLatin1String(t))};
 }
 
-void TaxasSeteCasas(const QString& t) {
-    AjustaDuploSeteCasas(t, QStringLiteral("mva"));
-    AjustaDuploSeteCasas(t, QStringLiteral("IcmsSubstituicao"));
+bool TaxasSeteCasas(const QString& t) {
+    bool ok = true;
+    ok &= AjustaDuploSeteCasas(t, QStringLiteral("mva"));
+    ok &= AjustaDuploSeteCasas(t, QStringLiteral("IcmsSubstituicao"));
+    return ok;
 }
 
 // The archives movihst, dethst, oshst and osdethst take the column lists of
@@ -221,13 +223,16 @@ const std::vector<DeclaracaoTabela>& DeclaracoesMovimento() {
     return v;
 }
 
-void AjustaDuploSeteCasas(const QString& tabela, const QString& coluna) {
-    if (!FormProceda) return;
+bool AjustaDuploSeteCasas(const QString& tabela, const QString& coluna) {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const QString tipo = ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select column_type from information_schema.columns where table_schema=database()"
                                                            " and table_name=%1 and column_name=%2")
                                                 .arg(CitaTextoSql(tabela.toLower()), CitaTextoSql(coluna)));
-    if (tipo.isEmpty() || tipo.compare(QLatin1String("double(16,7)"), Qt::CaseInsensitive) == 0) return;
-    ExecutaRedeSemJournal(QStringLiteral("alter table %1 CHANGE %2 %2 DOUBLE(16,7)").arg(tabela.toLower(), coluna));
+    if (tipo.isEmpty() || tipo.compare(QLatin1String("double(16,7)"), Qt::CaseInsensitive) == 0) return ok;
+    ok &=
+        ExecutaRedeSemJournal(QStringLiteral("alter table %1 CHANGE %2 %2 DOUBLE(16,7)").arg(tabela.toLower(), coluna));
+    return ok;
 }
 
 void CriaVenda() { Executa("venda"); }

@@ -19,7 +19,7 @@ const std::vector<DeclaracaoTabela>& DeclaracoesMovimento();
 // Old databases held tax rates such as `mva` with four decimals.  Changing the
 // column rebuilds the whole table, so the alteration is sent only while the
 // column exists with another type than double(16,7).  Shared database.
-void AjustaDuploSeteCasas(const QString& tabela, const QString& coluna);
+[[nodiscard]] bool AjustaDuploSeteCasas(const QString& tabela, const QString& coluna);
 
 // The upgrade runs these directly when `os` lacks `id_fornecedor`.
 void CriaVenda();

@@ -42,16 +42,16 @@ struct ComSimbolo {
 
 // Appends the first rows of a list drawn with the dental symbol, through a
 // dataset on the table so that the picture goes in as a blob.
-void AnexaComSimbolo(const QString& tabela, const QList<ComSimbolo>& linhas) {
+bool AnexaComSimbolo(const QString& tabela, const QList<ComSimbolo>& linhas) {
     Conexao& rede = ConexaoZelvarRede();
-    if (!TabelaSemLinhas(rede, tabela)) return;
+    if (!TabelaSemLinhas(rede, tabela)) return true;
     const bool comValor = !linhas.isEmpty() && linhas.first().valor.isValid();
     Consulta q(&rede);
     q.setSql(QStringLiteral("select descricao,simbolo%1 from %2 limit 0").arg(comValor ? QStringLiteral(",valor") : QString(), tabela));
     q.setTabela(tabela);
     if (!q.abre()) {
         RegistraLog(QStringLiteral("Sql sem repl Rede"), q.sql() + QLatin1Char('\n') + q.erro().mensagem);
-        return;
+        return false;
     }
     const QByteArray simbolo = BytesSimboloDental();
     for (const auto& l : linhas) {
@@ -62,9 +62,10 @@ void AnexaComSimbolo(const QString& tabela, const QList<ComSimbolo>& linhas) {
         if (!q.grava()) {
             RegistraLog(QStringLiteral("Sql sem repl Rede"), tabela + QLatin1Char('\n') + q.erro().mensagem);
             q.cancela();
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 QList<ComSimbolo> Achados(std::initializer_list<const char*> descricoes) {
@@ -75,7 +76,7 @@ QList<ComSimbolo> Achados(std::initializer_list<const char*> descricoes) {
 
 void Achados(std::vector<DeclaracaoTabela>& v, const char* chave, std::initializer_list<const char*> descricoes) {
     const QList<ComSimbolo> linhas = Achados(descricoes);
-    DeclaracaoDaLista(v, chave).depois = [linhas](const QString& t) { AnexaComSimbolo(t, linhas); };
+    DeclaracaoDaLista(v, chave).depois = [linhas](const QString& t) { return AnexaComSimbolo(t, linhas); };
 }
 
 std::vector<DeclaracaoTabela> Monta() {
@@ -110,12 +111,16 @@ std::vector<DeclaracaoTabela> Monta() {
     // Procedures without a plan are charged as private patients.
     auto& procede = DeclaracaoDaLista(v, "procede");
     procede.depois = [](const QString& t) {
-        AnexaComSimbolo(t, {{QStringLiteral("IMPLANTE STANDARD"), 900}, {QStringLiteral("IMPLANTE OSSEOTITE"), 1900},
-                            {QStringLiteral("COROA CERAMICA"), 990}});
+        bool ok = AnexaComSimbolo(t, {{QStringLiteral("IMPLANTE STANDARD"), 900},
+                                      {QStringLiteral("IMPLANTE OSSEOTITE"), 1900},
+                                      {QStringLiteral("COROA CERAMICA"), 990}});
         for (const char* c : {"PlanoSaude", "IndiceRelacionado"})
-            ExecutaEm(ConexaoZelvarRede(),
-                      QStringLiteral("update %1 set %2='PARTICULAR' where %2 is null or %2=''").arg(t, QLatin1String(c)),
-                      QStringLiteral("Sql sem repl Rede"));
+            ok = ExecutaEm(
+                     ConexaoZelvarRede(),
+                     QStringLiteral("update %1 set %2='PARTICULAR' where %2 is null or %2=''").arg(t, QLatin1String(c)),
+                     QStringLiteral("Sql sem repl Rede")) &&
+                 ok;
+        return ok;
     };
 
     Achados(v, "outros", {"Outros"});

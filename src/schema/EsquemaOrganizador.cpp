@@ -31,14 +31,16 @@ QString InsereAtividade(const QString& nome, const char* programada) {
 // The two kinds the sales screens use to discard quotations and reservations
 // come back whenever they are missing: the organizer files those discards
 // under them.
-void RestauraDescartes(const QString&) {
+bool RestauraDescartes(const QString&) {
+    bool tudoOk = true;
     for (const QString nome : {QStringLiteral("Descartar Orçamento"), QStringLiteral("Descartar Reserva")}) {
         bool ok = false;
         const auto linhas = LinhasSql(ConexaoZelvarRede(),
                                       QStringLiteral("select recno from icatividade where NomeAtividade=") + CitaTextoSql(nome)
                                           + QStringLiteral(" limit 0,1"), &ok);
-        if (ok && linhas.isEmpty()) ExecutaRedeSemJournal(InsereAtividade(nome, "S"));
+        if (ok && linhas.isEmpty()) tudoOk &= ExecutaRedeSemJournal(InsereAtividade(nome, "S"));
     }
+    return tudoOk;
 }
 
 std::vector<DeclaracaoTabela> Monta() {

@@ -31,8 +31,10 @@ std::vector<DeclaracaoTabela> Monta() {
 
     // Sheets of older versions counted platelets and white cells otherwise.
     DeclaracaoDaLista(v, "pethemograma").depois = [](const QString& t) {
+        bool ok = true;
         for (const char* c : {"plaquetas", "leucocitos"})
-            MudaTipoSeDifere(QStringLiteral("rede"), t, QLatin1String(c), QStringLiteral("DOUBLE(16,4)"));
+            ok = MudaTipoSeDifere(QStringLiteral("rede"), t, QLatin1String(c), QStringLiteral("DOUBLE(16,4)")) && ok;
+        return ok;
     };
     return v;
 }

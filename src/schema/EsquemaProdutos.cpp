@@ -108,13 +108,15 @@ const char* const Colunas_precohora =
 // The test product (and, in the restaurant module, its fixed items) go into
 // an empty table before the repairs, so that the repairs complete them too
 // and a second run finds nothing to change.
-void DepoisEstoque(const QString& t) {
-    AjustaDuploSeteCasas(t, QStringLiteral("mva"));
+bool DepoisEstoque(const QString& t) {
+    bool ok = true;
+    ok &= AjustaDuploSeteCasas(t, QStringLiteral("mva"));
     if (TabelaSemLinhas(ConexaoZelvarRede(), t)) {
-        ExecutaRedeSemJournal(QStringLiteral(
-            "insert into estoque (empresa,codigo,descricao,detalhada,tipoproduto,unidade,Ativo,precovenda,imfast,Pesavel)   "
+        ok &= ExecutaRedeSemJournal(QStringLiteral(
+            "insert into estoque "
+            "(empresa,codigo,descricao,detalhada,tipoproduto,unidade,Ativo,precovenda,imfast,Pesavel)   "
             "VALUES ('Empresa','00001','Teste de Produto','Teste de Produto','Produto','UND','S',10,0,'N')"));
-        CriarItensFixos(QStringLiteral("empresa"), NomeModulo);
+        ok &= CriarItensFixos(QStringLiteral("empresa"), NomeModulo);
     }
     for (const char* sql : {
              "update estoque set Ativo='S' where (Ativo is null) or (Ativo='')",
@@ -124,15 +126,19 @@ void DepoisEstoque(const QString& t) {
              " where estoque.id_empresa is null",
              "update estoque set detalhada=descricao where detalhada='' or detalhada is null",
              "update estoque set atualizadodatahora=atualizado where atualizadodatahora is null"})
-        ExecutaRedeSemJournal(QString::fromLatin1(sql));
+        ok &= ExecutaRedeSemJournal(QString::fromLatin1(sql));
+    return ok;
 }
 
 // The server's time as last read (DataServidor); null before any reading.
-void DepoisEstoquePreco(const QString&) {
+bool DepoisEstoquePreco(const QString&) {
+    bool ok = true;
     const QString quando = DataHoraHoje.isValid()
                                ? CitaTextoSql(DataHoraHoje.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
                                : QStringLiteral("null");
-    ExecutaRedeSemJournal(QStringLiteral("update estoquepreco set atualizado=") + quando + QStringLiteral(" where atualizado is null"));
+    ok &= ExecutaRedeSemJournal(QStringLiteral("update estoquepreco set atualizado=") + quando +
+                                QStringLiteral(" where atualizado is null"));
+    return ok;
 }
 
 std::vector<DeclaracaoTabela> Monta() {
@@ -168,8 +174,9 @@ std::vector<DeclaracaoTabela> Monta() {
                                {IndiceDe("id_estoque", "id_estoque"), IndiceDe("id_estUnd", "id_estoque, unidade"),
                                 IndiceDe("estundfornecedor", "empresa, CodigoFornecedor")});
         d.depois = [](const QString&) {
-            ExecutaRedeJournal(QStringLiteral("update estoqueunidade inner join estoque on estoqueunidade.id_estoque=Estoque.recno"
-                                              " set estoqueunidade.empresa=estoque.empresa"));
+            return ExecutaRedeJournal(
+                QStringLiteral("update estoqueunidade inner join estoque on estoqueunidade.id_estoque=Estoque.recno"
+                               " set estoqueunidade.empresa=estoque.empresa"));
         };
         v.push_back(std::move(d));
     }

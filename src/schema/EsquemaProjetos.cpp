@@ -19,17 +19,27 @@ const char* const Desfechos[] = {
 
 // A contact without customer or outcome cannot be shown by the collection
 // desk: it goes, but written to the activity log first, whole.
-void AcertaOcorreu(const QString&) {
-    ExecutaRedeSemJournalMostra(QStringLiteral("update ocorreu inner join cliente on ocorreu.cliente=cliente.fantasia"
-                                               " set ocorreu.id_cliente=cliente.id_cliente"), true);
-    ExcluiLinhasRegistradas(QStringLiteral("ocorreu"), QStringLiteral("ocorreu.id_cliente=0 or ocorreu.id_cliente is null"),
-                            QStringLiteral("Exclusão Ocorrência"), QStringLiteral("ocorreu excluído por não ter cliente: "));
-    ExecutaRedeSemJournalMostra(QStringLiteral("update ocorreu inner join taboco on ocorreu.ocorrencia=taboco.ocorrencia"
-                                               " set ocorreu.id_ocorrencia=taboco.recno"), true);
-    ExcluiLinhasRegistradas(QStringLiteral("ocorreu"), QStringLiteral("ocorreu.id_ocorrencia=0 or ocorreu.id_ocorrencia is null"),
-                            QStringLiteral("Exclusão Ocorrência"), QStringLiteral("ocorreu excluído por não ter ocorrência: "));
-    ExecutaRedeSemJournalMostra(QStringLiteral("update ocorreu inner join vendedor on ocorreu.operador=vendedor.apelido"
-                                               " set ocorreu.id_vendedor=vendedor.id_vendedor"), true);
+bool AcertaOcorreu(const QString&) {
+    bool ok = true;
+    ok &= ExecutaRedeSemJournalMostra(
+        QStringLiteral("update ocorreu inner join cliente on ocorreu.cliente=cliente.fantasia"
+                       " set ocorreu.id_cliente=cliente.id_cliente"),
+        true);
+    ok &= ExcluiLinhasRegistradas(
+        QStringLiteral("ocorreu"), QStringLiteral("ocorreu.id_cliente=0 or ocorreu.id_cliente is null"),
+        QStringLiteral("Exclusão Ocorrência"), QStringLiteral("ocorreu excluído por não ter cliente: "));
+    ok &= ExecutaRedeSemJournalMostra(
+        QStringLiteral("update ocorreu inner join taboco on ocorreu.ocorrencia=taboco.ocorrencia"
+                       " set ocorreu.id_ocorrencia=taboco.recno"),
+        true);
+    ok &= ExcluiLinhasRegistradas(
+        QStringLiteral("ocorreu"), QStringLiteral("ocorreu.id_ocorrencia=0 or ocorreu.id_ocorrencia is null"),
+        QStringLiteral("Exclusão Ocorrência"), QStringLiteral("ocorreu excluído por não ter ocorrência: "));
+    ok &= ExecutaRedeSemJournalMostra(
+        QStringLiteral("update ocorreu inner join vendedor on ocorreu.operador=vendedor.apelido"
+                       " set ocorreu.id_vendedor=vendedor.id_vendedor"),
+        true);
+    return ok;
 }
 
 // The archive once kept the customer, outcome and operator as texts; each
@@ -37,10 +47,11 @@ void AcertaOcorreu(const QString&) {
 // after its ids were written, so that a failed move loses nothing, and the
 // drop is not journalled: each replicated database moves its own columns
 // when it declares the table.
-void MigraOcorreuHst(const QString&) {
+bool MigraOcorreuHst(const QString&) {
+    bool ok = true;
     Conexao& c = ConexaoZelvarRede();
     const QString t = QStringLiteral("ocorreuhst");
-    if (!ExisteColuna(c, t, QStringLiteral("recno"))) return;
+    if (!ExisteColuna(c, t, QStringLiteral("recno"))) return ok;
     struct Movida {
         const char* coluna;
         const char* atualiza;
@@ -61,17 +72,19 @@ void MigraOcorreuHst(const QString&) {
         if (!ExecutaRedeSemJournalMostra(QLatin1String(m.atualiza), true)) continue;
         if (m.semId && !ExcluiLinhasRegistradas(t, QLatin1String(m.semId), QStringLiteral("Exclusão Ocorrência"), QString::fromUtf8(m.motivo)))
             continue;
-        ExecutaRedeSemJournalMostra(QStringLiteral("alter table ocorreuhst drop ") + coluna, true);
+        ok &= ExecutaRedeSemJournalMostra(QStringLiteral("alter table ocorreuhst drop ") + coluna, true);
     }
+    return ok;
 }
 
 // The customers' lines of business that the list lacks, read and written on
 // the shared connection (the local one reaches a workstation's own database).
-void CompletaAtividades(const QString&) {
-    ExecutaRedeSemJournal(QStringLiteral("insert into atividad (Atividade) select distinct cliente.atividade from cliente"
-                                         " where cliente.atividade<>%1 and cliente.atividade is not null"
-                                         " and not exists (select 1 from atividad where atividad.atividade=cliente.atividade)")
-                              .arg(CitaTextoSql(QString())));
+bool CompletaAtividades(const QString&) {
+    return ExecutaRedeSemJournal(
+        QStringLiteral("insert into atividad (Atividade) select distinct cliente.atividade from cliente"
+                       " where cliente.atividade<>%1 and cliente.atividade is not null"
+                       " and not exists (select 1 from atividad where atividad.atividade=cliente.atividade)")
+            .arg(CitaTextoSql(QString())));
 }
 
 std::vector<DeclaracaoTabela> Monta() {

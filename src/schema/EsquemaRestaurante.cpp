@@ -28,14 +28,17 @@ constexpr int MesasIniciais = 100;
 
 // A new restaurant gets the tables "001" to "100", free, without company,
 // charging service and non-smoking; then the day's open sales mark theirs.
-void PreencheMesas(const QString& tabela) {
-    if (!TabelaSemLinhas(ConexaoZelvarRede(), tabela)) return;
+bool PreencheMesas(const QString& tabela) {
+    bool ok = true;
+    if (!TabelaSemLinhas(ConexaoZelvarRede(), tabela)) return ok;
     QStringList linhas;
     for (int n = 1; n <= MesasIniciais; ++n)
         linhas << QStringLiteral("('%1',%2,'L','','S','N')").arg(n, 3, 10, QLatin1Char('0')).arg(n);
-    ExecutaRedeSemJournal(QStringLiteral("insert into %1 (mesa,MesaNumero,situacao,empresa,CobrarServicos,fumante) VALUES ")
-                              .arg(tabela) + linhas.join(u','));
-    if (RecuperaMesasGancho) RecuperaMesasGancho();
+    ok &= ExecutaRedeSemJournal(
+        QStringLiteral("insert into %1 (mesa,MesaNumero,situacao,empresa,CobrarServicos,fumante) VALUES ").arg(tabela) +
+        linhas.join(u','));
+    if (RecuperaMesasGancho) ok &= RecuperaMesasGancho();
+    return ok;
 }
 
 std::vector<DeclaracaoTabela> Monta() {

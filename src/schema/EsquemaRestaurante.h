@@ -13,5 +13,6 @@ struct DeclaracaoTabela;
 const std::vector<DeclaracaoTabela>& DeclaracoesRestaurante();
 
 // Marks the dining tables that hold the day's open restaurant sales (the
-// business checks set it); run when `mesas` has just been filled.
-inline std::function<void()> RecuperaMesasGancho;
+// business checks set it); run when `mesas` has just been filled.  False when
+// a table's state could not be put back (told).
+inline std::function<bool()> RecuperaMesasGancho;

@@ -23,8 +23,8 @@ const ChaveEspecial Especiais[] = {
 };
 
 // Tax rates such as `mva` need seven decimals.
-void SeteCasas(const QString& tabela, const char* coluna) {
-    MudaTipoSeDifere(QStringLiteral("tmp"), tabela, QLatin1String(coluna), QStringLiteral("DOUBLE(16,7)"));
+bool SeteCasas(const QString& tabela, const char* coluna) {
+    return MudaTipoSeDifere(QStringLiteral("tmp"), tabela, QLatin1String(coluna), QStringLiteral("DOUBLE(16,7)"));
 }
 
 std::vector<DeclaracaoTabela> Monta() {
@@ -38,10 +38,10 @@ std::vector<DeclaracaoTabela> Monta() {
     // IcmsSubstituicao is declared with four decimals, but like Mva it holds
     // a rate that needs seven
     DeclaracaoDaLista(v, "tmp\\vendadet").depois = [](const QString& t) {
-        SeteCasas(t, "Mva");
-        SeteCasas(t, "IcmsSubstituicao");
+        const bool ok = SeteCasas(t, "Mva");
+        return SeteCasas(t, "IcmsSubstituicao") && ok;
     };
-    DeclaracaoDaLista(v, "tmp\\detalhe").depois = [](const QString& t) { SeteCasas(t, "mva"); };
+    DeclaracaoDaLista(v, "tmp\\detalhe").depois = [](const QString& t) { return SeteCasas(t, "mva"); };
     // the print header is one row: written whenever the table is empty
     DeclaracaoDaLista(v, "tmp\\printtmp").sementes << QStringLiteral(
         "insert into {t} (EmpresaNomeCompleto,Logomarca,TituloVenda) VALUES ('','','')");

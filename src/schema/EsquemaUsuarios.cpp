@@ -276,7 +276,8 @@ const Achado Achados[] = {
 // or dots are kept as their digits only, so that the SMS routines can dial
 // them.  The backslash pattern is written for LIKE (a backslash escapes in
 // both the literal and the pattern).
-void ReduzCelulares(const QString& tabela) {
+bool ReduzCelulares(const QString& tabela) {
+    bool ok = true;
     static const char* const padroes[] = {"%(%", "%)%", "% %", "%-%", "%/%", "%\\\\%", "%.%"};
     QStringList condicoes;
     for (const char* p : padroes) condicoes << QStringLiteral("fonecelular like ") + CitaTextoSql(QString::fromLatin1(p));
@@ -284,9 +285,11 @@ void ReduzCelulares(const QString& tabela) {
                                               + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" or ")));
     for (const QStringList& l : linhas) {
         const QString digitos = Trim(SoNumeros(l.value(1), 30));
-        ExecutaRedeJournal(QStringLiteral("update ") + tabela + QStringLiteral(" set fonecelular=") + CitaTextoSql(digitos)
-                           + QStringLiteral(" where id_vendedor=") + CitaTextoSql(l.value(0)));
+        ok &= ExecutaRedeJournal(QStringLiteral("update ") + tabela + QStringLiteral(" set fonecelular=") +
+                                 CitaTextoSql(digitos) + QStringLiteral(" where id_vendedor=") +
+                                 CitaTextoSql(l.value(0)));
     }
+    return ok;
 }
 
 // The per-company tax options that start from the network-wide option of the
@@ -303,29 +306,36 @@ bool OpcaoRedeAtiva(const QString& nome) {
                                   + QStringLiteral(" limit 0,1")).trimmed().compare(u"T", Qt::CaseInsensitive) == 0;
 }
 
-void DepoisEmpresa(const QString& t) {
+bool DepoisEmpresa(const QString& t) {
+    bool ok = true;
     if (TabelaSemLinhas(ConexaoZelvarRede(), t)) {
-        ExecutaRedeSemJournal(QStringLiteral("insert into ") + t + QStringLiteral(" (descricao,ativo) VALUES ('Empresa','S')"));
-        ExecutaLocalEsquema(QStringLiteral("update ") + TabelaConfigGrl.toLower() + QStringLiteral(" set empresalocal='Empresa'"));
+        ok &= ExecutaRedeSemJournal(QStringLiteral("insert into ") + t +
+                                    QStringLiteral(" (descricao,ativo) VALUES ('Empresa','S')"));
+        ok &= ExecutaLocalEsquema(QStringLiteral("update ") + TabelaConfigGrl.toLower() +
+                                  QStringLiteral(" set empresalocal='Empresa'"));
     }
-    ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set id_empresa=recno where id_empresa is null or id_empresa=0"));
-    ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set Ativo='S' where (Ativo is null) or (Ativo='')"));
+    ok &= ExecutaRedeSemJournal(QStringLiteral("update ") + t +
+                                QStringLiteral(" set id_empresa=recno where id_empresa is null or id_empresa=0"));
+    ok &= ExecutaRedeSemJournal(QStringLiteral("update ") + t +
+                                QStringLiteral(" set Ativo='S' where (Ativo is null) or (Ativo='')"));
     if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("configgeral"), QStringLiteral("recno"))) ExecutaDeclaracaoRegistrada(QStringLiteral("configgeral"));
-    if (TabelaSemLinhas(ConexaoZelvarRede(), t)) return;
+    if (TabelaSemLinhas(ConexaoZelvarRede(), t)) return ok;
     for (const char* o : OpcoesEmpresa) {
         const QString opcao = QString::fromLatin1(o);
         if (LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno from ") + t + QStringLiteral(" where ") + opcao
                                   + QStringLiteral(" is null limit 0,1")).isEmpty())
             continue;
         const QString valor = OpcaoRedeAtiva(opcao) ? QStringLiteral("'T'") : QStringLiteral("'F'");
-        ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set ") + opcao + QLatin1Char('=') + valor
-                              + QStringLiteral(" where ") + opcao + QStringLiteral(" is null"));
+        ok &= ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set ") + opcao + QLatin1Char('=') +
+                                    valor + QStringLiteral(" where ") + opcao + QStringLiteral(" is null"));
     }
+    return ok;
 }
 
 // The functions the users already hold join the list; the function's name
 // comes from the users' data and is quoted.
-void DepoisFuncao(const QString& t) {
+bool DepoisFuncao(const QString& t) {
+    bool ok = true;
     const auto tipos = LinhasSql(ConexaoZelvarRede(), QStringLiteral("select distinct tipo from vendedor "));
     for (const QStringList& l : tipos) {
         const QString tipo = l.value(0);
@@ -333,15 +343,20 @@ void DepoisFuncao(const QString& t) {
         if (!LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno from ") + t + QStringLiteral(" where descricao=") + CitaTextoSql(tipo)
                                    + QStringLiteral(" limit 0,1")).isEmpty())
             continue;
-        ExecutaRedeSemJournal(QStringLiteral("insert into ") + t + QStringLiteral(" (descricao) VALUES (") + CitaTextoSql(tipo) + QLatin1Char(')'));
+        ok &= ExecutaRedeSemJournal(QStringLiteral("insert into ") + t + QStringLiteral(" (descricao) VALUES (") +
+                                    CitaTextoSql(tipo) + QLatin1Char(')'));
     }
-    ExecutaRedeJournal(QStringLiteral("update ") + t + QStringLiteral(" set id_funcao=recno where id_funcao=0 or id_funcao is null"));
+    ok &= ExecutaRedeJournal(QStringLiteral("update ") + t +
+                             QStringLiteral(" set id_funcao=recno where id_funcao=0 or id_funcao is null"));
+    return ok;
 }
 
-void DepoisContador(const QString& t) {
-    if (!TabelaSemLinhas(ConexaoZelvarRede(), t)) return;
-    ExecutaRedeSemJournal(QStringLiteral("insert into ") + t + QStringLiteral(" (anoatual) VALUES (")
-                          + CitaTextoSql(AnoDoisDigitos(DataCorrente())) + QLatin1Char(')'));
+bool DepoisContador(const QString& t) {
+    bool ok = true;
+    if (!TabelaSemLinhas(ConexaoZelvarRede(), t)) return ok;
+    ok &= ExecutaRedeSemJournal(QStringLiteral("insert into ") + t + QStringLiteral(" (anoatual) VALUES (") +
+                                CitaTextoSql(AnoDoisDigitos(DataCorrente())) + QLatin1Char(')'));
+    return ok;
 }
 
 // Columns named so that an older table with extra columns still takes the rows.
@@ -375,8 +390,10 @@ std::vector<DeclaracaoTabela> Monta() {
                       QStringLiteral("update {t} set empresa='Empresa' where empresa is null")};
         d.reparos = {QStringLiteral("update {t} set id_vendedor=recno where id_vendedor is null or id_vendedor=0")};
         d.depois = [](const QString& t) {
-            if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("vensenblob"), QStringLiteral("id_cfblob"))) CriaVenSenBlob();
-            ReduzCelulares(t);
+            bool ok = true;
+            if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("vensenblob"), QStringLiteral("id_cfblob")))
+                ok = CriaVenSenBlob();
+            return ReduzCelulares(t) && ok;
         };
         v.push_back(std::move(d));
     }
@@ -479,12 +496,12 @@ const std::vector<DeclaracaoTabela>& DeclaracoesUsuarios() {
     return v;
 }
 
-void CriaVendedor() { ExecutaDaLista(DeclaracoesUsuarios(), "vendedor"); }
-void CriaVenSenBlob() { ExecutaDaLista(DeclaracoesUsuarios(), "vensenblob"); }
-void CriaRevSenBlob() { ExecutaDaLista(DeclaracoesUsuarios(), "revsenblob"); }
-void CriaEmpresa() { ExecutaDaLista(DeclaracoesUsuarios(), "empresa"); }
-void CriaContador() { ExecutaDaLista(DeclaracoesUsuarios(), "contador"); }
-void CriaMaquinaRede() { ExecutaDaLista(DeclaracoesUsuarios(), "maquinarede"); }
+bool CriaVendedor() { return ExecutaDaLista(DeclaracoesUsuarios(), "vendedor"); }
+bool CriaVenSenBlob() { return ExecutaDaLista(DeclaracoesUsuarios(), "vensenblob"); }
+bool CriaRevSenBlob() { return ExecutaDaLista(DeclaracoesUsuarios(), "revsenblob"); }
+bool CriaEmpresa() { return ExecutaDaLista(DeclaracoesUsuarios(), "empresa"); }
+bool CriaContador() { return ExecutaDaLista(DeclaracoesUsuarios(), "contador"); }
+bool CriaMaquinaRede() { return ExecutaDaLista(DeclaracoesUsuarios(), "maquinarede"); }
 
 void RegistraEsquemaUsuarios() {
     for (const auto& d : DeclaracoesUsuarios()) RegistraDeclaracao(d);

@@ -23,11 +23,11 @@ struct DeclaracaoTabela;
 const std::vector<DeclaracaoTabela>& DeclaracoesUsuarios();
 
 // Declarations called directly by other routines.
-void CriaVendedor();      // the login, when its query of the user fails
-void CriaVenSenBlob();
-void CriaRevSenBlob();    // the reseller table, when revsenblob lacks id_cfblob
-void CriaEmpresa();       // the structure repair after a restore
-void CriaContador();      // idem
-void CriaMaquinaRede();   // start-up on a new shared database, machine-number form
+[[nodiscard]] bool CriaVendedor();  // the login, when its query of the user fails
+[[nodiscard]] bool CriaVenSenBlob();
+[[nodiscard]] bool CriaRevSenBlob();   // the reseller table, when revsenblob lacks id_cfblob
+[[nodiscard]] bool CriaEmpresa();      // the structure repair after a restore
+[[nodiscard]] bool CriaContador();     // idem
+[[nodiscard]] bool CriaMaquinaRede();  // start-up on a new shared database, machine-number form
 
 void RegistraEsquemaUsuarios();

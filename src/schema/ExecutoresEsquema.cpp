@@ -65,6 +65,7 @@ bool ExcluiLinhasRegistradas(const QString& tabela, const QString& condicao, con
     }
     const int iRecno = q.indiceCampo(u"recno");
     if (iRecno < 0) return false;
+    bool ok = true;
     for (q.primeiro(); !q.eof(); q.proximo()) {
         QStringList valores;
         for (int i = 0; i < q.quantidadeCampos(); ++i) {
@@ -73,17 +74,18 @@ bool ExcluiLinhasRegistradas(const QString& tabela, const QString& condicao, con
         }
         const QString recno = q.campo(iRecno).comoTextoSql();
         RegistraLog(operacaoLog, motivo + valores.join(QStringLiteral("; ")));
-        ExecutaRedeSemJournal(QStringLiteral("delete from ") + tabela + QStringLiteral(" where (") + condicao
-                              + QStringLiteral(") and recno=") + CitaTextoSql(recno));
+        ok = ExecutaRedeSemJournal(QStringLiteral("delete from ") + tabela + QStringLiteral(" where (") + condicao +
+                                   QStringLiteral(") and recno=") + CitaTextoSql(recno)) &&
+             ok;
     }
-    return true;
+    return ok;
 }
 
-void MudaTipoSeDifere(const QString& tipoBanco, const QString& tabela, const QString& coluna, const QString& tipo) {
+bool MudaTipoSeDifere(const QString& tipoBanco, const QString& tabela, const QString& coluna, const QString& tipo) {
     Conexao* c = FormProceda ? ConexaoDoTipo(tipoBanco) : nullptr;
-    if (!c || !ExisteColuna(*c, tabela, coluna) || CampoDoTipo(*c, tabela, coluna, tipo.toLower())) return;
+    if (!c || !ExisteColuna(*c, tabela, coluna) || CampoDoTipo(*c, tabela, coluna, tipo.toLower())) return true;
     const QString sql = QStringLiteral("alter table %1 CHANGE %2 %2 %3").arg(tabela, coluna, tipo);
-    if (tipoBanco.compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0) ExecutaTmpEsquema(sql);
-    else if (tipoBanco.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0) ExecutaLocalEsquema(sql);
-    else ExecutaRedeSemJournal(sql);
+    if (tipoBanco.compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0) return ExecutaTmpEsquema(sql);
+    if (tipoBanco.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0) return ExecutaLocalEsquema(sql);
+    return ExecutaRedeSemJournal(sql);
 }

@@ -116,7 +116,9 @@ TGenericoDb::TGenericoDb()
     ReestruturaTabelaGancho = [](const QString& nome) { return ReestruturaTabela(nome); };
     CriaLogGancho = [](const QString& tabela) {
         if (!tabela.isEmpty()) TabelaLog = tabela;
-        CriaLog();
+        // Asked by the log's writer, whose insert then reports a table still
+        // missing; the log cannot log about itself.
+        static_cast<void>(CriaLog());
     };
 }
 
@@ -138,17 +140,20 @@ void TGenericoDb::DataModuleCreate() {
     TabelaLog = NomeTabelaLogServidor();
     if (!TabelaLog.isEmpty()
         && !(ExisteColuna(rede, TabelaLog, QStringLiteral("sistema")) && ExisteColuna(rede, TabelaLog, QStringLiteral("empresa"))))
-        CriaLog();
+        // The log's writer makes its table itself when it is still missing.
+        static_cast<void>(CriaLog());
 
     RetiraProgramasAntigos(PastaPrograma);
 
+    // The start goes on whatever became of these tables: what failed was
+    // shown or logged, and every start declares them again.
     if (ExisteColuna(rede, QStringLiteral("configversao"), QStringLiteral("recno"))) {
-        VerificaNumeroMaquina();
+        static_cast<void>(VerificaNumeroMaquina());  // see above
     } else {
         NumeroMaquina = QStringLiteral("a0");
         ExecutaDeclaracaoRegistrada(QStringLiteral("maquinarede"));
-        CriaConfigVersao(false);
-        VerificaNumeroMaquina();
+        static_cast<void>(CriaConfigVersao(false));  // see above
+        static_cast<void>(VerificaNumeroMaquina());  // see above
     }
 
     QCoreApplication::processEvents();
@@ -173,7 +178,9 @@ void TGenericoDb::MaiorVersaoModulo(Conexao& conexao, const QString& tabela) {
     bool ok = false;
     const auto l = LinhasSql(conexao, QStringLiteral("select %1 from %2 limit 0,1").arg(colunas.join(QLatin1Char(',')), tabela), &ok);
     if (!ok) {
-        CriaConfigMaq();
+        // No version to compare yet: the table is declared, and a failure of
+        // that is logged and tried again at the next start.
+        static_cast<void>(CriaConfigMaq());
         return;
     }
     if (l.isEmpty()) return;
@@ -193,9 +200,11 @@ void TGenericoDb::ValidacaoFiscal() {
     JanelaProgresso(QString(), QStringLiteral("andamento"), QStringLiteral("Validação para emissão fiscal"), 0, 5);
     if (VerificaCodigoTributarioGancho) VerificaCodigoTributarioGancho();
     Avanca();
-    AjustaEstruturaVersao();
+    // Repairs of the data: a failed statement is logged, and the next
+    // validation repeats them.
+    static_cast<void>(AjustaEstruturaVersao());
     Avanca();
-    VerificarCest();
+    static_cast<void>(VerificarCest());  // a repair too, repeated the same way
     Avanca();
 }
 
@@ -222,7 +231,8 @@ bool TGenericoDb::AtualizaVersao(const QString& versao, const QString& tabelaLoc
 
     const QString marcador = QDir(PastaPrograma).filePath(QStringLiteral("restaura.txt"));
     if (!PastaPrograma.isEmpty() && QFile::exists(marcador)) {
-        AjustaEstruturaVersao();
+        // Repairs of the data after a restore: a failed statement is logged.
+        static_cast<void>(AjustaEstruturaVersao());
         QFile::remove(marcador);
     }
     if (Parametros.value(1) == u"d") FormProceda->LimparFields = QStringLiteral("S");
@@ -236,7 +246,9 @@ bool TGenericoDb::AtualizaVersao(const QString& versao, const QString& tabelaLoc
     else
         AtualizaServidorOuUnico(P, Pm, forcado, tabelaLocal, colunaLocal, tabelaRede, colunaRede);
 
-    AjustaEstruturaVersao();
+    // Repairs of the data: a failed statement is logged, and they run again
+    // at every start.
+    static_cast<void>(AjustaEstruturaVersao());
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     return resultado;
 }
@@ -262,16 +274,23 @@ bool TGenericoDb::AtualizaServidorOuUnico(qint64 P, qint64 Pm, bool forcado, con
                 Avanca();
                 CriaTabelasTmp();
                 Avanca();
-                AjustaEmpresa();
-                CorrigeIdDuplicado();
+                // Repairs of the data, as every declaration's: a failed
+                // statement is logged, and the start goes on.
+                static_cast<void>(AjustaEmpresa());
+                static_cast<void>(CorrigeIdDuplicado());
                 Avanca();
                 ValidacaoFiscal();
                 if (P > L) {
                     AtualizaVersaoLocal(tabelaLocal, colunaLocal, VersaoNormalizada);
-                    ExecutaRedeSemJournal(QStringLiteral("update %1 set %2=%3")
-                                              .arg(tabelaRede, colunaRede, CitaTextoSql(VersaoNormalizada)));
+                    // Logged by the executor when it fails: the shared copy
+                    // then keeps the older number and a workstation upgrades
+                    // again, which repeats only repairs.
+                    static_cast<void>(
+                        ExecutaRedeSemJournal(QStringLiteral("update %1 set %2=%3")
+                                                  .arg(tabelaRede, colunaRede, CitaTextoSql(VersaoNormalizada))));
                 }
-                if (SistemaAtivo.toLower() != u"ondrel") AjustaNumero();
+                // Repairs of the data: a failed statement is logged.
+                if (SistemaAtivo.toLower() != u"ondrel") static_cast<void>(AjustaNumero());
             }
         }
     }
@@ -283,15 +302,19 @@ bool TGenericoDb::AtualizaEstacao(qint64 P, bool forcado, const QString& tabelaL
                                   const QString& tabelaRede, const QString& colunaRede) {
     Conexao& local = FormProceda->ZelvarLocal;
     Conexao& rede = FormProceda->ZelvarRede;
-    if (!ExisteColuna(local, tabelaLocal, colunaLocal)) CriaConfigVersao(true);
+    // Declared when missing; a failure is logged, and the version read below
+    // is then empty, which upgrades again.
+    if (!ExisteColuna(local, tabelaLocal, colunaLocal)) static_cast<void>(CriaConfigVersao(true));
     bool temLinha = false;
     QString Lv = VersaoGuardada(local, tabelaLocal, colunaLocal, &temLinha);
     if (!temLinha) {
-        CriaConfigMaq();
+        // As above: declared, a failure logged, and the version empty.
+        static_cast<void>(CriaConfigMaq());
         Lv.clear();
     }
     const qint64 L = NumeroVersao(Lv);
-    if (!ExisteColuna(rede, tabelaRede, colunaRede)) CriaConfigVersao(false);
+    // As above, for the shared copy.
+    if (!ExisteColuna(rede, tabelaRede, colunaRede)) static_cast<void>(CriaConfigVersao(false));
 
     BloqueioAtualizacao bloqueio(rede, EsperaBloqueioSegundos);
     if (!bloqueio.obtido()) return true;
@@ -309,15 +332,20 @@ bool TGenericoDb::AtualizaEstacao(qint64 P, bool forcado, const QString& tabelaL
     if (forcado || S < P) {
         AbreProgresso(QStringLiteral("Atualizando Servidor ") + NomeSistemaProgresso());
         CriaTodasTabelas(Avanca);
-        VerificaTiposImpressaoMovimento();
+        // Repairs of the data, as every declaration's: a failed statement is
+        // logged, and the start goes on.
+        static_cast<void>(VerificaTiposImpressaoMovimento());
         Avanca();
         CriaTabelasTmp();
         Avanca();
         CriaTabelasLocaisMaquina();
         Avanca();
-        CorrigeIdDuplicado();
+        static_cast<void>(CorrigeIdDuplicado());
         AtualizaVersaoLocal(tabelaLocal, colunaLocal, VersaoNormalizada);
-        ExecutaRedeJournal(QStringLiteral("update %1 set %2=%3").arg(tabelaRede, colunaRede, CitaTextoSql(VersaoNormalizada)));
+        // Logged by the executor when it fails: the shared copy then keeps the
+        // older number, and the next start upgrades again (only repairs).
+        static_cast<void>(ExecutaRedeJournal(
+            QStringLiteral("update %1 set %2=%3").arg(tabelaRede, colunaRede, CitaTextoSql(VersaoNormalizada))));
     } else if (L < P) {
         AbreProgresso(QStringLiteral("Atualizando Local ") + NomeSistemaProgresso());
         CriaTabelasTmp();
@@ -326,7 +354,8 @@ bool TGenericoDb::AtualizaEstacao(qint64 P, bool forcado, const QString& tabelaL
         Avanca();
         AtualizaVersaoLocal(tabelaLocal, colunaLocal, VersaoNormalizada);
         ValidacaoFiscal();
-        CorrigeIdDuplicado();
+        // Repairs of the data: a failed statement is logged.
+        static_cast<void>(CorrigeIdDuplicado());
     }
     return true;
 }

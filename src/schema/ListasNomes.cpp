@@ -10,7 +10,9 @@
 #include "schema/Declaracao.h"
 #include "schema/ExecutoresEsquema.h"
 
-void CompletaListaNomes(const QString& lista, const QString& colunaLista, const QString& colunaCliente, const QString& textoProgresso) {
+bool CompletaListaNomes(const QString& lista, const QString& colunaLista, const QString& colunaCliente,
+                        const QString& textoProgresso) {
+    bool tudoOk = true;  // every name written or already there
     Conexao& c = ConexaoZelvarRede();
     const auto nomes = LinhasSql(c, QStringLiteral("select distinct %1 from cliente where %1<>%2").arg(colunaCliente, CitaTextoSql(QString())));
     JanelaProgresso(QString(), QStringLiteral("andamento"), textoProgresso, 0, static_cast<int>(nomes.size()));
@@ -30,8 +32,13 @@ void CompletaListaNomes(const QString& lista, const QString& colunaLista, const 
                 if (ok && tem.isEmpty())
                     ok = ExecutaSqlSemReplicacao(QStringLiteral("insert into %1 (%2) VALUES (%3)").arg(lista, colunaLista, CitaTextoSql(limpo)), &c, false, true);
             }
-            if (ok && !t.confirma()) RegistraLog(QStringLiteral("Listas"), c.erro().mensagem);
+            if (ok && !t.confirma()) {
+                RegistraLog(QStringLiteral("Listas"), c.erro().mensagem);
+                ok = false;
+            }
+            tudoOk = ok && tudoOk;
         }
         JanelaProgresso(QString(), QStringLiteral("andamento"), QString(), 1, 0);
     }
+    return tudoOk;
 }

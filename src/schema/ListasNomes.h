@@ -10,5 +10,5 @@
 // \ `), and a clean name the list lacks is added.  Each name is one unit:
 // its rewrite and its addition stand or fall together.  Everything on the
 // shared connection; the progress window advances one step per name.
-void CompletaListaNomes(const QString& lista, const QString& colunaLista, const QString& colunaCliente,
-                        const QString& textoProgresso);
+[[nodiscard]] bool CompletaListaNomes(const QString& lista, const QString& colunaLista, const QString& colunaCliente,
+                                      const QString& textoProgresso);

@@ -33,20 +33,22 @@ void ApagaTmpDe(Conexao& conexao, bool (*executa)(const QString&)) {
 
 } // namespace
 
-void VerificaNumeroMaquina() {
-    if (!FormProceda) return;
+bool VerificaNumeroMaquina() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     Conexao& local = FormProceda->ZelvarLocal;
     NumeroMaquina.clear();
     if (ExisteColuna(local, QStringLiteral("maq"), QStringLiteral("numero")))
         NumeroMaquina = ValorSqlEm(local, QStringLiteral("select numero from maq limit 0,1")).trimmed();
     else
-        CriaMaq();  // the table only: there is no number to store yet
+        ok &= CriaMaq();  // the table only: there is no number to store yet
     if (NumeroMaquina.isEmpty() && ExisteColuna(local, QStringLiteral("configgrl"), QStringLiteral("numerocaixa"))) {
         const QString velho = ValorSqlEm(local, QStringLiteral("select numerocaixa from configgrl limit 0,1")).trimmed();
         if (!velho.isEmpty()) {
             NumeroMaquina = velho;
-            ExecutaLocalEsquema(QStringLiteral("delete from maq"));
-            ExecutaLocalEsquema(QStringLiteral("insert into maq (numero) VALUES (") + CitaTextoSql(velho) + QLatin1Char(')'));
+            ok &= ExecutaLocalEsquema(QStringLiteral("delete from maq"));
+            ok &= ExecutaLocalEsquema(QStringLiteral("insert into maq (numero) VALUES (") + CitaTextoSql(velho) +
+                                      QLatin1Char(')'));
         }
     }
     while (NumeroMaquina.trimmed().isEmpty()) {
@@ -58,13 +60,15 @@ void VerificaNumeroMaquina() {
             QStringLiteral("Responda-me"), QStringLiteral("?"));
         if (resposta != u"SIM") {
             Encerra();
-            return;
+            return ok;
         }
     }
-    NomesTabelasMaquina();
+    ok &= NomesTabelasMaquina();
+    return ok;
 }
 
-void NomesTabelasMaquina() {
+bool NomesTabelasMaquina() {
+    bool ok = true;
     NumeroMaquina = NumeroMaquina.trimmed().toLower();
     const QString n = NumeroMaquina;
     TabelaConfigGrl = QStringLiteral("configgrl") + n;
@@ -83,12 +87,13 @@ void NomesTabelasMaquina() {
     TabelaTempDre = QStringLiteral("tempdre") + n;
     TabelaTempEmpresaV = QStringLiteral("tempempresav") + n;
     TabelaImpDup = QStringLiteral("impdup") + n;
-    if (!FormProceda) return;
+    if (!FormProceda) return ok;
     // All names are set first: the declaration of configgrl<n> also fills
     // cfgrlblob<n>, which must not be written under the previous name.
-    if (!ExisteColuna(FormProceda->ZelvarLocal, TabelaConfigGrl, QStringLiteral("recno"))) CriaConfigMaq();
-    MigraTabelasLocaisMaquina();
-    MigraTabelasTmpMaquina();
+    if (!ExisteColuna(FormProceda->ZelvarLocal, TabelaConfigGrl, QStringLiteral("recno"))) ok &= CriaConfigMaq();
+    ok &= MigraTabelasLocaisMaquina();
+    ok &= MigraTabelasTmpMaquina();
+    return ok;
 }
 
 void ApagaTemporarios() {

@@ -21,8 +21,8 @@ inline std::function<void()> EscolheMaquinaGancho;
 // Unset: EncerraProcesso(0), the program's normal end.
 inline std::function<void()> EncerraProgramaGancho;
 
-void VerificaNumeroMaquina();
-void NomesTabelasMaquina();
+[[nodiscard]] bool VerificaNumeroMaquina();
+[[nodiscard]] bool NomesTabelasMaquina();
 // Drops the leftover working tables ("tmp..." names) of the scratch database
 // and of the local database.
 void ApagaTemporarios();

@@ -371,8 +371,10 @@ bool CriaNova(Conexao& conexao, const QString& tabela, const std::vector<ColunaD
     Registra(tabela, QStringLiteral("Criação Sql"),
              QStringLiteral("Tentativa 1\n") + sql + QLatin1Char('\n') + conexao.erro().mensagem);
     if (!CriaColunaAColuna(conexao, tabela, colunas)) return false;
-    for (const auto& i : indices) CriaIndice(QStringLiteral("temporary"), tabela, i.nome, &conexao, i.colunas);
-    return true;
+    bool ok = true;
+    for (const auto& i : indices)
+        ok = CriaIndice(QStringLiteral("temporary"), tabela, i.nome, &conexao, i.colunas) && ok;
+    return ok;
 }
 
 // Brings an existing table up to its declaration with one ALTER.
@@ -573,26 +575,28 @@ bool CriaTabelaDeclarada(const QString& tipo, const QString& tabelaDada,
     return Altera(*conexao, tabela, e, colunas, indices);
 }
 
-void CriaIndice(const QString& tipo, const QString& tabelaDada, const QString& nomeIndice,
-                Conexao* conexaoDada, const QString& colunas) {
+bool CriaIndice(const QString& tipo, const QString& tabelaDada, const QString& nomeIndice, Conexao* conexaoDada,
+                const QString& colunas) {
     const QString tabela = Minusculo(tabelaDada);
     Conexao* conexao = ConexaoDoTipo(tipo);
     if (!conexao) conexao = conexaoDada ? conexaoDada : (FormProceda ? &FormProceda->zCriar : nullptr);
-    if (!conexao || !conexao->conecta()) return;
+    if (!conexao || !conexao->conecta()) return false;
     const Estrutura e = LeEstrutura(*conexao, tabela);
-    if (!e.existe) return;
+    if (!e.existe) return false;
     IndiceDeclarado i{nomeIndice, colunas};
     if (Minusculo(colunas) == u"primary") {
-        if (e.temPrimaria) return;
+        if (e.temPrimaria) return true;
     } else if (IndicesExistentes(*conexao, tabela).contains(Minusculo(nomeIndice))) {
-        return;
+        return true;
     }
     QHash<QString, TipoColuna> tipos;
     for (const auto& c : e.colunas) tipos.insert(c.nome, {c.tipo, c.tamanho});
     const QString sql = QStringLiteral("alter table %1 ").arg(tabela) + ClausulaIndice(i, tipos, LimiteIndice(e.motor));
     Mudou(*conexao, tabela);
-    if (!conexao->executa(sql) && !conexao->erro().mensagem.contains(QLatin1String("Duplicate key")))
-        Registra(tabela, QStringLiteral("Indexa Sql"), tabela + QLatin1Char(' ') + sql + QLatin1Char('\n') + conexao->erro().mensagem);
+    if (conexao->executa(sql) || conexao->erro().mensagem.contains(QLatin1String("Duplicate key"))) return true;
+    Registra(tabela, QStringLiteral("Indexa Sql"),
+             tabela + QLatin1Char(' ') + sql + QLatin1Char('\n') + conexao->erro().mensagem);
+    return false;
 }
 
 bool ExisteTabelaBanco(Conexao& conexao, const QString& tabela) {

@@ -80,9 +80,10 @@ bool CriaTabelaDeclarada(const QString& tipo, const QString& tabela,
                          const std::vector<ColunaDeclarada>& colunas,
                          const std::vector<IndiceDeclarado>& indices = {});
 // Adds an index (columns "primary": the primary key on nomeIndice) unless an
-// index of that name (or a primary key) exists.  Failures are logged.
-void CriaIndice(const QString& tipo, const QString& tabela, const QString& nomeIndice,
-                Conexao* conexao, const QString& colunas);
+// index of that name (or a primary key) exists.  Failures are logged; false
+// when the index is not there (or the table is not).
+[[nodiscard]] bool CriaIndice(const QString& tipo, const QString& tabela, const QString& nomeIndice, Conexao* conexao,
+                              const QString& colunas);
 
 // While one lives, the engine reads each database's structure once (three
 // queries) and then only re-reads the tables it changes itself.  For passes

@@ -219,11 +219,13 @@ QString NomeTabelaLogServidor() {
     return QStringLiteral("lg") + q.campo(0).comoTexto();
 }
 
-void CriaLog() {
+bool CriaLog() {
+    bool ok = true;
     if (TabelaLog.isEmpty()) TabelaLog = NomeTabelaLogServidor();
-    if (TabelaLog.isEmpty()) return;
+    if (TabelaLog.isEmpty()) return ok;
     static const auto colunas = Colunas(QStringLiteral(
         "Recno int, Sistema varchar(20), Data datetime, Usuario varchar(40), Operacao varchar(30),"
         " Detalhe mediumblob, empresa varchar(15)"));
-    CriaTabelaDeclarada(QStringLiteral("rede"), TabelaLog, colunas);
+    ok &= CriaTabelaDeclarada(QStringLiteral("rede"), TabelaLog, colunas);
+    return ok;
 }

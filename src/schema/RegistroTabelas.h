@@ -36,6 +36,6 @@ void CriaTabelasTmp();
 bool ReestruturaTabela(const QString& nome);
 // Declares this month's activity-log table (TabelaLog; formed from the
 // server's date when empty) in the shared database.
-void CriaLog();
+[[nodiscard]] bool CriaLog();
 // "lg" + month + year of the server's date on the shared connection.
 QString NomeTabelaLogServidor();

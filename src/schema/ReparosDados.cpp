@@ -18,11 +18,12 @@ Conexao& Rede() { return FormProceda->ZelvarRede; }
 Conexao& Local() { return FormProceda->ZelvarLocal; }
 
 // Gives every row of a repeated id a new one, one above the highest.
-void RenumeraRepetidos(const QString& tabela, const QString& coluna) {
-    if (!ExisteColuna(Rede(), tabela, coluna)) return;
+bool RenumeraRepetidos(const QString& tabela, const QString& coluna) {
+    bool ok = true;
+    if (!ExisteColuna(Rede(), tabela, coluna)) return ok;
     const auto repetidos = LinhasSql(Rede(), QStringLiteral("select %2 from %1 where %2 is not null group by %2 having count(*)>1")
                                                  .arg(tabela, coluna));
-    if (repetidos.isEmpty()) return;
+    if (repetidos.isEmpty()) return ok;
     RegistraLog(QStringLiteral("Verificando Id"), tabela + QStringLiteral(": ") + QString::number(repetidos.size())
                                                       + QStringLiteral(" id(s) repetido(s)"));
     for (const auto& r : repetidos) {
@@ -30,10 +31,11 @@ void RenumeraRepetidos(const QString& tabela, const QString& coluna) {
                                                   .arg(tabela, coluna, CitaTextoSql(r.value(0))));
         for (const auto& rec : recnos) {
             const qint64 maior = ValorSqlEm(Rede(), QStringLiteral("select coalesce(max(%2+0),0) from %1").arg(tabela, coluna)).toLongLong();
-            ExecutaRedeJournal(QStringLiteral("update %1 set %2=%3 where recno=%4")
-                                   .arg(tabela, coluna, QString::number(maior + 1), CitaTextoSql(rec.value(0))));
+            ok &= ExecutaRedeJournal(QStringLiteral("update %1 set %2=%3 where recno=%4")
+                                         .arg(tabela, coluna, QString::number(maior + 1), CitaTextoSql(rec.value(0))));
         }
     }
+    return ok;
 }
 
 bool TabelaComLinhas(Conexao& c, const QString& tabela, const QString& coluna) {
@@ -46,46 +48,59 @@ QString AnoServidor2() {
 
 // Widens "XXX99999/YY" numbers of one column and gives "XXX99999999/ " the
 // year.  anoExpr empty: no year step.
-void AlargaNumero(const QString& tabela, const QString& coluna, const QString& anoExpr, int resto = 9) {
-    ExecutaLocalEsquema(QStringLiteral("update %1 set %2 = concat(substring(%2,1,3),'000',substring(%2,4,%3)) where substring(%2,9,1)='/'")
-                            .arg(tabela, coluna, QString::number(resto)));
+bool AlargaNumero(const QString& tabela, const QString& coluna, const QString& anoExpr, int resto = 9) {
+    bool ok = true;
+    ok &= ExecutaLocalEsquema(
+        QStringLiteral(
+            "update %1 set %2 = concat(substring(%2,1,3),'000',substring(%2,4,%3)) where substring(%2,9,1)='/'")
+            .arg(tabela, coluna, QString::number(resto)));
     if (!anoExpr.isEmpty())
-        ExecutaLocalEsquema(QStringLiteral("update %1 set %2 = concat(substring(%2,1,12),%3) where substring(%2,12,1)='/' and substring(%2,13,1)=' '")
-                                .arg(tabela, coluna, anoExpr));
+        ok &= ExecutaLocalEsquema(QStringLiteral("update %1 set %2 = concat(substring(%2,1,12),%3) where "
+                                                 "substring(%2,12,1)='/' and substring(%2,13,1)=' '")
+                                      .arg(tabela, coluna, anoExpr));
+    return ok;
 }
 
 } // namespace
 
-void AjustaEmpresa() {
-    if (!FormProceda) return;
+bool AjustaEmpresa() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     for (const char* t : {"venda", "vendadet", "os", "osdet", "recpag", "estoque"}) {
         const QString tabela = QLatin1String(t);
         if (ExisteColuna(Rede(), tabela, QStringLiteral("empresa")))
-            ExecutaRedeSemJournal(QStringLiteral("update ") + tabela + QStringLiteral(" set empresa='' where empresa is null"));
+            ok &= ExecutaRedeSemJournal(QStringLiteral("update ") + tabela +
+                                        QStringLiteral(" set empresa='' where empresa is null"));
     }
+    return ok;
 }
 
-void CorrigeIdDuplicado() {
-    if (!FormProceda) return;
-    RenumeraRepetidos(QStringLiteral("cliente"), QStringLiteral("id_cliente"));
+bool CorrigeIdDuplicado() {
+    bool ok = true;
+    if (!FormProceda) return ok;
+    ok &= RenumeraRepetidos(QStringLiteral("cliente"), QStringLiteral("id_cliente"));
     const QStringList ligaClientes = {
         QStringLiteral("update venda inner join cliente on venda.cliente=cliente.fantasia set venda.id_cliente=cliente.id_cliente where locate(tipo,'289')=0"),
         QStringLiteral("update os inner join cliente on os.cliente=cliente.fantasia set os.id_cliente=cliente.id_cliente"),
         QStringLiteral("update os inner join clipot on os.cliente=clipot.fantasia set os.id_clipot=clipot.id_cliente where tipo='3'"),
     };
-    for (const QString& sql : ligaClientes) ExecutaRedeJournal(sql);
-    RenumeraRepetidos(QStringLiteral("fornec"), QStringLiteral("id_fornecedor"));
-    ExecutaRedeJournal(QStringLiteral("update venda inner join fornec on venda.cliente=fornec.fantasia set venda.id_fornecedor=fornec.id_fornecedor where locate(tipo,'289')>0"));
+    for (const QString& sql : ligaClientes) ok &= ExecutaRedeJournal(sql);
+    ok &= RenumeraRepetidos(QStringLiteral("fornec"), QStringLiteral("id_fornecedor"));
+    ok &=
+        ExecutaRedeJournal(QStringLiteral("update venda inner join fornec on venda.cliente=fornec.fantasia set "
+                                          "venda.id_fornecedor=fornec.id_fornecedor where locate(tipo,'289')>0"));
+    return ok;
 }
 
-void AjustaNumero() {
-    if (!FormProceda) return;
+bool AjustaNumero() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const QString yy = CitaTextoSql(AnoServidor2());
     const QString anoData = QStringLiteral("substring(year(data),3,2)");
     const QString anoInicio = QStringLiteral("substring(year(inicio),3,2)");
 
     if (TabelaComLinhas(Local(), QStringLiteral("agenda"), QStringLiteral("vendagerada")))
-        AlargaNumero(QStringLiteral("agenda"), QStringLiteral("vendagerada"), QString());
+        ok &= AlargaNumero(QStringLiteral("agenda"), QStringLiteral("vendagerada"), QString());
 
     struct Regra { const char* tabela; int ano; bool placa; bool empresa; };  // ano: 0 data, 1 YY, 2 inicio, 3 none
     static const Regra regras[] = {
@@ -104,14 +119,16 @@ void AjustaNumero() {
         const QString coluna = mesas ? QStringLiteral("NumeroVenda") : QStringLiteral("numero");
         if (!TabelaComLinhas(Local(), t, coluna)) continue;
         if (mesas) {
-            AlargaNumero(t, coluna, QString());
+            ok &= AlargaNumero(t, coluna, QString());
             continue;
         }
         const QString ano = r.ano == 0 ? anoData : r.ano == 1 ? yy : r.ano == 2 ? anoInicio : QString();
-        AlargaNumero(t, coluna, ano);
-        if (r.placa && ExisteColuna(Local(), t, QStringLiteral("placa"))) AlargaNumero(t, QStringLiteral("placa"), anoData);
+        ok &= AlargaNumero(t, coluna, ano);
+        if (r.placa && ExisteColuna(Local(), t, QStringLiteral("placa")))
+            ok &= AlargaNumero(t, QStringLiteral("placa"), anoData);
         if (r.empresa && ExisteColuna(Local(), t, QStringLiteral("empresa")))
-            ExecutaLocalEsquema(QStringLiteral("update ") + t + QStringLiteral(" set empresa='' where empresa is null"));
+            ok &= ExecutaLocalEsquema(QStringLiteral("update ") + t +
+                                      QStringLiteral(" set empresa='' where empresa is null"));
     }
 
     struct Documento { const char* tabela; const char* data; };
@@ -122,13 +139,15 @@ void AjustaNumero() {
     for (const auto& d : documentos) {
         const QString t = QLatin1String(d.tabela);
         if (!TabelaComLinhas(Local(), t, QStringLiteral("documento"))) continue;
-        AlargaNumero(t, QStringLiteral("documento"),
-                     QStringLiteral("substring(year(%1),3,2)").arg(QLatin1String(d.data)), 15);
+        ok &= AlargaNumero(t, QStringLiteral("documento"),
+                           QStringLiteral("substring(year(%1),3,2)").arg(QLatin1String(d.data)), 15);
     }
+    return ok;
 }
 
-void AjustaEstruturaVersao() {
-    if (!FormProceda) return;
+bool AjustaEstruturaVersao() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     enum Onde { Rede_, Tmp_, Local_ };
     struct Sonda { Onde onde; const char* tabela; const char* coluna; std::vector<const char*> chaves; };
     const QString n = NumeroMaquina;
@@ -174,15 +193,17 @@ void AjustaEstruturaVersao() {
         CriaTabelasTmp();
     }
     if (!ExisteColuna(FormProceda->Tmp, QStringLiteral("sangria") + n, QStringLiteral("recno"))) CriaTabelasTmp();
-    if (!ExisteColuna(Local(), TabelaConfigGrl, QStringLiteral("RevendaEmail"))) CriaConfigMaq();
+    if (!ExisteColuna(Local(), TabelaConfigGrl, QStringLiteral("RevendaEmail"))) ok &= CriaConfigMaq();
+    return ok;
 }
 
-void MigraTabelasLocaisMaquina() {
-    if (!FormProceda) return;
+bool MigraTabelasLocaisMaquina() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const QString n = NumeroMaquina.toLower();
     auto move = [&](const QString& base) {
         if (ExisteColuna(Local(), base + n, QStringLiteral("recno"))) return;
-        ExecutaLocalEsquema(QStringLiteral("drop table if exists ") + base);
+        ok &= ExecutaLocalEsquema(QStringLiteral("drop table if exists ") + base);
         ExecutaDeclaracaoRegistrada(QStringLiteral("loc\\") + base);
     };
     for (const char* base : {"cfbalcao", "ajustepreco", "ajuste", "itbalcao", "ondrelalerta", "itpet", "petservico", "impdup"})
@@ -191,12 +212,14 @@ void MigraTabelasLocaisMaquina() {
         ExecutaDeclaracaoRegistrada(QStringLiteral("ventp"));
     move(QStringLiteral("dadosnf"));
     CriaTabelasLocaisMaquina();
-    if (!ExisteColuna(Local(), TabelaConfigGrl, QStringLiteral("id_cfblob"))) CriaConfigMaq();
-    if (!ExisteColuna(Local(), TabelaCfgrlBlob, QStringLiteral("id_cfblob"))) CriaMaqCfGrlBlob();
+    if (!ExisteColuna(Local(), TabelaConfigGrl, QStringLiteral("id_cfblob"))) ok &= CriaConfigMaq();
+    if (!ExisteColuna(Local(), TabelaCfgrlBlob, QStringLiteral("id_cfblob"))) ok &= CriaMaqCfGrlBlob();
+    return ok;
 }
 
-void MigraTabelasTmpMaquina() {
-    if (!FormProceda) return;
+bool MigraTabelasTmpMaquina() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     const QString n = NumeroMaquina.toLower();
     struct Movimento { const char* tabela; const char* velha; const char* chave; };
     static const Movimento movimentos[] = {
@@ -207,37 +230,43 @@ void MigraTabelasTmpMaquina() {
     };
     for (const auto& m : movimentos) {
         if (ExisteColuna(FormProceda->Tmp, QLatin1String(m.tabela) + n, QStringLiteral("recno"))) continue;
-        ExecutaTmpEsquema(QStringLiteral("drop table if exists ") + QLatin1String(m.velha));
+        ok &= ExecutaTmpEsquema(QStringLiteral("drop table if exists ") + QLatin1String(m.velha));
         ExecutaDeclaracaoRegistrada(QLatin1String(m.chave));
     }
+    return ok;
 }
 
-void VerificaTiposImpressaoMovimento() {
-    if (!FormProceda) return;
+bool VerificaTiposImpressaoMovimento() {
+    bool ok = true;
+    if (!FormProceda) return ok;
     FormProceda->GravaImpressao.clear();
-    if (!ExisteColuna(Rede(), QStringLiteral("configgeral"), QStringLiteral("TipoImpressao"))) return;
+    if (!ExisteColuna(Rede(), QStringLiteral("configgeral"), QStringLiteral("TipoImpressao"))) return ok;
     const QString atual = ValorSqlEm(Rede(), QStringLiteral("select TipoImpressao from configgeral limit 0,1"));
-    if (!atual.trimmed().isEmpty()) return;
+    if (!atual.trimmed().isEmpty()) return ok;
     const QString lista = FormProceda->TotalImpressao.join(QLatin1Char('\n'));
-    ExecutaRedeJournal(QStringLiteral("update configgeral set TipoImpressao=") + CitaTextoSql(lista));
+    ok &= ExecutaRedeJournal(QStringLiteral("update configgeral set TipoImpressao=") + CitaTextoSql(lista));
     FormProceda->GravaImpressao = FormProceda->TotalImpressao;
+    return ok;
 }
 
-void VerificarCest(const QString& empresa, const QString& codigo) {
-    if (!FormProceda) return;
-    if (!ExisteColuna(Rede(), QStringLiteral("estoque"), QStringLiteral("cest"))) return;
-    ExecutaRedeJournal(QStringLiteral("update estoque set cest=lpad(cest,7,'0'),atualizadodatahora=now() where cest<>'' "
-                                      "and cest is not null and length(cest)<7"));
+bool VerificarCest(const QString& empresa, const QString& codigo) {
+    bool ok = true;
+    if (!FormProceda) return ok;
+    if (!ExisteColuna(Rede(), QStringLiteral("estoque"), QStringLiteral("cest"))) return ok;
+    ok &= ExecutaRedeJournal(
+        QStringLiteral("update estoque set cest=lpad(cest,7,'0'),atualizadodatahora=now() where cest<>'' "
+                       "and cest is not null and length(cest)<7"));
     const bool temTabela = ExisteColuna(Rede(), QStringLiteral("tabcest"), QStringLiteral("cest"));
     if (temTabela)
-        ExecutaRedeJournal(QStringLiteral("update tabcest set cest=lpad(cest,7,'0') where cest<>'' and cest is not null and "
-                                          "length(cest)<7"));
+        ok &= ExecutaRedeJournal(
+            QStringLiteral("update tabcest set cest=lpad(cest,7,'0') where cest<>'' and cest is not null and "
+                           "length(cest)<7"));
     QString sql = QStringLiteral("select recno,empresa,codigo,ncm,cest from estoque where ncm<>'' and ncm is not null and "
                                  "(cest='' or cest is null or (length(cest)>0 and length(cest)<>7))");
     if (!codigo.isEmpty()) sql += QStringLiteral(" and codigo=") + CitaTextoSql(codigo);
     if (!empresa.isEmpty()) sql += QStringLiteral(" and empresa=") + CitaTextoSql(empresa);
     const QList<QStringList> produtos = LinhasSql(Rede(), sql);
-    if (produtos.isEmpty()) return;
+    if (produtos.isEmpty()) return ok;
     JanelaProgresso(QString(), QStringLiteral("andamento"), QStringLiteral("Verificando códigos CEST"), 0,
                     int(produtos.size()));
     for (const QStringList& p : produtos) {
@@ -249,25 +278,28 @@ void VerificarCest(const QString& empresa, const QString& codigo) {
                       : QList<QStringList>{};
         const QString daTabela = achados.isEmpty() ? QString() : achados.first().value(1);
         if (daTabela.size() == 7) {
-            ExecutaRedeJournal(QStringLiteral("update estoque set cest=") + CitaTextoSql(daTabela) +
-                               QStringLiteral(",atualizadodatahora=now() where recno=") + recno);
+            ok &= ExecutaRedeJournal(QStringLiteral("update estoque set cest=") + CitaTextoSql(daTabela) +
+                                     QStringLiteral(",atualizadodatahora=now() where recno=") + recno);
             RegistraLog(QStringLiteral("Atualizado CEST"),
                         QStringLiteral("Usuário confirmou a atualização do campo Cest relacionando a informação do NCM do "
                                        "item: empresa=") +
                             emp + QStringLiteral(" Código=") + cod + QStringLiteral(" NCM=") + ncm +
                             QStringLiteral(" e preencheu seguinte cest ") + daTabela);
         } else if (!cest.isEmpty() && cest.size() != 7) {
-            ExecutaRedeJournal(QStringLiteral("update estoque set cest=null,atualizadodatahora=now() where recno=") + recno);
+            ok &= ExecutaRedeJournal(
+                QStringLiteral("update estoque set cest=null,atualizadodatahora=now() where recno=") + recno);
             RegistraLog(QStringLiteral("Atualizado CEST"),
                         QStringLiteral("Usuário foi informado que o código preenchido no campo Cest[") + cest +
                             QStringLiteral("] está fora do padrão no item: empresa=") + emp + QStringLiteral(" Código=") + cod);
         }
         JanelaProgresso(QString(), QStringLiteral("andamento"), QString(), 1, 0);
     }
+    return ok;
 }
 
-void CriarItensFixos(const QString& empresa, const QString& nomeModulo) {
-    if (!FormProceda || nomeModulo.toUpper() != u"DEDIZED") return;
+bool CriarItensFixos(const QString& empresa, const QString& nomeModulo) {
+    bool ok = true;
+    if (!FormProceda || nomeModulo.toUpper() != u"DEDIZED") return ok;
     const QString emp = CitaTextoSql(empresa);
     const char* const itens[][2] = {
         {"TXSERVICO", "TAXA DE SERVIÇOS"}, {"TXENTREGA", "TAXA DE ENTREGA"}, {"COUVERT", "COUVERT"}, {"REPIQUE", "REPIQUE"}};
@@ -276,10 +308,14 @@ void CriarItensFixos(const QString& empresa, const QString& nomeModulo) {
         const bool existe = !ValorSqlEm(Rede(), QStringLiteral("select recno from estoque where Codigo=%1 and Empresa=%2 limit 0,1")
                                                     .arg(codigo, emp)).isEmpty();
         if (existe) continue;
-        ExecutaRedeJournal(QStringLiteral("insert into estoque (Codigo,Descricao,Empresa,CodigoFornecedor,Unidade,Ativo,Pesavel,TipoProduto)"
-                                          " values (%1,%2,%3,'','UND','S','N',%4)")
-                               .arg(codigo, CitaTextoSql(QString::fromUtf8(i[1])), emp, CitaTextoSql(QStringLiteral("Serviço"))));
+        ok &= ExecutaRedeJournal(
+            QStringLiteral(
+                "insert into estoque (Codigo,Descricao,Empresa,CodigoFornecedor,Unidade,Ativo,Pesavel,TipoProduto)"
+                " values (%1,%2,%3,'','UND','S','N',%4)")
+                .arg(codigo, CitaTextoSql(QString::fromUtf8(i[1])), emp, CitaTextoSql(QStringLiteral("Serviço"))));
     }
     if (ValorSqlEm(Rede(), QStringLiteral("select recno from mesas where Empresa=%1 and Mesa='BLC' limit 0,1").arg(emp)).isEmpty())
-        ExecutaRedeJournal(QStringLiteral("insert into mesas (Empresa,Mesa,Situacao) values (%1,'BLC','L')").arg(emp));
+        ok &= ExecutaRedeJournal(
+            QStringLiteral("insert into mesas (Empresa,Mesa,Situacao) values (%1,'BLC','L')").arg(emp));
+    return ok;
 }

@@ -259,7 +259,9 @@ void TReplicaX::Execute() {
     Temporizador& timer = TemporizadoresProceda().TempoReplicacao;
     const bool estava = timer.enabled();
     timer.setEnabled(false);
-    if (PreparaConexoes()) ReplicaComandos();
+    // The count is for the tests; a row not replayed (logged) stays pending
+    // for the next tick.
+    if (PreparaConexoes()) static_cast<void>(ReplicaComandos());
     if (FormProceda) {
         FormProceda->ConexaoRede.desconecta();
         FormProceda->ConexaoLocal.desconecta();

@@ -94,7 +94,9 @@ const QStringList& TabelasCarimboMaquina() {
 void GaranteMaquinaRede() {
     if (!FormProceda) return;
     Conexao& rede = FormProceda->ZelvarRede;
-    if (!ExisteColuna(rede, QStringLiteral("maquinarede"), QStringLiteral("recno"))) CriaMaquinaRede();
+    // The declaration logs what failed; the key check below reads the table.
+    if (!ExisteColuna(rede, QStringLiteral("maquinarede"), QStringLiteral("recno")))
+        static_cast<void>(CriaMaquinaRede());
     if (TemChaveUnica(rede)) return;
     // Two workstations under one number make their rows indistinguishable on
     // the server: the database itself refuses a second row of a number.
@@ -149,18 +151,23 @@ ResultadoEscolhaMaquina RegistraNumeroMaquina(const QString& letra, const QStrin
     NumeroMaquina = numero;
     // Only clears the last machine's copy; CriaMaq makes it anew and tells.
     (void)ExecutaSqlLocal(QStringLiteral("drop table if exists maq"));
-    CriaMaq();
+    static_cast<void>(CriaMaq());  // a number not stored is shown by CriaMaq
     TabelaConfigGrl = QStringLiteral("configgrl") + numero;
     TabelaCfgrlBlob = QStringLiteral("cfgrlblob") + numero;
     TabelaMarca = QStringLiteral("marca") + numero;
-    if (!ExisteColuna(FormProceda->ZelvarLocal, TabelaConfigGrl, QStringLiteral("recno"))) CriaConfigMaq();
+    // The declaration logs what failed; the update below reports the table
+    // still missing.
+    if (!ExisteColuna(FormProceda->ZelvarLocal, TabelaConfigGrl, QStringLiteral("recno")))
+        static_cast<void>(CriaConfigMaq());
     // Shown by the executor when it fails; the session runs with the number
     // chosen, and the next choice writes it again.
     (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set numerocaixa=") +
                           Aspas(numero));
 
     FormProceda->MostrarAvisoProcesso(QStringLiteral("Aguarde um instante - 01/49"));
-    NomesTabelasMaquina();
+    // The names are set whatever became of the per-machine tables, whose
+    // failures were logged.
+    static_cast<void>(NomesTabelasMaquina());
     const QStringList& tabelas = TabelasCarimboMaquina();
     for (int i = 0; i < tabelas.size(); ++i) {
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Não Interrompa - ") + ZerosEsquerda(i, 2) + QStringLiteral("/49"));

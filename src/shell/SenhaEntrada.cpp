@@ -193,6 +193,48 @@ void CopiaFotos(Consulta& origem, Consulta& destino) {
     }
 }
 
+// The user's row in the list of who is signed in; false (logged) when it
+// could not be written.
+bool RegistraPresenca(Conexao& rede) {
+    Consulta fotos(&rede, QStringLiteral("QueryFotos"));
+    AbreSql(fotos, rede,
+            QStringLiteral("select recno,Foto,Foto48x48,Foto32x32,Foto22x22 from vendedor where apelido=") +
+                Aspas(UsuarioLogado));
+    Consulta p(&rede, QStringLiteral("QueryPresenca"));
+    AbreSql(p, rede,
+            QStringLiteral("select recno,usuario,micro,data,dataatividade,setor,sexo,tipo,Foto,Foto48x48,Foto32x32,"
+                           "Foto22x22,sistema from usuario where usuario=") +
+                Aspas(UsuarioLogado));
+    // A presence table missing from the database is declared and opened again.
+    if (!p.ativo() && ExecutaDeclaracaoRegistrada(QStringLiteral("usuario")))
+        AbreSql(p, rede,
+                QStringLiteral("select recno,usuario,micro,data,dataatividade,setor,sexo,tipo,Foto,Foto48x48,Foto32x32,"
+                               "Foto22x22,sistema from usuario where usuario=") +
+                    Aspas(UsuarioLogado));
+    if (p.ativo()) {
+        if (p.vazio())
+            p.anexa();
+        else
+            p.edita();
+        const QDateTime agora = DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::currentDateTime();
+        p.campo(u"usuario").define(UsuarioLogado);
+        p.campo(u"micro").define(NomeMicro);
+        p.campo(u"data").defineDataHora(agora);
+        p.campo(u"dataatividade").defineDataHora(agora);
+        p.campo(u"setor").define(SetorUsuario);
+        p.campo(u"sexo").define(SexoUsuario);
+        p.campo(u"tipo").define(TipoAcesso);
+        CopiaFotos(fotos, p);
+        p.campo(u"sistema").define(NomeModulo);
+        if (!p.grava()) {
+            RegistraLog(QStringLiteral("Senha"), QStringLiteral("usuario\r\n") + p.erro().mensagem);
+            p.cancela();
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- the crash marker ------------------------------------------------------------------------
@@ -530,14 +572,18 @@ void TFrameSenhaEntrada::EntradaSenhaSiga() {
         const QString base = QStringLiteral("select recno from vensenblob where id_vendedor=") + Aspas(IdUsuarioLogado);
         if (ValorSql(base + QStringLiteral(" limit 0,1"), &rede).isEmpty()) {
             Banner(QStringLiteral("Transferindo direitos modelo antigo"));
-            TransfereDireitoAntigo(IdUsuarioLogado);
+            // The sign-in goes on with the rights stored; a failure was shown,
+            // and the next sign-in transfers what is still missing.
+            static_cast<void>(TransfereDireitoAntigo(IdUsuarioLogado));
         }
         if (!ValorSql(base + QStringLiteral(" and (data<") + DataSql(FormProceda->DataDireitos) +
                           QStringLiteral(" or data is null) limit 0,1"),
                       &rede)
                  .isEmpty()) {
             Banner(QStringLiteral("Verificando Direitos novos"));
-            VerificaDireitosNovos(IdUsuarioLogado, QStringLiteral("vensenblob"));
+            // The sign-in goes on with the rights stored; a failure was
+            // logged, and the next sign-in compares them again.
+            static_cast<void>(VerificaDireitosNovos(IdUsuarioLogado, QStringLiteral("vensenblob")));
         }
         Banner(QStringLiteral("Assimilando Direitos do Usuário"));
         if (Variaveis) Variaveis->MontaUsuarios();
@@ -594,41 +640,9 @@ void TFrameSenhaEntrada::EntradaSenhaSiga() {
     }
 
     Banner(QStringLiteral("Fazendo Carga de Usuários Ativos"));
-    {
-        Consulta fotos(&rede, QStringLiteral("QueryFotos"));
-        AbreSql(fotos, rede,
-                QStringLiteral("select recno,Foto,Foto48x48,Foto32x32,Foto22x22 from vendedor where apelido=") +
-                    Aspas(UsuarioLogado));
-        Consulta p(&rede, QStringLiteral("QueryPresenca"));
-        AbreSql(p, rede,
-                QStringLiteral("select recno,usuario,micro,data,dataatividade,setor,sexo,tipo,Foto,Foto48x48,Foto32x32,"
-                               "Foto22x22,sistema from usuario where usuario=") +
-                    Aspas(UsuarioLogado));
-        // A presence table missing from the database is declared and opened again.
-        if (!p.ativo() && ExecutaDeclaracaoRegistrada(QStringLiteral("usuario")))
-            AbreSql(p, rede,
-                    QStringLiteral("select recno,usuario,micro,data,dataatividade,setor,sexo,tipo,Foto,Foto48x48,Foto32x32,"
-                                   "Foto22x22,sistema from usuario where usuario=") +
-                        Aspas(UsuarioLogado));
-        if (p.ativo()) {
-            if (p.vazio()) p.anexa();
-            else p.edita();
-            const QDateTime agora = DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::currentDateTime();
-            p.campo(u"usuario").define(UsuarioLogado);
-            p.campo(u"micro").define(NomeMicro);
-            p.campo(u"data").defineDataHora(agora);
-            p.campo(u"dataatividade").defineDataHora(agora);
-            p.campo(u"setor").define(SetorUsuario);
-            p.campo(u"sexo").define(SexoUsuario);
-            p.campo(u"tipo").define(TipoAcesso);
-            CopiaFotos(fotos, p);
-            p.campo(u"sistema").define(NomeModulo);
-            if (!p.grava()) {
-                RegistraLog(QStringLiteral("Senha"), QStringLiteral("usuario\r\n") + p.erro().mensagem);
-                p.cancela();
-            }
-        }
-    }
+    // The list of who is signed in is a courtesy to the others: a row not
+    // written was logged, and the sign-in goes on.
+    static_cast<void>(RegistraPresenca(rede));
 
     if (Variaveis && Variaveis->SistemaAtivo == u"Producao") {
         Banner(QStringLiteral("Verificando integridade do financeiro"));
@@ -640,7 +654,9 @@ void TFrameSenhaEntrada::EntradaSenhaSiga() {
                                              : QStringLiteral("Acesso ao Sistema [") + NomeModulo + u']');
 
     Banner(QStringLiteral("Montando Empresa Local"));
-    MontaEmpresasVisiveis();
+    // The session goes on: the filter of the screens is set from what was
+    // read, and what failed has been told or logged.
+    static_cast<void>(MontaEmpresasVisiveis());
     if (Variaveis) Variaveis->TmRelogio.dispara();
 
     IniciaSessao(primeiroAcesso);
@@ -672,7 +688,9 @@ void TFrameSenhaEntrada::IniciaSessao(bool) {
         IniciaReplicacao();
     }
     Banner(QStringLiteral("Executando tarefas programadas"));
-    ExecutaTarefasProgramadas(true);
+    // The session starts whatever became of a reservation: one that was not
+    // discarded is logged, and the next sign-in tries it again.
+    static_cast<void>(ExecutaTarefasProgramadas(true));
     FechaBanner();
     if (FormProceda && VersiculoNoLogin(FormProceda->ZelvarRede)) {
         QApplication::restoreOverrideCursor();
@@ -886,7 +904,8 @@ void TFrameSenhaEntrada::AtivarClick(QWidget* campo) {
     if (!edit || campo == ApelidoNovo || campo == EmailAssinatura) return;
     const QPoint p = edit->mapTo(window(), QPoint(0, 0));
     if (AbreTeclado(edit, p.y(), p.x() - 50, QStringLiteral("senha"), QStringLiteral("N"), QStringLiteral("A")))
-        TeclaPrecionada(edit, Qt::Key_Return);
+        // The answer says whether the key was used: nothing follows either way.
+        static_cast<void>(TeclaPrecionada(edit, Qt::Key_Return));
 }
 
 void TFrameSenhaEntrada::CorEntrada(QWidget* campo) { Pinta(campo, CorDelphi(CorAmareloClaro)); }

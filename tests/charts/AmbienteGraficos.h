@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         AmbienteContas::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesFinanceiro(), "hstconta");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "hstconta"));
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\grafico")));
         IdUsuarioLogado = QStringLiteral("7");
         TabelaTempEmpresaV = QStringLiteral("tempempresava0");

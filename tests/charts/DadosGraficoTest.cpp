@@ -132,11 +132,11 @@ TEST_F(DadosGrafico, AnnualComparisonGroupsSettledAmountsByYearFromBothLedgers) 
 
     // The change against the previous year, for the preview: 0 for the first
     // year and after a year whose net result was not positive.
-    CalculaPercentualAnual(t.nome(), r.ordem);
+    EXPECT_TRUE(CalculaPercentualAnual(t.nome(), r.ordem));
     EXPECT_EQ(linhas(t.nome(), QStringLiteral("mesano,round(percentual1,2)"), QStringLiteral("mesano")),
               (QStringList{QStringLiteral("2014|0.00"), QStringLiteral("2015|58.33"), QStringLiteral("2016|-57.89")}));
     banco().executa(QStringLiteral("update ") + t.nome() + QStringLiteral(" set receitaliquida=-5 where mesano='2014'"));
-    CalculaPercentualAnual(t.nome(), r.ordem);
+    EXPECT_TRUE(CalculaPercentualAnual(t.nome(), r.ordem));
     EXPECT_EQ(um(QStringLiteral("select percentual1 from ") + t.nome() + QStringLiteral(" where mesano='2015'")),
               QStringLiteral("0.0000"));
     t.descarta();

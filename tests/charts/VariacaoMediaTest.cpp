@@ -67,7 +67,7 @@ TEST_F(VariacaoMedia, MonthsTotalMeanAndPeakRatioPerPairOfTheCentre) {
     int maximo = 0, passos = 0;
     progresso.progressoMaximo = [&](int m) { maximo = m; };
     progresso.progressoAvanca = [&] { ++passos; };
-    CalculaVariacaoMedia(MultiploUm, QStringLiteral("ADMINISTRATIVO"), Inicio, Fim, progresso);
+    ASSERT_TRUE(CalculaVariacaoMedia(MultiploUm, QStringLiteral("ADMINISTRATIVO"), Inicio, Fim, progresso));
     EXPECT_EQ(maximo, 20);
     EXPECT_EQ(passos, 20);
     EXPECT_EQ(linhas(QStringLiteral("variacaomedia"),
@@ -117,7 +117,7 @@ TEST_F(VariacaoMedia, MonthsTotalMeanAndPeakRatioPerPairOfTheCentre) {
     }
 
     // A second run starts from an empty table; a centre with no pair leaves none.
-    CalculaVariacaoMedia(MultiploUm, QStringLiteral("NINGUEM"), Inicio, Fim);
+    ASSERT_TRUE(CalculaVariacaoMedia(MultiploUm, QStringLiteral("NINGUEM"), Inicio, Fim));
     EXPECT_EQ(um(QStringLiteral("select count(*) from variacaomedia")), QStringLiteral("0"));
     EXPECT_TRUE(LinhasVariacaoSql(QStringLiteral("UmSecundario"), QString()).isEmpty());
 }
@@ -131,7 +131,7 @@ TEST_F(VariacaoMedia, DistributedEntriesCountAndTheirSourceDoesNot) {
     Consulta m(&FormProceda->ZelvarRede, QStringLiteral("m"));
     ASSERT_TRUE(Abre(m, SerieMensalSql(c.filtro, Inicio, Fim)));
     EXPECT_EQ(m.totalRegistros(), 2);
-    CalculaVariacaoMedia(MultiploSecundarios, QString(), Inicio, Fim);
+    ASSERT_TRUE(CalculaVariacaoMedia(MultiploSecundarios, QString(), Inicio, Fim));
     EXPECT_EQ(um(QStringLiteral("select concat_ws('|',secundario,totaldemes) from variacaomedia")),
               QStringLiteral("MATERIAL|2.0000"));
 }

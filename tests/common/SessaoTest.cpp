@@ -43,7 +43,7 @@ TEST_F(SessaoTeste, ReservasVencidas_VoltamAoEstoqueComNumerosNovos) {
     Reserva("H-1", "2020-02-01", "P1", 3);
     Reserva("H-2", "2020-02-02", "P2", 2);
     Reserva("H-3", "2999-01-01", "P2", 4);  // not over yet
-    ExecutaTarefasProgramadas(false);
+    EXPECT_TRUE(ExecutaTarefasProgramadas(false));
 
     const QStringList novos = Rede("select numero from venda where tipo='J' order by recno");
     ASSERT_EQ(novos.size(), 2);
@@ -61,7 +61,7 @@ TEST_F(SessaoTeste, DiasZero_NadaMuda) {
     ConfigGlobal.DiasReservaCancelar = 0;
     rede->executa("insert into estoque (empresa,codigo,saldo,reservado) values ('LOJA','P1',10,5)");
     Reserva("H-1", "2020-02-01", "P1", 3);
-    ExecutaTarefasProgramadas(false);
+    EXPECT_TRUE(ExecutaTarefasProgramadas(false));
     EXPECT_EQ(Rede("select tipo from venda"), QStringList{"H"});
     EXPECT_EQ(Valor("select concat(cast(saldo as signed),'|',cast(reservado as signed)) from estoque where codigo='P1'"), "10|5");
 }
@@ -71,17 +71,17 @@ TEST_F(SessaoTeste, EmpresasVisiveis) {
     rede->executa("insert into empresa (descricao,ativo) values ('B','S'),('A',null),('C','N'),('Revenda','S')");
     UsuarioLogado = "ANA";
     TipoUsuarioLogado = "VENDEDOR";
-    MontaEmpresasVisiveis();
+    EXPECT_TRUE(MontaEmpresasVisiveis());
     EXPECT_EQ(variaveis->EmpresaVisivel, (QStringList{"A", "B", "REVENDA"}));
 
     rede->executa("insert into visiemp (apelido,descricao) values ('ANA','A'),('ANA','C')");
-    MontaEmpresasVisiveis();
+    EXPECT_TRUE(MontaEmpresasVisiveis());
     EXPECT_EQ(variaveis->EmpresaVisivel, QStringList{"A"});
     EXPECT_EQ(FiltroEmpresasVisiveis, "(Empresa='A')");
     EXPECT_EQ(tmp->consulta("select descricao from tempempresava0"), QStringList{"A"});
 
     TipoUsuarioLogado = "Revenda";
-    MontaEmpresasVisiveis();
+    EXPECT_TRUE(MontaEmpresasVisiveis());
     EXPECT_EQ(variaveis->EmpresaVisivel, QStringList{"REVENDA"});
 }
 
@@ -152,7 +152,7 @@ TEST_F(SessaoEstacao, DescartaReservasVencidas) {
     ApontaServidorTeste(proceda->ZelvarRede, banco);
     ASSERT_TRUE(proceda->ZelvarRede.conecta());
     ConfigGlobal.DiasReservaCancelar = 5;
-    ExecutaTarefasProgramadas(false);
+    EXPECT_TRUE(ExecutaTarefasProgramadas(false));
     ConfigGlobal.DiasReservaCancelar = 0;
 }
 

@@ -245,11 +245,11 @@ TEST_F(Mesas, RecuperaMesas_OpenSalesMarkTheirTablesOfTheCompanyInUse) {
     // A table 7 of another company and one without company must stay as they are.
     banco().executa(QStringLiteral("insert into mesas (mesa,situacao,numerovenda,empresa,fumante) values "
                                    "('7','L','','FILIAL','N'),('12','L','','','N'),('12','L','','MATRIZ','N')"));
-    RecuperaMesas();
+    EXPECT_TRUE(RecuperaMesas());
     EXPECT_EQ(estado(), (QStringList{QStringLiteral("[7]L||FILIAL"), QStringLiteral("[12]L||"),
                                      QStringLiteral("[12]C|100|MATRIZ"), QStringLiteral("[7  ]F|101|MATRIZ")}));
     // Running it again changes nothing: the same rows are found and updated.
-    RecuperaMesas();
+    EXPECT_TRUE(RecuperaMesas());
     EXPECT_EQ(estado().size(), 4);
     EXPECT_TRUE(apresentador_.pedidos().isEmpty());
 }
@@ -258,7 +258,7 @@ TEST_F(Mesas, RecuperaMesas_PaymentTestTakesTheNumberLiterally) {
     // "5_" must not be read as a pattern that matches the receivable "5X/1".
     venda(QStringLiteral("5_"), QStringLiteral("3"), QString());
     banco().executa(QStringLiteral("insert into recpag (documento) values ('5X/1')"));
-    RecuperaMesas();
+    EXPECT_TRUE(RecuperaMesas());
     EXPECT_EQ(estado(), QStringList{QStringLiteral("[3  ]F|5_|MATRIZ")});
 }
 

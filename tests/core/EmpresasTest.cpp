@@ -36,7 +36,7 @@ TEST_F(AmbienteEstacao, VisibleCompaniesFollowTheUsersListTheActiveFlagAndTheRes
         SCOPED_TRACE(std::string(c.usuario) + "/" + c.tipo);
         UsuarioLogado = QString::fromUtf8(c.usuario);
         TipoUsuarioLogado = QString::fromUtf8(c.tipo);
-        MontaEmpresasVisiveis();
+        EXPECT_TRUE(MontaEmpresasVisiveis());
         EXPECT_EQ(Variaveis->EmpresaVisivel, c.visiveis);
         EXPECT_EQ(Variaveis->EmpresaGrupo,
                   (QStringList{QStringLiteral("ALFA"), QStringLiteral("BETA"), QStringLiteral("D'OURO"),

@@ -86,10 +86,11 @@ TEST_F(ExecutaSqlTeste, NothingIsJournalledWhenReplicationIsOff) {
 }
 
 TEST_F(ExecutaSqlTeste, PasswordsNeverReachTheJournalOrTheLog) {
-    RegistraSincronia(QStringLiteral("sql"), QStringLiteral("user"), QString(),
-                      QStringLiteral("SET PASSWORD FOR 'caixa1'@'%' = PASSWORD('segredo')"), QString());
-    RegistraSincronia(QStringLiteral("sql"), QString(), QString(),
-                      QStringLiteral("alter user 'caixa1'@'%' identified by 'segredo'"), QString());
+    // Kept out on purpose: nothing failed.
+    EXPECT_TRUE(RegistraSincronia(QStringLiteral("sql"), QStringLiteral("user"), QString(),
+                                  QStringLiteral("SET PASSWORD FOR 'caixa1'@'%' = PASSWORD('segredo')"), QString()));
+    EXPECT_TRUE(RegistraSincronia(QStringLiteral("sql"), QString(), QString(),
+                                  QStringLiteral("alter user 'caixa1'@'%' identified by 'segredo'"), QString()));
     EXPECT_TRUE(diario().isEmpty());
     // a failing one is logged with its values masked
     EXPECT_FALSE(ExecutaSql(QStringLiteral("alter user 'zq_ninguem_existe'@'%' identified by 'segredo'"), nullptr, false));

@@ -232,10 +232,10 @@ TEST_F(RegistroTeste, LimpaTabelaTmp_EmptiesAnExistingTableOrHasTheRegistryBuild
     banco().executa(QStringLiteral("insert into tempvenda (x) values (1),(2)"));
     QStringList pedidos;
     ReestruturaTabelaGancho = [&](const QString& nome) { pedidos << nome; return true; };
-    LimpaTabelaTmp(QStringLiteral("TempVenda"), QStringLiteral("TMP"));
+    EXPECT_TRUE(LimpaTabelaTmp(QStringLiteral("TempVenda"), QStringLiteral("TMP")));
     EXPECT_EQ(banco().consulta(QStringLiteral("select count(*) from tempvenda")), QStringList{QStringLiteral("0")});
-    LimpaTabelaTmp(QStringLiteral("tempausente"), QStringLiteral("tmp"));
-    LimpaTabelaTmp(QStringLiteral("cfbalcaoa0"), QStringLiteral("local"));
+    EXPECT_TRUE(LimpaTabelaTmp(QStringLiteral("tempausente"), QStringLiteral("tmp")));
+    EXPECT_TRUE(LimpaTabelaTmp(QStringLiteral("cfbalcaoa0"), QStringLiteral("local")));
     EXPECT_EQ(pedidos, (QStringList{QStringLiteral("tmp\\tempausente"), QStringLiteral("loc\\cfbalcaoa0")}));
 }
 

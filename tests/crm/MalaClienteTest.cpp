@@ -178,6 +178,24 @@ TEST_F(EnvioMalaTeste, DueRowsAreSentAndMarkedTheOthersStayQueued) {
     EXPECT_FALSE(apresentador.algumContem(QStringLiteral("concluído com sucesso")));
 }
 
+TEST_F(EnvioMalaTeste, AMailSentButNotMarkedStopsTheRun) {
+    // The mark of the second mail refused: sent again next time, it must not
+    // take every later mail with it.
+    Sql(
+        QStringLiteral("create trigger recusa before update on malaclidet for each row begin if new.email='b@x' then "
+                       "signal sqlstate '45000' set message_text='recusado'; end if; end"));
+    envio.envia = [this](const PendenteMala& p) {
+        tentados << p.email;
+        return EnvioMala::Resultado::Tentado;
+    };
+    ASSERT_TRUE(envio.inicia(QStringLiteral("1")));
+    Espera();
+    Sql(QStringLiteral("drop trigger recusa"));
+    EXPECT_EQ(fim, EnvioMala::Fim::Recusado);
+    EXPECT_EQ(tentados, (QStringList{"a@x", "b@x"}));
+    EXPECT_EQ(Enviados(), QStringList{"a@x"});
+}
+
 TEST_F(EnvioMalaTeste, RefusalAndCancelLeaveTheRestQueued) {
     struct Caso {
         const char* nome;

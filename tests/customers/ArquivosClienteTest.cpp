@@ -129,7 +129,7 @@ TEST_F(ArquivosCliente, DocumentGoesToTheCloudAndComesBackOverFtps) {
 }
 
 TEST_F(ArquivosCliente, CloneCopiesTheCustomerOnceUntilRenamed) {
-    ExecutaDaLista(DeclaracoesClientes(), "cliente");
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "cliente"));
     banco().executa(QStringLiteral("delete from cliente"));
     banco().executa(QStringLiteral("insert into cliente (id_cliente,fantasia,nome,empresa,ativo,cpf,codigo,limitecredito,clientedesde,"
                                    "cidade) values (7,'JOSE','JOSE DA SILVA','MATRIZ','S','111.444.777-35','0000000042',150,"
@@ -152,7 +152,7 @@ TEST_F(ArquivosCliente, CloneCopiesTheCustomerOnceUntilRenamed) {
 }
 
 TEST_F(ArquivosCliente, BitmapPictureIsStoredAsJpegAndCleared) {
-    ExecutaDaLista(DeclaracoesClientes(), "cliente");
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "cliente"));
     banco().executa(QStringLiteral("delete from cliente"));
     banco().executa(QStringLiteral("insert into cliente (id_cliente,fantasia) values (1,'JOSE')"));
     const qint64 recno = um(QStringLiteral("select recno from cliente")).toLongLong();

@@ -20,9 +20,9 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesClientes(), "cliente");
-        ExecutaDaLista(DeclaracoesClientes(), "fornec");
-        ExecutaDaLista(DeclaracoesClientes(), "contat");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "cliente"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "fornec"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "contat"));
         banco().executa(QStringLiteral("delete from cliente"));
         for (const char* sql : {
                  "create table venda (recno int auto_increment primary key, numero varchar(10), cliente varchar(60),"

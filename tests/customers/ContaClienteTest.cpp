@@ -326,7 +326,7 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesFinanceiro(), "recpag");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "recpag"));
         banco().executa(QStringLiteral("create table marca (marca varchar(200))"));
         TabelaMarca = QStringLiteral("marca");
     }
@@ -392,7 +392,7 @@ TEST_F(ContaClienteBanco, MarksFollowTheLocalStateAndSumTheFaceValues) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from marca")), QStringLiteral("0"));
     EXPECT_EQ(Vida::TextoSoma(m.soma()), QStringLiteral("0,00"));
     // Marking all touches only the marks table.
-    m.marcaTodas(recnos);
+    EXPECT_TRUE(m.marcaTodas(recnos));
     EXPECT_EQ(um(QStringLiteral("select count(*) from marca")), QStringLiteral("2"));
     EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where anexado='C'")), QStringLiteral("0"));
     EXPECT_EQ(Vida::TextoSoma(m.soma()), QStringLiteral("150,50"));

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesClientes(), "cliente");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "cliente"));
         banco().executa(QStringLiteral("delete from cliente"));
         ConfigModulo = ChavesModulo{};
     }
@@ -76,7 +76,7 @@ TEST_F(FiltroCadastroClientes, CriteriaSelectExactlyAndDescribeThemselves) {
 // whichever form is typed (the register's filter, the customer picker, the
 // duplicate checks of customers and suppliers, the supplier filter).
 TEST_F(FiltroCadastroClientes, DocumentsAreFoundWhicheverFormWasStoredOrTyped) {
-    ExecutaDaLista(DeclaracoesClientes(), "fornec");
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "fornec"));
     banco().executa(QStringLiteral("delete from fornec"));
     banco().executa(QStringLiteral(
         "insert into cliente (recno,fantasia,cpf,cgc) values (1,'MASCARA','111.444.777-35','11.222.333/0001-81'),"
@@ -200,8 +200,8 @@ protected:
     void SetUp() override {
         FiltroCadastroClientes::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesPet(), "petanimal");
-        ExecutaDaLista(DeclaracoesPet(), "petespecie");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesPet(), "petanimal"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesPet(), "petespecie"));
         banco().executa(QStringLiteral("delete from petanimal"));
         banco().executa(QStringLiteral("delete from petespecie"));
         banco().executa(QStringLiteral("insert into petanimal (id_animal,id_cliente,nome,sexo,codigo) values"

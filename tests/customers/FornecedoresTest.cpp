@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesClientes(), "fornec");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "fornec"));
         banco().executa(QStringLiteral("delete from fornec"));
         banco().executa(QStringLiteral("alter table fornec engine=InnoDB"));
         for (const char* sql : {

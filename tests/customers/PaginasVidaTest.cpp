@@ -69,8 +69,8 @@ TEST_F(PaginasVidaBanco, PaymentsOfADocumentCurrentOrArchived) {
     parcela("recpag", "12-F01", "2024-05-10", 50, "2024-05-09", 50);
     parcela("recpag", "12-F02", "2024-06-10", 50, nullptr, 0);
     parcela("recpag", "123-F01", "2024-05-10", 999, nullptr, 0);  // a longer number: not this document
-    Vida::AdicionaPagamento(QStringLiteral("D'A"), QStringLiteral("12"), QString(), QStringLiteral("MATRIZ"),
-                            QStringLiteral("1"), QStringLiteral("1"));
+    EXPECT_TRUE(Vida::AdicionaPagamento(QStringLiteral("D'A"), QStringLiteral("12"), QString(),
+                                        QStringLiteral("MATRIZ"), QStringLiteral("1"), QStringLiteral("1")));
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',custoprincipal,data,round(valorprevisto,2),"
                                               "ifnull(datapagamento,'-'),round(ifnull(valorreal,0),2)) from recetmp "
                                               "order by recno")),
@@ -85,8 +85,8 @@ TEST_F(PaginasVidaBanco, PaymentsOfADocumentCurrentOrArchived) {
     banco().executa(QStringLiteral("delete from recetmp"));
     parcela("hstconta", "77-F01", "2024-03-10", 30, "2024-03-20", 30);
     parcela("hstconta", "77-F02", "2024-02-10", 30, "2024-03-01", 30);
-    Vida::AdicionaPagamento(QStringLiteral("D'A"), QStringLiteral("77"), QString(), QStringLiteral("MATRIZ"),
-                            QStringLiteral("1"), QStringLiteral("1"));
+    EXPECT_TRUE(Vida::AdicionaPagamento(QStringLiteral("D'A"), QStringLiteral("77"), QString(),
+                                        QStringLiteral("MATRIZ"), QStringLiteral("1"), QStringLiteral("1")));
     EXPECT_EQ(banco().consulta(QStringLiteral("select datapagamento from recetmp order by recno")),
               (QStringList{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-20")}));
 }
@@ -176,6 +176,7 @@ TEST_F(PaginasVidaBanco, PurchaseHistoryGathersDocumentsLinesAndInstalments) {
     parcela("hstconta", "VN-0-F01", "2024-05-20", 80, "2024-05-19", 80);
     const Vida::ResumoHistorico r =
         Vida::MontaHistoricoCompras(QStringLiteral("D'A"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    EXPECT_TRUE(r.completo);
     EXPECT_EQ(r.documentos, 3);
     EXPECT_EQ(r.vendas, Reais(280));
     EXPECT_EQ(r.devolucao, Reais(50));
@@ -191,6 +192,7 @@ TEST_F(PaginasVidaBanco, PurchaseHistoryGathersDocumentsLinesAndInstalments) {
     // Nobody in the period: no document, every total 0.
     const Vida::ResumoHistorico vazio = Vida::MontaHistoricoCompras(QStringLiteral("NINGUEM"), QDate(2024, 5, 1),
                                                                     QDate(2024, 5, 31));
+    EXPECT_TRUE(vazio.completo);
     EXPECT_EQ(vazio.documentos, 0);
     EXPECT_EQ(vazio.vendas, Dinheiro());
     EXPECT_EQ(um(QStringLiteral("select count(*) from sangriaa1")), QStringLiteral("0"));

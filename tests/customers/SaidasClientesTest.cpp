@@ -71,8 +71,8 @@ TEST(SaidasClientes, CardCodeListingsAndTitles) {
 class ListaEmailClientes : public SqlTeste {};
 
 TEST_F(ListaEmailClientes, CustomersWithTheirContactsOnOneLineOrOneALine) {
-    ExecutaDaLista(DeclaracoesClientes(), "cliente");
-    ExecutaDaLista(DeclaracoesClientes(), "contat");
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "cliente"));
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "contat"));
     banco().executa(QStringLiteral("delete from cliente"));
     banco().executa(QStringLiteral("insert into cliente (fantasia,email) values ('ANA','ana@x.com'),('BETO',''),('CAIO','c@x.com')"));
     banco().executa(QStringLiteral("insert into contat (fantasia,contato,email) values ('ANA','RUI','rui@x.com'),('ANA','SEM',''),"

@@ -170,7 +170,7 @@ void AmbienteVendaBalcao::SetUp() {
     EncerraProcessoGancho = [](int) {};
     EscolheMaquinaGancho = [] {
         NumeroMaquina = QStringLiteral("a0");
-        CriaMaq();
+        EXPECT_TRUE(CriaMaq());
     };
     DefineApresentador(&respostas);
     pasta->escreve(QStringLiteral("zelvar.ini"), QByteArray("LOCAL IP\n"));

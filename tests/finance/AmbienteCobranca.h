@@ -36,8 +36,8 @@ protected:
                  "insert into vendedor (nome, id_vendedor, apelido) values ('ANA PAULA', 7, 'ANA')",
              })
             banco().executa(QString::fromUtf8(sql));
-        ExecutaDaLista(DeclaracoesFinanceiro(), "bordero");
-        ExecutaDaLista(DeclaracoesFinanceiro(), "hstcobra");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "bordero"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "hstcobra"));
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\parcela")));
         IdUsuarioLogado = QStringLiteral("7");
         DataAtual = DataParaTexto(hoje);

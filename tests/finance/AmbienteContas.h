@@ -21,10 +21,10 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesFinanceiro(), "recpag");
-        ExecutaDaLista(DeclaracoesFinanceiro(), "recpageco");
-        ExecutaDaLista(DeclaracoesFinanceiro(), "rateio");
-        ExecutaDaLista(DeclaracoesUsuarios(), "contador");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "recpag"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "recpageco"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "rateio"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "contador"));
         if (um(QStringLiteral("select count(*) from contador")) == u"0")
             banco().executa(QStringLiteral("insert into contador (anoatual) values (null)"));
         for (const char* sql : {

@@ -225,14 +225,14 @@ TEST_F(CobrancaTeste, ArchivePassMovesOccurrencesOfSettledOrVanishedDebtsOnce) {
         banco().executa(QStringLiteral("insert into ocorreu (empresa, cliente, documento, id_cliente, id_ocorrencia, observacao,"
                                        " datahoracontato) values ('MATRIZ','JOAO','") +
                         QString::fromLatin1(doc) + QStringLiteral("',1,1,'d''Ávila disse: \\\\ volto','2024-01-02 03:04:05')"));
-    desk->Translacao();
+    EXPECT_TRUE(desk->Translacao());
     EXPECT_EQ(um(QStringLiteral("select group_concat(documento) from ocorreu")), QStringLiteral("ABERTO"));
     EXPECT_EQ(um(QStringLiteral("select group_concat(documento order by documento) from ocorreuhst")), QStringLiteral("PAGO,SUMIU"));
     EXPECT_EQ(um(QStringLiteral("select count(distinct observacao) from ocorreuhst where observacao='d''Ávila disse: \\\\ volto'")),
               QStringLiteral("1"));
     EXPECT_EQ(um(QStringLiteral("select count(*) from ocorreuhst where datahoracontato='2024-01-02 03:04:05' and tipo is null")),
               QStringLiteral("2"));
-    desk->Translacao();
+    EXPECT_TRUE(desk->Translacao());
     EXPECT_EQ(um(QStringLiteral("select count(*) from ocorreuhst")), QStringLiteral("2"));
     (void)aberto;
 }

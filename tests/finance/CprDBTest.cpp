@@ -418,7 +418,7 @@ TEST_F(CprDB, ClosingNormalisesTypesBySettlement) {
     const QString perdido = entrada(QStringLiteral("8"), 10, hoje, QStringLiteral(",DataPagamento"), QStringLiteral(",") + DataSqlTeste(hoje));
     const QString letra = entrada(QStringLiteral("K"), 10, hoje);
     banco().executa(QStringLiteral("update recpag set ValorReal=10 where recno=") + pago);
-    Translacao(QStringLiteral("2"));
+    EXPECT_TRUE(Translacao(QStringLiteral("2")));
     EXPECT_EQ(coluna(pago, QStringLiteral("Tipo")), QStringLiteral("3"));
     EXPECT_EQ(coluna(aberto, QStringLiteral("Tipo")), QStringLiteral("2"));
     EXPECT_EQ(coluna(perdido, QStringLiteral("Tipo")), QStringLiteral("4"));

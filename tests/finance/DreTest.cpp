@@ -27,7 +27,7 @@ protected:
     }
     GradeDre calcula(const char* inicio, const char* fim, const QString& receita = QStringLiteral("(empresa<>'')"),
                      const QString& despesa = QStringLiteral("(empresa<>'')")) {
-        CalculaDre(QString::fromUtf8(inicio), QString::fromUtf8(fim), receita, despesa, hoje);
+        EXPECT_TRUE(CalculaDre(QString::fromUtf8(inicio), QString::fromUtf8(fim), receita, despesa, hoje));
         return MontaGrid();
     }
     static const LinhaDre* linha(const GradeDre& g, const QString& rotulo) {
@@ -133,7 +133,7 @@ TEST_F(DreTeste, ChartRowsCarryTheLinesFiguresAndTheAverage) {
     lanca("4", QStringLiteral("VENDAS"), "MATRIZ", 100, QDate(2024, 3, 5), QDate(2024, 3, 5));
     lanca("3", QStringLiteral("LUZ"), "MATRIZ", 1, QDate(2024, 2, 5), QDate(2024, 2, 5));
     const GradeDre g = calcula("01/01/2024", "31/03/2024");
-    PreparaGraficoDre(*linha(g, QStringLiteral("  (+) Vendas")));
+    EXPECT_TRUE(PreparaGraficoDre(*linha(g, QStringLiteral("  (+) Vendas"))));
     const DadosGraficoDre d = LeGraficoDre();
     EXPECT_EQ(d.rotulos, (QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")}));
     EXPECT_EQ(d.totais, (QVector<double>{300, 0, 100}));

@@ -92,7 +92,7 @@ TEST_F(ImpressaoContasTeste, CrossTabOfCounterpartsFollowsTheFirstRowsKind) {
 }
 
 TEST_F(ImpressaoContasTeste, CrossTabInHistoryModeReadsTheArchive) {
-    ExecutaDaLista(DeclaracoesFinanceiro(), "hstconta");
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "hstconta"));
     banco().executa(QStringLiteral("insert into hstconta (Empresa,Tipo,Cliente,DataVencimento,ValorReal) values ('MATRIZ','3','ANTIGO','2020-05-01',7)"));
     const auto t = ImpressaoContas::TotalPorContraparte(QStringLiteral("select * from hstconta where hstconta.tipo=3 order by hstconta.recno"),
                                                         QStringLiteral("hstconta"));

@@ -88,6 +88,6 @@ TEST_F(ListagensTeste, RouteSheetAverageDelayIsPositive) {
     entrada(QStringLiteral("2"), 100, hoje);
     lista(QStringLiteral("2"));
     PreencheRecPagTp(modulo->RecPag, QStringLiteral("2"), false, {});
-    AtrasoMedioRomaneio(hoje);
+    EXPECT_TRUE(AtrasoMedioRomaneio(hoje));
     EXPECT_EQ(um(QStringLiteral("select ate7 from recpagtp")).toDouble(), 15);
 }

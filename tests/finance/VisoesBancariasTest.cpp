@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         AmbienteContas::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesFinanceiro(), "hstconta");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "hstconta"));
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\saldo")));
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\extrat")));
         banco().executa(QStringLiteral(
@@ -58,7 +58,7 @@ protected:
     QHash<QString, LinhaSaldo> saldo(ParametrosSaldo p) {
         if (p.inicio.isEmpty()) p.inicio = QStringLiteral("01/01/2024");
         if (p.fim.isEmpty()) p.fim = QStringLiteral("31/01/2024");
-        ProcessaSaldoNovo(p);
+        EXPECT_TRUE(ProcessaSaldoNovo(p));
         QHash<QString, LinhaSaldo> r;
         const QStringList linhas = banco().consulta(QStringLiteral(
             "select concat_ws('|',clienteconta,coalesce(entrada,0),coalesce(saida,0),coalesce(saldorealizado,0),"
@@ -317,8 +317,12 @@ TEST_F(VisoesBancarias, RefusedScratchWriteIsToldNotShownAsComplete) {
                         QStringLiteral(" for each row signal sqlstate '45000' set message_text='recusada'"));
         if (c.extrato)
             EXPECT_FALSE(GerarExtrato(Extrato(ParametrosExtrato::Tipo::Conciliado, "BANCO")).gerado);
-        else
-            saldo({});
+        else {
+            ParametrosSaldo p;
+            p.inicio = QStringLiteral("01/01/2024");
+            p.fim = QStringLiteral("31/01/2024");
+            EXPECT_FALSE(ProcessaSaldoNovo(p));
+        }
         EXPECT_TRUE(apresentador_.algumContem(QString::fromUtf8(c.aviso)))
             << apresentador_.textos().join(u'|').toStdString();
         banco().executa(QStringLiteral("drop trigger recusa_rascunho"));

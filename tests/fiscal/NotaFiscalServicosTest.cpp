@@ -58,7 +58,7 @@ TEST_F(ServicosNotaFiscal, Consultation_RepairsTheKeyAndWritesTheProtocolBackInO
     // a record with XML and no key
     danfe(QStringLiteral("VE-000060"), QStringLiteral("00000060"), QString(), xmlNfce(60), QStringLiteral("Pendente Autorização"));
     ASSERT_TRUE(carrega(QStringLiteral("VE-000060")));
-    nota_->Consultar(false);
+    EXPECT_TRUE(nota_->Consultar(false));
     const auto reqs = sefaz.requisicoes();
     ASSERT_EQ(reqs.size(), 1);
     EXPECT_EQ(reqs[0].mensagem, QStringLiteral("consSitNFe"));
@@ -84,7 +84,7 @@ TEST_F(ServicosNotaFiscal, Consultation_UndeterminedAnswerChangesNothing) {
           QStringLiteral("Pendente Autorização"));
     sefaz.roteiro(QStringLiteral("consSitNFe"), {217});
     ASSERT_TRUE(carrega(QStringLiteral("VE-000062")));
-    nota_->Consultar(false);
+    EXPECT_TRUE(nota_->Consultar(false));
     EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Pendente Autorização"));
     EXPECT_EQ(valor(QStringLiteral("select coalesce(Protocolo,'') from venda")), QString());
     EXPECT_FALSE(QFile::exists(pasta_->caminho(QStringLiteral("nfe/Backup/") + chave + QStringLiteral("-nfe.xml"))));

@@ -227,10 +227,10 @@ TEST_F(NotaFiscalTeste, Record_OfTheMovementAndFromABackupFile) {
     nota_->r.EdtNumeroNF = QStringLiteral("000031");
     nota_->componente.carregaXml(xmlNfce(31));
     nota_->r.MemoResp = QStringLiteral("<retEnviNFe><xMotivo>Lote recebido</xMotivo></retEnviNFe>");
-    nota_->GravarDanfeMovimento();
+    EXPECT_TRUE(nota_->GravarDanfeMovimento());
     EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe where numero='VE-000031'")), QStringLiteral("Pendente Autorização"));
     nota_->componente.cStatRetorno = 100;
-    nota_->GravarDanfeMovimento();
+    EXPECT_TRUE(nota_->GravarDanfeMovimento());
     EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe where numero='VE-000031'")), QStringLiteral("1"));
     EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe where numero='VE-000031'")), QStringLiteral("Autorizado"));
     EXPECT_EQ(valor(QStringLiteral("select danfe from danfe where numero='VE-000031'")), chaveNfce(31) + QStringLiteral("-nfe"));
@@ -250,8 +250,8 @@ TEST_F(NotaFiscalTeste, Record_OfTheMovementAndFromABackupFile) {
                             .arg(QLatin1String(c.cstat))
                             .toUtf8());
         NotaFiscal tela(c.tela);
-        tela.GravarDanfeArquivo(nome, QStringLiteral("LOJA"), QStringLiteral("JOSE"), QStringLiteral("77"), QStringLiteral("VE-9"),
-                                QStringLiteral("a3"));
+        EXPECT_TRUE(tela.GravarDanfeArquivo(nome, QStringLiteral("LOJA"), QStringLiteral("JOSE"), QStringLiteral("77"),
+                                            QStringLiteral("VE-9"), QStringLiteral("a3")));
         const QString danfe = nome.left(nome.size() - 4);
         EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe where danfe='") + danfe + u'\''), QString::fromUtf8(c.status))
             << c.cstat;

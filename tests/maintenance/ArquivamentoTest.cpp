@@ -246,7 +246,7 @@ TEST(ArquivoFilho, DISABLED_Executa) {
     FormProceda = &proceda;
     ASSERT_TRUE(proceda.ZelvarRede.conecta());
     RegistroTabelas();
-    CriaLogGancho = [](const QString&) { CriaLog(); };
+    CriaLogGancho = [](const QString&) { EXPECT_TRUE(CriaLog()); };
     FiltroArquivo f;
     f.inicio = QDate(2024, 1, 1);
     f.fim = QDate(2024, 1, 31);

@@ -860,7 +860,7 @@ TEST(RestauracaoFilho, DISABLED_Restaura) {
     PastaSistema = qEnvironmentVariable("ZELVAR_RST_PASTA");
     UsuarioLogado = QStringLiteral("ANA");
     RegistroTabelas();
-    CriaLogGancho = [](const QString&) { CriaLog(); };
+    CriaLogGancho = [](const QString&) { EXPECT_TRUE(CriaLog()); };
     const FormatoBackup formato =
         qEnvironmentVariable("ZELVAR_RST_FORMATO") == u"zip" ? FormatoBackup::Zip : FormatoBackup::Script;
     const int parada = qEnvironmentVariable("ZELVAR_RST_PARADA").toInt();

@@ -370,9 +370,10 @@ TEST(OficinaConfig, PrintoutsAreCheckedByWholeLines) {
 }
 
 TEST_F(EditorConfiguracao, WorkshopKindAndPrintoutsAreWrittenAtOnce) {
-    GravaTipoOficina(registros.ConfigOficina, QStringLiteral("MOTO"));
+    EXPECT_TRUE(GravaTipoOficina(registros.ConfigOficina, QStringLiteral("MOTO")));
     EXPECT_EQ(Rede(QStringLiteral("select tipooficina from configoficina")), QStringLiteral("MOTO"));
-    GravaImpressoesOficina(registros.ConfigOficina, {QStringLiteral("Carta Rápido"), QStringLiteral("Serviço Concluído")});
+    EXPECT_TRUE(GravaImpressoesOficina(registros.ConfigOficina,
+                                       {QStringLiteral("Carta Rápido"), QStringLiteral("Serviço Concluído")}));
     EXPECT_EQ(Rede(QStringLiteral("select tipoimpressaooficina from configoficina")),
               QStringLiteral("Carta Rápido\r\nServiço Concluído"));
     EXPECT_FALSE(EmEdicao(registros.ConfigOficina));
@@ -394,7 +395,7 @@ TEST_F(EditorConfiguracao, LogoOnClosingIsTheNetworkRowsPictureOrTheProgramsOwn)
     QDir().mkpath(PastaSistema + QStringLiteral("/bmp"));
     const QString copia = PastaSistema + QStringLiteral("/bmp/logotipo.bmp");
     azul.save(copia, "BMP");
-    ApagaLogoEmpresa(registros.ConfigGeral);
+    EXPECT_TRUE(ApagaLogoEmpresa(registros.ConfigGeral));
     EXPECT_EQ(Rede(QStringLiteral("select logomarca is null from configgeral")), QStringLiteral("1"));
     EXPECT_FALSE(QFile::exists(copia));
     EXPECT_TRUE(LogoAoFechar(registros.ConfigGeral).isNull());

@@ -118,7 +118,8 @@ TEST_F(PaginasProprias, UncheckingOneLayoutOfAnEmptyListStoresTheCatalogueLessTh
     QStringList marcados = venda;
     const QString fora = marcados.takeAt(1);
     QStringList copia;
-    GravaMarcacoes(registros.ConfigGeral, QStringLiteral("tipoimpressao"), copia, catalogo, QStringLiteral("Venda"), marcados);
+    EXPECT_TRUE(GravaMarcacoes(registros.ConfigGeral, QStringLiteral("tipoimpressao"), copia, catalogo,
+                               QStringLiteral("Venda"), marcados));
     QStringList esperado = catalogo;
     esperado.removeAll(QStringLiteral("[Venda] ") + fora);
     QStringList guardado = geral(QStringLiteral("tipoimpressao")).split(QStringLiteral("\r\n"));
@@ -166,7 +167,7 @@ TEST_F(PaginasProprias, ScaleListsAndDefaults) {
         registros.ConfigMaq.fecha();
         registros.Garante(QStringLiteral("configgrl"));
         ASSERT_TRUE(RestauraPadraoBalanca(registros.ConfigMaq, QString::fromLatin1(c.modelo)));
-        registros.GravaLinhaMaquina();
+        ASSERT_TRUE(registros.GravaLinhaMaquina());
         EXPECT_EQ(maquina(QStringLiteral("balancabaudrate")), QString::fromLatin1(c.baud));
         EXPECT_EQ(maquina(QStringLiteral("balancastopbits")), QString::fromLatin1(c.parada));
         EXPECT_EQ(maquina(QStringLiteral("balancadatabits")), QString::fromLatin1(c.dados));

@@ -24,7 +24,7 @@ void PreparaTabelasAjuste(Conexao& rede) {
              {&DeclaracoesGrades(), "grade"}, {&DeclaracoesProdutos(), "estoquereferencia"},
              {&DeclaracoesClientes(), "fornec"}, {&DeclaracoesUsuarios(), "vendedor"},
              {&DeclaracoesConfiguracao(), "configgeral"}})
-        ExecutaDeclaracao(DeclaracaoDaLista(*lista, chave));
+        EXPECT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(*lista, chave)));
     TabelaAjuste = QStringLiteral("ajuste") + NumeroMaquina;
     RegistraEsquemaMaquina();
     ExecutaDeclaracaoRegistrada(QStringLiteral("loc\\ajuste"));

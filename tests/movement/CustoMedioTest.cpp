@@ -83,19 +83,19 @@ TEST_F(CustoMedioTeste, PurchaseCostUpdateFollowsTheOptionAndStandsOrFallsTogeth
         return banco().consulta(QStringLiteral("select concat_ws('|',PrecoCusto,CustoMedio,PrecoCustoAntigo) from estoque where codigo in ('P1','P2') order by codigo"));
     };
     ConfigGlobal.CustoMudaValor = false;
-    AtualizarCustoCompra(QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("a3"));
+    EXPECT_TRUE(AtualizarCustoCompra(QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("a3")));
     EXPECT_EQ(custos(), (QStringList{QStringLiteral("4.0000|4.0000|3.0000"), QStringLiteral("4.0000|4.0000|3.0000")}));
 
     // A kit update that fails takes every product's change back with it.
     ConfigGlobal.CustoMudaValor = true;
     ConfigGlobal.producaoalteracustoestoque = true;
     sql(QStringLiteral("alter table kitprima drop column precocusto"));
-    AtualizarCustoCompra(QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("a3"));
+    EXPECT_FALSE(AtualizarCustoCompra(QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("a3")));
     EXPECT_EQ(custos(), (QStringList{QStringLiteral("4.0000|4.0000|3.0000"), QStringLiteral("4.0000|4.0000|3.0000")}));
 
     sql(QStringLiteral("alter table kitprima add precocusto double(16,4)"));
     sql(QStringLiteral("insert into kitprima (empresa,codigoproduto,codigo,qtde,empresabaixa) values ('LOJA','K1','P1',3,'LOJA')"));
-    AtualizarCustoCompra(QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("a3"));
+    EXPECT_TRUE(AtualizarCustoCompra(QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("a3")));
     EXPECT_EQ(custos(), (QStringList{QStringLiteral("6.0000|5.0000|4.0000"), QStringLiteral("6.0000|5.0000|4.0000")}));
     EXPECT_EQ(valor(QStringLiteral("select precocusto from kitprima")), QStringLiteral("18.0000"));
 }

@@ -146,17 +146,17 @@ TEST_F(DialogosLinhaTeste, ImportChargesWriteOnlyWhatChangedAndTheExitKeepsTheRo
     ASSERT_TRUE(d.Abre(recno));
     EXPECT_EQ(d.Titulo(), QStringLiteral(" Despesas de Importação [000123 - 01]"));
     const int antes = alteracoesGravadas();
-    d.Executar();
+    EXPECT_TRUE(d.Executar());
     EXPECT_EQ(alteracoesGravadas(), antes) << "not in edit: nothing";
     d.Venda.edita();
     d.Venda.campo(u"imp_li").defineTexto(QStringLiteral("1.250,00"));
-    d.Executar();
+    EXPECT_TRUE(d.Executar());
     EXPECT_EQ(valor(QStringLiteral("select round(imp_li,2) from venda")), QStringLiteral("1250.00"));
     EXPECT_EQ(alteracoesGravadas(), antes + 1);
     EXPECT_TRUE(ultimaAlteracao().contains(QStringLiteral("imp_li"), Qt::CaseInsensitive));
     EXPECT_FALSE(ultimaAlteracao().contains(QStringLiteral("imp_seguro"), Qt::CaseInsensitive));
     EXPECT_EQ(d.Venda.estado(), EstadoConsulta::Edicao) << "the dialog stays in edit";
-    d.Executar();
+    EXPECT_TRUE(d.Executar());
     EXPECT_EQ(alteracoesGravadas(), antes + 1) << "a second save without changes writes nothing";
     // Typed and left without saving: the row stays.
     d.Venda.campo(u"imp_seguro").defineReal(7);

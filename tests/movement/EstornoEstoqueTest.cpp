@@ -75,7 +75,7 @@ TEST_F(EstornoEstoqueTeste, ACustomerReturnIsDeletedAndItsQuantityTakenOffStock)
     sql(QStringLiteral("insert into venda (empresa, Numero, tipo) values ('LOJA','DV-1','7')"));
     linha(QStringLiteral("DV-1"), "7", QStringLiteral("P1"), 4, 12);
     linha(QStringLiteral("DV-1"), "7", QStringLiteral("S1"), 1);
-    ExcluirDevolucao(QStringLiteral("DV-1"), QStringLiteral("LOJA"), QStringLiteral("VN-7"));
+    EXPECT_TRUE(ExcluirDevolucao(QStringLiteral("DV-1"), QStringLiteral("LOJA"), QStringLiteral("VN-7")));
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 6);
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("S1")), 0);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));

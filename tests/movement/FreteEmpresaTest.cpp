@@ -164,7 +164,8 @@ TEST_F(FreteEmpresaTeste, WithoutCostChangesThePurchaseOnlyMovesTheAverageAndSki
     sql(QStringLiteral("insert into vendadet (empresa, numero, tipo, codigo, qtde, precovenda, total) values"
                        " ('LOJA','CP-00000003/24','2','P1',2,10,20), ('LOJA','CP-00000003/24','2','S1',1,30,30)"));
     arq_->Venda.atualiza();
-    arq_->RecalcularCusto(QStringLiteral("LOJA"), QStringLiteral("CP-00000003/24"), arq_->Venda.campo(u"recno").comoTexto());
+    EXPECT_TRUE(arq_->RecalcularCusto(QStringLiteral("LOJA"), QStringLiteral("CP-00000003/24"),
+                                      arq_->Venda.campo(u"recno").comoTexto()));
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|', codigo, precocusto, customedio > 0) from estoque where codigo in ('P1','S1') order by codigo")),
               (QStringList{QStringLiteral("P1|4.0000|1"), QStringLiteral("S1|4.0000|0")}));
 }
@@ -183,7 +184,8 @@ TEST_F(FreteEmpresaTeste, ACostRecalculationThatFailsHalfWayChangesNoProduct) {
     sql(QStringLiteral("create trigger recusa_p2 before update on estoque for each row begin"
                        " if new.codigo='P2' then signal sqlstate '45000' set message_text='recusado'; end if; end"));
     arq_->Venda.atualiza();
-    arq_->RecalcularCusto(QStringLiteral("LOJA"), QStringLiteral("CP-00000006/24"), arq_->Venda.campo(u"recno").comoTexto());
+    EXPECT_FALSE(arq_->RecalcularCusto(QStringLiteral("LOJA"), QStringLiteral("CP-00000006/24"),
+                                       arq_->Venda.campo(u"recno").comoTexto()));
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|', codigo, precocusto, customedio) from estoque"
                                               " where codigo in ('P1','P2') order by codigo")),
               (QStringList{QStringLiteral("P1|4.0000|4.0000"), QStringLiteral("P2|4.0000|4.0000")}));

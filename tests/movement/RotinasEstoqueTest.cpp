@@ -70,7 +70,7 @@ TEST_F(RotinasEstoqueTeste, AHeaderDiscountIsSpreadOverTheLinesWhichThenAddUpToT
     sql(QStringLiteral("insert into vendadet (empresa, numero, tipo, codigo, qtde, precovenda, total, vlipi) values"
                        " ('LOJA','VN-10','1','P1',1,30,30,0), ('LOJA','VN-10','1','P2',1,70,70,0),"
                        " ('LOJA','VN-10','R','P2',1,70,70,0)"));
-    ConverterOrcamentoTotais(QStringLiteral("LOJA"), QStringLiteral("VN-10"));
+    EXPECT_TRUE(ConverterOrcamentoTotais(QStringLiteral("LOJA"), QStringLiteral("VN-10")));
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|', codigo, round(vldesconto,2), round(total,2))"
                                               " from vendadet where tipo<>'R' order by recno")),
               (QStringList{QStringLiteral("P1|3.00|27.00"), QStringLiteral("P2|7.00|63.00")}));
@@ -82,7 +82,7 @@ TEST_F(RotinasEstoqueTeste, AHeaderDiscountIsSpreadOverTheLinesWhichThenAddUpToT
                        " ('LOJA','VN-11','1',5,95,'DV-1')"));
     sql(QStringLiteral("insert into vendadet (empresa, numero, tipo, codigo, qtde, precovenda, total) values"
                        " ('LOJA','VN-11','1','P1',1,100,100), ('LOJA','DV-1','7','P1',1,5,5)"));
-    ConverterOrcamentoTotais(QStringLiteral("LOJA"), QStringLiteral("VN-11"));
+    EXPECT_TRUE(ConverterOrcamentoTotais(QStringLiteral("LOJA"), QStringLiteral("VN-11")));
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|', round(total,2), round(descontototal,2)) from venda where numero='VN-11'")),
               QStringLiteral("95.00|5.00"));
     EXPECT_EQ(valor(QStringLiteral("select round(total,2) from vendadet where numero='VN-11'")), QStringLiteral("100.00"));

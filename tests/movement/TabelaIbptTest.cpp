@@ -66,7 +66,7 @@ TEST_F(TabelaIbptTeste, RowsGoInBatchesOf501ThenOf500AndAnApostropheBecomesADoub
     for (const QString& c : ComandosCargaIbpt(linhas(1002))) EXPECT_TRUE(c.endsWith(QStringLiteral(");")));
 
     entregar = arquivo({QStringLiteral("CERVEJA D'AGUA"), QStringLiteral("VINHO")});
-    AtualizarTabelaIbpt(QStringLiteral(" ba "));
+    EXPECT_TRUE(AtualizarTabelaIbpt(QStringLiteral(" ba ")));
     EXPECT_EQ(buscas, QStringList{QStringLiteral("/public/versao490/nfe/TabelaIBPTaxBA15.1.B.csv")});
     EXPECT_EQ(descricoes(), (QStringList{QStringLiteral("CERVEJA D\"AGUA"), QStringLiteral("VINHO")}));
     EXPECT_EQ(valor(QStringLiteral("select concat(AliqNac,'|',AliqEst,'|',coalesce(Ex,'nulo')) from ibptax limit 1")),
@@ -77,16 +77,16 @@ TEST_F(TabelaIbptTeste, RowsGoInBatchesOf501ThenOf500AndAnApostropheBecomesADoub
 
 TEST_F(TabelaIbptTeste, AFileOlderThan180DaysIsFetchedAgainAndReloadedAYoungerOneOnlyFillsAnEmptyTable) {
     arquivoExistente(arquivo({QStringLiteral("VELHO")}), 180);
-    AtualizarTabelaIbpt(QStringLiteral("BA"));
+    EXPECT_TRUE(AtualizarTabelaIbpt(QStringLiteral("BA")));
     EXPECT_TRUE(buscas.isEmpty());
     EXPECT_EQ(descricoes(), QStringList{QStringLiteral("VELHO")}) << "an empty table is loaded";
     arquivoExistente(arquivo({QStringLiteral("OUTRO")}), 180);
-    AtualizarTabelaIbpt(QStringLiteral("BA"));
+    EXPECT_TRUE(AtualizarTabelaIbpt(QStringLiteral("BA")));
     EXPECT_EQ(descricoes(), QStringList{QStringLiteral("VELHO")}) << "a filled table stays";
 
     arquivoExistente(arquivo({QStringLiteral("VELHO")}), 181);
     entregar = arquivo({QStringLiteral("NOVO 1"), QStringLiteral("NOVO 2")});
-    AtualizarTabelaIbpt(QStringLiteral("BA"));
+    EXPECT_TRUE(AtualizarTabelaIbpt(QStringLiteral("BA")));
     EXPECT_EQ(buscas.size(), 1);
     EXPECT_EQ(descricoes(), (QStringList{QStringLiteral("NOVO 1"), QStringLiteral("NOVO 2")}));
     EXPECT_TRUE(pasta_.le(QStringLiteral("TabelaIBPTaxBA15.1.B.csv")).contains("NOVO 2"));
@@ -94,16 +94,16 @@ TEST_F(TabelaIbptTeste, AFileOlderThan180DaysIsFetchedAgainAndReloadedAYoungerOn
 
 TEST_F(TabelaIbptTeste, AFailedFetchOrAnUnreadableFileLeavesTheFileAndTheTableAsTheyWere) {
     arquivoExistente(arquivo({QStringLiteral("VELHO")}), 10);
-    AtualizarTabelaIbpt(QStringLiteral("BA"));
+    EXPECT_TRUE(AtualizarTabelaIbpt(QStringLiteral("BA")));
     ASSERT_EQ(descricoes(), QStringList{QStringLiteral("VELHO")});
     arquivoExistente(arquivo({QStringLiteral("VELHO")}), 200);
     entregar.clear();  // the fetch fails
-    AtualizarTabelaIbpt(QStringLiteral("BA"));
+    EXPECT_TRUE(AtualizarTabelaIbpt(QStringLiteral("BA")));
     EXPECT_EQ(buscas.size(), 1);
     EXPECT_TRUE(pasta_.le(QStringLiteral("TabelaIBPTaxBA15.1.B.csv")).contains("VELHO"));
     EXPECT_EQ(descricoes(), QStringList{QStringLiteral("VELHO")});
     entregar = "isto não é uma tabela";  // fetched, but unreadable
-    AtualizarTabelaIbpt(QStringLiteral("BA"));
+    EXPECT_TRUE(AtualizarTabelaIbpt(QStringLiteral("BA")));
     EXPECT_TRUE(pasta_.le(QStringLiteral("TabelaIBPTaxBA15.1.B.csv")).contains("VELHO"));
     EXPECT_EQ(descricoes(), QStringList{QStringLiteral("VELHO")});
 }

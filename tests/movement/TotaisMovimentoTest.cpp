@@ -101,7 +101,7 @@ protected:
 
 TEST_F(TotaisTeste, ExchangeAndRemovedLinesCountInNoTotal) {
     const QString numero = venda(QStringLiteral("1"), {{60, "Camisa", "1"}, {40, "Calça [Troca]", "1"}, {999, "x", "R"}});
-    arq_->TotalizaMovimento(arq_->Venda.campo(u"recno").comoTexto());
+    EXPECT_TRUE(arq_->TotalizaMovimento(arq_->Venda.campo(u"recno").comoTexto()));
     EXPECT_DOUBLE_EQ(totalGravado(numero), 60);
     EXPECT_EQ(arq_->Venda.campo(u"Numero").comoTexto(), numero);  // back on the document
 
@@ -121,7 +121,7 @@ TEST_F(TotaisTeste, TheListRowEndsAsStoredWhicheverWayItIsRefreshed) {
         const QString recno = arq_->Venda.campo(u"recno").comoTexto();
         sql(QStringLiteral("update venda set ValorBCIcms=12.5, ValorIcms=null, observacao='outra' where recno=") + recno);
         arq_->Venda.primeiro();  // the cursor elsewhere: the routine goes back to the document
-        arq_->TotalizaMovimento(recno, soCabecalho);
+        EXPECT_TRUE(arq_->TotalizaMovimento(recno, soCabecalho));
         EXPECT_DOUBLE_EQ(totalGravado(numero), 60.25);
         ASSERT_EQ(arq_->Venda.campo(u"recno").comoTexto(), recno);
         EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);

@@ -18,9 +18,9 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesOrganizador(), "conversa");
-        ExecutaDaLista(DeclaracoesOrganizador(), "conversahst");
-        ExecutaDaLista(DeclaracoesUsuarios(), "usuario");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesOrganizador(), "conversa"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesOrganizador(), "conversahst"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "usuario"));
         agora = QDateTime(QDate(2024, 6, 3), QTime(10, 0, 0));
     }
     Conexao& rede() { return FormProceda->ZelvarRede; }

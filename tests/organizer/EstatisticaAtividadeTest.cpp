@@ -63,8 +63,8 @@ TEST_F(EstatisticaAtividadeTeste, CountsDurationsAndRankingOfThePeriod) {
 
     EstatisticaAtividade e;
     QStringList avisos;
-    e.Roda(QStringLiteral("01/04/2024 00:00:01"), QStringLiteral("10/04/2024 23:59:59"),
-           [&](const QString& a) { avisos << a; });
+    EXPECT_TRUE(e.Roda(QStringLiteral("01/04/2024 00:00:01"), QStringLiteral("10/04/2024 23:59:59"),
+                       [&](const QString& a) { avisos << a; }));
     EXPECT_EQ(avisos.size(), 9);
     EXPECT_EQ(avisos.last(), QStringLiteral("Gerando Média / Ranking"));
 
@@ -116,7 +116,7 @@ TEST_F(EstatisticaAtividadeTeste, CountsDurationsAndRankingOfThePeriod) {
     // A second run within one day: no mean, so nobody is ranked, and the
     // previous run's tables are gone.
     const QString anterior = e.naoCiente.tabela;
-    e.Roda(QStringLiteral("10/04/2024 00:00:01"), QStringLiteral("10/04/2024 23:59:59"));
+    EXPECT_TRUE(e.Roda(QStringLiteral("10/04/2024 00:00:01"), QStringLiteral("10/04/2024 23:59:59")));
     EXPECT_EQ(ValorSql(QStringLiteral("select count(*) from velocidade"), &FormProceda->Tmp), QStringLiteral("0"));
     EXPECT_TRUE(e.tituloRanking.isEmpty());
     EXPECT_EQ(ExisteLinha(QStringLiteral("select * from ") + anterior, &FormProceda->ZelvarRede), Existencia::Nao);
@@ -124,7 +124,7 @@ TEST_F(EstatisticaAtividadeTeste, CountsDurationsAndRankingOfThePeriod) {
 
 TEST_F(EstatisticaAtividadeTeste, NothingInThePeriodGivesAMeanOfZero) {
     EstatisticaAtividade e;
-    e.Roda(QStringLiteral("01/01/2024 00:00:01"), QStringLiteral("31/01/2024 23:59:59"));
+    EXPECT_TRUE(e.Roda(QStringLiteral("01/01/2024 00:00:01"), QStringLiteral("31/01/2024 23:59:59")));
     EXPECT_EQ(e.duracoes.mediaEmpresa, 0);
     EXPECT_EQ(e.duracoes.media, QStringLiteral("Média da Empresa = 00s"));
     EXPECT_EQ(e.concluido.titulo, QStringLiteral("Concluído de 01/01/2024 até 31/01/2024 = 0"));

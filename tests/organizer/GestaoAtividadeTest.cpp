@@ -248,7 +248,7 @@ TEST_F(GestaoAtividade, ConclusionNeedsAPaymentAndTheLastOpenRowArchivesAReturne
               QStringLiteral("'2024-04-02 11:00:00'"));
     andamento(1, QStringLiteral("ANA"), QStringLiteral("'2024-04-02 10:00:00'"));
     const QString ana = Valor(QStringLiteral("select recno from andamat where atendente='ANA'"));
-    EXPECT_TRUE(ConcluiAndamentoProprio(Numero(1), ana));
+    EXPECT_EQ(ConcluiAndamentoProprio(Numero(1), ana), ResultadoGravacao::Arquivada);
     EXPECT_EQ(Conta(QStringLiteral("atendcli")), 0);
     EXPECT_EQ(Rede(QStringLiteral("select concat_ws('|',atendente,ciente,fim) from andamhs where atendente='ANA'")),
               QStringList{"ANA|2024-04-10 09:30:00|2024-04-10 09:30:00"});

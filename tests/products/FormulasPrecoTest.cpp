@@ -77,7 +77,7 @@ TEST_F(FormulasPreco, CustomFormulasTakeTheProductsLettersAndTheirTargets) {
     // The substitution breaks a function name that holds a letter.
     EXPECT_EQ(TestaFormulaVenda(QStringLiteral("SQRT(C)"), arq->Estoque).venda, 0);
 
-    GravarFormulas(QStringLiteral("v = c * 2"), QStringLiteral("x=c"), QString());
+    EXPECT_TRUE(GravarFormulas(QStringLiteral("v = c * 2"), QStringLiteral("x=c"), QString()));
     EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',formulacalculo,formulacalculopro,formulacalculoprorev) from configgeral")),
               QStringLiteral("V=C*2|X=C|"));
     EXPECT_EQ(ConfigGlobal.FormulaCalculo, QStringLiteral("V=C*2"));

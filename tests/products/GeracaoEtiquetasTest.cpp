@@ -143,7 +143,7 @@ TEST_F(EtiquetasBancoTeste, TheJobListBecomesQuotedRowsOfCodbarra) {
 }
 
 TEST_F(EtiquetasBancoTeste, ANewWorkstationPrintsWithTheDefaultSettings) {
-    CriaConfigMaq();
+    EXPECT_TRUE(CriaConfigMaq());
     const ConfiguracaoEtiqueta c = CarregaConfiguracaoEtiqueta();
     EXPECT_EQ(c.qtdeColunas, 3);
     EXPECT_EQ(c.comprimentoBarra, 250);

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesUsuarios(), "vendedor");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "vendedor"));
         banco().executa(QStringLiteral("delete from vendedor"));
         banco().executa(QStringLiteral("create table cfblob (recno int auto_increment primary key, nome varchar(60),"
                                        " status char(1))"));
@@ -248,6 +248,17 @@ TEST_F(RegrasCadastro, SideTabsImportTwiceAddsNothingAndTheEmailListIsOneLine) {
     EXPECT_EQ(ImportaAtividadesSetor(rede(), QStringLiteral("9"), QStringLiteral("4")), 0);
     EXPECT_EQ(banco().consulta(QStringLiteral("select id_atividade from vendedoratividade where id_vendedor=9 order by id_atividade")),
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    // One insert refused: the answer says so, the activity written stays and
+    // a second run adds the rest.
+    banco().executa(QStringLiteral("insert into icatividade (NomeAtividade,id_setor) values ('Sangria',5)"));
+    banco().executa(
+        QStringLiteral("create trigger recusa before insert on vendedoratividade for each row begin if "
+                       "new.id_atividade=4 then signal sqlstate '45000' set message_text='recusado'; end if; end"));
+    EXPECT_EQ(ImportaAtividadesSetor(rede(), QStringLiteral("10"), QStringLiteral("5")), -1);
+    banco().executa(QStringLiteral("drop trigger recusa"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select id_atividade from vendedoratividade where id_vendedor=10")),
+              QStringList{QStringLiteral("3")});
+    EXPECT_EQ(ImportaAtividadesSetor(rede(), QStringLiteral("10"), QStringLiteral("5")), 1);
     EXPECT_TRUE(AtividadeRepetida(rede(), QStringLiteral("9"), QStringLiteral("2"), 0));
     EXPECT_FALSE(AtividadeRepetida(rede(), QStringLiteral("9"), QStringLiteral("2"),
                                    TextoParaInteiro(um(QStringLiteral("select recno from vendedoratividade where id_atividade=2")))));

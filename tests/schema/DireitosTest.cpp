@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(DireitosCatalogo, NewUserGetsOneRowPerDistinctKeyWithTheCatalogueDefaults) {
-    VerificaDireitosNovos(QStringLiteral("7"));
+    EXPECT_TRUE(VerificaDireitosNovos(QStringLiteral("7")));
     EXPECT_EQ(Rede(QStringLiteral("select count(*) from vensenblob where id_vendedor=7")).toInt(),
               ChavesDistintas(proceda->SenhaBase).size());
     EXPECT_EQ(Rede(QStringLiteral("select count(*) from vensenblob where id_vendedor=7 and (id_cfblob<>recno or "
@@ -112,7 +112,7 @@ TEST_F(DireitosCatalogo, ResultEqualsTheLineByLineCheck) {
     catalogo << QStringLiteral("   ") << QStringLiteral("[Todos]<Geral>(Nova função){direitonovo}#F");
     proceda->SenhaBase = catalogo;
 
-    VerificaDireitosNovos(QStringLiteral("7"));
+    EXPECT_TRUE(VerificaDireitosNovos(QStringLiteral("7")));
     VerificaLinhaALinha(proceda->ZelvarRede, QStringLiteral("vensenref"), QStringLiteral("7"), catalogo,
                         QStringLiteral("2026-12-12"));
     EXPECT_EQ(Linhas(QStringLiteral("vensenblob")), Linhas(QStringLiteral("vensenref")));
@@ -141,11 +141,11 @@ TEST_F(DireitosCatalogo, StatementCountDoesNotGrowWithTheCatalogue) {
         proceda->SenhaBase = c.catalogo;
         {
             ContaComandos conta({&proceda->ZelvarRede});
-            VerificaDireitosNovos(QString::fromLatin1(c.usuario));
+            EXPECT_TRUE(VerificaDireitosNovos(QString::fromLatin1(c.usuario)));
             primeira << conta.total();
         }
         ContaComandos conta({&proceda->ZelvarRede});
-        VerificaDireitosNovos(QString::fromLatin1(c.usuario));
+        EXPECT_TRUE(VerificaDireitosNovos(QString::fromLatin1(c.usuario)));
         segunda << conta.total();
     }
     EXPECT_EQ(primeira[0], primeira[1]);
@@ -158,7 +158,7 @@ TEST_F(DireitosCatalogo, FirstAccessAndEarlierRightsText) {
     rede->executa(QStringLiteral("delete from vendedor"));
     rede->executa(QStringLiteral("insert into vendedor (id_vendedor,apelido,direitos) values (7,'MARIA',"
                                  "'[Estoque]<Movimento>(Venda){vendaver}[T]\\n\\n[Estoque]<Movimento>(Venda){vendaexcluir}[F]')"));
-    TransfereDireitoAntigo(QStringLiteral("7"));
+    EXPECT_TRUE(TransfereDireitoAntigo(QStringLiteral("7")));
     EXPECT_EQ(rede->consulta(QStringLiteral("select concat(nome,'=',status) from vensenblob where id_vendedor=7 order by nome")),
               (QStringList{QStringLiteral("vendaexcluir=F"), QStringLiteral("vendaver=T")}));
 
@@ -179,7 +179,7 @@ TEST_F(DireitosCatalogo, FirstAccessAndEarlierRightsText) {
 }
 
 TEST_F(DireitosCatalogo, RightsTestAnswersFromTheLoadedList) {
-    VerificaDireitosNovos(QStringLiteral("7"));
+    EXPECT_TRUE(VerificaDireitosNovos(QStringLiteral("7")));
     CarregaListaDireitos(QStringLiteral("7"));
     EXPECT_TRUE(TemDireito(QStringLiteral("DedizedEmitirPreConta")));
     EXPECT_FALSE(TemDireito(QStringLiteral("vidabaixareceberdesconto")));

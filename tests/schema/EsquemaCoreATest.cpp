@@ -62,11 +62,11 @@ protected:
         for (const QStringList* lista : {&TabelasRede(), &TabelasMaquina()})
             for (const QString& chave : *lista)
                 if (minhas.contains(chave)) {
-                    ExecutaDeclaracao(Declaracao(chave));
+                    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(chave)));
                     feitas.insert(chave);
                 }
         for (const auto* d : Todas())
-            if (!feitas.contains(d->chave)) ExecutaDeclaracao(*d);
+            if (!feitas.contains(d->chave)) EXPECT_TRUE(ExecutaDeclaracao(*d));
     }
 
     QString Valor(const QString& sql) const { return rede->consulta(sql).value(0); }
@@ -227,14 +227,14 @@ TEST_F(EsquemaCoreA, NewDatabaseReceivesTheSeedRows) {
 TEST_F(EsquemaCoreA, UnsetCatalogueHookFillsFromTheGlobalStateCatalogue) {
     CatalogoOpcoesRedeGancho = nullptr;
     proceda->ConfigBase = {QStringLiteral("[A]{um}/T\\"), QStringLiteral(""), QStringLiteral("[A]{dois}/F\\")};
-    ExecutaDeclaracao(Declaracao(QStringLiteral("configgeral")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("configgeral"))));
     EXPECT_EQ(Valor(QStringLiteral("select group_concat(concat(nome,'=',status,'=',id_cfblob=recno) order by recno) from cfblob")),
               QStringLiteral("um=T=1,dois=F=1"));
 }
 
 TEST_F(EsquemaCoreA, CurrencySymbolOfTheGlobalStateNamesThePriceLevels) {
     proceda->Moeda = QStringLiteral("Kz");
-    ExecutaDeclaracao(Declaracao(QStringLiteral("configgeral")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("configgeral"))));
     EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',nomeprecovenda,nomeprecorevenda,nomeprecopromocao,nomeprecopromocaorevenda) "
                                    "from configgeral")),
               QStringLiteral("Kz Venda|Kz Revenda|Kz Promoção|Kz Prom Revenda"));
@@ -288,11 +288,11 @@ TEST_F(EsquemaCoreA, UsersFunctionsJoinTheFunctionListQuotedAsData) {
     const QString hostil = QStringLiteral("O'BRIEN \\'); x");
     rede->executa(QStringLiteral("insert into vendedor (nome,apelido,tipo) values ('E','E','ENTREGADOR'),('H','H',%1),('V','V','vendedor')")
                       .arg(QLatin1Char('\'') + QString(hostil).replace(QStringLiteral("\\"), QStringLiteral("\\\\")).replace(QStringLiteral("'"), QStringLiteral("\\'")) + QLatin1Char('\'')));
-    ExecutaDeclaracao(Declaracao(QStringLiteral("funcao")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("funcao"))));
     EXPECT_EQ(Valor(QStringLiteral("select group_concat(descricao order by recno separator '|') from funcao where recno>6")),
               QStringLiteral("ENTREGADOR|") + hostil.left(20));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from funcao where id_funcao is null or id_funcao<>recno")), QStringLiteral("0"));
-    ExecutaDeclaracao(Declaracao(QStringLiteral("funcao")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("funcao"))));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from funcao")), QStringLiteral("8"));
 }
 
@@ -305,7 +305,7 @@ TEST_F(EsquemaCoreA, MobileNumbersKeepOnlyTheirDigits) {
     for (const Caso& c : casos)
         rede->executa(QStringLiteral("insert into vendedor (nome,apelido,fonecelular) values ('M','M',%1)")
                           .arg(QLatin1Char('\'') + QString::fromUtf8(c.consulta).replace(QStringLiteral("\\"), QStringLiteral("\\\\")) + QLatin1Char('\'')));
-    ExecutaDeclaracao(Declaracao(QStringLiteral("vendedor")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("vendedor"))));
     const QStringList vistos = rede->consulta(QStringLiteral("select fonecelular from vendedor where nome='M' order by recno"));
     ASSERT_EQ(vistos.size(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(vistos[i], QString::fromUtf8(casos[i].esperado)) << casos[i].consulta;
@@ -315,7 +315,7 @@ TEST_F(EsquemaCoreA, LaterCompaniesTakeTheNetworkOptionsAndBecomeActive) {
     RodaTodas();
     rede->executa(QStringLiteral("update empresa set nfebasecalculocomfrete='F', nfebasecalculocomipi='T'"));
     rede->executa(QStringLiteral("insert into empresa (descricao,ativo) values ('Nova',null),('Vazia','')"));
-    ExecutaDeclaracao(Declaracao(QStringLiteral("empresa")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("empresa"))));
     EXPECT_EQ(Valor(QStringLiteral("select group_concat(concat_ws('/',descricao,ativo,nfebasecalculocomfrete,nfebasecalculocomipi,"
                                    "empresasimplesnacional,ifnull(nfebasecalculocomacrescimo,'null')) order by recno separator ';') from empresa")),
               QStringLiteral("Empresa/S/F/T/F/null;Nova/S/T/F/F/null;Vazia/S/T/F/F/null"));
@@ -324,14 +324,14 @@ TEST_F(EsquemaCoreA, LaterCompaniesTakeTheNetworkOptionsAndBecomeActive) {
 TEST_F(EsquemaCoreA, OlderRightsAndSettingsTablesAreCompletedByTheDeclarationsThatNeedThem) {
     // a rights table of an earlier version, without id_cfblob, and no configgeral
     rede->executa(QStringLiteral("create table vensenblob (recno int not null auto_increment primary key, id_vendedor int, nome varchar(80))"));
-    ExecutaDeclaracao(Declaracao(QStringLiteral("vendedor")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("vendedor"))));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from information_schema.columns where table_schema=database() and "
                                    "table_name='vensenblob'")),
               QStringLiteral("12"));
     EXPECT_EQ(Valor(QStringLiteral("select count(distinct index_name) from information_schema.statistics where "
                                    "table_schema=database() and table_name='vensenblob'")),
               QStringLiteral("5"));
-    ExecutaDeclaracao(Declaracao(QStringLiteral("empresa")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("empresa"))));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from configgeral")), QStringLiteral("1"));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from cfblob")), QStringLiteral("5"));
 }
@@ -342,19 +342,19 @@ TEST_F(EsquemaCoreA, EmptySettingsOfTheGeneralRowAreFilledAndTheRestKept) {
     RodaTodas();
     rede->executa(QStringLiteral("update configgeral set titulovendedor='', ajustecodigoposicao='9', tipoclinica='Veterinária', "
                                  "metodocustomedio=null, modelonfe='(55)', empresa='Minha Loja'"));
-    ExecutaDeclaracao(Declaracao(QStringLiteral("configgeral")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("configgeral"))));
     EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',ajustecodigoposicao,ajustecodigocomprimento,tipoclinica,ajusteqtdeposicao,"
                                    "titulovendedor,ajusteqtdecomprimento,metodocustomedio,modelonfe,empresa,count(*)) from configgeral")),
               QStringLiteral("1|14|Dentária|15|Responsável / Vendedor|6|Aritmética|(55)|Minha Loja|1"));
 }
 
 TEST_F(EsquemaCoreA, OptionsOfAnEarlierVersionFillTheOptionTableFromTheirMarking) {
-    ExecutaDeclaracao(Declaracao(QStringLiteral("configgeral")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("configgeral"))));
     rede->executa(QStringLiteral("drop table cfblob"));
     rede->executa(QStringLiteral("update configgeral set configuracao=concat('[Vendas]<Tela>(A)|Desc!{um}[T]',char(13,10),"
                                  "'[Vendas]<Tela>(B)|Desc!{dois}[F]',char(13,10),'  ',char(13,10),'[Outra]{um}[F]',char(10),"
                                  "'[Fim]{tres}/T\\\\')"));
-    ExecutaDeclaracao(Declaracao(QStringLiteral("cfblob")));
+    EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("cfblob"))));
     EXPECT_EQ(Valor(QStringLiteral("select group_concat(concat_ws('=',nome,status,principal,id_cfblob=recno) order by recno) from cfblob")),
               QStringLiteral("um=T=Vendas=1,dois=F=Vendas=1,tres=F=Fim=1"));
 }

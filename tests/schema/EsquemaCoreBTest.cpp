@@ -376,7 +376,7 @@ TEST_F(EsquemaCoreB, KitLinesTakeTheirWholeQuantityOnlyWhenTheyHaveNone) {
 
 TEST_F(EsquemaCoreB, TransferTableStartsEmptyWithTheDeclaredColumns) {
     rede->executa(QStringLiteral("create table transfere (recno int not null auto_increment primary key, codigo varchar(11))"));
-    CriaTransfere();
+    EXPECT_TRUE(CriaTransfere());
     EXPECT_TRUE(DiferencasDeclaracao(rede->nome(), Declaracao(QStringLiteral("transfere"))).isEmpty());
 }
 
@@ -482,7 +482,7 @@ TEST_F(EsquemaCoreB, PairsWhoseCentreIsMissingAreSkippedAndNotRetriedOnceTheTabl
 TEST_F(EsquemaCoreB, LongChartAccountNamesAreCutBeforeTheColumnNarrows) {
     rede->executa(QStringLiteral("create table ccustos (recno int not null auto_increment primary key, descricao varchar(60))"));
     rede->executa(QStringLiteral("insert into ccustos (descricao) values ('DESPESAS COM MANUTENÇÃO DE VEÍCULOS DA FROTA'), ('LUZ')"));
-    CriaCcustos();
+    EXPECT_TRUE(CriaCcustos());
     EXPECT_EQ(Valor("select group_concat(descricao order by recno separator ';') from ccustos"),
               QStringLiteral("DESPESAS COM MANUTENÇÃO DE VEÍ;LUZ"));
     EXPECT_EQ(Valor("select column_type from information_schema.columns where table_schema=database() and table_name='ccustos'"
@@ -501,7 +501,7 @@ TEST_F(EsquemaCoreB, MobileNumbersBecomeDigitsAndOtherCustomerFieldsAreCompleted
     rede->executa(QStringLiteral("insert into fornec (fantasia,codigoparticipante) values ('F','0'), ('G','123')"));
     rede->executa(QStringLiteral("insert into revenda (fantasia,celular,id_revenda) values ('R','(71) 3333-2222',0), ('S','71 1',5)"));
     DataHoraAtual = QStringLiteral("10/05/2024 14:30:00");
-    CriaCliente();
+    EXPECT_TRUE(CriaCliente());
     Roda("fornec");
     Roda("revenda");
     const QString idC = Valor("select recno from cliente where fantasia='C'");
@@ -529,7 +529,7 @@ TEST_F(EsquemaCoreB, CustomersWithoutTimeStampAreRunOnceMoreWithTheServersTimeAn
     proceda->ZelvarRede.setObservador([&](const QString& sql) {
         if (sql.startsWith(QLatin1String("update cliente set atualizado="))) ++atualizacoes;
     });
-    CriaCliente();
+    EXPECT_TRUE(CriaCliente());
     EXPECT_EQ(Valor("select count(*) from cliente where atualizado is null"), QStringLiteral("0"));
     EXPECT_EQ(atualizacoes, 2);
     EXPECT_FALSE(DataHoraAtual.isEmpty());

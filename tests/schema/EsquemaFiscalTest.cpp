@@ -347,16 +347,16 @@ TEST_F(EsquemaFiscal, DroppedOrLostScratchTablesComeBackEmptyAndComplete) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tabela);
         tmp->executa(QStringLiteral("drop table ") + QLatin1String(c.tabela));
-        LimpaTabelaTmp(QLatin1String(c.tabela), QStringLiteral("tmp"));
+        EXPECT_TRUE(LimpaTabelaTmp(QLatin1String(c.tabela), QStringLiteral("tmp")));
         EXPECT_EQ(DiferencasDeclaracao(tmp->nome(), Esperada(Declaracao(QLatin1String(c.chave)))), QStringList());
     }
 }
 
 TEST_F(EsquemaFiscal, MachineNumbersGiveLowerCaseTablesAndANewNumberLeavesTheOldOnes) {
-    NomesTabelasMaquina();
+    EXPECT_TRUE(NomesTabelasMaquina());
     ASSERT_TRUE(Existe(*tmp, QStringLiteral("marcaa0")));
     NumeroMaquina = QStringLiteral("A1");
-    NomesTabelasMaquina();
+    EXPECT_TRUE(NomesTabelasMaquina());
     EXPECT_EQ(TabelaMarca, QStringLiteral("marcaa1"));
     EXPECT_EQ(TabelaTempDre, QStringLiteral("tempdrea1"));
     for (const char* t : {"marcaa1", "tempdrea1", "tempempresava1", "tempanalitica1", "ventpa1",
@@ -398,7 +398,7 @@ TEST_F(EsquemaFiscal, VisibleCompaniesFillTheTableItsDeclarationMakes) {
     TabelaTempEmpresaV = QStringLiteral("tempempresava0");
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
-        MontaEmpresasVisiveis();
+        EXPECT_TRUE(MontaEmpresasVisiveis());
         EXPECT_EQ(DiferencasDeclaracao(tmp->nome(), Declaracao(QStringLiteral("tmp\\empresav"))), QStringList());
         EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(id_empresa,'=',descricao) from tempempresava0 order by recno")),
                   (QStringList{QStringLiteral("1=Alfa"), QStringLiteral("3=Gama")}));
@@ -408,7 +408,7 @@ TEST_F(EsquemaFiscal, VisibleCompaniesFillTheTableItsDeclarationMakes) {
 TEST_F(EsquemaFiscal, StructureCheckAddsTheGroupColumnToAnOldScratchPaymentTable) {
     tmp->executa(QStringLiteral("create table fpagar (recno int not null auto_increment primary key, FormaPagamento varchar(30))"));
     tmp->executa(QStringLiteral("insert into fpagar (formapagamento) values ('DINHEIRO')"));
-    AjustaEstruturaVersao();
+    EXPECT_TRUE(AjustaEstruturaVersao());
     EXPECT_EQ(TipoColuna(*tmp, QStringLiteral("fpagar"), QStringLiteral("Grupo")), QStringLiteral("varchar(30)"));
     EXPECT_EQ(DiferencasDeclaracao(tmp->nome(), Declaracao(QStringLiteral("tmp\\fpagar"))), QStringList());
 }

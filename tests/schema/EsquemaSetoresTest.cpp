@@ -44,7 +44,10 @@ protected:
         RegistroTabelas();
         // the tables the fix-ups join: customers, users
         for (const char* t : {"cliente", "vendedor"}) ExecutaDeclaracaoRegistrada(QLatin1String(t));
-        RecuperaMesasGancho = [this] { ++mesasRecuperadas; };
+        RecuperaMesasGancho = [this] {
+            ++mesasRecuperadas;
+            return true;
+        };
         ReestruturaTabelaGancho = [](const QString& nome) { return ReestruturaTabela(nome); };
     }
     void TearDown() override {

@@ -118,11 +118,13 @@ TEST_F(Motor, IndexTooLongForTheEngineIndexesAPrefixAndExistingIndexIsLeftAlone)
     EXPECT_EQ(partes.value(4), QStringLiteral("e:"));
 
     comandosDdl.clear();
-    CriaIndice(QStringLiteral("local"), QStringLiteral("largo"), QStringLiteral("so_e"), nullptr, QStringLiteral("e"));
+    EXPECT_TRUE(CriaIndice(QStringLiteral("local"), QStringLiteral("largo"), QStringLiteral("so_e"), nullptr,
+                           QStringLiteral("e")));
     EXPECT_TRUE(comandosDdl.isEmpty());
     // an old MyISAM table keeps its engine and gets the index within MyISAM's shorter key
     local->executa(QStringLiteral("create table velha (recno int not null auto_increment primary key, a varchar(200), b varchar(200)) engine=MyISAM"));
-    CriaIndice(QStringLiteral("local"), QStringLiteral("velha"), QStringLiteral("ab"), nullptr, QStringLiteral("a, b"));
+    EXPECT_TRUE(CriaIndice(QStringLiteral("local"), QStringLiteral("velha"), QStringLiteral("ab"), nullptr,
+                           QStringLiteral("a, b")));
     EXPECT_EQ(local->consulta(QStringLiteral("select group_concat(coalesce(sub_part,'-')) from information_schema.statistics"
                                              " where table_schema=database() and table_name='velha' and index_name='ab'")).value(0),
               QStringLiteral("125,125"));
@@ -146,9 +148,9 @@ TEST_F(Motor, SecondDeclarationPassOnCurrentDatabaseSendsNoDdl) {
     auto passa = [] {
         for (const QString& chave : TabelasMaquina())
             if (chave.startsWith(QLatin1String("loc\\")) || chave == u"maq") ExecutaDeclaracaoRegistrada(chave);
-        CriaConfigMaq();
-        CriaConfigVersao(true);
-        CriaLog();
+        EXPECT_TRUE(CriaConfigMaq());
+        EXPECT_TRUE(CriaConfigVersao(true));
+        EXPECT_TRUE(CriaLog());
     };
     passa();
     EXPECT_TRUE(Existe(*local, QStringLiteral("impdupa0"))) << comandosDdl.join(QLatin1Char('\n')).toStdString().substr(0, 3000);
@@ -176,7 +178,8 @@ TEST_F(Motor, PassReadsStructureOnceAndRereadsTablesItChanges) {
                                     Colunas(QStringLiteral("recno int, a varchar(5), b int")), {{QStringLiteral("ia"), QStringLiteral("a")}}));
     ASSERT_EQ(comandosDdl.size(), 2);
     EXPECT_TRUE(comandosDdl[1].startsWith(QLatin1String("alter table nova")));
-    CriaIndice(QStringLiteral("rede"), QStringLiteral("nova"), QStringLiteral("ia"), nullptr, QStringLiteral("a"));
+    EXPECT_TRUE(
+        CriaIndice(QStringLiteral("rede"), QStringLiteral("nova"), QStringLiteral("ia"), nullptr, QStringLiteral("a")));
     EXPECT_EQ(comandosDdl.size(), 2);
 }
 

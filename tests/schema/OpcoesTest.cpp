@@ -47,7 +47,7 @@ TEST_F(OpcoesCatalogo, DatedRowsSkipTheCheckButTheGroupIsStillRenamed) {
     Declara("configgeral");
     rede->executa(QStringLiteral("update cfblob set principal='Dedized' where nome='fracaopizza'"));
     ContaComandos conta({&proceda->ZelvarRede});
-    VerificaConfiguracaoRedeNova();
+    EXPECT_TRUE(VerificaConfiguracaoRedeNova());
     EXPECT_EQ(conta.total(), 2) << conta.comandos.join(u'\n').toStdString();  // the rename and the date test
     EXPECT_EQ(Rede(QStringLiteral("select principal from cfblob where nome='fracaopizza'")), QStringLiteral("Morneta"));
 }
@@ -70,7 +70,7 @@ TEST_F(OpcoesCatalogo, CheckKeepsStatusFollowsTheCatalogueAndDropsRemovedOptions
     proceda->ConfigBase = catalogo;
 
     ContaComandos conta({&proceda->ZelvarRede});
-    VerificaConfiguracaoRedeNova();
+    EXPECT_TRUE(VerificaConfiguracaoRedeNova());
     EXPECT_LE(conta.total(), 6);
 
     EXPECT_EQ(Rede(QStringLiteral("select status from cfblob where nome='confirmaexclusao'")), QStringLiteral("F"));
@@ -90,7 +90,7 @@ TEST_F(OpcoesCatalogo, MachineOptionsFollowTheirCatalogue) {
     local->executa(QStringLiteral("update cfgrlbloba0 set status='F',principal='Dedized',data=null where nome='backupautomatico'"));
     local->executa(QStringLiteral("delete from cfgrlbloba0 where nome='caixatablet'"));
     ContaComandos conta({&proceda->ZelvarLocal});
-    VerificaConfiguracaoLocalNova();
+    EXPECT_TRUE(VerificaConfiguracaoLocalNova());
     EXPECT_LE(conta.total(), 6);
     EXPECT_EQ(Local(QStringLiteral("select concat_ws('|',status,principal) from cfgrlbloba0 where nome='backupautomatico'")),
               QStringLiteral("F|Todos os Módulos"));

@@ -105,10 +105,10 @@ TEST_F(Reparos, RepeatedCustomerIdsGetNewIdsAndSalesFollowByName) {
     rede->executa(QStringLiteral("create table venda (recno int not null auto_increment primary key, cliente varchar(40), id_cliente int,"
                                  " id_fornecedor int, tipo varchar(1))"));
     rede->executa(QStringLiteral("insert into venda (cliente,id_cliente,tipo) values ('ANA',5,'1'),('BETO',5,'1'),('CAIO',7,'1')"));
-    CorrigeIdDuplicado();
+    EXPECT_TRUE(CorrigeIdDuplicado());
     EXPECT_EQ(rede->consulta(QStringLiteral("select group_concat(id_cliente order by recno) from cliente")).value(0), QStringLiteral("8,9,7"));
     EXPECT_EQ(rede->consulta(QStringLiteral("select group_concat(id_cliente order by recno) from venda")).value(0), QStringLiteral("8,9,7"));
-    CorrigeIdDuplicado();  // nothing repeated any more
+    EXPECT_TRUE(CorrigeIdDuplicado());  // nothing repeated any more
     EXPECT_EQ(rede->consulta(QStringLiteral("select group_concat(id_cliente order by recno) from cliente")).value(0), QStringLiteral("8,9,7"));
 }
 
@@ -123,8 +123,8 @@ TEST_F(Reparos, OldDocumentNumbersWidenToEightDigitsOnce) {
     };
     for (const auto& c : casos)
         local->executa(QStringLiteral("insert into venda (numero,placa,data) values ('%1','%1','2024-05-02')").arg(QLatin1String(c.antes)));
-    AjustaNumero();
-    AjustaNumero();
+    EXPECT_TRUE(AjustaNumero());
+    EXPECT_TRUE(AjustaNumero());
     const auto numeros = local->consulta(QStringLiteral("select concat(numero,'|',placa,'|',empresa) from venda order by recno"));
     ASSERT_EQ(numeros.size(), 3);
     for (int i = 0; i < 3; ++i)
@@ -135,7 +135,7 @@ TEST_F(Reparos, SingleTablesOfEarlierVersionsGiveWayToMachineTablesOnce) {
     local->executa(QStringLiteral("create table ajuste (recno int, codigo varchar(11))"));
     local->executa(QStringLiteral("insert into ajuste values (1,'X')"));
     local->executa(QStringLiteral("create table impdup (recno int)"));
-    MigraTabelasLocaisMaquina();
+    EXPECT_TRUE(MigraTabelasLocaisMaquina());
     EXPECT_FALSE(Existe(*local, QStringLiteral("ajuste")));
     EXPECT_FALSE(Existe(*local, QStringLiteral("impdup")));
     EXPECT_TRUE(Existe(*local, QStringLiteral("ajustea0")));
@@ -143,7 +143,7 @@ TEST_F(Reparos, SingleTablesOfEarlierVersionsGiveWayToMachineTablesOnce) {
 
     local->executa(QStringLiteral("create table ajuste (recno int)"));  // as if left behind again
     comandosDdl.clear();
-    MigraTabelasLocaisMaquina();
+    EXPECT_TRUE(MigraTabelasLocaisMaquina());
     EXPECT_TRUE(comandosDdl.isEmpty()) << comandosDdl.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Existe(*local, QStringLiteral("ajuste")));  // the tests found recno: nothing dropped
 }
@@ -157,7 +157,7 @@ TEST_F(ConfigMaquina, OldConfigurationMovesWithItsRowAndKeyAndIsDroppedOnlyAfter
     local->executa(QStringLiteral("create table cfgrlblob (recno int not null auto_increment primary key, id_cfblob int, nome varchar(80),"
                                   " status varchar(1))"));
     local->executa(QStringLiteral("insert into cfgrlblob (id_cfblob,nome,status) values (1,'x','T'),(2,'y','F')"));
-    CriaConfigMaq();
+    EXPECT_TRUE(CriaConfigMaq());
     EXPECT_FALSE(Existe(*local, QStringLiteral("configgrl")));
     EXPECT_FALSE(Existe(*local, QStringLiteral("cfgrlblob")));
     EXPECT_EQ(local->consulta(QStringLiteral("select concat(count(*),'|',max(empresalocal),'|',max(numerocaixa)) from configgrla0")).value(0),
@@ -171,7 +171,7 @@ TEST_F(ConfigMaquina, OldConfigurationMovesWithItsRowAndKeyAndIsDroppedOnlyAfter
                                              " and table_name='configgrla0' and column_name='recno'")).value(0),
               QStringLiteral("PRIauto_increment"));
     comandosDdl.clear();
-    CriaConfigMaq();
+    EXPECT_TRUE(CriaConfigMaq());
     EXPECT_TRUE(comandosDdl.isEmpty()) << comandosDdl.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(local->consulta(QStringLiteral("select count(*) from configgrla0")).value(0), QStringLiteral("1"));
 }
@@ -181,7 +181,7 @@ TEST_F(ConfigMaquina, FailedCopyKeepsTheOldRow) {
     local->executa(QStringLiteral("insert into configgrl values (1,'', 'MATRIZ')"));
     // an object of the new name that is not a table makes the copy fail
     local->executa(QStringLiteral("create view configgrla0 as select 1 as x"));
-    CriaConfigMaq();
+    EXPECT_FALSE(CriaConfigMaq());
     EXPECT_EQ(local->consulta(QStringLiteral("select empresalocal from configgrl")).value(0), QStringLiteral("MATRIZ"));
 }
 
@@ -193,7 +193,7 @@ TEST_F(ConfigMaquina, OptionRowsComeOneEachFromTheCatalogue) {
         QStringLiteral("[Caixa]<Outra>{caixaimprime}/F\\"),  // the key listed twice gets one row
         QStringLiteral("[Balança]{balancaserial}/T\\"),
     };
-    CriaConfigMaq();
+    EXPECT_TRUE(CriaConfigMaq());
     const auto linhas = local->consulta(QStringLiteral(
         "select concat_ws('|',nome,status,principal,secundario,terciario,quaternario,mobile,id_cfblob=recno) from cfgrlbloba0 order by recno"));
     ASSERT_EQ(linhas.size(), 3);
@@ -201,14 +201,14 @@ TEST_F(ConfigMaquina, OptionRowsComeOneEachFromTheCatalogue) {
     EXPECT_EQ(linhas[1], QStringLiteral("caixagaveta|F|Caixa|||||1"));
     EXPECT_EQ(linhas[2], QStringLiteral("balancaserial|T|Balança|||||1"));
     proceda->ConfigBaseLocal << QStringLiteral("[Caixa]{novo}/T\\");
-    CriaMaqCfGrlBlob();  // has rows: nothing added
+    EXPECT_TRUE(CriaMaqCfGrlBlob());  // has rows: nothing added
     EXPECT_EQ(local->consulta(QStringLiteral("select count(*) from cfgrlbloba0")).value(0), QStringLiteral("3"));
 }
 
 TEST_F(ConfigMaquina, MachineNumberInCapitalsGivesLowerCaseTableNames) {
     local->executa(QStringLiteral("create table maq (recno int not null auto_increment primary key, numero varchar(2))"));
     local->executa(QStringLiteral("insert into maq (numero) values ('A1')"));
-    VerificaNumeroMaquina();
+    EXPECT_TRUE(VerificaNumeroMaquina());
     EXPECT_EQ(NumeroMaquina, QStringLiteral("a1"));
     EXPECT_EQ(TabelaConfigGrl, QStringLiteral("configgrla1"));
     EXPECT_EQ(TabelaCfgrlBlob, QStringLiteral("cfgrlbloba1"));
@@ -222,7 +222,7 @@ TEST_F(ConfigMaquina, NoMachineNumberAndNoAnswerEndsTheProgram) {
     bool encerrou = false;
     EncerraProgramaGancho = [&] { encerrou = true; };
     apresentador.responde(QStringLiteral("NAO"));
-    VerificaNumeroMaquina();
+    EXPECT_TRUE(VerificaNumeroMaquina());
     EncerraProgramaGancho = nullptr;
     EXPECT_TRUE(encerrou);
     EXPECT_TRUE(apresentador.algumContem(QStringLiteral("você não definiu o número da máquina")));
@@ -241,7 +241,7 @@ protected:
         // the machine chooser: this machine is "a0"
         EscolheMaquinaGancho = [] {
             NumeroMaquina = QStringLiteral("a0");
-            CriaMaq();
+            EXPECT_TRUE(CriaMaq());
         };
         GenericoDb = new TGenericoDb();
         GenericoDb->Parametros.clear();

@@ -40,7 +40,7 @@ TEST_F(VerificarCestTeste, CodesArePaddedFilledFromTheTableByNcmOrClearedWhenMal
     produto("3", "87089990", "12345678"); // malformed, no table row of its NCM: cleared
     produto("4", "87089990", nullptr);    // none and no row: stays blank
     produto("5", "87089990", "");
-    VerificarCest();
+    EXPECT_TRUE(VerificarCest());
     EXPECT_EQ(cest("1"), QStringLiteral("0123456"));
     EXPECT_EQ(cest("2"), QStringLiteral("0301100"));
     EXPECT_EQ(cest("3"), QStringLiteral("<nulo>"));
@@ -57,7 +57,7 @@ TEST_F(VerificarCestTeste, AProductCodeNarrowsTheCheck) {
     banco().executa(QStringLiteral("insert into tabcest (ncm, cest) values ('22030000', '0301100')"));
     produto("1", "22030000", nullptr);
     produto("2", "22030000", nullptr);
-    VerificarCest(QStringLiteral("LOJA"), QStringLiteral("2"));
+    EXPECT_TRUE(VerificarCest(QStringLiteral("LOJA"), QStringLiteral("2")));
     EXPECT_EQ(cest("1"), QStringLiteral("<nulo>"));
     EXPECT_EQ(cest("2"), QStringLiteral("0301100"));
 }

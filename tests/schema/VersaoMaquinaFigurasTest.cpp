@@ -65,7 +65,7 @@ TEST_F(BaseBanco, AtualizaVersao_ShowsItsProgressWhileItWorksAndClosesIt) {
     PapelMaquina = QStringLiteral("UNICO");
     EscolheMaquinaGancho = [] {
         NumeroMaquina = QStringLiteral("a0");
-        CriaMaq();
+        EXPECT_TRUE(CriaMaq());
     };
     QList<PassoProgresso> passos;
     JanelaProgressoGancho = [&passos](const QString& titulo, const QString& acao, const QString& texto, int passo,
@@ -126,7 +126,7 @@ TEST_F(BaseBanco, NoMachineNumberDeclined_EndsThroughTheProgramsExit) {
             EncerraProcessoGancho = [&saidas](int codigo) { saidas << codigo; };
             apresentador.responde(QStringLiteral("NAO"));
             const bool conectou = proceda->ZelvarLocal.conecta();
-            VerificaNumeroMaquina();
+            EXPECT_TRUE(VerificaNumeroMaquina());
             const bool avisou = apresentador.algumContem(QStringLiteral("você não definiu o número da máquina"));
             std::_Exit(conectou && escolhas == 1 && saidas == QList<int>{0} && avisou ? 3 : 4);
         },

@@ -47,7 +47,7 @@ protected:
         EncerraProcessoGancho = [](int) {};
         EscolheMaquinaGancho = [] {
             NumeroMaquina = QStringLiteral("a0");
-            CriaMaq();
+            EXPECT_TRUE(CriaMaq());
         };
         pasta->escreve(QStringLiteral("zelvar.ini"), QByteArray("LOCAL IP\n"));
         nomes = NomesBancoDaPasta(QDir(pasta->caminho()).absolutePath());

@@ -40,7 +40,7 @@ TEST_F(MaquinaTeste, BancoLocalNovo_MostraEscolhaERecusarEncerra) {
     bool encerrou = false;
     EncerraProgramaGancho = [&] { encerrou = true; };
     apresentador.responde("NAO");
-    VerificaNumeroMaquina();
+    EXPECT_TRUE(VerificaNumeroMaquina());
     EXPECT_EQ(titulo, " Definir número da máquina [ Nenhum número atualmente ]");
     EXPECT_TRUE(encerrou);
     EXPECT_TRUE(apresentador.algumContem(", você não definiu o número da máquina "));

@@ -45,7 +45,7 @@ protected:
         CriaTodasTabelas();
         CriaTabelasLocaisMaquina();
         CriaTabelasTmp();
-        CriaLog();
+        EXPECT_TRUE(CriaLog());
         InstalaTelasBase();
         RegistraTelasDasAreas();
         // A window a screen opens modally as it shows is closed at once: its

@@ -60,7 +60,9 @@ protected:
         TipoUsuarioLogado.clear();
         RegistroTabelas();
         ReestruturaTabelaGancho = [](const QString& nome) { return ReestruturaTabela(nome); };
-        CriaLogGancho = [](const QString&) { CriaLog(); };
+        // With the server down the log's table is not made: the login tests
+        // read what the login did, not this.
+        CriaLogGancho = [](const QString&) { static_cast<void>(CriaLog()); };
         EncerraProcessoGancho = [this](int codigo) { codigoSaida = codigo; };
         CarregaCatalogos(*proceda);
     }

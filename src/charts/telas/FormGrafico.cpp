@@ -143,7 +143,7 @@ QImage TFormGrafico::ImagemImpressao() {
 }
 
 std::unique_ptr<TGraficoImpressao> TFormGrafico::MontaImpressao() {
-    AntesImpressao();
+    if (!AntesImpressao()) return nullptr;
     auto companheiro = NovaImpressao();
     companheiro->Monta(linhasTitulo(), ImagemImpressao(), Dados, colunasImpressao);
     return companheiro;
@@ -153,6 +153,7 @@ void TFormGrafico::ImprimirClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::unique_ptr<TGraficoImpressao> companheiro = MontaImpressao();
     QApplication::restoreOverrideCursor();
+    if (!companheiro) return;
     TGraficoImpressao* f = companheiro.release();
     VisualizarRelatorioFortes(f, f->relatorio, QStringLiteral("S"), true, QString(), 1, QStringLiteral("N"), QString());
 }

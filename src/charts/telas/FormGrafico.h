@@ -85,8 +85,9 @@ protected:
     virtual QChart* NovoGrafico() { return MontaGrafico(Dados, linhasTitulo(), series); }
     // Called on the new chart after the series are bound (drill-downs).
     virtual void GraficoMontado(QChart*) {}
-    // Before each companion is built (derived columns).
-    virtual void AntesImpressao() {}
+    // Before each companion is built (derived columns).  False when they
+    // could not be written (told by the executor): nothing is printed.
+    [[nodiscard]] virtual bool AntesImpressao() { return true; }
     // The chart's own companion class.
     virtual std::unique_ptr<TGraficoImpressao> NovaImpressao() {
         return std::make_unique<TGraficoImpressao>(nomeImpressao);

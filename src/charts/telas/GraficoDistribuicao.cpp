@@ -50,10 +50,11 @@ TGraficoSegundoNivel* TGraficoDespesaGlobal::Grafico1ClickSeries(const QString& 
     return f;
 }
 
-void TGraficoDespesaGlobal::AntesImpressao() {
+bool TGraficoDespesaGlobal::AntesImpressao() {
     // The printed table keeps the order the rows were written, the merged row last.
     ordem = QStringLiteral(" order by recno");
     AbreDados();
+    return true;
 }
 
 TGraficoSegundoNivel::TGraficoSegundoNivel(QWidget* pai)

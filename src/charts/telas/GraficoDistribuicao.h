@@ -23,7 +23,7 @@ public:
 
 protected:
     void GraficoMontado(QChart* chart) override;
-    void AntesImpressao() override;
+    bool AntesImpressao() override;
     std::unique_ptr<TGraficoImpressao> NovaImpressao() override {
         return std::make_unique<TGraficoDespesaGlobalImpressao>();
     }

@@ -61,9 +61,10 @@ void TGraficoAnual::GerarGraficoAnual(const PeriodosGrafico& periodos, const Pro
     Mostra(progresso);
 }
 
-void TGraficoAnual::AntesImpressao() {
-    CalculaPercentualAnual(tabela.nome(), ordem);
+bool TGraficoAnual::AntesImpressao() {
+    if (!CalculaPercentualAnual(tabela.nome(), ordem)) return false;
     AbreDados();
+    return true;
 }
 
 // ---- net balance -----------------------------------------------------------------------------------------

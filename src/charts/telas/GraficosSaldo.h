@@ -25,7 +25,7 @@ public:
                            const EmpresasGrafico& empresas);
 
 protected:
-    void AntesImpressao() override;
+    bool AntesImpressao() override;
     std::unique_ptr<TGraficoImpressao> NovaImpressao() override { return std::make_unique<TGraficoAnuallmpressao>(); }
 };
 

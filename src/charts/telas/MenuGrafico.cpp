@@ -460,7 +460,8 @@ void TFrmMenuGrafico::FormShow() {
     FimEstoque->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
     PageGrafico->setCurrentWidget(PgGraficoFinanceiro);
     CbGraficoTipoClick();
-    if (FormProceda) MontaEmpresasVisiveis();
+    // The menu opens all the same: what failed has been told or logged.
+    if (FormProceda) static_cast<void>(MontaEmpresasVisiveis());
 }
 
 void TFrmMenuGrafico::Reinicia() {
@@ -743,9 +744,11 @@ void TFrmMenuGrafico::RodaFinanceiro() {
                              : GrCustoPrincipal->isChecked()  ? MultiploPrincipais
                                                               : QString();
         auto f = std::make_unique<TMultiploGrafico>();
-        f->MontaGraficosMultiplos(f->RLReport1, f->ZQuery1, f->ZQuery2, f->ZQuery3, EdGraficoCentroResultado->text(),
-                                  DataSqlSemAspas(p.inicioPagamento), DataSqlSemAspas(p.fimPagamento), modo,
-                                  progresso());
+        // A failed statement was told by its executor: no report of half the figures.
+        if (!f->MontaGraficosMultiplos(f->RLReport1, f->ZQuery1, f->ZQuery2, f->ZQuery3,
+                                       EdGraficoCentroResultado->text(), DataSqlSemAspas(p.inicioPagamento),
+                                       DataSqlSemAspas(p.fimPagamento), modo, progresso()))
+            return;
         // The viewer takes the form over and frees it when it closes.
         TMultiploGrafico* form = f.release();
         VisualizarRelatorioFortes(form, form->RLReport1, QStringLiteral("N"), true, QString(), 1, QStringLiteral("N"),

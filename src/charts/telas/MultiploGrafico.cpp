@@ -40,7 +40,7 @@ void TMultiploGrafico::Cabecalho(Relatorio& report) {
     report.adicionaEspaco(2.0);
 }
 
-void TMultiploGrafico::MontaGraficosMultiplos(Relatorio& report, Consulta& linhas, Consulta& serie, Consulta&,
+bool TMultiploGrafico::MontaGraficosMultiplos(Relatorio& report, Consulta& linhas, Consulta& serie, Consulta&,
                                               const QString& centro, const QString& inicio, const QString& fim,
                                               const QString& modo, const ProgressoGrafico& progresso) {
     TituloPrincipal = QStringLiteral("Graficos por Centro de Custos");
@@ -64,12 +64,13 @@ void TMultiploGrafico::MontaGraficosMultiplos(Relatorio& report, Consulta& linha
         }
     } fim_{report, progresso};
 
-    CalculaVariacaoMedia(modo, centro, inicio, fim, progresso);
+    const bool calculado = CalculaVariacaoMedia(modo, centro, inicio, fim, progresso);
     TituloTerciario = TituloTerciarioMultiplo(modo, centro, inicio, fim);
     Cabecalho(report);
+    if (!calculado) return false;
     const QString sql = LinhasVariacaoSql(modo, centro);
     // An option with no mode of this report lists no row: the header alone.
-    if (sql.isEmpty() || !AbreSql(linhas, FormProceda->Tmp, sql) || !linhas.ativo()) return;
+    if (sql.isEmpty() || !AbreSql(linhas, FormProceda->Tmp, sql) || !linhas.ativo()) return true;
     progresso.posicaoEtapa(50);
     progresso.maximoProgresso(linhas.totalRegistros());
 
@@ -107,4 +108,5 @@ void TMultiploGrafico::MontaGraficosMultiplos(Relatorio& report, Consulta& linha
         chart->setTitle(titulo);
     }
     linhas.primeiro();
+    return true;
 }

@@ -40,10 +40,12 @@ public:
 
     // Computes the figures for the mode (MultiploUm ...) and lays out the
     // report: rows from `linhas` (scratch connection), month series through
-    // `serie` (shared connection).  Dates are yyyy-mm-dd.
-    void MontaGraficosMultiplos(Relatorio& report, Consulta& linhas, Consulta& serie, Consulta& reserva,
-                                const QString& centro, const QString& inicio, const QString& fim,
-                                const QString& modo, const ProgressoGrafico& progresso);
+    // `serie` (shared connection).  Dates are yyyy-mm-dd.  False when the
+    // figures could not be computed (told by the executor): the report then
+    // holds its header alone.
+    [[nodiscard]] bool MontaGraficosMultiplos(Relatorio& report, Consulta& linhas, Consulta& serie, Consulta& reserva,
+                                              const QString& centro, const QString& inicio, const QString& fim,
+                                              const QString& modo, const ProgressoGrafico& progresso);
 
 private:
     void Cabecalho(Relatorio& report);

@@ -377,10 +377,12 @@ void TConfiguracaoMySql::InstalarMySql5(bool) {
     if (FormProceda)
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Verificando MySql"));
     QString erro;
-    if (IniciaServidorLocal(&erro))
-        CriaBancosLocais(&erro);
+    const bool pronto = IniciaServidorLocal(&erro) && CriaBancosLocais(&erro);
     if (FormProceda)
         FormProceda->MostrarAvisoProcesso(QString());
+    if (!pronto)
+        Mensagem(UsuarioLogado + QStringLiteral(", o servidor local não pôde ser preparado: ") + erro,
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
 }
 
 void InstalaConfigMySql() {

@@ -163,10 +163,17 @@ bool EdicaoPendente(const Consulta& lista) {
     return lista.estado() == EstadoConsulta::Edicao || lista.estado() == EstadoConsulta::Insercao;
 }
 
-void TerminaPendente(Consulta& lista) {
-    if (!EdicaoPendente(lista)) return;
-    if (lista.campo(u"descricao").comoTexto().trimmed().isEmpty()) lista.cancela();
-    else lista.grava();
+bool TerminaPendente(Consulta& lista) {
+    if (!EdicaoPendente(lista)) return true;
+    if (lista.campo(u"descricao").comoTexto().trimmed().isEmpty()) {
+        lista.cancela();
+        return true;
+    }
+    if (lista.grava()) return true;
+    Mensagem(UsuarioLogado + QStringLiteral(", o item em edição não foi gravado: ") + lista.erro().mensagem +
+                 QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
+    return false;
 }
 
 void FechaLista(Consulta& lista) {

@@ -59,7 +59,8 @@ QLabel* RodapeLista(QBoxLayout* raiz, const QString& texto, QWidget* pai);
 // True while a row is being typed or inserted.
 bool EdicaoPendente(const Consulta& lista);
 // Before the list is used: the pending row is dropped when it has no
-// description yet, stored otherwise.
-void TerminaPendente(Consulta& lista);
+// description yet, stored otherwise.  False (told) when it was not stored:
+// the row stays in edit and the list is not to be used as it stands.
+[[nodiscard]] bool TerminaPendente(Consulta& lista);
 // On leaving the screen: the pending row is dropped and the list closed.
 void FechaLista(Consulta& lista);

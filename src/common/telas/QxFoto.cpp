@@ -65,7 +65,13 @@ bool GravaNoBanco(const QImage& foto, Consulta* dados, const QString& campo, QLa
     foto.save(&buffer, "BMP");
     dados->edita();
     dados->campo(campo).defineBytes(bytes);
-    if (!dados->grava()) return false;
+    if (!dados->grava()) {
+        // The row stays in edit with the picture, to be saved or cancelled.
+        Mensagem(UsuarioLogado + QStringLiteral(", a imagem não foi gravada: ") + dados->erro().mensagem +
+                     QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return false;
+    }
     if (imagem) imagem->setPixmap(QPixmap::fromImage(foto));
     return true;
 }

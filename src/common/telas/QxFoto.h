@@ -20,7 +20,8 @@ class TFrmQxFoto : public QDialog {
 public:
     explicit TFrmQxFoto(QWidget* parent = nullptr);
 
-    // True when a picture was stored: into the column `campo` of `dados`
+    // True when a picture was stored (false when cancelled or refused, each
+    // told to the person but the cancel): into the column `campo` of `dados`
     // (written as a bitmap; `imagem`, when given, shows it), or, without a
     // dataset, into the file `arquivo`.  Limits below 1 mean no limit; with
     // `exata` a bitmap picked by the user must have exactly the limit size.

@@ -478,7 +478,10 @@ void TFormEmailEnviar::BtConfigClick() {
 }
 
 void TFormEmailEnviar::SalvarConfigClick() {
-    SalvaConfigEmail({EdConta->text(), EdSenha->text(), EdServidor->text(), EdPorta->text(), CbProtocolo->currentText()});
+    // Not saved (shown by the executor): the panel stays, with what was typed.
+    if (!SalvaConfigEmail(
+            {EdConta->text(), EdSenha->text(), EdServidor->text(), EdPorta->text(), CbProtocolo->currentText()}))
+        return;
     AssimilaConfigEmail();
     EdSenha->clear();
     PnConfig->hide();

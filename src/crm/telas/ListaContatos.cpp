@@ -418,7 +418,14 @@ bool TListaContatos::gravaLinha() {
 }
 
 void TListaContatos::GravarClick() {
-    acao([this] { gravaLinha(); });
+    acao([this] {
+        if (!gravaLinha() && Lista.estado() != EstadoConsulta::Navegacao)
+            // Refused by the server (a refusal of the checks told itself): the
+            // row stays in edit with what was typed.
+            Mensagem(UsuarioLogado + QStringLiteral(", o registro não foi gravado: ") + Lista.erro().mensagem +
+                         QStringLiteral(" !!!"),
+                     QStringLiteral("Atenção"));
+    });
 }
 
 void TListaContatos::CancelarClick() {

@@ -679,7 +679,8 @@ void PreparaListagemAgendados(TGenerico02& g, Consulta* vendedores, Consulta* vi
 void TAgendaVisita::SigaImprimirClick() {
     const QString vendedor = CbVendedorImpressao->currentText();
     if (vendedor.trimmed().isEmpty()) {
-        MontaListagemAgendados(vendedor, QString(), QString());
+        // Refused without a seller, which it tells: nothing is written.
+        static_cast<void>(MontaListagemAgendados(vendedor, QString(), QString()));
         CbVendedorImpressao->setFocus();
         return;
     }
@@ -742,7 +743,8 @@ void TAgendaVisita::entrouNoCampo(QObject* campo) {
         const QString exibe = QStringLiteral("(exibiragendavisita<>'N' or exibiragendavisita is null)");
         if (NomeModulo == u"ZELVARCASTELLANY") {
             // That edition schedules its resellers too: the workstation's staff list holds both.
-            CarregarRevendas(QStringLiteral(" and ") + exibe);
+            // A list that could not be filled has been told: not offered half.
+            if (!CarregarRevendas(QStringLiteral(" and ") + exibe)) return;
             abreLista(EdVendedor, TabelaVentp, QStringLiteral("tmp"), QStringLiteral("nome"), QString(), DbHoraInicio);
         } else {
             abreLista(EdVendedor, QStringLiteral("vendedor"), QStringLiteral("zelvarrede"), QStringLiteral("nome"),

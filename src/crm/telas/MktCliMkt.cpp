@@ -146,7 +146,8 @@ TClienteMarketing::TClienteMarketing(QWidget* pai) : TListaContatos(TipoListaCon
     });
     connect(DbgCliente, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (DbgCliente->campoDaColuna(i.column()).compare(QStringLiteral("LIGACAO"), Qt::CaseInsensitive) == 0)
-            ExecutaSemAborto([this] { RegistraLigacao(); });
+            // The double click ends here; a call not recorded was told.
+            ExecutaSemAborto([this] { static_cast<void>(RegistraLigacao()); });
     });
     // While a panel is open the row is not saved.
     connect(FiltroOff, &QPushButton::clicked, Gravar, [this] { Gravar->setEnabled(false); });
@@ -214,11 +215,16 @@ void TClienteMarketing::CapturaClick(const QString& escolhido) {
     MontaPrincipal(true);
 }
 
-void TClienteMarketing::RegistraLigacao() {
-    if (!Lista.ativo() || Lista.vazio() || Lista.campo(u"Ligacao").comoData().isValid()) return;
+bool TClienteMarketing::RegistraLigacao() {
+    if (!Lista.ativo() || Lista.vazio() || Lista.campo(u"Ligacao").comoData().isValid()) return true;
     Lista.edita();
     Lista.campo(u"Ligacao").defineData(QDate::currentDate());
-    Lista.grava();
+    if (Lista.grava()) return true;
+    const QString erro = Lista.erro().mensagem;
+    Lista.cancela();
+    Mensagem(UsuarioLogado + QStringLiteral(", a ligação não foi registrada: ") + erro + QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"));
+    return false;
 }
 
 void TClienteMarketing::PesquisaNome(const QString& texto) {

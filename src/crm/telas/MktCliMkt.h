@@ -33,8 +33,9 @@ public slots:
     void ConverterStandByClick();
     // Captures the file (the dialog asks for one when empty).
     void CapturaClick(const QString& arquivo = QString());
-    // A call made today: only on a row without one.
-    void RegistraLigacao();
+    // A call made today: only on a row without one.  False (told) when the
+    // row was not saved.
+    [[nodiscard]] bool RegistraLigacao();
     void PesquisaNome(const QString& texto);
     void MalaDireta1Click();
     void GerarMalaDiretaClick();

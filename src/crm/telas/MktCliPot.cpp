@@ -399,7 +399,10 @@ void TClientePotencial::SigaProspectarClick() {
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        GeraProspeccao(atividade, condicao_, [this](const QString& fantasia) { EdProc->setText(fantasia); });
+        // The count is shown on the way; a failed write stops the run and was
+        // shown by its executor, the activities created before it stay.
+        static_cast<void>(
+            GeraProspeccao(atividade, condicao_, [this](const QString& fantasia) { EdProc->setText(fantasia); }));
         QApplication::restoreOverrideCursor();
         PnProspeccao->hide();
         PnImportarTxt->hide();

@@ -378,9 +378,16 @@ void TMalaCliente::atualizaPagina() {
     Previa->reload();
 }
 
-void TMalaCliente::gravaPendentes() {
-    if (Editando(MalaCli)) MalaCli.grava();
-    if (Editando(MalaCliDet)) MalaCliDet.grava();
+bool TMalaCliente::gravaPendentes() {
+    for (Consulta* c : {&MalaCli, &MalaCliDet}) {
+        if (!Editando(*c) || c->grava()) continue;
+        // The row stays in edit with what was typed.
+        Mensagem(UsuarioLogado + QStringLiteral(", as alterações não foram gravadas: ") + c->erro().mensagem +
+                     QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        return false;
+    }
+    return true;
 }
 
 void TMalaCliente::IncluirClick() {
@@ -427,7 +434,7 @@ void TMalaCliente::ExcluirClick() {
 }
 
 void TMalaCliente::ClonarClick() {
-    gravaPendentes();
+    if (!gravaPendentes()) return;
     const QString id = IdAtual();
     if (id.isEmpty()) return;
     const QString novo = ClonaMala(id);
@@ -437,7 +444,7 @@ void TMalaCliente::ClonarClick() {
 }
 
 void TMalaCliente::CapturarFotoClick() {
-    gravaPendentes();
+    if (!gravaPendentes()) return;
     const QString id = IdAtual();
     if (id.isEmpty()) return;
     const QString nome = NomeImagemMala(id);
@@ -516,7 +523,7 @@ void TMalaCliente::ApagarFilaClick() {
 
 void TMalaCliente::DispararClick() {
     if (Envio.executando()) return;
-    gravaPendentes();
+    if (!gravaPendentes()) return;
     if (!MalaCliDet.ativo() || MalaCliDet.vazio()) {
         Mensagem(UsuarioLogado + QStringLiteral(", lista de email em branco !!!"), QStringLiteral("Atenção"));
         return;
@@ -541,7 +548,7 @@ void TMalaCliente::DispararClick() {
 
 void TMalaCliente::TestarEnvioClick() {
     if (!MalaCliDet.ativo() || MalaCliDet.vazio()) return;
-    gravaPendentes();
+    if (!gravaPendentes()) return;
     EnviaDestinatario(MalaCliDet.campo(u"email").comoTextoSql());
 }
 
@@ -598,7 +605,8 @@ bool TMalaCliente::eventFilter(QObject* objeto, QEvent* evento) {
 
 void TMalaCliente::closeEvent(QCloseEvent* evento) {
     Envio.cancela();
-    gravaPendentes();
+    // What was not saved was told; the window closes all the same.
+    static_cast<void>(gravaPendentes());
     DbgMala->setConsulta(nullptr);
     DbgEmails->setConsulta(nullptr);
     MalaCliDet.fecha();

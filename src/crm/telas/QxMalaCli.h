@@ -89,7 +89,9 @@ private:
     void abreCampanhas(const QString& recno = QString());
     void abreDestinatarios();
     void atualizaPagina();
-    void gravaPendentes();
+    // The campaign and the address being typed, saved; false (told) when one
+    // was not.
+    [[nodiscard]] bool gravaPendentes();
     Consulta* alvo_ = nullptr;  // the list the toolbar acts on
     QString idDestinatarios_;
     int observador_ = -1;

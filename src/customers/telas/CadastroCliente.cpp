@@ -1111,7 +1111,7 @@ void TCadastroCliente::AbreListaSuspensa(QWidget* caixa) {
     if (qobject_cast<QComboBox*>(caixa)) return;
     if (campo == u"vendedor") {
         // The active resellers and sellers, read afresh into the workstation's list.
-        CarregarRevendas(QString());
+        if (!CarregarRevendas(QString())) return;  // shown by the executor
         const QPoint p = caixa->mapToGlobal(QPoint(0, caixa->height()));
         PesquisaCombo(TabelaVentp, QStringLiteral("tmp"), QStringLiteral("nome"), QString(), qMax(caixa->width(), 200), p.x(),
                       p.y(), 200, nullptr, false, Cliente.campo(campo), Campos.value(QStringLiteral("foneresidencial")));

@@ -187,7 +187,9 @@ private:
     void abreDocumento(const QString& pdf);
     void mostraImagens();
     void gravaImagem(const QString& coluna, const QString& arquivo);
-    void poeImagemAnimal(const QByteArray& jpeg, bool gravar);
+    // The animal's picture into its row, saved with `gravar`; false (told)
+    // when that save failed.
+    [[nodiscard]] bool poeImagemAnimal(const QByteArray& jpeg, bool gravar);
     QHBoxLayout* botoesImagem(QWidget* pai, const QString& coluna, const char* capturar, const char* adicionar,
                               const char* limpar);
     void ligaEventos();

@@ -302,7 +302,7 @@ void TCadastroCliente::gravaImagem(const QString& coluna, const QString& arquivo
     mostraImagens();
 }
 
-void TCadastroCliente::poeImagemAnimal(const QByteArray& jpeg, bool gravar) {
+bool TCadastroCliente::poeImagemAnimal(const QByteArray& jpeg, bool gravar) {
     // The animal belongs to a stored customer.
     if (Cliente.estado() != EstadoConsulta::Navegacao) {
         TabelaAtiva = &Cliente;
@@ -312,7 +312,7 @@ void TCadastroCliente::poeImagemAnimal(const QByteArray& jpeg, bool gravar) {
         }
         if (Cliente.estado() != EstadoConsulta::Navegacao) throw AbortoSilencioso();
     }
-    if (!PetAnimal.ativo() || Cliente.vazio()) return;
+    if (!PetAnimal.ativo() || Cliente.vazio()) return true;
     TabelaAtiva = &PetAnimal;
     // A customer without animals gets one to hold the picture.
     if (PetAnimal.vazio() && PetAnimal.estado() == EstadoConsulta::Navegacao) PetAnimal.anexa();
@@ -320,8 +320,13 @@ void TCadastroCliente::poeImagemAnimal(const QByteArray& jpeg, bool gravar) {
     if (jpeg.isEmpty()) PetAnimal.campo(u"foto").defineNulo();
     else PetAnimal.campo(u"foto").defineBytes(jpeg);
     // A refusal (say, the new animal has no name yet) keeps the row and its
-    // picture in the edit, with the message and the control to fill in.
-    if (gravar) PetAnimal.grava();
+    // picture in the edit, with the message and the control to fill in; one
+    // of the server is told here.
+    if (!gravar || PetAnimal.grava()) return true;
+    Mensagem(UsuarioLogado + QStringLiteral(", a imagem não foi gravada: ") + PetAnimal.erro().mensagem +
+                 QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+    return false;
 }
 
 void TCadastroCliente::CapturarFotoClick(const QString& coluna, const QString& arquivoEscolhido) {
@@ -344,7 +349,8 @@ void TCadastroCliente::CapturarFotoClick(const QString& coluna, const QString& a
         Mensagem(UsuarioLogado + QStringLiteral(", a imagem não foi gravada !!!"), QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         throw AbortoSilencioso();
     }
-    poeImagemAnimal(jpeg, true);
+    // The button's action ends here; a picture not saved was told.
+    static_cast<void>(poeImagemAnimal(jpeg, true));
 }
 
 void TCadastroCliente::AdicionarImagemClick(const QString& coluna) {
@@ -354,7 +360,8 @@ void TCadastroCliente::AdicionarImagemClick(const QString& coluna) {
     if (!arquivo.open() || !imagem.save(&arquivo, "PNG")) return;
     arquivo.close();
     // The animal's picture waits in its edit for the next save.
-    if (coluna == u"animal") poeImagemAnimal(ImagemComoJpeg(arquivo.fileName()), false);
+    if (coluna == u"animal")
+        static_cast<void>(poeImagemAnimal(ImagemComoJpeg(arquivo.fileName()), false));  // not saved here
     else gravaImagem(coluna, arquivo.fileName());
 }
 
@@ -364,5 +371,6 @@ void TCadastroCliente::LimparImagemClick(const QString& coluna) {
         return;
     }
     if (!PetAnimal.ativo() || PetAnimal.vazio()) return;
-    poeImagemAnimal(QByteArray(), true);
+    // The button's action ends here; a picture not cleared was told.
+    static_cast<void>(poeImagemAnimal(QByteArray(), true));
 }

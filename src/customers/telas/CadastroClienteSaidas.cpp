@@ -369,7 +369,14 @@ void TCadastroCliente::GerarMalaDiretaClick() {
         DbgCliente->habilitaControles();
         linhas = LinhasEtiqueta(etiquetas, config.colunas);
     }
-    GravaEtiquetas(FormProceda->Tmp, linhas);
+    if (!GravaEtiquetas(FormProceda->Tmp, linhas)) {
+        // A sheet that is not this one is never printed in its place.
+        Mensagem(UsuarioLogado + QStringLiteral(", as etiquetas não puderam ser montadas: ") +
+                     FormProceda->Tmp.erro().mensagem + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        Cliente.primeiro();
+        return;
+    }
     // The label sheet is the relationship module's.
     PedidoEntrada pedido;
     pedido.entrada = QStringLiteral("ImprimeEtiqueta");

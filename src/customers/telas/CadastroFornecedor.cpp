@@ -672,12 +672,27 @@ QString TCadastroFornecedor::texto(const char* campo) const {
 
 qint64 TCadastroFornecedor::recnoAtual() const { return RecnoDoAtual(Fornec); }
 
+bool TCadastroFornecedor::gravaContato() {
+    bool gravou = false;
+    // A refusal of the save event is told by the event itself.
+    Protegido([this, &gravou] {
+        gravou = ContatoFornec.grava();
+        if (!gravou)
+            Mensagem(UsuarioLogado + QStringLiteral(", o contato não foi gravado: ") + ContatoFornec.erro().mensagem +
+                         QStringLiteral(" !!!"),
+                     QStringLiteral("Atenção"));
+    })();
+    return gravou;
+}
+
 void TCadastroFornecedor::Scroll() {
     if (Fornec.estado() == EstadoConsulta::Navegacao) mostraStatus(QString());
     QWidget* atual = Pagina->currentWidget();
     const QString id = Aspas(texto("id_fornecedor"));
     if (atual == Abas.value(QStringLiteral("Contato"))) {
-        if (ContatoFornec.ativo() && ContatoFornec.estado() != EstadoConsulta::Navegacao) Protegido([this] { ContatoFornec.grava(); })();
+        // A contact not saved was told; the list shows the supplier's stored ones.
+        if (ContatoFornec.ativo() && ContatoFornec.estado() != EstadoConsulta::Navegacao)
+            static_cast<void>(gravaContato());
         ContatoFornec.setSql(QStringLiteral("select * from forneccontato where registro=") + id + QStringLiteral(" order by contato"));
         AbreSql(ContatoFornec, FormProceda->ZelvarRede, ContatoFornec.sql());
     } else if (atual == Abas.value(QStringLiteral("Avaliação"))) {
@@ -997,7 +1012,13 @@ void TCadastroFornecedor::SigaEtiquetaClick() {
     }
     Fornec.habilitaControles();
     Fornec.primeiro();
-    GravaEtiquetas(FormProceda->Tmp, LinhasEtiqueta(etiquetas, config.colunas));
+    if (!GravaEtiquetas(FormProceda->Tmp, LinhasEtiqueta(etiquetas, config.colunas))) {
+        // A sheet that is not this one is never printed in its place.
+        Mensagem(UsuarioLogado + QStringLiteral(", as etiquetas não puderam ser montadas: ") +
+                     FormProceda->Tmp.erro().mensagem + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        return;
+    }
     // The label sheet is the relationship module's.
     PedidoEntrada pedido;
     pedido.entrada = QStringLiteral("ImprimeEtiqueta");

@@ -107,6 +107,8 @@ private:
     void aplicaDireitos();
     void abreLista(const QString& sql);
     void mostraTitulo();
+    // The contact being typed, saved; false (told) when it was not.
+    [[nodiscard]] bool gravaContato();
     void Scroll();
     void NovoFornecedor(Consulta& c);
     void AntesEditar();

@@ -924,7 +924,9 @@ void TVidaCliente::DbgDebitosDblClick() {
     marcando_ = true;
     if (RecPag.ativo() && !RecPag.vazio()) {
         const QString recno = RecPag.campo(u"recno").comoTexto();
-        Marcas.alterna(recno);
+        // The answer says whether it is marked now, which the grid shows; a
+        // statement refused was shown by its executor.
+        static_cast<void>(Marcas.alterna(recno));
         RecPag.atualiza();
         CorTituloGrade(DbgDebitos, CorModulo(), CorModuloFonte(), 0);
         RecPag.localiza(QStringLiteral("recno"), recno);
@@ -947,7 +949,8 @@ void TVidaCliente::SelecionarClick() {
         const int i = RecPag.indiceCampo(u"recno");
         if (RecPag.ativo() && i >= 0)
             for (int l = 0; l < RecPag.totalRegistros(); ++l) recnos << RecPag.textoNaLinha(l, i);
-        Marcas.marcaTodas(recnos);
+        // An entry left unmarked was shown, and the list shows it unmarked.
+        static_cast<void>(Marcas.marcaTodas(recnos));
     } else {
         Marcas.limpa();
     }

@@ -319,7 +319,8 @@ void TVidaCliente::BaixaClick() {
         return;
     }
     if (!RecPag.ativo() || RecPag.vazio()) return;
-    if (Marcas.vazia()) Marcas.marcaTodas({RecPag.campo(u"recno").comoTexto()});
+    // A mark that could not be written was shown: no settlement of nothing.
+    if (Marcas.vazia() && !Marcas.marcaTodas({RecPag.campo(u"recno").comoTexto()})) return;
     if (Marcas.recnos().size() > 1) BaixaMultipla();
     else BaixaUnica();
 }
@@ -398,7 +399,7 @@ void TVidaCliente::BaixaMultipla() {
     DtValorAtual->setText(TextoValor(Baixa.ValorDistribuirMultiplo));
     DtValorDistribuir->setText(TextoValor(Baixa.ValorDistribuirMultiplo));
     PnItemDistribuir->hide();
-    LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"))) return;  // told
     SigaDistribuir->setEnabled(false);
     AbreSql(PagarTmp, FormProceda->Tmp, QStringLiteral("select * from pagartmp"));
     DbgPagarTmp->setEnabled(true);
@@ -566,7 +567,7 @@ void TVidaCliente::SigaBaixaClick() {
         FocaCampo(EdValorReal, QStringLiteral("S"));
         return;
     }
-    LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"))) return;  // told
     if (!descontoAceito(true)) return;
     if (!EdValorReal->isReadOnly() && ValorBox(EdValorReal) < vp) mostraDiferenca();
     ValidaData(EdDataVencimento->text(), QStringLiteral("a data do Vencimento"), EdDataVencimento);
@@ -626,7 +627,9 @@ void TVidaCliente::SigaBaixaClick() {
                  atencao, QStringLiteral("ERRO"), 0, 0, 0, 0, forma ? static_cast<QWidget*>(EdForma) : nullptr);
         return;
     }
-    Vida::GravaLinhasRecibo(r.recibo);
+    // The settlement stands; a receipt line that could not be written was
+    // logged, and the receipt prints without it.
+    static_cast<void>(Vida::GravaLinhasRecibo(r.recibo));
     const QString cliente = p.cliente;
     const QString textoPago = TextoValor(pago);
     const auto pergunta = [](const QString& texto) {
@@ -641,8 +644,10 @@ void TVidaCliente::SigaBaixaClick() {
         break;
     case Vida::RamoBaixa::Prorrogacao:
         if (pergunta(QStringLiteral(", Deseja imprimir recibo de prorrogação de pagamento ? "))) {
-            Vida::MontaRecPagTp(r.documento.left(20), r.dataDocumento, DataParaTexto(p.vencimento), textoPago,
-                                QStringLiteral("NORMAL"));
+            // The extension stands; a receipt line not written was logged,
+            // and the receipt prints without it.
+            static_cast<void>(Vida::MontaRecPagTp(r.documento.left(20), r.dataDocumento, DataParaTexto(p.vencimento),
+                                                  textoPago, QStringLiteral("NORMAL")));
             ImprimirReciboProrrogacaoUnico();
         } else {
             RegistraLog(QStringLiteral("Prorrogação Impressão"),
@@ -665,8 +670,11 @@ void TVidaCliente::SigaBaixaClick() {
             RegistraLog(QStringLiteral("Prorrogação Impressão"), QStringLiteral("Não imprimiu Recibo de Pagamento do Cliente = ") +
                                                                      cliente + QStringLiteral(" por desistência do operador"));
         if (pergunta(QStringLiteral(", Deseja imprimir recibo de prorrogação de pagamento ? "))) {
-            Vida::MontaRecPagTp(r.documentoDiferenca, DataParaTexto(hoje), DataParaTexto(p.dataDiferenca),
-                                r.resto.texto(4), QStringLiteral("NORMAL"));
+            // The settlement stands; a receipt line not written was logged,
+            // and the receipt prints without it.
+            static_cast<void>(Vida::MontaRecPagTp(r.documentoDiferenca, DataParaTexto(hoje),
+                                                  DataParaTexto(p.dataDiferenca), r.resto.texto(4),
+                                                  QStringLiteral("NORMAL")));
             ImprimirReciboProrrogacaoUnico();
         } else {
             RegistraLog(QStringLiteral("Prorrogação Impressão"), QStringLiteral("Não imprimiu Recibo de Prorrogação do Cliente = ") +
@@ -691,7 +699,7 @@ void TVidaCliente::DistribuirClick() {
     ImCarne->setEnabled(false);
     PnBaixa->hide();
     PnBaixa->setEnabled(false);
-    LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"))) return;  // told
     DtValorAtual->setText(EdValorReal->text());
     DtValorDistribuir->setText(EdValorReal->text());
     SigaDistribuir->setEnabled(false);
@@ -765,7 +773,9 @@ void TVidaCliente::depoisLinhaPagamento() {
     const Vida::FormaPagamento forma = Vida::LeFormaPagamento(Campo_(PagarTmp, "formapagamento"));
     if (forma.achou && forma.qtdeDiv > 1) {
         for (const Vida::LinhaPagamento& l : Vida::LinhasPagamento())
-            if (l.recno == recno) Vida::DivideLinhaCartao(l, forma);
+            // A line not split (its statement shown by the executor) stays
+            // whole in the grid, to be split or paid as it is.
+            if (l.recno == recno) static_cast<void>(Vida::DivideLinhaCartao(l, forma));
         PagarTmp.atualiza();
     } else if (!forma.achou) {
         DbgPagarTmp->selecionaColuna(QStringLiteral("formapagamento"));
@@ -812,7 +822,7 @@ bool TVidaCliente::PagarTmpKeyPress(int tecla) {
 }
 
 void TVidaCliente::SigaDistribuirClick() {
-    LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"))) return;  // told
     if (Mensagem(Ap() + QStringLiteral(", Deseja distribuir os valores agora ? "), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
@@ -841,7 +851,9 @@ void TVidaCliente::SigaDistribuirClick() {
                  QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"));
         return;
     }
-    Vida::GravaLinhasRecibo(r.recibo);
+    // The settlement stands; a receipt line that could not be written was
+    // logged, and the receipt prints without it.
+    static_cast<void>(Vida::GravaLinhasRecibo(r.recibo));
     if (r.linhaSemPagamento) Baixa.Prorrogando = true;
     PnDistribuir->hide();
     AnalisaCredito(Origem::RecPag);
@@ -861,11 +873,15 @@ void TVidaCliente::SigaDistribuirClick() {
     if (Baixa.Prorrogando) {
         if (Mensagem(Ap() + QStringLiteral(", deseja imprimir recibo de prorrogação de Pagamento ? "),
                      QStringLiteral("Responda-me"), QStringLiteral("?")) == u"SIM") {
-            LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
+            // The payment is posted; a table that keeps earlier lines has
+            // been told, with the warning that the receipt may show them.
+            static_cast<void>(LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp")));
             for (const Vida::LinhaPagamento& l : d.linhas)
                 if (!(l.real > Dinheiro()) || !l.pagamento.isValid())
-                    Vida::MontaRecPagTp(l.documento, DataParaTexto(d.hoje), DataParaTexto(l.vencimento),
-                                        l.previsto.texto(4), QStringLiteral("DISTRIBUIDOR"));
+                    // A receipt line not written was logged; the receipt prints without it.
+                    static_cast<void>(Vida::MontaRecPagTp(l.documento, DataParaTexto(d.hoje),
+                                                          DataParaTexto(l.vencimento), l.previsto.texto(4),
+                                                          QStringLiteral("DISTRIBUIDOR")));
             ImprimirReciboProrrogacaoDistribuido();
         } else {
             RegistraLog(QStringLiteral("Prorrogação Impressão"), QStringLiteral("Não imprimiu Recibo de Prorrogação do Cliente = ") +
@@ -939,7 +955,9 @@ void TVidaCliente::ImprimirReciboTotal(Dinheiro valor) {
     RecibosVida::DadosRecibo d = DadosDoRecibo(*this, valor);
     d.parcial = Baixa.ValorDistribuirMultiplo != Dinheiro() && valor != Baixa.ValorDistribuirMultiplo;
     const QStringList linhas = RecibosVida::ReciboPagamento(d);
-    LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
+    // The receipt's lines are in hand; a table that keeps them has been told
+    // and is emptied again before the next receipt.
+    static_cast<void>(LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp")));
     Marcas.limpa();
     imprimeDuasVezes(linhas, ConfigLocal.CaixaPapel.trimmed() == u"BEMATECH - MP4200");
 }
@@ -952,7 +970,9 @@ void TVidaCliente::ImprimirReciboProrrogacaoUnico() {
         if (imprimeMemo) imprimeMemo(linhas, QStringLiteral("generica"), 10);
         else (void)ImprimeMemo(QStringLiteral("generica"), 10, &linhas);  // a failure was told to the user
     }
-    LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
+    // Printed; a table that keeps the lines has been told and is emptied
+    // again before the next receipt.
+    static_cast<void>(LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp")));
     Marcas.limpa();
 }
 
@@ -964,6 +984,8 @@ void TVidaCliente::ImprimirReciboProrrogacaoDistribuido() {
         if (imprimeMemo) imprimeMemo(linhas, QStringLiteral("generica"), 10);
         else (void)ImprimeMemo(QStringLiteral("generica"), 10, &linhas);  // a failure was told to the user
     }
-    LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
+    // Printed; a table that keeps the lines has been told and is emptied
+    // again before the next receipt.
+    static_cast<void>(LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp")));
     Marcas.limpa();
 }

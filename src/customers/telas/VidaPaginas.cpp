@@ -329,7 +329,9 @@ void TVidaCliente::SigaImprimeCarneClick() {
                               valor("documento").toString(), valor("datadocumento").toDate(), valor("datavencimento").toDate(),
                               Dinheiro::deDouble(valor("valorprevisto").toDouble()), total});
         }
-        Vida::GravaImpCarne(cupons);
+        // A row that was not written has been told; without the table emptied
+        // the booklet would show another customer's coupons.
+        if (Vida::GravaImpCarne(cupons) < 0) return;
         QWidget* f = CriaFormulario(QStringLiteral("TEstoqueMovimentoCarne"));
         PedidoEntrada p{QStringLiteral("VendaNotaPreview"), {QStringLiteral("select * from impcarne")}, true};
         ChamaEntrada(f, QStringLiteral("TEstoqueMovimentoCarne"), p);
@@ -462,8 +464,10 @@ void TVidaCliente::RelMovimentoGeralAnalitico() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const Vida::ResumoHistorico resumo =
         Vida::MontaHistoricoCompras(fantasia, TextoParaData(InicioRelato->text()), TextoParaData(FimRelato->text()));
-    TRelVidaCliente rel(resumo, subtitulo);
     QGuiApplication::restoreOverrideCursor();
+    // What failed has been told: no report of part of the history.
+    if (!resumo.completo) return;
+    TRelVidaCliente rel(resumo, subtitulo);
     if (mostraRelatorio) mostraRelatorio(rel.relatorio);
     else ImprimirQuickReport(this, rel.relatorio, QStringLiteral("V"));
 }
@@ -528,7 +532,8 @@ void TVidaCliente::ImFaturaClick() {
         return;
     }
     const QString cliente = Campo_(RecPag, "cliente").isEmpty() ? Campo_(Cliente, "fantasia") : Campo_(RecPag, "cliente");
-    Vida::MontaFatura(marcas, [&](const Vida::ResultadoFatura& f) {
+    // What was written is shown by the preview; a refused statement by its executor.
+    static_cast<void>(Vida::MontaFatura(marcas, [&](const Vida::ResultadoFatura& f) {
         if (mostraFatura) {
             mostraFatura(f.tabela);
             return;
@@ -567,7 +572,7 @@ void TVidaCliente::ImFaturaClick() {
         ImprimeFastReport(QStringLiteral("faturacliente-16022017.fr3"), FormProceda->NomeEmpresa, QString(), QString(),
                           ImFatura, QString(), QString(), 1);
         AtivaDbFrp(QStringLiteral("0"));
-    });
+    }));
 }
 
 void TVidaCliente::ImContratoClick() {

@@ -453,7 +453,8 @@ void TAutoria::SigaPeriodoClick() {
         p.matriz = FormProceda->MatrizFtp;
         p.filial = FormProceda->FilialFTP;
         p.conta = ContaIntercambio();
-        FilialReceberMatriz(rede, p);
+        // The receive tells its outcome itself, part by part.
+        static_cast<void>(FilialReceberMatriz(rede, p));
     }
     close();
 }
@@ -506,7 +507,8 @@ void TAutoria::EscolhaSigaClick() {
         p.fim = fim;
         p.filiais = marcados;
         p.conta = ContaIntercambio();
-        MatrizReceberFilial(rede, p);
+        // The receive tells its outcome itself, branch by branch.
+        static_cast<void>(MatrizReceberFilial(rede, p));
     }
     close();
 }
@@ -654,8 +656,14 @@ void TAutoria::ImprimirMalaDiretaClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ConfigEtiqueta c = configuracaoEditada();
     GravarConfiguracaoClick();
-    AnexaEtiquetasTeste(FormProceda->Tmp);
+    const bool anexadas = AnexaEtiquetasTeste(FormProceda->Tmp);
     QApplication::restoreOverrideCursor();
+    if (!anexadas) {
+        Mensagem(UsuarioLogado + QStringLiteral(", as etiquetas de teste não puderam ser montadas: ") +
+                     FormProceda->Tmp.erro().mensagem + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        return;
+    }
     // The sample prints on the same sheet as the real labels, so that what
     // the settings mean in millimetres is what the test shows.
     PedidoEntrada pedido;

@@ -259,8 +259,9 @@ void TBaixaMultipla::SigaBaixaAutomaticaClick() {
     const QFileInfo arquivo(EdArquivoBanco->text().trimmed());
     const ContasRetorno contas{EdTarifaPlano->text(), EdTarifaCentro->text(), EdJurosPlano->text(), EdJurosCentro->text()};
     QStringList memo;
-    LerRetornoBaixa(arquivo.fileName(), arquivo.absolutePath(), CbBancoConta->currentText().trimmed(), contas, memo,
-                    CkDataCredito->isChecked());
+    // A failure is told by the reading, and the memo shows what stood.
+    static_cast<void>(LerRetornoBaixa(arquivo.fileName(), arquivo.absolutePath(), CbBancoConta->currentText().trimmed(),
+                                      contas, memo, CkDataCredito->isChecked()));
     MeBaixaMultipla->setPlainText(memo.join(u'\n'));
 }
 

@@ -265,11 +265,13 @@ void TBoletoBancario::SigaBoletoClick() {
             DbObservacaoBanco->setFocus();
             return;
         }
-        EmitirBoletos(CkBoletoLazer->isChecked(), true, false, QString(), texto);
+        // A refusal or a failure is told by the issue itself.
+        static_cast<void>(EmitirBoletos(CkBoletoLazer->isChecked(), true, false, QString(), texto));
         close();
         return;
     }
-    if (CkBoletoLazer->isChecked()) EmitirBoletos(true, false, false, QString(), texto);
+    // A refusal or a failure is told by the issue itself.
+    if (CkBoletoLazer->isChecked()) static_cast<void>(EmitirBoletos(true, false, false, QString(), texto));
 }
 
 bool TBoletoBancario::eventFilter(QObject* alvo, QEvent* evento) {

@@ -112,9 +112,11 @@ TCobranca::TCobranca(QWidget* pai) : QWidget(pai), dados_(std::make_unique<TCobr
     FormAbertoNome(QStringLiteral("OndrelUsuario"), 1, false);
     AjustaForm(this);
     DataRetorno->setText(DataAtual);
-    ExecutaSemAborto([&] { dados_->Translacao(); });
+    // The desk opens whatever became of the archiving (logged, and repeated at
+    // the next opening) and of the marks (told).
+    ExecutaSemAborto([&] { static_cast<void>(dados_->Translacao()); });
     DiasFilter->setText(QStringLiteral("5"));
-    dados_->LimpaMarcas();
+    static_cast<void>(dados_->LimpaMarcas());
     carregaConfiguracao();
     preencheEmpresas();
     dados_->RecPag.eventos().depoisRolar = [this](Consulta&) {
@@ -808,7 +810,8 @@ void TCobranca::abrePaginaAtual() {
 
 void TCobranca::MarcaClick() {
     if (dados_->RecPag.estado() == EstadoConsulta::Edicao) dados_->RecPag.grava();
-    dados_->MarcaAtual();
+    // A refusal is told; a mark not written was shown by its executor.
+    static_cast<void>(dados_->MarcaAtual());
     DbgCobranca->viewport()->update();
 }
 
@@ -822,7 +825,8 @@ void TCobranca::IncluirClick() {
 void TCobranca::GravarClick() {
     if (dados_->Ocorreu.ativo() && dados_->Ocorreu.estado() == EstadoConsulta::Navegacao && !dados_->Ocorreu.vazio())
         dados_->Ocorreu.edita();
-    dados_->GravaOcorrencia();
+    // Refused or failed, it told why; the row stays in edit.
+    static_cast<void>(dados_->GravaOcorrencia());
 }
 
 void TCobranca::ExcluirClick() {
@@ -936,7 +940,8 @@ void TCobranca::EscolheOcorrencia() {
                QStringLiteral("Tipos de Ocorrências"), 300, 0, 0, 400, Campo(), QStringLiteral("recno"), QString(), nullptr,
                QString(), true, QString(), QString(), &recno);
     dados_->DefineTipoOcorrencia(recno);
-    dados_->GravaOcorrencia();
+    // Refused or failed, it told why; the row stays in edit.
+    static_cast<void>(dados_->GravaOcorrencia());
 }
 
 // ---- payment panel ---------------------------------------------------------------------------------------
@@ -1005,7 +1010,8 @@ void TCobranca::PagamentoSigaClick() {
         p.dataEntrada = TextoParaData(DataEntrada->text());
     }
     const auto parcelas = CalculaParcelas(p);
-    GravaParcelas(parcelas);
+    // Not written (shown by the executor): the grid keeps what it showed.
+    if (!GravaParcelas(parcelas)) return;
     AbreSql(*parcela_, FormProceda->Tmp, QStringLiteral("select * from parcela order by recno"), true);
     Dinheiro total;
     for (const auto& x : parcelas) total += x.valor;
@@ -1111,7 +1117,9 @@ void TCobranca::CadastroClienteClick() {
 // ---- printing ----------------------------------------------------------------------------------------
 
 void TCobranca::EscolheImpressao() {
-    if (dados_->Ocorreu.ativo() && dados_->Ocorreu.estado() != EstadoConsulta::Navegacao) dados_->GravaOcorrencia();
+    // An occurrence not saved (told) is finished before anything is printed.
+    if (dados_->Ocorreu.ativo() && dados_->Ocorreu.estado() != EstadoConsulta::Navegacao && !dados_->GravaOcorrencia())
+        return;
     mostraPainel(PnImprimir);
     CbTipoListagem->setFocus();
 }
@@ -1144,7 +1152,8 @@ void TCobranca::ImprimirClick(bool naImpressora) {
         atualizando_ = false;
         dados_->RecPag.primeiro();
     } else if (entrada == u"Aviso de Debito") {
-        ImprimeAvisoDebito(*dados_, naImpressora ? QStringLiteral("P") : QString(), DbgCobranca);
+        // False when the template could not be run, which the printing told.
+        static_cast<void>(ImprimeAvisoDebito(*dados_, naImpressora ? QStringLiteral("P") : QString(), DbgCobranca));
     } else if (carta) {
         const int n = entrada.section(u'(', 1).section(u')', 0, 0).trimmed().toInt();
         RemetenteCobranca r{EdRemetente->text(), CobCidadeEstado, CobEndereco, CobCep, CobTelefone, CobEmail, CobMensagemCarta};

@@ -516,7 +516,8 @@ bool ImprimeAvisoDebito(const TCobrancaArquivos& m, const QString& modo, QWidget
     if (!m.RecPag.ativo() || m.RecPag.vazio()) return false;
     FormProceda->ClienteEmail = m.RecPag.campo(u"cliente").comoTextoSql();
     JanelaProgresso(QStringLiteral("Montando Relatório"), QStringLiteral("criar"), QString(), 0, 1);
-    MontaAvisoDebito(m);
+    // The rows written print; a refused one was shown by its executor.
+    static_cast<void>(MontaAvisoDebito(m));
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     AtivaDbFrp(QStringLiteral("1"));
     TDbFrp* frp = DbFrp();

@@ -271,8 +271,9 @@ TCprContas::TCprContas(QWidget* pai) : QWidget(pai) {
     FormProceda->MostrarAvisoProcesso(QStringLiteral("Fazendo Carga de Arquivos"));
     Estado.OrdemPadrao = QStringLiteral("desc");
     Estado.TextoFiltro = QStringLiteral("Todo o Arquivo");
-    // The marks of this workstation start empty with every opening.
-    LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp"));
+    // The marks of this workstation start empty with every opening; marks that
+    // stay have been told and show in the list.
+    static_cast<void>(LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp")));
     dados_->CarregaPadroes();
     CkFirst50->setChecked(dados_->Recarrega50);
     FormProceda->MostrarAvisoProcesso(QString());
@@ -942,17 +943,22 @@ void TCprContas::GravarClick() {
     }
     // A value typed and not yet committed goes in first.
     if (QWidget* foco = focusWidget()) foco->clearFocus();
-    dados_->Gravar();
+    // Refused or failed, it told why; the entry stays in edit.
+    static_cast<void>(dados_->Gravar());
 }
 
 void TCprContas::CancelarClick() { dados_->Cancelar(); }
 
 void TCprContas::ExcluirClick() {
     if (botoes_.value(QStringLiteral("BtExcluir"))->isHidden()) return;
-    dados_->Excluir();
+    // Refused or failed, it told why.
+    static_cast<void>(dados_->Excluir());
 }
 
-void TCprContas::PerdidoClick() { dados_->EnviaPerdido(); }
+void TCprContas::PerdidoClick() {
+    // Refused or failed, it told why; the entry stays in edit.
+    static_cast<void>(dados_->EnviaPerdido());
+}
 void TCprContas::BtCalculadoraClick() { AbreCalculadora(QStringLiteral("N")); }
 
 bool TCprContas::eventFilter(QObject* objeto, QEvent* evento) {
@@ -991,9 +997,16 @@ bool TCprContas::eventFilter(QObject* objeto, QEvent* evento) {
     }
     return QWidget::eventFilter(objeto, evento);
 }
-void TCprContas::AtivarPerdidoClick() { dados_->AtivaPerdido(); }
-void TCprContas::ConciliarClick() { dados_->Conciliar(); }
-void TCprContas::BtRealizarClick() { dados_->Realizar(); }
+// Each operation below tells why it was refused or failed; the entry stays in edit.
+void TCprContas::AtivarPerdidoClick() {
+    static_cast<void>(dados_->AtivaPerdido());  // told by the operation
+}
+void TCprContas::ConciliarClick() {
+    static_cast<void>(dados_->Conciliar());  // told by the operation
+}
+void TCprContas::BtRealizarClick() {
+    static_cast<void>(dados_->Realizar());  // told by the operation
+}
 
 void TCprContas::ParlexClick() {
     Consulta& q = dados_->RecPag;
@@ -1074,7 +1087,9 @@ void TCprContas::DuploClick() {
     if (t == u"1" && q.campo(u"TipoLancamento").comoTexto() == u"DISTRIBUIDO" && !d.EstaMarcado(recno) &&
         !Pergunta(UsuarioLogado + QStringLiteral(", Este Evento é do Tipo (DISTRIBUIDO) tem certeza de que quer gerar Cheque / Baixa ?")))
         return;
-    d.AlternaMarca();
+    // Not changed (a statement refused and shown by its executor): the
+    // screen's marks stay as the stored ones.
+    if (!d.AlternaMarca()) return;
     if (Marcas(this).contains(recno)) Marcas(this).remove(recno);
     else Marcas(this).insert(recno);
     DbgRecPag->viewport()->update();
@@ -1123,7 +1138,9 @@ void TCprContas::resizeEvent(QResizeEvent* evento) {
 
 void TCprContas::closeEvent(QCloseEvent* evento) {
     PnFiltro->hide();
-    if (Estado.LancamentoGravado) Translacao(Estado.TipoAtual);
+    // The window closes whatever became of it: a step that failed was told,
+    // and the next close after a save runs them all again.
+    if (Estado.LancamentoGravado) static_cast<void>(Translacao(Estado.TipoAtual));
     Estado.CondicaoFiltro.clear();
     Estado.JuncaoFiltro.clear();
     CbTipoConta->setEnabled(true);
@@ -1315,7 +1332,9 @@ void TCprContas::DistribuirClick(bool doBotao) {
         DbgRecPag->setFocus();
         return;
     }
-    PnDistribuir->abre(PainelDistribuir::Modo::Distribuir, valor, tituloCliente(), colunaEmpresaVisivel());
+    // Lines that could not be prepared were told; the panel stays closed then.
+    static_cast<void>(
+        PnDistribuir->abre(PainelDistribuir::Modo::Distribuir, valor, tituloCliente(), colunaEmpresaVisivel()));
 }
 
 void TCprContas::BtRateioClick() {
@@ -1330,7 +1349,9 @@ void TCprContas::BtRateioClick() {
         DbgRecPag->setFocus();
         return;
     }
-    PnDistribuir->abre(PainelDistribuir::Modo::Ratear, valor, tituloCliente(), colunaEmpresaVisivel());
+    // Lines that could not be prepared were told; the panel stays closed then.
+    static_cast<void>(
+        PnDistribuir->abre(PainelDistribuir::Modo::Ratear, valor, tituloCliente(), colunaEmpresaVisivel()));
 }
 
 // The F3 to F6 search windows of the two grids: the chosen value goes into

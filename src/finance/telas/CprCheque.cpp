@@ -184,7 +184,9 @@ bool TFrmCprCheque::SigaImprimirChequeClick() {
         verso.posiciona(QStringLiteral("ValorExtenso1"), 3 * 18, 0);
         verso.imprime(this, QStringLiteral("P"));
     }
-    if (CkCopia->isChecked()) MontaCopiaCheque(NumeroCheque->text(), ValorCheque->text(), ChequeNominal->text(), conta_);
+    // The cheque stands; a copy that could not be made has been told.
+    if (CkCopia->isChecked())
+        static_cast<void>(MontaCopiaCheque(NumeroCheque->text(), ValorCheque->text(), ChequeNominal->text(), conta_));
     accept();
     return true;
 }
@@ -208,9 +210,10 @@ void TFrmCprCheque::MontaCheque(TChequeImpressao& superficie, const QHash<QStrin
     }
 }
 
-void MontaCopiaCheque(const QString& numero, const QString& valorCheque, const QString& favorecido, const QString& conta) {
+bool MontaCopiaCheque(const QString& numero, const QString& valorCheque, const QString& favorecido,
+                      const QString& conta) {
     Conexao& tmp = FormProceda->Tmp;
-    LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"))) return false;  // told
     Consulta q(&FormProceda->ZelvarRede);
     int linhas = 0;
     for (const QString& marca : Contas::MarcasEstacao()) {
@@ -218,19 +221,26 @@ void MontaCopiaCheque(const QString& numero, const QString& valorCheque, const Q
             q.vazio())
             continue;
         const double real = q.campo(u"ValorReal").comoReal();
-        tmp.executa(QStringLiteral("insert into recpagtp (valorprevisto,historico,cliente,documento,custoprincipal,custosecundario,"
-                                   "numerodocumento,nf,clienteconta) values (") +
-                    QStringList{Aspas(FloatSql(real > 0 ? real : q.campo(u"ValorPrevisto").comoReal())), Aspas(q.campo(u"historico").comoTexto()),
-                                Aspas(q.campo(u"cliente").comoTexto()), Aspas(q.campo(u"documento").comoTexto()),
-                                Aspas(q.campo(u"custoprincipal").comoTexto()), Aspas(q.campo(u"custosecundario").comoTexto()),
-                                Aspas(q.campo(u"numerodocumento").comoTexto()), Aspas(q.campo(u"nf").comoTexto()),
-                                Aspas(q.campo(u"clienteconta").comoTexto())}
-                        .join(u',') +
-                    u')');
+        // A line left out would make the copy lie about what the cheque paid.
+        const bool escrita = tmp.executa(
+            QStringLiteral(
+                "insert into recpagtp (valorprevisto,historico,cliente,documento,custoprincipal,custosecundario,"
+                "numerodocumento,nf,clienteconta) values (") +
+            QStringList{Aspas(FloatSql(real > 0 ? real : q.campo(u"ValorPrevisto").comoReal())),
+                        Aspas(q.campo(u"historico").comoTexto()), Aspas(q.campo(u"cliente").comoTexto()),
+                        Aspas(q.campo(u"documento").comoTexto()), Aspas(q.campo(u"custoprincipal").comoTexto()),
+                        Aspas(q.campo(u"custosecundario").comoTexto()), Aspas(q.campo(u"numerodocumento").comoTexto()),
+                        Aspas(q.campo(u"nf").comoTexto()), Aspas(q.campo(u"clienteconta").comoTexto())}
+                .join(u',') +
+            u')');
+        if (!escrita) {
+            Mensagem(tmp.erro().mensagem, QStringLiteral("Atenção"));
+            return false;
+        }
         ++linhas;
     }
     Consulta copia(&tmp);
-    if (!AbreSql(copia, tmp, QStringLiteral("select * from recpagtp"), false)) return;
+    if (!AbreSql(copia, tmp, QStringLiteral("select * from recpagtp"), false)) return false;
     QString n = numero, valor = FormProceda->Moeda + u' ' + QString(valorCheque).remove(u'*').trimmed(), nome = favorecido, c = conta;
     if (linhas < 2 && !copia.vazio()) {
         copia.primeiro();
@@ -257,4 +267,5 @@ void MontaCopiaCheque(const QString& numero, const QString& valorCheque, const Q
                                {"Assinatura", 80, "endereco"}});
     g->Lb(1).texto += FormProceda->Moeda;
     VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
+    return true;
 }

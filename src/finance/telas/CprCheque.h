@@ -43,4 +43,6 @@ private:
 };
 
 // The copy of a cheque: the marked entries it pays, as a listing preview.
-void MontaCopiaCheque(const QString& numero, const QString& valor, const QString& favorecido, const QString& conta);
+// False when its lines could not be written (told).
+[[nodiscard]] bool MontaCopiaCheque(const QString& numero, const QString& valor, const QString& favorecido,
+                                    const QString& conta);

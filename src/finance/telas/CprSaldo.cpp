@@ -151,7 +151,8 @@ bool TFrmCprSaldo::SigaSaldoClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Etapa->setValue(1);
     try {
-        ProcessaSaldoNovo(p, [this](int e) { Etapa->setValue(e); });
+        // The list shows what was computed; an incomplete one has been told.
+        static_cast<void>(ProcessaSaldoNovo(p, [this](int e) { Etapa->setValue(e); }));
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

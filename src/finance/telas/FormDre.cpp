@@ -199,13 +199,16 @@ void TFormDre::BtSigaClick() {
     const QString receita = CondicaoEmpresasDre(TextosMarcados(CbEmpresaReceita), CbEmpresaReceita->count());
     const QString despesa = CondicaoEmpresasDre(TextosMarcados(CbEmpresaDespesa), CbEmpresaDespesa->count());
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool calculado = false;
     try {
-        CalculaDre(DataInicio->text(), DataFim->text(), receita, despesa, DataHoje);
+        calculado = CalculaDre(DataInicio->text(), DataFim->text(), receita, despesa, DataHoje);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
     }
     QApplication::restoreOverrideCursor();
+    // What failed has been told: no statement of part of the period.
+    if (!calculado) return;
     MontaGrid();
 }
 
@@ -256,7 +259,8 @@ void TFormDre::BtConfigClick() {
 }
 
 void TFormDre::BtSalvarFiltroClick() {
-    GravaEscolhaEmpresasDre(TextosMarcados(CbEmpresaDespesa), TextosMarcados(CbEmpresaReceita));
+    // Not stored (the statement shown by its executor): no "stored", the panel stays.
+    if (!GravaEscolhaEmpresasDre(TextosMarcados(CbEmpresaDespesa), TextosMarcados(CbEmpresaReceita))) return;
     Mensagem(UsuarioLogado + QStringLiteral(", dados armazenados !!!"), QStringLiteral("Atenção"));
     PnEmpresas->hide();
 }
@@ -301,7 +305,7 @@ void TFormDre::MenuItem2Click() {
     const QTableWidgetItem* item = r >= 0 ? SortGrid->item(r, 0) : nullptr;
     if (!item) return;
     const LinhaDre& linha = grade.linhas[item->data(Qt::UserRole + 1).toInt()];
-    PreparaGraficoDre(linha);
+    if (!PreparaGraficoDre(linha)) return;  // shown by the executor
     auto* g = new TGraficoDre;
     // The chart stands on its own window, so its title names the line and the period it shows.
     g->GerarGraficoDre(linha.rotulo.trimmed(), DataInicio->text(), DataFim->text());

@@ -160,7 +160,7 @@ void TCprContas::MontaImpressao(const QString& tipoListagem) {
     if (!l.doRecPag) {
         if (ListagensContas::PreencheRecPagTp(dados_->RecPag, Estado.TipoAtual, apenas, ImpressaoContas::Marcas()) < 0)
             return;
-        if (tipoListagem == u"Romaneio de Cobrança") ListagensContas::AtrasoMedioRomaneio(DataHoje);
+        if (tipoListagem == u"Romaneio de Cobrança" && !ListagensContas::AtrasoMedioRomaneio(DataHoje)) return;
     }
     const bool analitica = tipoListagem == u"CprAnalitico";
     TGenerico* g = analitica ? static_cast<TGenerico*>(new TGenerico05) : static_cast<TGenerico*>(new TGenerico01);
@@ -291,7 +291,8 @@ void TCprContas::imprimirClick() {
     if (item == u"Cópia de Cheque") {
         const ImpressaoContas::CopiaCheque c = ImpressaoContas::MontaLinhasCopiaCheque(q, ImpressaoContas::Marcas(), FormProceda->Moeda);
         if (!c.feita) return fim();
-        MontaCopiaCheque(c.numero, c.valor, c.favorecido, c.conta);
+        // What failed has been told; nothing else to print.
+        static_cast<void>(MontaCopiaCheque(c.numero, c.valor, c.favorecido, c.conta));
         return;
     }
     const bool fr3 = item == u"Listagem Fr3";

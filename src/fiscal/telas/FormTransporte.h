@@ -70,7 +70,8 @@ public:
     // CT-e: the lists edited in place (passages, observations, collection
     // orders, cargo quantities, insurance): include, save, delete.
     void IncluiLinhaCte(fiscal::ListaTransporte lista);
-    void GravaLinhaCte(fiscal::ListaTransporte lista);
+    // False (told) when the row was not saved.
+    [[nodiscard]] bool GravaLinhaCte(fiscal::ListaTransporte lista);
     void ExcluiLinhaCte(fiscal::ListaTransporte lista);
     void ImEmailClick();
     // MDF-e: places, states crossed, units and seals, the totals page.

@@ -300,19 +300,26 @@ void TFormTransporte::btnIncluirDownloadAutorizadosClick() {
 }
 
 void TFormTransporte::imgExcluirCondutoresClick() {
-    excluiAtual(ListaTransporte::Condutores, QStringLiteral("Deseja excluir o registro selecionado?"));
+    // Declined, or refused and told by it.
+    static_cast<void>(
+        excluiAtual(ListaTransporte::Condutores, QStringLiteral("Deseja excluir o registro selecionado?")));
 }
 
 void TFormTransporte::imgExcluirValePedagioClick() {
-    excluiAtual(ListaTransporte::ValePedagio, QStringLiteral("Deseja excluir o registro selecionado?"));
+    // Declined, or refused and told by it.
+    static_cast<void>(
+        excluiAtual(ListaTransporte::ValePedagio, QStringLiteral("Deseja excluir o registro selecionado?")));
 }
 
 void TFormTransporte::btnExcluirLacreCabecalhoClick() {
-    excluiAtual(ListaTransporte::LacresCabecalho, QStringLiteral("Excluir o lacre selecionado?"));
+    // Declined, or refused and told by it.
+    static_cast<void>(excluiAtual(ListaTransporte::LacresCabecalho, QStringLiteral("Excluir o lacre selecionado?")));
 }
 
 void TFormTransporte::btnExcluirAutorizadosClick() {
-    excluiAtual(ListaTransporte::CpfCnpjDownload, QStringLiteral("Deseja excluir o registro selecionado?"));
+    // Declined, or refused and told by it.
+    static_cast<void>(
+        excluiAtual(ListaTransporte::CpfCnpjDownload, QStringLiteral("Deseja excluir o registro selecionado?")));
 }
 
 void TFormTransporte::btnExcluirReboqueClick() {
@@ -438,7 +445,9 @@ void TFormTransporte::btnIncluirCarregamentoClick() {
 }
 
 void TFormTransporte::imgExcluirLocalDescarregamentoClick() {
-    excluiAtual(ListaTransporte::Carregamento, QStringLiteral("Deseja excluir o registro selecionado?"));
+    // Declined, or refused and told by it.
+    static_cast<void>(
+        excluiAtual(ListaTransporte::Carregamento, QStringLiteral("Deseja excluir o registro selecionado?")));
 }
 
 void TFormTransporte::ImgIncluirUfPercursoClick() {
@@ -448,7 +457,9 @@ void TFormTransporte::ImgIncluirUfPercursoClick() {
 }
 
 void TFormTransporte::imgExcluirPercursoClick() {
-    excluiAtual(ListaTransporte::UfPercurso, QStringLiteral("Deseja excluir o registro selecionado?"));
+    // Declined, or refused and told by it.
+    static_cast<void>(
+        excluiAtual(ListaTransporte::UfPercurso, QStringLiteral("Deseja excluir o registro selecionado?")));
 }
 
 void TFormTransporte::btnVeiculoTracaoClick() {
@@ -501,22 +512,25 @@ void TFormTransporte::IncluiLinhaCte(ListaTransporte lista) {
     if (GradeDados* g = GradeFilha(lista)) g->focaGrade();
 }
 
-void TFormTransporte::GravaLinhaCte(ListaTransporte lista) {
+bool TFormTransporte::GravaLinhaCte(ListaTransporte lista) {
     Consulta& c = Filha(lista);
-    if (!c.ativo() || (c.estado() != EstadoConsulta::Edicao && c.estado() != EstadoConsulta::Insercao)) return;
+    if (!c.ativo() || (c.estado() != EstadoConsulta::Edicao && c.estado() != EstadoConsulta::Insercao)) return true;
     if (!c.grava()) {
         Mensagem(UsuarioLogado + QStringLiteral(", não foi possível gravar: ") + c.erro().mensagem, QStringLiteral("Atenção"),
                  QStringLiteral("ERRO"));
-        return;
+        return false;
     }
     if (lista != ListaTransporte::Passagem)
         Mensagem(UsuarioLogado + QStringLiteral(", alterações foram salvas!"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
                  CorVerdeTexto, 5);
+    return true;
 }
 
 void TFormTransporte::ExcluiLinhaCte(ListaTransporte lista) {
-    // A passage goes without a question.
-    excluiAtual(lista, lista == ListaTransporte::Passagem ? QString() : QStringLiteral("Deseja excluir o registro selecionado?"));
+    // A passage goes without a question.  Declined, or refused and told by it.
+    static_cast<void>(excluiAtual(lista, lista == ListaTransporte::Passagem
+                                             ? QString()
+                                             : QStringLiteral("Deseja excluir o registro selecionado?")));
 }
 
 void TFormTransporte::ImEmailClick() {
@@ -602,7 +616,10 @@ QWidget* TFormTransporte::paginaListaCte(QWidget* pai, ListaTransporte lista, co
         auto* gra = Botao(w, QString::fromLatin1(b.gravar), QStringLiteral("Gravar"), QString::fromUtf8(b.dicaGravar));
         auto* exc = Botao(w, QString::fromLatin1(b.excluir), QStringLiteral("Excluir"), QString::fromUtf8(b.dicaExcluir));
         connect(inc, &QPushButton::clicked, this, [this, lista] { Protegido([&] { IncluiLinhaCte(lista); }); });
-        connect(gra, &QPushButton::clicked, this, [this, lista] { Protegido([&] { GravaLinhaCte(lista); }); });
+        connect(gra, &QPushButton::clicked, this, [this, lista] {
+            // The button's action ends here; a row not saved was told.
+            Protegido([&] { static_cast<void>(GravaLinhaCte(lista)); });
+        });
         connect(exc, &QPushButton::clicked, this, [this, lista] { Protegido([&] { ExcluiLinhaCte(lista); }); });
         barra->addWidget(inc);
         barra->addWidget(gra);

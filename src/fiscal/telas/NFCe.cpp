@@ -767,7 +767,8 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
         fiscal::ArgumentosNota a = fiscal::ArgumentosNota::deLista(QStringList{QString()} + parametros_.mid(0, 13));
         a.mostrar = true;
         a.observacao.clear();
-        nota_.MostrarNotaFiscal(a);
+        // A loading that stopped told why; the screen opens on what was loaded.
+        static_cast<void>(nota_.MostrarNotaFiscal(a));
     }
     QString erro;
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
@@ -934,8 +935,12 @@ void TNotaFiscalEletronicaConsumidor::btnConsultarClick() {
     struct Cursor {
         ~Cursor() { QApplication::restoreOverrideCursor(); }
     } cursor;
-    nota_.Consultar(true);
+    const bool gravou = nota_.Consultar(true);
     MostrarRespostaXml(nota_.r.MemoResp);
+    if (!gravou)
+        MostraMensagem(
+            UsuarioLogado + QStringLiteral(", a resposta da consulta não foi gravada, consulte novamente !!!"),
+            {.titulo = QStringLiteral("Atenção"), .corTexto = CorVermelha});
     atualizaTela();
 }
 

@@ -236,7 +236,9 @@ private:
     void montaImportacao(QTabWidget* paginas);
     void montaTransportadora(QTabWidget* paginas);
     void atualizaPaginasDados();
-    void postaDadosNf();
+    // The page's pending row saved; false when it was not (told once the
+    // edit is over).
+    [[nodiscard]] bool postaDadosNf();
     QLabel *LbEmissaoInicio = nullptr, *LbEmissaoFim = nullptr;
     // The settings page (its own file).
     struct PaginaConfiguracao;

@@ -453,7 +453,9 @@ void TNotaFiscalEletronicaConsumidor::montaTransportadora(QTabWidget* paginas) {
                 if (t != t.toUpper()) e->setText(t.toUpper());
             });
         // Each change is on the row at once: the issue reads the row, not the screen.
-        connect(e, &QLineEdit::editingFinished, this, [this] { postaDadosNf(); });
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            static_cast<void>(postaDadosNf());  // a row not saved is told after the edit
+        });
         d.camposTransporte << e;
         return e;
     };
@@ -618,10 +620,23 @@ void TNotaFiscalEletronicaConsumidor::atualizaPaginasDados() {
     }
 }
 
-void TNotaFiscalEletronicaConsumidor::postaDadosNf() {
-    if (!dados_) return;
+bool TNotaFiscalEletronicaConsumidor::postaDadosNf() {
+    if (!dados_) return true;
     Consulta& q = dados_->DadosNF;
-    if (q.estado() == EstadoConsulta::Edicao || q.estado() == EstadoConsulta::Insercao) q.grava();
+    if (q.estado() != EstadoConsulta::Edicao && q.estado() != EstadoConsulta::Insercao) return true;
+    if (q.grava()) return true;
+    // Told once the edit or the focus change is over: no window inside it.
+    // The row stays in edit with what was typed.
+    const QString erro = q.erro().mensagem;
+    QMetaObject::invokeMethod(
+        this,
+        [erro] {
+            Mensagem(UsuarioLogado + QStringLiteral(", os dados da nota não foram gravados: ") + erro +
+                         QStringLiteral(" !!!"),
+                     QStringLiteral("Atenção"));
+        },
+        Qt::QueuedConnection);
+    return false;
 }
 
 // ---- references ------------------------------------------------------------------------------
@@ -743,7 +758,8 @@ void TNotaFiscalEletronicaConsumidor::SpeedReferenciasProdutorOKClick() {
     r.cnpj = d.EdtRefNFPCNPJ->text();
     r.ie = d.EdtRefNFPIE->text();
     r.isento = d.CheckRefNFPIsento->isChecked();
-    fiscal::IncluirReferenciaProdutor(nota_.r.EdtNumeroDocumento, nota_.r.EdtEmpresa, r);
+    // A row not written was shown by its executor; the list shows what stands.
+    static_cast<void>(fiscal::IncluirReferenciaProdutor(nota_.r.EdtNumeroDocumento, nota_.r.EdtEmpresa, r));
     for (QLineEdit* e : {d.EdtRefNFPSerie, d.EdtRefNFPnNF, d.EdtRefNFPAAMM, d.EdtRefNFPCNPJ, d.EdtRefNFPIE}) e->clear();
     d.DBGrid1->setFocus();
     d.PnReferenciasProdutor->hide();
@@ -779,12 +795,15 @@ void TNotaFiscalEletronicaConsumidor::SpeedButton9Click() {
     const fiscal::RegistroNotaFiscal& r = nota_.r;
     const QString modo = d.CbTipoIncCupom->currentText();
     if (d.Gbcupom02->isVisible() && modo == u"Manualmente") {
-        fiscal::IncluirCupomManual(r.EdtNumeroDocumento, r.EdtEmpresa, d.CbModeloCupom->currentText(), d.EdtNumEcf->text(),
-                                   d.EdtNumCOO->text());
+        // A row not written was shown by its executor; the list shows what stands.
+        static_cast<void>(fiscal::IncluirCupomManual(r.EdtNumeroDocumento, r.EdtEmpresa, d.CbModeloCupom->currentText(),
+                                                     d.EdtNumEcf->text(), d.EdtNumCOO->text()));
     } else if (d.Gbcupom01->isVisible() && modo == u"Por Periódo") {
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Incluindo registros..."));
-        fiscal::IncluirCuponsPeriodo(r.EdtNumeroDocumento, r.EdtEmpresa, d.CbModeloCupom->currentText(),
-                                     TextoParaData(d.DocumentoInicio->text()), TextoParaData(d.DocumentoFim->text()));
+        // The list shows the rows written; a refused one was shown by its executor.
+        static_cast<void>(fiscal::IncluirCuponsPeriodo(
+            r.EdtNumeroDocumento, r.EdtEmpresa, d.CbModeloCupom->currentText(),
+            TextoParaData(d.DocumentoInicio->text()), TextoParaData(d.DocumentoFim->text())));
         FormProceda->MostrarAvisoProcesso(QString());
     }
     ListarReferencias();
@@ -800,7 +819,7 @@ void TNotaFiscalEletronicaConsumidor::SpeedButton5Click() {
 // ---- transport -------------------------------------------------------------------------------
 
 void TNotaFiscalEletronicaConsumidor::DbgTransportadoraCloseUp() {
-    postaDadosNf();
+    if (!postaDadosNf()) return;  // told; the page keeps what was typed
     PaginasDados& d = *dados_;
     if (!fiscal::EscolheTransportadora(d.DbgTransportadora->currentText())) return;
     d.DadosNF.atualiza();
@@ -820,21 +839,24 @@ void TNotaFiscalEletronicaConsumidor::CaminhaoClick() {
 }
 
 void TNotaFiscalEletronicaConsumidor::BtLimparDadosClick() {
-    postaDadosNf();
-    fiscal::LimpaTransportadora();
+    if (!postaDadosNf()) return;  // told; the page keeps what was typed
+    // Not cleared (shown by the executor): the page read again shows the carrier.
+    static_cast<void>(fiscal::LimpaTransportadora());
     dados_->DadosNF.atualiza();
     dados_->DbgTransportadora->setCurrentText(QString());
 }
 
 void TNotaFiscalEletronicaConsumidor::RdEmitenteClick() {
-    postaDadosNf();
-    fiscal::DefineFretePorConta(QStringLiteral("0"));
+    if (!postaDadosNf()) return;  // told; the page keeps what was typed
+    // Not written (shown by the executor): the page read again shows the payer stored.
+    static_cast<void>(fiscal::DefineFretePorConta(QStringLiteral("0")));
     dados_->DadosNF.atualiza();
 }
 
 void TNotaFiscalEletronicaConsumidor::RdDestinatarioClick() {
-    postaDadosNf();
-    fiscal::DefineFretePorConta(QStringLiteral("1"));
+    if (!postaDadosNf()) return;  // told; the page keeps what was typed
+    // Not written (shown by the executor): the page read again shows the payer stored.
+    static_cast<void>(fiscal::DefineFretePorConta(QStringLiteral("1")));
     dados_->DadosNF.atualiza();
 }
 

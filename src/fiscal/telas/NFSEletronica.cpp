@@ -563,7 +563,8 @@ void TNFSEletronica::GuardarArquivoResposta(const QString& aNome, const QString&
 }
 
 void TNFSEletronica::btnSalvarConfigClick() {
-    GravarConfiguracao();
+    // Not stored (shown by the executor): no "saved", the page keeps what was typed.
+    if (!GravarConfiguracao()) return;
     GravarDadosComponente();
     AplicarConfiguracaoComponente();
     Mensagem(UsuarioLogado + QStringLiteral(", configurações salvas com sucesso !!!"), QStringLiteral("Sucesso !!!"),

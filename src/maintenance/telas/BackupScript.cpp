@@ -546,9 +546,12 @@ void TBackupScript::executaRestauracao() {
                  QStringLiteral("Importante responder !!!"), QStringLiteral("?"));
     if (verifica == u"SIM") {
         GravaMarcaRestauracao(base_);
-        if (GenericoDb)
-            GenericoDb->AtualizaVersao(VersaoSistema, QStringLiteral("configversao"), QStringLiteral("VersaoZelvarErp"),
-                                       QStringLiteral("configversao"), QStringLiteral("VersaoRedeZelvarErp"), 400);
+        if (GenericoDb && !GenericoDb->AtualizaVersao(VersaoSistema, QStringLiteral("configversao"),
+                                                      QStringLiteral("VersaoZelvarErp"), QStringLiteral("configversao"),
+                                                      QStringLiteral("VersaoRedeZelvarErp"), 400))
+            Mensagem(inicio() + QStringLiteral(", a verificação de arquivos não foi feita: faça-a depois indo em "
+                                               "utilitários e fazendo a ordenação de arquivos !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("OK"));
     }
     close();
 }

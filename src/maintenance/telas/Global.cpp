@@ -166,7 +166,7 @@ TConfiguracaoGlobal::TConfiguracaoGlobal(QWidget* pai) : QDialog(pai) {
     connect(Del, &QPushButton::clicked, this, [this] {
         // Acts only on the logo page: the logo is dropped from the network row.
         if (PaginaAtiva().compare(QStringLiteral("PgLogomarca"), Qt::CaseInsensitive) != 0) return;
-        ApagaLogoEmpresa(registros_.ConfigGeral);
+        if (!ApagaLogoEmpresa(registros_.ConfigGeral)) avisaNaoGravado(registros_.ConfigGeral);
     });
     auto* atalho = new QShortcut(QKeySequence(QStringLiteral("Alt+S")), this);
     connect(atalho, &QShortcut::activated, this, &TConfiguracaoGlobal::GravarConfigClick);
@@ -449,7 +449,10 @@ QWidget* TConfiguracaoGlobal::montaCampo(const CampoConfig& c, QWidget* pai) {
         auto* botao = new QPushButton(QStringLiteral("Escolher pasta"), linha);
         botao->setObjectName(QStringLiteral("BtPasta") + c.coluna);
         h->addWidget(botao);
-        connect(botao, &QPushButton::clicked, this, [this, c] { escolhePasta(c.tabela, c.coluna); });
+        connect(botao, &QPushButton::clicked, this, [this, c] {
+            // The button's action ends here; a folder not saved was shown.
+            static_cast<void>(escolhePasta(c.tabela, c.coluna));
+        });
         return linha;
     }
     if (c.dica.isEmpty()) return w;
@@ -474,9 +477,9 @@ QWidget* TConfiguracaoGlobal::montaCampo(const CampoConfig& c, QWidget* pai) {
     return linha;
 }
 
-void TConfiguracaoGlobal::escolhePasta(const QString& tabela, const QString& coluna) {
+bool TConfiguracaoGlobal::escolhePasta(const QString& tabela, const QString& coluna) {
     Consulta* q = registros_.PorTabela(tabela);
-    if (!q || !q->ativo() || q->vazio()) return;
+    if (!q || !q->ativo() || q->vazio()) return true;
     const bool contratos = tabela.compare(QLatin1String("configparvim"), Qt::CaseInsensitive) == 0;
     const QString titulo = contratos ? QStringLiteral("Informe a pasta onde serão armazenadas os contratos")
                                      : QStringLiteral("Informe a pasta onde serão armazenadas as fotos");
@@ -487,11 +490,17 @@ void TConfiguracaoGlobal::escolhePasta(const QString& tabela, const QString& col
     setWindowState(Qt::WindowMinimized);
     const QString arquivo = EscolheArquivo(titulo, filtro, inicio);
     setWindowState(estado);
-    if (arquivo.isEmpty()) return;
+    if (arquivo.isEmpty()) return true;
     if (!EmEdicao(*q)) q->edita();
     q->campo(coluna).define(QFileInfo(arquivo).absolutePath());
     // The law office's folder is read by the other workstations at once.
-    if (contratos) q->grava();
+    if (contratos && !q->grava()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a pasta dos contratos não foi gravada: ") +
+                     (q->conexao() ? q->conexao()->erro().mensagem : QString()) + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        return false;
+    }
+    return true;
 }
 
 QString TConfiguracaoGlobal::EscolheArquivo(const QString& titulo, const QString& filtro, const QString& inicio) {
@@ -526,7 +535,9 @@ void TConfiguracaoGlobal::BtLogoClick() {
     Consulta& g = registros_.ConfigGeral;
     if (!g.ativo() || g.vazio()) return;
     TFrmQxFoto foto(this);
-    foto.SalvarFotoBanco(this, windowState(), &g, QStringLiteral("logomarca"), nullptr, 300, 300, QString(), false);
+    // Cancelled, or refused and told by the picker.
+    static_cast<void>(foto.SalvarFotoBanco(this, windowState(), &g, QStringLiteral("logomarca"), nullptr, 300, 300,
+                                           QString(), false));
 }
 
 void TConfiguracaoGlobal::montaOficina(QWidget* pagina, QVBoxLayout* v) {
@@ -578,13 +589,22 @@ void TConfiguracaoGlobal::mostraOficina() {
 void TConfiguracaoGlobal::CkCarroClick() {
     for (QRadioButton* r : std::as_const(RbOficina)) {
         if (!r->isChecked()) continue;
-        GravaTipoOficina(registros_.ConfigOficina, r->objectName().mid(2));
+        if (!GravaTipoOficina(registros_.ConfigOficina, r->objectName().mid(2)))
+            avisaNaoGravado(registros_.ConfigOficina);
         return;
     }
 }
 
 void TConfiguracaoGlobal::CkImpClickCheck() {
-    GravaImpressoesOficina(registros_.ConfigOficina, TextosMarcados(CkImp));
+    if (!GravaImpressoesOficina(registros_.ConfigOficina, TextosMarcados(CkImp)))
+        avisaNaoGravado(registros_.ConfigOficina);
+}
+
+void TConfiguracaoGlobal::avisaNaoGravado(const Consulta& linha) {
+    // The row stays in edit: the save button writes it again.
+    Mensagem(UsuarioLogado + QStringLiteral(", a alteração não foi gravada: ") + linha.erro().mensagem +
+                 QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"));
 }
 
 void TConfiguracaoGlobal::aceitaColagem(QWidget* imagem, const QString& tabela, const QString& coluna) {
@@ -821,7 +841,8 @@ void TConfiguracaoGlobal::ImagemClick() {
     const QString arquivo = CaminhoPrograma(QStringLiteral("\\imagem\\logodental.bmp"));
     CriaPasta(QFileInfo(arquivo).path());
     TFrmQxFoto foto(this);
-    foto.SalvarFotoBanco(this, windowState(), nullptr, QString(), nullptr, 300, 300, arquivo, false);
+    // A file: cancelled, or not written and the logo shows the one that stands.
+    static_cast<void>(foto.SalvarFotoBanco(this, windowState(), nullptr, QString(), nullptr, 300, 300, arquivo, false));
     mostraLogoDental();
 }
 
@@ -989,7 +1010,8 @@ void TConfiguracaoGlobal::gravaMarcacoes(QListWidget* lista, const QString& colu
                                          const QStringList& catalogo) {
     QListWidgetItem* atual = TipoMovimentacao->currentItem();
     if (!atual) return;
-    GravaMarcacoes(registros_.ConfigGeral, coluna, copia, catalogo, atual->text(), TextosMarcados(lista));
+    if (!GravaMarcacoes(registros_.ConfigGeral, coluna, copia, catalogo, atual->text(), TextosMarcados(lista)))
+        avisaNaoGravado(registros_.ConfigGeral);
 }
 
 void TConfiguracaoGlobal::TipoImpressaoClickCheck() {
@@ -1092,7 +1114,8 @@ void TConfiguracaoGlobal::CxCfBtTestarLeitorClick() {
     Consulta& m = registros_.ConfigMaq;
     if (!m.ativo() || m.vazio()) return;
     if (!EmEdicao(m)) m.edita();
-    registros_.GravaLinhaMaquina();
+    // What was typed is read by the test from the row: not written, not tested.
+    if (!registros_.GravaLinhaMaquina()) return;
     const auto t = [&m](const char16_t* c) { return m.campo(QStringView(c)).comoTexto(); };
     EdResultadoLeitor->clear();
     if (!ComPort1->abre(t(u"leitorporta"), t(u"leitorbaudrate"), t(u"leitordatabits"), t(u"leitorstopbits"),
@@ -1342,7 +1365,7 @@ void TConfiguracaoGlobal::BtImpExtraIncluirClick() {
 }
 
 void TConfiguracaoGlobal::BtImpExtraSalvarClick() {
-    registros_.GravaImpressaoTipo();
+    static_cast<void>(registros_.GravaImpressaoTipo());  // refused or failed: told
     DbgImpressao->setFocus();
 }
 
@@ -1360,7 +1383,7 @@ void TConfiguracaoGlobal::BtImpExtraExcluirClick() {
 }
 
 void TConfiguracaoGlobal::BtImpExtraDesignClick() {
-    AlterarDesign(registros_.ImpressaoTipo);
+    static_cast<void>(AlterarDesign(registros_.ImpressaoTipo));  // refused or failed: told
     DbgImpressao->setFocus();
 }
 
@@ -1693,7 +1716,9 @@ bool TConfiguracaoGlobal::eventFilter(QObject* alvo, QEvent* evento) {
             if (m.ativo() && !m.vazio()) {
                 if (!EmEdicao(m)) m.edita();
                 m.campo(u"backupprogramado").define(QString());
-                registros_.GravaLinhaMaquina();
+                // A row not written was told to the person, and the field
+                // shows the cleared value still to be saved with the page.
+                static_cast<void>(registros_.GravaLinhaMaquina());
             }
             if (CbPais) CbPais->setFocus();
             return true;
@@ -1730,8 +1755,9 @@ void TConfiguracaoGlobal::CarregaLabelImposto() {
 
 void TConfiguracaoGlobal::GravarConfigClick() {
     if (PaginaAtiva().compare(QStringLiteral("PgImpressaoExtra"), Qt::CaseInsensitive) == 0) {
-        // On the layouts' page the save is the current layout's alone.
-        registros_.GravaImpressaoTipo();
+        // On the layouts' page the save is the current layout's alone
+        // (refused or failed, it is told).
+        static_cast<void>(registros_.GravaImpressaoTipo());
         DbgImpressao->setFocus();
         return;
     }

@@ -183,7 +183,9 @@ private:
     void montaImportacao(QWidget* pagina, QVBoxLayout* v);
     void montaReplicacao(QWidget* pagina, QVBoxLayout* v);
     void montaSom(QWidget* pagina, QVBoxLayout* v);
-    void escolhePasta(const QString& tabela, const QString& coluna);
+    // The folder button: the chosen folder into the column (the law office's
+    // saved at once); false (shown) when that save failed.
+    [[nodiscard]] bool escolhePasta(const QString& tabela, const QString& coluna);
     void montaLogomarca(QWidget* pagina, QVBoxLayout* v);
     void montaOficina(QWidget* pagina, QVBoxLayout* v);
     void mostraOficina();
@@ -200,6 +202,8 @@ private:
     void montaTimbrado(QWidget* pagina, QVBoxLayout* v);
     void mostraBalcao();
     void gravaMarcacoes(QListWidget* lista, const QString& coluna, QStringList& copia, const QStringList& catalogo);
+    // Tells that a row written at once was not (its server's message).
+    void avisaNaoGravado(const Consulta& linha);
     QTreeWidget* novaArvore(const QString& nome, QWidget* pai);
     void arvoreDuploClique(QTreeWidget* arvore, QTreeWidgetItem* item);
     void localiza();

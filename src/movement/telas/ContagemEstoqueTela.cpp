@@ -4,6 +4,7 @@
 #include "movement/ContagemEstoque.h"
 #include "movement/telas/EstoqueAjuste.h"
 #include "movement/telas/EstoqueTransferencia.h"
+#include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "platform/ui/Formularios.h"
 
@@ -82,7 +83,12 @@ void TFrmContagemEstoque::BtSigaClick(bool doBotao) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const AvisoContagem aviso = [this](const QString& texto) { Andamento(texto); };
     if (!doBotao) {
-        ContagemCurta(CkContarHistorico->isChecked(), aviso);
+        // Each failed statement was logged; the person is told before the
+        // window closes.
+        if (ContagemCurta(CkContarHistorico->isChecked(), aviso) > 0)
+            Mensagem(UsuarioLogado + QStringLiteral(", a contagem não foi concluída por inteiro, veja o registro de "
+                                                    "atividades !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
         close();
         return;
     }

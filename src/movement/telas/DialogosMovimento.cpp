@@ -11,6 +11,7 @@
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/Proceda.h"
 #include "platform/sys/CoresPadrao.h"
 
 #include <QApplication>
@@ -108,7 +109,10 @@ void TEstoqueMovimentoImportacao::MostraImportacao(const QString& recno) {
 void TEstoqueMovimentoImportacao::ExecutarClick() {
     for (EditDados* e : edits_) e->ligacao().confirma();
     try {
-        regras_.Executar();
+        if (!regras_.Executar())
+            Mensagem(UsuarioLogado + QStringLiteral(", as despesas não foram gravadas: ") +
+                         FormProceda->ZelvarRede.erro().mensagem + QStringLiteral(" !!!"),
+                     QStringLiteral("Atenção"));
     } catch (const AbortoSilencioso&) {
     }
 }
@@ -508,7 +512,8 @@ void TFormDetalheItem::BtSalvarClick() {
         regras_.VendaDet.campo(u"tipodecalculopis").define(CbTipoPis->currentText());
         regras_.VendaDet.campo(u"tipodecalculocofins").define(CbTipoCofins->currentText());
     }
-    regras_.Gravar();
+    // Refused or failed, its save told why; the dialog shows what stands.
+    static_cast<void>(regras_.Gravar());
     aplicaEstado();
 }
 
@@ -553,7 +558,8 @@ void TFormDetalheItem::closeEvent(QCloseEvent* evento) {
         else if (l.estado() != EstadoConsulta::Navegacao &&
                  Mensagem(UsuarioLogado + QStringLiteral(" houve modificações que não foram salvas deseja salvar?"),
                           QStringLiteral("Responda-me"), QStringLiteral("?"), 0, CorAmarela) == u"SIM")
-            regras_.Gravar();
+            // Refused or failed, its save told why; what was not saved goes.
+            static_cast<void>(regras_.Gravar());
         l.cancela();
     }
     QDialog::closeEvent(evento);

@@ -210,7 +210,10 @@ TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
         return DbgVenda ? DbgVenda->campoDaColuna(DbgVenda->currentIndex().column()) : QString();
     };
     // A code typed in a consignment return: the items still out are offered.
-    Dados->tela.AtalhoF3Itens = [this] { PesquisaDevolucaoConsignacao(); };
+    Dados->tela.AtalhoF3Itens = [this] {
+        // The key's look-up ends here; a list not cleaned was shown by its executor.
+        static_cast<void>(PesquisaDevolucaoConsignacao());
+    };
     Dados->tela.BtSerieClick = [this] { BtSerieClick(); };
     Dados->tela.ListaColuna = [this](bool cabecalho, const QString& coluna) {
         GradeDados* g = cabecalho ? DbgVenda : DbgVendaDetalhe;
@@ -946,7 +949,12 @@ void TEstoqueSaida::DescontoTotalExit() {
         bool& f;
         ~Volta() { f = false; }
     } volta{saindoDesconto_};
-    if (v.estado() != EstadoConsulta::Navegacao) v.grava();
+    // A pending header is saved, and that ends the exit, saved or refused
+    // (told by the save).
+    if (v.estado() != EstadoConsulta::Navegacao) {
+        static_cast<void>(gravaCabecalhoAgora());  // see above
+        return;
+    }
     DbgVenda->setFocus();
     recarregaFinanceiro();
     if (v.vazio()) return;
@@ -1015,9 +1023,11 @@ void TEstoqueSaida::RatiarDescontoClick() {
     if (Mensagem(UsuarioLogado + QStringLiteral(", deseja ratiar o desconto total entre os produtos deste lançamento ?"),
                  QStringLiteral("Responda-me"), QStringLiteral("?")) == u"SIM") {
         const QString recno = Texto(v, u"recno");
-        ConverterOrcamentoTotais(Texto(v, u"empresa"), Texto(v, u"Numero"));
-        if (ConfigAtiva(QStringLiteral("CustoMudaValor")) && Texto(v, u"tipo") == u"2")
-            Dados->RecalcularCusto(Texto(v, u"empresa"), Texto(v, u"Numero"), recno);
+        // Told after the rollback when it fails: the costs then stay as they are.
+        const bool rateado = ConverterOrcamentoTotais(Texto(v, u"empresa"), Texto(v, u"Numero"));
+        if (rateado && ConfigAtiva(QStringLiteral("CustoMudaValor")) && Texto(v, u"tipo") == u"2")
+            // On its own it tells a failure after its rollback.
+            static_cast<void>(Dados->RecalcularCusto(Texto(v, u"empresa"), Texto(v, u"Numero"), recno));
         v.atualiza();
         v.localiza(QStringLiteral("recno"), recno);
         MontaDetalhe(tipo().OrdemDetalhe);
@@ -1558,7 +1568,8 @@ bool TEstoqueSaida::AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers
         }
     }
     if ((tecla == Qt::Key_F11 || tecla == Qt::Key_F12) && origem == DescontoTotal) {
-        AtualizaMargens();
+        // The key's action ends here; a refused update was shown by its executor.
+        static_cast<void>(AtualizaMargens());
         return true;
     }
     return false;
@@ -1587,7 +1598,8 @@ void TEstoqueSaida::pesquisaCabecalho(const QString& coluna, bool f4) {
     const bool colunaCliente = c == u"nomecliente" || c == u"cliente";
     if (f4) {
         if (c == u"vendedor") {
-            CarregarRevendas(QString());
+            // A list that could not be filled has been told: not offered half.
+            if (!CarregarRevendas(QString())) return;
             PesquisaColunaLinha p;
             p.argumentos.tabela = TabelaVentp;
             p.argumentos.conexao = QStringLiteral("tmp");
@@ -1618,7 +1630,8 @@ void TEstoqueSaida::pesquisaCabecalho(const QString& coluna, bool f4) {
         return;
     }
     if (c == u"empresa") {
-        if (v.estado() != EstadoConsulta::Navegacao) ExecutaSemAborto([&] { v.grava(); });
+        // A header not saved (its save told why) does not change company.
+        if (v.estado() != EstadoConsulta::Navegacao && !gravaCabecalhoAgora()) return;
         const QString recno = Texto(v, u"recno");
         const QString antiga = Texto(v, u"empresa");
         const QString nova = EscolheEmpresaGrupo(antiga, antiga, Texto(v, u"Numero"), tipo().TabelaDetalhe,
@@ -1642,7 +1655,8 @@ void TEstoqueSaida::pesquisaCabecalho(const QString& coluna, bool f4) {
         }
         if (p->destino == u"placa" && !Texto(v, u"placa").isEmpty()) {
             const QString placa = Texto(v, u"placa");
-            ExecutaSemAborto([&] { v.grava(); });
+            // Not saved (its save told why): the header stays in edit.
+            if (!gravaCabecalhoAgora()) return;
             v.atualiza();
             v.localiza(QStringLiteral("placa"), placa);
             DbgVendaDetalhe->setFocus();
@@ -1682,7 +1696,8 @@ void TEstoqueSaida::pesquisaLinha(const QString& coluna, bool f4) {
         return;
     }
     if (texto == u"Devolução Venda Consignada" && c == u"codigo") {
-        PesquisaDevolucaoConsignacao();
+        // The look-up ends here; a list not cleaned was shown by its executor.
+        static_cast<void>(PesquisaDevolucaoConsignacao());
         return;
     }
     if (c == u"codigo" || c == u"descricao") {
@@ -1808,7 +1823,8 @@ void TEstoqueSaida::BtKitClick() {
                     {Texto(v, u"empresa"), Texto(v, u"Numero"), QString(), Texto(v, u"maquina"), Texto(v, u"tipo")}, true,
                     &postado);
     if (postado.toBool() && !recno.isEmpty()) {
-        Dados->TotalizaMovimento(recno);
+        // A failure was shown; the header is read again below as stored.
+        static_cast<void>(Dados->TotalizaMovimento(recno));
         v.atualiza();
         v.localiza(QStringLiteral("recno"), recno);
         MontaDetalhe(tipo().OrdemDetalhe);
@@ -1888,14 +1904,14 @@ void TEstoqueSaida::VerProdutosClick() {
     }
 }
 
-void TEstoqueSaida::PesquisaDevolucaoConsignacao() {
+bool TEstoqueSaida::PesquisaDevolucaoConsignacao() {
     Consulta* l = Dados->DetalheAtivo;
     Consulta& v = Dados->Venda;
     const QString placa = Texto(v, u"placa");
     if (l->vazio()) l->anexa();
     RelacaoConsignacao(Texto(v, u"empresa"), placa);
-    if (placa.trimmed().isEmpty()) return;
-    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detx where qtde=0"))) return;
+    if (placa.trimmed().isEmpty()) return true;
+    if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detx where qtde=0"))) return false;
     PesquisaColunaLinha p;
     p.argumentos.tabela = QStringLiteral("detx");
     p.argumentos.conexao = QStringLiteral("tmp");
@@ -1920,11 +1936,13 @@ void TEstoqueSaida::PesquisaDevolucaoConsignacao() {
     }
     DbgVendaDetalhe->selecionaColuna(QStringLiteral("Qtde"));
     DbgVendaDetalhe->setFocus();
+    return true;
 }
 
-void TEstoqueSaida::AtualizaMargens() {
+bool TEstoqueSaida::AtualizaMargens() {
     Consulta& l = Dados->VendaDet;
-    if (!l.ativo()) return;
+    if (!l.ativo()) return true;
+    bool ok = true;
     const int casas = FormProceda ? FormProceda->Decimais.toInt() : 2;
     for (l.primeiro(); !l.eof(); l.proximo()) {
         Consulta p(&FormProceda->ZelvarRede);
@@ -1937,10 +1955,15 @@ void TEstoqueSaida::AtualizaMargens() {
         if (custo <= 0) continue;
         const double margem = TruncaCasas(casas, (campos::N(p, u"precovenda") - custo) * 100 / custo);
         const double margemRevenda = TruncaCasas(casas, (campos::N(p, u"precorevenda") - custo) * 100 / custo);
-        if (!ExecutaSql(QStringLiteral("update estoque set margemlucro=") + FloatSql(margem) + QStringLiteral(",margemlucrorevenda=") +
-                        FloatSql(margemRevenda) + QStringLiteral(" where recno=") + Aspas(Texto(p, u"recno")))) break;  // shown by the executor; the margins not reached stay as they were;
+        if (!ExecutaSql(QStringLiteral("update estoque set margemlucro=") + FloatSql(margem) +
+                        QStringLiteral(",margemlucrorevenda=") + FloatSql(margemRevenda) +
+                        QStringLiteral(" where recno=") + Aspas(Texto(p, u"recno")))) {
+            ok = false;
+            break;
+        }
     }
     l.primeiro();
+    return ok;
 }
 
 void TEstoqueSaida::DbgVendaEnter() {
@@ -1975,17 +1998,21 @@ void TEstoqueSaida::DbgVendaDetalheEnter() {
     }
 }
 
+bool TEstoqueSaida::gravaCabecalhoAgora() {
+    Consulta& v = Dados->Venda;
+    // The header's save writes the row itself and ends the post silently:
+    // browsing again, it was saved; still in edit, it was refused and told.
+    ExecutaSemAborto([&v] { v.grava(); });
+    return v.estado() == EstadoConsulta::Navegacao;
+}
+
 void TEstoqueSaida::GravaCabecalhoPendente() {
     cabecalhoAGravar_ = false;
     Consulta& v = Dados->Venda;
     const auto pendente = [&v] { return v.estado() == EstadoConsulta::Edicao || v.estado() == EstadoConsulta::Insercao; };
     if (!pendente()) return;
     const QString antes = Texto(v, u"Numero");
-    try {
-        v.grava();
-    } catch (const AbortoSilencioso&) {
-    }
-    if (pendente()) {
+    if (!gravaCabecalhoAgora() || pendente()) {
         // Refused: the header is where it is corrected, the customer first
         // when there is none.  Entering the header grid sets nothing off.
         DbgVenda->setFocus(Qt::OtherFocusReason);
@@ -2410,7 +2437,8 @@ void TEstoqueSaida::BtVidroClick() {
                      Texto(v, u"Numero"), Texto(v, u"empresa")},
                     true);
     // The pieces came in as lines: the movement's totals follow.
-    if (!recno.isEmpty()) ExecutaSemAborto([&] { Dados->TotalizaMovimento(recno); });
+    // A failure was shown; the screen shows the header as stored.
+    if (!recno.isEmpty()) ExecutaSemAborto([&] { static_cast<void>(Dados->TotalizaMovimento(recno)); });
 }
 
 // ---- invoices ------------------------------------------------------------------------
@@ -2529,9 +2557,10 @@ void TEstoqueSaida::BtNfcClick() {
         Mensagem(TextoImpostosNaoCalculados(numero), Atencao3, QStringLiteral("OK"), 0, CorVermelha);
         return;
     }
-    // What the invoice will miss is told; the invoice screen is opened all the same.
     QString aviso;
-    VerificarConfiguracaoNfce(empresa, numero, &aviso, true);
+    // What the invoice will miss, a tax calculation that failed included, is
+    // shown by the check; the invoice screen is opened all the same.
+    static_cast<void>(VerificarConfiguracaoNfce(empresa, numero, &aviso, true));
     chamaProvisorio(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("MostrarNotaFiscal"),
                     {objectName(), nota, empresa, numero, Texto(v, u"natureza"), Texto(v, u"cliente"),
                      QStringLiteral("ESTOQUE"), tipo().OrdemDetalhe, QStringLiteral("N"), QString()},
@@ -2805,17 +2834,21 @@ void TEstoqueSaida::montaPainelImpressao() {
     PnImprimir->hide();
 }
 
-void TEstoqueSaida::preparaImpressao() {
-    // The layouts print what is on the server: pending edits go first.
+bool TEstoqueSaida::preparaImpressao() {
+    // The layouts print what is on the server: pending edits go first, and
+    // one not saved stops the printing.
     Consulta* linhas = Dados->DetalheAtivo;
     Consulta& v = Dados->Venda;
+    // Each save writes its row itself and ends the post silently: a row still
+    // pending afterwards was refused (and told by its save).
     if (Pendente(linhas)) {
         if (Texto(*linhas, u"Codigo").isEmpty() && Texto(*linhas, u"Descricao").isEmpty())
             linhas->cancela();
         else
-            linhas->grava();
+            ExecutaSemAborto([linhas] { linhas->grava(); });
     }
-    if (Pendente(&v)) v.grava();
+    if (!Pendente(linhas) && Pendente(&v)) ExecutaSemAborto([&v] { v.grava(); });
+    if (Pendente(linhas) || Pendente(&v)) return false;
     MontaDetalhe(tipo().OrdemDetalhe);
     if (CbTipoListagem->count() == 0) {
         CbTipoListagem->addItems(ModelosImpressaoTipo(TipoImpressaoCatalogo, CbTipo->currentText(),
@@ -2834,15 +2867,16 @@ void TEstoqueSaida::preparaImpressao() {
     // One row per layout, at least a hundred points of list.
     CbTipoListagem->setMinimumHeight(std::clamp(20 * CbTipoListagem->count(), 100, std::max(100, height() - 200)));
     PnImprimir->adjustSize();
+    return true;
 }
 
 void TEstoqueSaida::PreviewGeralClick() {
-    preparaImpressao();
+    if (!preparaImpressao()) return;
     MostraPainel(PnImprimir, CbTipoListagem, width(), height(), true);
 }
 
 void TEstoqueSaida::BtImprimirClick() {
-    preparaImpressao();
+    if (!preparaImpressao()) return;
     QStringList oferecidos;
     for (int i = 0; i < CbTipoListagem->count(); ++i) oferecidos << CbTipoListagem->item(i)->text();
     const ImpressaoDireta d = ImpressaoPadrao(ConfigGlobal.ImpressaoPadraoMovimento, oferecidos, CbTipo->currentText());

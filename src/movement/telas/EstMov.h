@@ -83,7 +83,8 @@ public:
     void NotaA5Letter();
     void NotaA4();
     void NotaA4UnidadeRelacionada();
-    void NotaA4Foto();
+    // False (told) when its scratch lines could not be written.
+    [[nodiscard]] bool NotaA4Foto();
     void GerarOrcamentoModeloNovo();
     void Bobina10();
     void Bobina12();
@@ -96,7 +97,8 @@ public:
     void BtFaturaClick();
     void FaturaCompleta();
     void BtEtiquetaClick();
-    void MontaEtiqueta();
+    // False (told) when its scratch rows could not be written.
+    [[nodiscard]] bool MontaEtiqueta();
     void BtBoletoClick();
     void CbTipoListagemDblClick();
     // Payment lines the last A5 note placed, plus one.
@@ -145,15 +147,21 @@ public:
     void BtValidadeClick();
     // The size/colour distribution of the current line.
     void BtGradeClick();
-    // F3 on a consignment return's code: the items still out.
-    void PesquisaDevolucaoConsignacao();
+    // F3 on a consignment return's code: the items still out.  False when
+    // their scratch list was not cleaned (shown by the executor; no look-up).
+    [[nodiscard]] bool PesquisaDevolucaoConsignacao();
     // F11/F12 in the discount: the profit margins of the lines' products.
-    void AtualizaMargens();
+    // False when an update was refused (shown by the executor; the margins
+    // not reached stay as they were).
+    [[nodiscard]] bool AtualizaMargens();
     void DbgVendaEnter();
     void DbgVendaDetalheEnter();
     // The header still pending when the item grid was entered, written once
     // that focus change is over; refused, the focus goes back to the header.
     void GravaCabecalhoPendente();
+    // The header saved now; false when its save refused or failed (the save
+    // tells why, and the header stays in edit).
+    [[nodiscard]] bool gravaCabecalhoAgora();
     // Leaving the item grid: the product register no longer opens on the line's product.
     void DbgVendaDetalheExit();
     // The calculator, beside the screen (not modal).
@@ -259,15 +267,20 @@ private:
     bool inicioLivre() const;
     QDate hoje() const;
     void montaPainelImpressao();
-    void preparaImpressao();
+    // Pending edits saved and the print panel filled; false when an edit was
+    // not saved (told by its save): the layouts print what is on the server.
+    [[nodiscard]] bool preparaImpressao();
     // The dispatcher's own models (ImpressaoMovimento.cpp).
     void imprimeModeloFast(const QString& modelo, QChar conjunto);
-    void listagemProdutos(const QString& modelo);
+    // False when its scratch table was not filled (shown by the executor;
+    // nothing printed).
+    [[nodiscard]] bool listagemProdutos(const QString& modelo);
     void contratoInterno(const QString& modelo);
     void notaExpedicao(bool custodia);
     void reciboMovimento();
     void formularioInstalacao(const QString& nome);
-    bool imprimeNotaA5(bool letter);
+    // False when declined, or when its lines could not be written (told).
+    [[nodiscard]] bool imprimeNotaA5(bool letter);
     // Enter on the header and the item grid: true when the screen moved the cursor.
     bool enterCabecalho();
     bool enterItens();

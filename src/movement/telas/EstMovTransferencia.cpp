@@ -320,7 +320,8 @@ TNotaFiscalUnica::TNotaFiscalUnica(QWidget* pai) : QWidget(pai) {
                   QStringLiteral(" asc"), false, true);
     ItemMarcavel(CkUniaoVendaTipo, QStringLiteral("Venda"), true);
     vendaTmp_ = new Consulta(&FormProceda->Tmp);
-    LimpaCapturaUniao();
+    // A list that stays has been told and shows in the grid.
+    static_cast<void>(LimpaCapturaUniao());
     reabre();
 }
 
@@ -386,7 +387,8 @@ void TNotaFiscalUnica::BtUnirVendaExcluirClick() {
     if (Mensagem(UsuarioLogado + QStringLiteral(", Deseja Excluir este Registro ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
-    RetiraCapturaUniao(vendaTmp_->campo(u"recno").comoTexto());
+    // Not removed (told): the list read again still shows it.
+    static_cast<void>(RetiraCapturaUniao(vendaTmp_->campo(u"recno").comoTexto()));
     reabre();
 }
 
@@ -398,7 +400,8 @@ void TNotaFiscalUnica::BtUnirVendaSigaClick() {
 }
 
 void TNotaFiscalUnica::BtCancelarClick() {
-    LimpaCapturaUniao();
+    // A list that stays has been told and shows in the grid.
+    static_cast<void>(LimpaCapturaUniao());
     BtUnirVendaSiga->setEnabled(false);
     filtroEditavel(true);
     reabre();

@@ -395,7 +395,8 @@ void TEstoqueAjuste::CbEmpresaChange() {
 }
 
 void TEstoqueAjuste::PgChange(int pagina) {
-    terminaPendente();
+    // A row not stored was told and stays in edit; the page changes all the same.
+    static_cast<void>(terminaPendente());
     abreLista(pagina == 0 ? QStringLiteral(" order by Codigo") : QStringLiteral(" limit 0,0"));
     if (pagina == 1) EdCodigo->setFocus();
 }
@@ -417,7 +418,7 @@ void TEstoqueAjuste::CancelarClick() {
     if (EdicaoPendente(Ajuste)) Ajuste.cancela();
 }
 
-void TEstoqueAjuste::terminaPendente() { TerminaPendente(Ajuste); }
+bool TEstoqueAjuste::terminaPendente() { return TerminaPendente(Ajuste); }
 
 void TEstoqueAjuste::ExcluirClick() {
     if (!Ajuste.ativo() || Ajuste.vazio()) return;
@@ -463,7 +464,7 @@ void TEstoqueAjuste::PreviewClick() {
 
 void TEstoqueAjuste::ImpressaoSigaClick() {
     PnImpressao->hide();
-    terminaPendente();
+    if (!terminaPendente()) return;
     const int tipo = CbTipoListagem->currentIndex();
     QString condicao;
     if (tipo == 0) condicao = faixa_;
@@ -512,7 +513,8 @@ void TEstoqueAjuste::ImpressaoSigaClick() {
 }
 
 void TEstoqueAjuste::AjusteSigaClick() {
-    terminaPendente();
+    // The list is posted as stored: not with a row that failed to be.
+    if (!terminaPendente()) return;
     // A second click while the posting runs would post the list again.
     AjusteSiga->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -551,8 +553,11 @@ void TEstoqueAjuste::SigaFornecedorClick() {
     if (empresa().isEmpty())
         AtencaoEFoca(UsuarioLogado + QStringLiteral(", você deve definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CapturaAjuste(empresa(), {CapturaGrupo->text().trimmed(), CapturaSubGrupo->text().trimmed(),
-                              CapturaDescricao->text().trimmed(), CapturaFornecedor->text().trimmed()});
+    // The list read again shows the lines written; a refused one was shown
+    // by its executor.
+    static_cast<void>(
+        CapturaAjuste(empresa(), {CapturaGrupo->text().trimmed(), CapturaSubGrupo->text().trimmed(),
+                                  CapturaDescricao->text().trimmed(), CapturaFornecedor->text().trimmed()}));
     QApplication::restoreOverrideCursor();
     PnCaptura->hide();
     abreLista(QString());

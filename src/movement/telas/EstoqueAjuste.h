@@ -77,7 +77,8 @@ protected:
 private:
     void abreLista(const QString& complemento = QStringLiteral(" order by Codigo"));
     void preparaEventos();
-    void terminaPendente();
+    // The pending row stored (see TerminaPendente); false when it was not.
+    [[nodiscard]] bool terminaPendente();
     void preencheProduto(const struct ProdutoAjuste& p, bool comCodigo);
     void antesGravar();
     bool teclaGrade(GradeDados* grade, int tecla);

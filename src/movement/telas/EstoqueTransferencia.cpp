@@ -209,17 +209,23 @@ void TEstoqueTransferencia::abreLista(const QString& ordem) {
 void TEstoqueTransferencia::atualizaPeso() { EdPeso->setText(QString::number(PesoTransferencia(), 'g', 15)); }
 
 void TEstoqueTransferencia::MostraTransfere(bool modal) {
-    if (Mensagem(UsuarioLogado + QStringLiteral(", se você vai transferir produtos lembre antes de fazer a contagem para ter "
-                                                "certeza do saldo do produto a ser transferido. Deseja fazer a contagem agora ?"),
-                 QStringLiteral("Lembrete !!!"), QStringLiteral("?"), 0, Amarelo) == u"SIM")
-        ContagemCurta(false, {});
+    if (Mensagem(UsuarioLogado +
+                     QStringLiteral(", se você vai transferir produtos lembre antes de fazer a contagem para ter "
+                                    "certeza do saldo do produto a ser transferido. Deseja fazer a contagem agora ?"),
+                 QStringLiteral("Lembrete !!!"), QStringLiteral("?"), 0, Amarelo) == u"SIM" &&
+        ContagemCurta(false, {}) > 0)
+        Mensagem(UsuarioLogado + QStringLiteral(", a contagem não foi concluída por inteiro (veja o registro de "
+                                                "atividades): confira o saldo antes de transferir !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, Amarelo);
     for (QComboBox* c : {CbOrigem, CbDestino, CbCapOrigem, CbCapDestino})
         PreencheCombo(c, rede(), QStringLiteral("empresa"), QStringLiteral("descricao"), QString(), QString(), false, true);
     PreencheCheckList(CkGrupo, rede(), QStringLiteral("grupo"), QStringLiteral("descricao"), QString(), true);
     PreencheCheckList(CkSubGrupo, rede(), QStringLiteral("subgrupo"), QStringLiteral("descricao"), QString(), true);
     PreencheCheckList(CkFornecedor, rede(), QStringLiteral("fornec"), QStringLiteral("fantasia"), QString(), false);
+    // The declaration logs what failed; the transfer's own statements report
+    // a column still missing.
     if (!ExisteCampo(rede(), QStringLiteral("transfere"), QStringLiteral("QtdeRelacionada")))
-        ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesGrades(), "transfere"));
+        static_cast<void>(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesGrades(), "transfere")));
     relacionadas_ = !TabelaVazia(QStringLiteral("estoqueunidade"));
     CbOrigem->setCurrentText(FormProceda->EmpresaPadrao);
     CbCapOrigem->setCurrentText(FormProceda->EmpresaPadrao);
@@ -274,7 +280,7 @@ void TEstoqueTransferencia::ExcluirTransfereClick() {
 }
 
 void TEstoqueTransferencia::PreviewTransfereClick() {
-    if (Transfere.estado() == EstadoConsulta::Edicao) TerminaPendente(Transfere);
+    if (Transfere.estado() == EstadoConsulta::Edicao && !TerminaPendente(Transfere)) return;
     Consulta imp(&rede(), QStringLiteral("TransfereImp"));
     if (!AbreSql(imp, rede(),
                  QStringLiteral("select recno,codigo,transfere,codigofornecedor,descricao,unidade,fornecedor,truncate(precocusto,2) "

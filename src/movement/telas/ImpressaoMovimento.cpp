@@ -174,7 +174,10 @@ void TEstoqueSaida::SigaImprimirClick() {
     const QString H = tipo().TabelaMovimento, D = tipo().TabelaDetalhe;
     const QString e = Txt(v, u"Empresa"), n = Txt(v, u"Numero");
     switch (d.acao) {
-        case A::ListagemProdutos: listagemProdutos(d.modelo); break;
+        case A::ListagemProdutos:
+            // Nothing printed; a refused statement was shown by its executor.
+            static_cast<void>(listagemProdutos(d.modelo));
+            break;
         case A::CompromissoDeposito:
             AbreEntrada(QStringLiteral("TCompromissoDeposito"), QStringLiteral("CompromissoDeposito"),
                         {Dados->RecPag.sql(), QStringLiteral("movimento")});
@@ -186,7 +189,10 @@ void TEstoqueSaida::SigaImprimirClick() {
         case A::NotaCustodia: notaExpedicao(true); break;
         case A::NotaLocacao: NotaA4Locacao(); break;
         case A::Contrato: ImprimirContrato3(); break;
-        case A::NotaA4Foto: NotaA4Foto(); break;
+        case A::NotaA4Foto:
+            // Told by it when the note could not be made; nothing printed then.
+            static_cast<void>(NotaA4Foto());
+            break;
         case A::NotaA4UnidadeRelacionada: NotaA4UnidadeRelacionada(); break;
         case A::NotaA5: NotaA5(); break;
         case A::NotaA5Letter: NotaA5Letter(); break;
@@ -196,7 +202,10 @@ void TEstoqueSaida::SigaImprimirClick() {
         case A::FaturaPreImpressa: BtFaturaClick(); break;
         case A::FaturaCompleta: FaturaCompleta(); break;
         case A::Recibo: reciboMovimento(); break;
-        case A::Etiqueta: MontaEtiqueta(); break;
+        case A::Etiqueta:
+            // Told by it when the sheet could not be made; nothing printed then.
+            static_cast<void>(MontaEtiqueta());
+            break;
         case A::Bobina12: Bobina12(); break;
         case A::Bobina10: Bobina10(); break;
         case A::CaixaNotaVenda:
@@ -289,14 +298,14 @@ void TEstoqueSaida::formularioInstalacao(const QString& nome) {
     imprimeModeloFast(arquivo, u'E');
 }
 
-void TEstoqueSaida::listagemProdutos(const QString& modelo) {
+bool TEstoqueSaida::listagemProdutos(const QString& modelo) {
     const QString t = NomeTabelaTmp();
     // A scratch table that may not exist.
     (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE ") + t, false);
     if (!ExecutaSqlTmpLocal(QStringLiteral("CREATE TABLE ") + t +
                             QStringLiteral("(empresa varchar(15),numero varchar(20),data date,cliente varchar(60),codigo varchar(20),"
                                            "descricao varchar(80),observacao blob,qtde double (16,4),INDEX NewIndex (numero,empresa))")))
-        return;
+        return false;
     Consulta movimentos(&Rede());
     AbreSql(movimentos, Rede(), Dados->Venda.sql());
     for (movimentos.primeiro(); movimentos.ativo() && !movimentos.eof(); movimentos.proximo()) {
@@ -314,7 +323,7 @@ void TEstoqueSaida::listagemProdutos(const QString& modelo) {
                                     Aspas(Txt(linhas, u"codigo")) + u',' + Aspas(Txt(linhas, u"descricao")) + u',' +
                                     Aspas(Txt(movimentos, u"observacao")) + u',' + Aspas(FloatSql(Real(linhas, u"qtde"))) + u')')) {
                 (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE ") + t, false);  // clean-up, as at the end
-                return;  // shown by the executor: a listing with lines missing is not printed
+                return false;  // shown by the executor: a listing with lines missing is not printed
             }
     }
     AtivaDbFrp(QStringLiteral("1"));
@@ -341,6 +350,7 @@ void TEstoqueSaida::listagemProdutos(const QString& modelo) {
     // The scratch table is the workstation's; it does not outlive the listing.
     // Clean-up: a table left behind is this workstation's scratch.
     (void)ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE ") + t, false);
+    return true;
 }
 
 void TEstoqueSaida::contratoInterno(const QString& modelo) {
@@ -486,8 +496,12 @@ void TEstoqueSaida::CartaRapidaComprimida() {
 
 // ---- A5 notes -------------------------------------------------------------------------------
 
-void TEstoqueSaida::NotaA5() { imprimeNotaA5(false); }
-void TEstoqueSaida::NotaA5Letter() { imprimeNotaA5(true); }
+void TEstoqueSaida::NotaA5() {
+    static_cast<void>(imprimeNotaA5(false));  // declined or not made: told by it
+}
+void TEstoqueSaida::NotaA5Letter() {
+    static_cast<void>(imprimeNotaA5(true));  // declined or not made: told by it
+}
 
 bool TEstoqueSaida::imprimeNotaA5(bool letter) {
     Consulta& v = Dados->Venda;
@@ -516,7 +530,8 @@ bool TEstoqueSaida::imprimeNotaA5(bool letter) {
             l->ImpTmp.setConexao(&FormProceda->Tmp);
             if (!AbreSql(l->ImpTmp, FormProceda->Tmp, QStringLiteral("select * from vendadet order by recno"), false) ||
                 !l->ImpTmp.ativo()) {
-                ExecutaDaLista(DeclaracoesTemporarias(), "tmp\\vendadet");
+                // The open below reports a table still missing.
+                static_cast<void>(ExecutaDaLista(DeclaracoesTemporarias(), "tmp\\vendadet"));
                 AbreSql(l->ImpTmp, FormProceda->Tmp, QStringLiteral("select * from vendadet order by recno"));
             }
             const bool localizacao = ConfigAtiva(QStringLiteral("notaa5letterlocalizacao"));
@@ -537,7 +552,13 @@ bool TEstoqueSaida::imprimeNotaA5(bool letter) {
                         l->ImpTmp.campo(QString::fromUtf16(c)).define(f.comoTextoSql());
                 }
                 if (l->ImpTmp.temCampo(u"detalhada")) l->ImpTmp.campo(u"detalhada").define(detalhada);
-                l->ImpTmp.grava();
+                if (!l->ImpTmp.grava()) {
+                    // A note without one of its lines is no note.
+                    Mensagem(UsuarioLogado + QStringLiteral(", a nota não pôde ser montada: ") +
+                                 l->ImpTmp.erro().mensagem + QStringLiteral(" !!!"),
+                             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
+                    return false;
+                }
             }
             l->ImpTmp.primeiro();
         } else {
@@ -744,7 +765,7 @@ void TEstoqueSaida::NotaA4UnidadeRelacionada() {
     VisualizarRelatorioFortes(nota, n.relatorio, QStringLiteral("S"), false, QStringLiteral("V"), 1, QString(), QString());
 }
 
-void TEstoqueSaida::NotaA4Foto() {
+bool TEstoqueSaida::NotaA4Foto() {
     Consulta& v = Dados->Venda;
     Consulta& recpag = Dados->RecPag;
     const CabecalhoImpressao h = LeCabecalho(v);
@@ -757,15 +778,19 @@ void TEstoqueSaida::NotaA4Foto() {
         !PerguntaImpressao(QStringLiteral(", não existe pagamentos associados deseja imprimir mesmo assim ?"))) {
         // Declined: the screen comes back as it was.
         FechaFormsMovimento();
-        return;
+        return true;
     }
     Espera espera;
     auto* nota = new FormNota<NotaFotoMovimento>;
     NotaFotoMovimento& n = nota->nota;
     {
         Congela congela{Dados->DetalheAtivo, &recpag};
-        LimpaTabelaTmp(QStringLiteral("vendadet"), QStringLiteral("Tmp"));
-        LimpaTabelaTmp(QStringLiteral("detalhe"), QStringLiteral("Tmp"));
+        // Told by LimpaTabelaTmp: a note over another's lines is no note.
+        if (!LimpaTabelaTmp(QStringLiteral("vendadet"), QStringLiteral("Tmp")) ||
+            !LimpaTabelaTmp(QStringLiteral("detalhe"), QStringLiteral("Tmp"))) {
+            delete nota;
+            return false;
+        }
         const QString moeda = FormProceda->Moeda;
         n.c(QStringLiteral("LbTotalNota")).texto = QStringLiteral("Total  da Nota ") + moeda + QStringLiteral(" :");
         n.c(QStringLiteral("LbTotalPagar")).texto = QStringLiteral("Total  a Pagar ") + moeda + QStringLiteral(" :");
@@ -781,7 +806,8 @@ void TEstoqueSaida::NotaA4Foto() {
         auto copia = std::make_unique<Consulta>(&FormProceda->Tmp, QStringLiteral("ImpTmp"));
         Consulta& tmp = *copia;
         if (!AbreSql(tmp, FormProceda->Tmp, QStringLiteral("select * from vendadet order by lote,recno"), false) || !tmp.ativo()) {
-            ExecutaDaLista(DeclaracoesTemporarias(), "tmp\\vendadet");
+            // The open below reports a table still missing.
+            static_cast<void>(ExecutaDaLista(DeclaracoesTemporarias(), "tmp\\vendadet"));
             AbreSql(tmp, FormProceda->Tmp, QStringLiteral("select * from vendadet order by lote,recno"));
         }
         double soma = 0, ipi = 0, quantidade = 0;
@@ -803,7 +829,14 @@ void TEstoqueSaida::NotaA4Foto() {
                 if (f.valido() && tmp.temCampo(QString::fromUtf16(destino)))
                     tmp.campo(QString::fromUtf16(destino)).define(f.comoTextoSql());
             }
-            tmp.grava();
+            if (!tmp.grava()) {
+                // A note without one of its lines is no note.
+                Mensagem(UsuarioLogado + QStringLiteral(", a nota não pôde ser montada: ") + tmp.erro().mensagem +
+                             QStringLiteral(" !!!"),
+                         QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
+                delete nota;
+                return false;
+            }
             soma += Real(q, u"Total");
             ipi += Real(q, u"vlipi");
             ++copiadas;
@@ -819,6 +852,7 @@ void TEstoqueSaida::NotaA4Foto() {
     Dados->Venda.localiza(QStringLiteral("recno"), recno);
     if (ModoImpressao != u"V") FechaFormsMovimento();
     DbgVenda->setFocus();
+    return true;
 }
 
 void TEstoqueSaida::GerarOrcamentoModeloNovo() {
@@ -923,9 +957,13 @@ namespace {
 
 // The duplicate rows of the movement's finance rows, one each, in the
 // report's table (the workstation's `impdup<n>`).
-void MontaDuplicataDe(Consulta& recpag, Consulta& impDup) {
+// The invoice's rows into its scratch table; false (told) when one could not
+// be written: an invoice missing a duplicate is not printed.
+bool MontaDuplicataDe(Consulta& recpag, Consulta& impDup) {
     Espera espera;
-    LimpaTabelaTmp(TabelaImpDup, QStringLiteral("ZelvarLocal"));
+    // A table that keeps earlier rows has been told, with the warning that the
+    // duplicate may show them.
+    static_cast<void>(LimpaTabelaTmp(TabelaImpDup, QStringLiteral("ZelvarLocal")));
     AbreSql(impDup, FormProceda->ZelvarLocal, impDup.sql());
     const QString sql = recpag.sql();
     for (recpag.primeiro(); recpag.ativo() && !recpag.eof() && !recpag.vazio(); recpag.proximo()) {
@@ -972,10 +1010,19 @@ void MontaDuplicataDe(Consulta& recpag, Consulta& impDup) {
         poe(u"extenso", ValorPorExtenso(Real(recpag, u"VALORPREVISTO")).toUpper());
         const int f = documento.indexOf(QStringLiteral("-F"));
         poe(u"fatura", f >= 0 ? documento.left(f) : documento);
-        impDup.grava();
+        if (!impDup.grava()) {
+            Mensagem(UsuarioLogado + QStringLiteral(", a fatura não pôde ser montada: ") + impDup.erro().mensagem +
+                         QStringLiteral(" !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha);
+            impDup.cancela();
+            recpag.primeiro();
+            impDup.fecha();
+            return false;
+        }
     }
     recpag.primeiro();
     impDup.fecha();
+    return true;
 }
 
 }  // namespace
@@ -990,8 +1037,7 @@ void TEstoqueSaida::BtFaturaClick() {
     {
         Congela congela{&recpag};
         TQrNotaFatura fatura;
-        MontaDuplicataDe(recpag, fatura.ImpDup);
-        ImprimirQuickReport(this, fatura.relatorio, QStringLiteral("VNF"));
+        if (MontaDuplicataDe(recpag, fatura.ImpDup)) ImprimirQuickReport(this, fatura.relatorio, QStringLiteral("VNF"));
     }
     PnImprimir->hide();
 }
@@ -1073,7 +1119,7 @@ void TEstoqueSaida::BtEtiquetaClick() {
     AbreEntrada(QStringLiteral("TCodigoBarra"), QStringLiteral("MostraCpEtiqueta"), {}, false);
 }
 
-void TEstoqueSaida::MontaEtiqueta() {
+bool TEstoqueSaida::MontaEtiqueta() {
     Consulta& v = Dados->Venda;
     const QString recno = Txt(v, u"recno");
     Consulta config(&FormProceda->ZelvarLocal);
@@ -1083,9 +1129,9 @@ void TEstoqueSaida::MontaEtiqueta() {
         // The sheet has at most six labels a row; without settings there is no sheet.
         Mensagem(UsuarioLogado + QStringLiteral(", configure a quantidade de colunas da etiqueta (de 1 a 6) nesta estação !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
-        return;
+        return true;
     }
-    LimpaTabelaTmp(QStringLiteral("Etiqueta"), QStringLiteral("Tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("Etiqueta"), QStringLiteral("Tmp"))) return false;  // told
     Consulta etiqueta(&FormProceda->Tmp);
     AbreSql(etiqueta, FormProceda->Tmp, QStringLiteral("select * from Etiqueta"));
     {
@@ -1129,7 +1175,16 @@ void TEstoqueSaida::MontaEtiqueta() {
                 etiqueta.campo(QStringLiteral("ETIQUETA%1").arg(k)).define(*texto);
                 ++k;
             }
-            etiqueta.grava();
+            if (!etiqueta.grava()) {
+                // A sheet missing a row is not printed.
+                Mensagem(UsuarioLogado + QStringLiteral(", as etiquetas não puderam ser montadas: ") +
+                             etiqueta.erro().mensagem + QStringLiteral(" !!!"),
+                         QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
+                etiqueta.cancela();
+                etiqueta.fecha();
+                v.localiza(QStringLiteral("recno"), recno);
+                return false;
+            }
         }
     }
     etiqueta.fecha();
@@ -1140,4 +1195,5 @@ void TEstoqueSaida::MontaEtiqueta() {
     // The address-label sheet is the relationship module's.
     AbreEntrada(QStringLiteral("TMalaDireta"), QStringLiteral("ImprimeEtiquetaMovimento"), argumentos, false);
     v.localiza(QStringLiteral("recno"), recno);
+    return true;
 }

@@ -368,7 +368,9 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     connect(BtCancelar, &QPushButton::clicked, this, [this] { atividade_->cancela(); });
     connect(BtSalvar, &QPushButton::clicked, this, [this] {
         if (!atividade_->ativo() || atividade_->vazio()) return;
-        GravaAtividade(*atividade_, tabelas_);
+        // A failure was shown by the executor; the activity is read again
+        // below as it is stored.
+        static_cast<void>(GravaAtividade(*atividade_, tabelas_));
         SelecionaAtividade(numeroAtual());
     });
     connect(BtAgenda, &QPushButton::clicked, this, [] {
@@ -1161,7 +1163,9 @@ void TParlexOrganizerGestaoAtividade::PagamentoClick() {
         ChamaEntrada(f, QStringLiteral("TPagamentoVenda"),
                      PedidoEntrada{QStringLiteral("PagamentoMostrar"), a.comoLista(), true});
     }
-    AnotaPagamentoAtividade(tabelas_.atividade, n, UsuarioLogado);
+    // The note is an addition to the description: none when no receivable was
+    // written, and a refused one was shown by its executor.
+    static_cast<void>(AnotaPagamentoAtividade(tabelas_.atividade, n, UsuarioLogado));
     SelecionaAtividade(n);
 }
 
@@ -1200,8 +1204,10 @@ void TParlexOrganizerGestaoAtividade::EnviarAnexoClick(const QString& escolhido)
     const QString selecionado = anexo_->ativo() && !anexo_->vazio() && DbgAtendAnexo->currentIndex().isValid()
                                     ? anexo_->campo(QStringLiteral("recno")).comoTextoSql()
                                     : QString();
-    EnviaAnexo(tabelas_, atividade_->campo(QStringLiteral("recno")).comoTextoSql(), numeroAtual(), arquivo, selecionado,
-               ContaNuvem::DaConfiguracao());
+    // A failed transfer is told by EnviaAnexo, a row not written by its
+    // executor; the list is read again either way.
+    static_cast<void>(EnviaAnexo(tabelas_, atividade_->campo(QStringLiteral("recno")).comoTextoSql(), numeroAtual(),
+                                 arquivo, selecionado, ContaNuvem::DaConfiguracao()));
     leAnexos();
 }
 
@@ -1228,8 +1234,10 @@ void TParlexOrganizerGestaoAtividade::RemoverAnexoClick() {
                  TituloAtencao);
         return;
     }
-    RemoveAnexo(tabelas_.anexo, anexo_->campo(QStringLiteral("recno")).comoTextoSql(),
-                anexo_->campo(QStringLiteral("arquivotipo")).comoTextoSql(), ContaNuvem::DaConfiguracao());
+    // A row not deleted was shown by its executor; the list shows what stands.
+    static_cast<void>(RemoveAnexo(tabelas_.anexo, anexo_->campo(QStringLiteral("recno")).comoTextoSql(),
+                                  anexo_->campo(QStringLiteral("arquivotipo")).comoTextoSql(),
+                                  ContaNuvem::DaConfiguracao()));
     leAnexos();
 }
 
@@ -1513,7 +1521,9 @@ void TParlexOrganizerGestaoAtividade::DuploCliqueAndamento(const QString& campo)
         if (!propria) return comentario(false);
         const QString n = numeroAtual();
         if (responsavel.compare(UsuarioLogado, Qt::CaseInsensitive) != 0) {
-            ConcluiAndamentoProprio(n, recnoLinha());
+            // A failure was shown by the executor; the activity is read again
+            // below as it is stored.
+            static_cast<void>(ConcluiAndamentoProprio(n, recnoLinha()));
             SelecionaAtividade(n);
             return;
         }
@@ -1550,7 +1560,8 @@ void TParlexOrganizerGestaoAtividade::SigaAlertaClick() {
     }
     PnPrimeiroLembrete->hide();
     SigaAlerta->setEnabled(false);
-    DefineAlerta(recnoLinha(), alerta, !andamento_->campo(QStringLiteral("ciente")).isNull());
+    // A refused update was shown by its executor; the lines show what stands.
+    static_cast<void>(DefineAlerta(recnoLinha(), alerta, !andamento_->campo(QStringLiteral("ciente")).isNull()));
     leAndamentos();
 }
 
@@ -1585,7 +1596,9 @@ void TParlexOrganizerGestaoAtividade::ConcluirPelosDetalhes() {
     }
     atividade_->edita();
     atividade_->campo(QStringLiteral("fim")).defineDataHora(AgoraDatas());
-    GravaAtividade(*atividade_, tabelas_);
+    // A failure was shown by the executor; the activity is read again below
+    // as it is stored.
+    static_cast<void>(GravaAtividade(*atividade_, tabelas_));
     SelecionaAtividade(numeroAtual());
 }
 

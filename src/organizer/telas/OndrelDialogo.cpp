@@ -219,7 +219,8 @@ void TOndrelDialogo::LeituraTimer() {
         if (isMinimized()) showNormal();
         const QString som = CaminhoPrograma(QStringLiteral("\\som2.wav"));
         if (TocaSomGancho && QFile::exists(som)) TocaSomGancho(som);
-        RecebeMensagens(rede(), UsuarioLogado, recnos, Agora());
+        // A failed unit changed nothing: the rows show again at the next tick.
+        static_cast<void>(RecebeMensagens(rede(), UsuarioLogado, recnos, Agora()));
     }
     Leitura->start();
     lendo_ = false;

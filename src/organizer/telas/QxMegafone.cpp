@@ -70,7 +70,12 @@ void TZelvarMegafone::SigaInclusaoClick(QObject* sender) {
         if (auto* w = findChild<QWidget*>(f.campo)) w->setFocus();
         return;
     }
-    RegistraAtividadeRapida(titulo, responsavel, descricao, CkPrivado->isChecked());
+    if (RegistraAtividadeRapida(titulo, responsavel, descricao, CkPrivado->isChecked()).isEmpty()) {
+        // Its unit logged why and wrote nothing; what was typed stays.
+        Mensagem(UsuarioLogado + QStringLiteral(", a atividade não foi registrada !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("OK"));
+        return;
+    }
     if (!sender) {
         close();
         return;

@@ -265,8 +265,10 @@ void TProcedimentoOperacional::showEvent(QShowEvent* e) {
 
 void TProcedimentoOperacional::MontaArvore() {
     if (arvoreMontada_ || !FormProceda) return;
+    // What failed has been shown: no tree of part of the types, and the next
+    // showing tries again.
+    if (MontaTreeTiposAtividade() < 0) return;
     arvoreMontada_ = true;
-    MontaTreeTiposAtividade();
     MontaArvoreOpcoes(TrAtual, nullptr, nullptr, FormProceda->Tmp,
                       QStringLiteral("select * from tree order by principal,secundario"), false, true, QString());
     // Two levels here, sector and type: the routine's third level (the

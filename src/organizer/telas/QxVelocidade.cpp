@@ -2,6 +2,7 @@
 
 #include "charts/telas/GraficoQt.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/ui/GradeDados.h"
@@ -138,7 +139,11 @@ void TQxVelocidade::SigaGraficoClick() {
     consultas_.clear();
     responsaveis_ = empresas_ = atividades_ = ranking_ = nullptr;
     EstatisticaAtividade& e = estatistica_;
-    e.Roda(GraficoInicio->text(), GraficoFim->text());
+    if (!e.Roda(GraficoInicio->text(), GraficoFim->text()))
+        Mensagem(
+            UsuarioLogado + QStringLiteral(", as estatísticas do período não puderam ser calculadas por inteiro; os "
+                                           "números mostrados podem estar incompletos."),
+            QStringLiteral("Atenção"));
 
     const auto abre = [this](Conexao& c, const QString& sql) {
         consultas_.push_back(std::make_unique<Consulta>(&c));

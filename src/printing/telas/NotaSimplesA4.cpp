@@ -274,9 +274,10 @@ bool TipoNotaDeCliente(const QString& tipo) {
     return clientes.contains(tipo);
 }
 
-void PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const QString& layout, const QString& empresa,
-                          const QString& numero, const QString& atencao, const QString& sqlDetalhe, const QString& sqlRecPag,
-                          const QString& valorDevolvido, const QString& totalRestante) {
+bool PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const QString& layout,
+                          const QString& empresa, const QString& numero, const QString& atencao,
+                          const QString& sqlDetalhe, const QString& sqlRecPag, const QString& valorDevolvido,
+                          const QString& totalRestante) {
     const QString moeda = FormProceda->Moeda;
     const bool restante = layout == kRestante;
     const bool expedicao = tipoMovimento == u"Expedição";
@@ -348,10 +349,14 @@ void PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const
     Consulta& imp = n.ImpTmp;
     imp.setConexao(&tmp);
     const QString sqlImp = QStringLiteral("select * from vendadet order by lote,recno");
-    if (!AbreSql(imp, tmp, sqlImp, false) || !imp.ativo()) ExecutaDaLista(DeclaracoesTemporarias(), "tmp\\vendadet");
+    // The open further below reports a table still missing.
+    if (!AbreSql(imp, tmp, sqlImp, false) || !imp.ativo())
+        static_cast<void>(ExecutaDaLista(DeclaracoesTemporarias(), "tmp\\vendadet"));
     imp.fecha();
-    LimpaTabelaTmp(QStringLiteral("vendadet"), QStringLiteral("Tmp"));
-    LimpaTabelaTmp(QStringLiteral("detalhe"), QStringLiteral("Tmp"));
+    // Told by LimpaTabelaTmp: a note over another's lines is no note.
+    if (!LimpaTabelaTmp(QStringLiteral("vendadet"), QStringLiteral("Tmp")) ||
+        !LimpaTabelaTmp(QStringLiteral("detalhe"), QStringLiteral("Tmp")))
+        return false;
     AbreSql(imp, tmp, sqlImp);
 
     const bool comGrade =
@@ -586,6 +591,7 @@ void PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const
         if (!data.trimmed().isEmpty())
             n.c(QStringLiteral("QrDataVisto")).texto = QStringLiteral("Data Retorno:") + data + QStringLiteral(" Recebimento:___/___/___");
     }
+    return true;
 }
 
 namespace {
@@ -645,8 +651,11 @@ void ImprimeNotaSimplesA4(const QString& tipoMovimento, const QString& layout, c
     auto* form = new FormNota<TNotaSimplesA4>;
     TNotaSimplesA4& n = form->nota;
     if (!formatoPreco.isEmpty()) n.c(QStringLiteral("QrPrecoVenda")).mascara = formatoPreco;
-    PreparaNotaSimplesA4(n, tipoMovimento, layout, empresa, numero, atencao, sqlDetalhe, sqlRecPag, qtConsignacaoDevolvida,
-                         vlConsignacaoTotal);
+    if (!PreparaNotaSimplesA4(n, tipoMovimento, layout, empresa, numero, atencao, sqlDetalhe, sqlRecPag,
+                              qtConsignacaoDevolvida, vlConsignacaoTotal)) {
+        delete form;  // what failed has been told
+        return;
+    }
     Executa(form, n.relatorio, encerra, nomeImagens);
 }
 

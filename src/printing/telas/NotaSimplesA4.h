@@ -18,10 +18,12 @@ bool TipoNotaDeCliente(const QString& tipoMovimento);
 // (numbers beginning "OS" or "OR") or `venda`, the lines the caller's
 // statement selects, the finance rows of its payments statement.  The
 // returned amount and the remaining total are read only by the layout
-// "Nota Simples A4 Restante da Venda".  Shows no message.
-void PreparaNotaSimplesA4(TNotaSimplesA4& nota, const QString& tipoMovimento, const QString& layout, const QString& empresa,
-                          const QString& numero, const QString& atencao, const QString& sqlDetalhe, const QString& sqlRecPag,
-                          const QString& valorDevolvido, const QString& totalRestante);
+// "Nota Simples A4 Restante da Venda".  Shows no message of its own; false
+// when the scratch tables could not be emptied (told by LimpaTabelaTmp).
+[[nodiscard]] bool PreparaNotaSimplesA4(TNotaSimplesA4& nota, const QString& tipoMovimento, const QString& layout,
+                                        const QString& empresa, const QString& numero, const QString& atencao,
+                                        const QString& sqlDetalhe, const QString& sqlRecPag,
+                                        const QString& valorDevolvido, const QString& totalRestante);
 
 // Prints the note: the pet clinic's own layout for "Nota Simples A4" in the
 // "Pet" module, otherwise TNotaSimplesA4 filled by PreparaNotaSimplesA4.

@@ -336,8 +336,9 @@ std::unique_ptr<FolhaEtiqueta> TCodigoBarra::criaFolha(const OpcoesGeracaoEtique
 void TCodigoBarra::BtEtiquetaSigaClick() {
     if (TipoDeEtiqueta(EdImpressoraBarra->text()) == TipoEtiqueta::Modelo) {
         if (Pendente(Lista)) Lista.grava();
-        GeraEtiquetas(opcoesGeracao(), CodigoFabrica->isChecked());
-        imprimeModelo();
+        // Nothing written (an empty list, or a refusal shown by its executor):
+        // nothing to print, and never the sheet of an earlier job.
+        if (GeraEtiquetas(opcoesGeracao(), CodigoFabrica->isChecked()) > 0) imprimeModelo();
         abreLista(SqlListaEtiquetas());
         return;
     }
@@ -462,7 +463,9 @@ void TCodigoBarra::BtEtiquetaSalvarClick() {
 }
 
 void TCodigoBarra::BtEtiquetaSerialClick() {
-    ExpandeSeriaisEtiquetas();
+    // The list read again shows the lines written; a refused one was shown
+    // by its executor.
+    static_cast<void>(ExpandeSeriaisEtiquetas());
     abreLista(SqlListaEtiquetas());
     Lista.primeiro();
 }

@@ -120,7 +120,9 @@ TFormAssociaCod::TFormAssociaCod(QWidget* pai) : QDialog(pai) {
 bool TFormAssociaCod::AssociarProdutos(const QList<ItemNotaFornecedor>& itens, const QString& empresa, const QString& cnpj,
                                        bool preencheExtra, bool modal) {
     preencheExtra_ = preencheExtra;
-    associacao_.prepara(itens, empresa, cnpj);
+    // An item left out has been shown; the rows written are listed, and the
+    // person associates the rest at the next opening.
+    static_cast<void>(associacao_.prepara(itens, empresa, cnpj));
     Atualiza();
     if (!modal) {
         show();

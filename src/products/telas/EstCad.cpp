@@ -13,6 +13,7 @@
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Proceda.h"
 #include "core/Servicos.h"
 #include "core/Sql.h"
@@ -1140,7 +1141,13 @@ void TEstoqueCadastro::CarregaTabelaCest() {
         return;
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) return;
-    ExecutaRoteiro(FormProceda->ZelvarRede, QString::fromUtf8(f.readAll()), ModoRoteiro::ContinuaAposErro);
+    const ResultadoRoteiro r =
+        ExecutaRoteiro(FormProceda->ZelvarRede, QString::fromUtf8(f.readAll()), ModoRoteiro::ContinuaAposErro);
+    // The codes that went in are listed; the others are named for the support.
+    if (!r.ok())
+        RegistraLog(QStringLiteral("Tabela CEST"), QString::number(r.falhas) +
+                                                       QStringLiteral(" comando(s) recusado(s), o primeiro: ") +
+                                                       r.comandoFalho + QStringLiteral("\r\n") + r.erro.mensagem);
 }
 
 bool TEstoqueCadastro::teclaGrade(GradeDados* grade, int tecla, Qt::KeyboardModifiers mods) {

@@ -263,10 +263,11 @@ void PainelCodigoBarra::BtGradeSigaClick() {
     for (int i = 0; i < ListGrade02->count(); ++i) v2 << ListGrade02->item(i)->text();
     Consulta& lista = cadastro_->Arquivos->Estoque;
     const QString recno = lista.ativo() && !lista.vazio() ? lista.campo(u"recno").comoTexto() : QString();
-    CriarGradeAuto(lista, PnCombinarGrade->isVisible(), v1, v2, [this](int posicao, int maximo) {
+    // Refused, or its unit failed, it told why and changed nothing.
+    static_cast<void>(CriarGradeAuto(lista, PnCombinarGrade->isVisible(), v1, v2, [this](int posicao, int maximo) {
         Progresso->setMaximum(qMax(1, maximo));
         Progresso->setValue(posicao);
-    });
+    }));
     PnCombinarGrade->hide();
     if (!recno.isEmpty()) lista.localiza(QStringLiteral("recno"), recno);
 }
@@ -355,7 +356,9 @@ void TestarFormula(TEstoqueCadastro* t, int qual, bool salvar) {
     PaginaFormulas* f = PaginaFormulasDe(t);
     if (!f) return;
     if (salvar) {
-        GravarFormulas(f->MemoFormula->toPlainText(), f->MemoFormulaPro->toPlainText(), f->MemoFormulaProRev->toPlainText());
+        // A failure was shown; the page shows the formulas in force either way.
+        static_cast<void>(GravarFormulas(f->MemoFormula->toPlainText(), f->MemoFormulaPro->toPlainText(),
+                                         f->MemoFormulaProRev->toPlainText()));
         f->MemoFormula->setPlainText(ConfigGlobal.FormulaCalculo);
         f->MemoFormulaPro->setPlainText(ConfigGlobal.FormulaCalculoPro);
         f->MemoFormulaProRev->setPlainText(ConfigGlobal.FormulaCalculoProRev);
@@ -449,7 +452,9 @@ void montaFormulas(TEstoqueCadastro* t) {
         QObject::connect(testar, &QPushButton::clicked, t, [t, qual] { ExecutaSemAborto([&] { TestarFormula(t, qual, true); }); });
         QObject::connect(salvar, &QPushButton::clicked, t, [t] {
             PaginaFormulas* p = PaginaFormulasDe(t);
-            GravarFormulas(p->MemoFormula->toPlainText(), p->MemoFormulaPro->toPlainText(), p->MemoFormulaProRev->toPlainText());
+            // A failure was shown; the page shows the formulas in force either way.
+            static_cast<void>(GravarFormulas(p->MemoFormula->toPlainText(), p->MemoFormulaPro->toPlainText(),
+                                             p->MemoFormulaProRev->toPlainText()));
             p->MemoFormula->setPlainText(ConfigGlobal.FormulaCalculo);
             p->MemoFormulaPro->setPlainText(ConfigGlobal.FormulaCalculoPro);
             p->MemoFormulaProRev->setPlainText(ConfigGlobal.FormulaCalculoProRev);
@@ -570,7 +575,9 @@ void pegaFoto(TEstoqueCadastro* t, const QString& coluna, int limite) {
     Consulta& imagens = t->Arquivos->EstoqueImagem;
     if (!imagens.ativo() || imagens.vazio()) return;
     TFrmQxFoto picker(t);
-    picker.SalvarFotoBanco(t, t->windowState(), &imagens, coluna, nullptr, limite, limite, QString(), false);
+    // Cancelled, or refused and told by the picker: the pictures show what stands.
+    static_cast<void>(
+        picker.SalvarFotoBanco(t, t->windowState(), &imagens, coluna, nullptr, limite, limite, QString(), false));
     mostraImagens(t);
 }
 

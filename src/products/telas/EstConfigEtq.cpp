@@ -107,8 +107,9 @@ TEstoqueConfigEtiqueta::TEstoqueConfigEtiqueta(QWidget* pai) : QDialog(pai), Con
     connect(BtSaida, &QPushButton::clicked, this, &QWidget::close);
     // The test sheet: the job list emptied, the job form opened on it.
     connect(GeraCodigoTeste, &QPushButton::clicked, this, [this] {
-        grava();
-        if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"))) return;  // shown by the executor: no test sheet over old jobs;
+        if (!grava()) return;  // told: no test sheet on settings not stored
+        if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe")))
+            return;  // shown by the executor: no test sheet over old jobs;
         // The test sheet opens above this window, which stays where it is:
         // moved out of sight, it held the keyboard while the sheet in front
         // took no click.
@@ -179,8 +180,8 @@ void TEstoqueConfigEtiqueta::CbTermicaChange() {
     CbTipoEANcodbarra->setVisible(generica);
 }
 
-void TEstoqueConfigEtiqueta::grava() {
-    if (!Config.ativo()) return;
+bool TEstoqueConfigEtiqueta::grava() {
+    if (!Config.ativo()) return true;
     if (Config.vazio()) Config.anexa();
     else Config.edita();
     Config.campo(u"impressorabarra").define(CbTermica->currentText().trimmed());
@@ -196,11 +197,16 @@ void TEstoqueConfigEtiqueta::grava() {
     for (auto& [coluna, caixa] : Caixas)
         if (caixa->isChecked() != (carregado_[coluna] == u"T"))
             Config.campo(coluna).define(caixa->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
-    Config.grava();
+    if (Config.grava()) return true;
+    // The row stays in edit with what was typed.
+    Mensagem(UsuarioLogado + QStringLiteral(", a configuração não foi gravada: ") + Config.erro().mensagem +
+                 QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"));
+    return false;
 }
 
 void TEstoqueConfigEtiqueta::BtGravarClick() {
-    grava();
+    if (!grava()) return;  // told
     Mensagem(UsuarioLogado + QStringLiteral(", dados gravados !!!"), QStringLiteral("Atenção"));
     FormProceda->AlturaCodigoBarra = Config.campo(u"alturabarra").comoTexto().trimmed();
     FormProceda->LarguraCodigoBarra = Config.campo(u"comprimentobarra").comoTexto().trimmed();

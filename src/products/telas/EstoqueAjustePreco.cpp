@@ -266,8 +266,10 @@ void TEstoqueAjustePreco::EdPrecoNovoEnter() {
         return;
     }
     AjustePreco.fecha();
-    IncluiAjustePreco(empresa(), produto_, novo, EdPrecoNovo);
+    const bool incluiu = IncluiAjustePreco(empresa(), produto_, novo, EdPrecoNovo);
     abreLista(QStringLiteral(" order by recno desc"));
+    // Not written (shown by the executor): what was typed stays, to try again.
+    if (!incluiu) return;
     produto_ = {};
     for (QLineEdit* e : {EdCodigo, EdDescricao, EdPrecoAtual, EdPrecoNovo}) e->clear();
     EdCodigo->setFocus();
@@ -284,7 +286,7 @@ void TEstoqueAjustePreco::F3Click() {
     PegaPreco();
 }
 
-void TEstoqueAjustePreco::terminaPendente() { TerminaPendente(AjustePreco); }
+bool TEstoqueAjustePreco::terminaPendente() { return TerminaPendente(AjustePreco); }
 
 void TEstoqueAjustePreco::GravarClick() {
     if (EdicaoPendente(AjustePreco)) AjustePreco.grava();
@@ -338,7 +340,8 @@ void TEstoqueAjustePreco::BuscaSigaClick() {
 }
 
 void TEstoqueAjustePreco::AjusteSigaClick() {
-    terminaPendente();
+    // The list is applied as stored: not with a row that failed to be.
+    if (!terminaPendente()) return;
     // A second click while the list is applied would apply it again.
     AjusteSiga->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -57,7 +57,8 @@ protected:
 
 private:
     void abreLista(const QString& complemento);
-    void terminaPendente();
+    // The pending row stored (see TerminaPendente); false when it was not.
+    [[nodiscard]] bool terminaPendente();
     QString empresa() const;
     QString ordem_ = QStringLiteral(" order by recno desc");
     ProdutoAjustePreco produto_;  // the last product the entry line read

@@ -127,7 +127,12 @@ QString TGradeLancamento::AbrirCamposGrade(const QString& idLinha, const QString
                                            const QString& numero, const QString& qtde, const QString& tipo,
                                            const QString& origem, QString* resultado, bool modal) {
     resultado_ = resultado;
-    lancamento_.abre(idLinha, codigo, empresa, numero, qtde, tipo, origem);
+    // A working table without the line's stored rows would distribute them
+    // again: the failure was shown, and the window is not opened.
+    if (!lancamento_.abre(idLinha, codigo, empresa, numero, qtde, tipo, origem)) {
+        if (resultado_) *resultado_ = QStringLiteral("0");
+        return QStringLiteral("0");
+    }
     if (resultado_) *resultado_ = lancamento_.resultado();
     setWindowTitle(lancamento_.titulo());
     const bool segunda = lancamento_.segundaDescricao();
@@ -324,7 +329,8 @@ void TGradeLancamento::ExcluirClick() {
         mostraLinhas();
         return;
     }
-    lancamento_.excluiLinha(recno);
+    // A failure was shown; the rows are listed as stored either way.
+    static_cast<void>(lancamento_.excluiLinha(recno));
     depoisDeGravarOuExcluir(false);
 }
 

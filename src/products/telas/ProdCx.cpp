@@ -584,7 +584,8 @@ void TListaProdutosCaixa::CapturaEnter() {
 
 void TListaProdutosCaixa::RecontaClick() {
     if (!Lista.ativo() || Lista.vazio()) return;
-    SaldoEstoque(campo(u"codigo"), campo(u"empresa"), true, true);
+    // The recount tells its outcome itself (`relata`).
+    static_cast<void>(SaldoEstoque(campo(u"codigo"), campo(u"empresa"), true, true));
     Lista.atualiza();
     FormProceda->MostrarAvisoProcesso(QString());
 }

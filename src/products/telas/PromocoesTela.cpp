@@ -205,8 +205,10 @@ void TPromocoesTela::preparaGrades() {
     LigaGravacaoCabecalhoPromocao(ArqPromo);
     LigaGravacaoItemPromocao(ArqPromoDet, ArqPromo);
     ArqPromo.eventos().depoisRolar = [this](Consulta&) { abreItens(); };
+    // Who changed the promotion is written before the edit begins: a mark
+    // that fails (shown by the executor) leaves the row as it was.
     const auto marca = [this](Consulta&) {
-        if (!empresa().isEmpty()) MarcaAlteracaoPromocao(empresa(), nome());
+        if (!empresa().isEmpty() && !MarcaAlteracaoPromocao(empresa(), nome())) AbortaSilenciosamente();
     };
     ArqPromo.eventos().antesEditar = marca;
     ArqPromoDet.eventos().antesEditar = marca;

@@ -158,7 +158,8 @@ void TLancSeriais::ExcluirClick() {
     if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
-    seriais_.exclui(Grade->item(r, 0)->text());
+    // A failure was shown by the executor; the list shows what is stored.
+    static_cast<void>(seriais_.exclui(Grade->item(r, 0)->text()));
     atualiza();
 }
 
@@ -171,7 +172,10 @@ void TLancSeriais::SugerirClick() {
 }
 
 void TLancSeriais::SigaClick() {
-    seriais_.gera(EdtCodigoInicial->text(), int(TextoParaInteiro(EdtTamanho->text())), int(TextoParaInteiro(EdtQtde->text())));
+    // The list read again shows the serials saved; a refused one stopped the
+    // run and was told (by its check, or shown by its executor).
+    static_cast<void>(seriais_.gera(EdtCodigoInicial->text(), int(TextoParaInteiro(EdtTamanho->text())),
+                                    int(TextoParaInteiro(EdtQtde->text()))));
     atualiza();
 }
 
@@ -190,7 +194,9 @@ void TLancSeriais::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    seriais_.abandona();
+    // The window closes: a serial that stays was shown, and it is listed
+    // with the line when the line is opened again.
+    static_cast<void>(seriais_.abandona());
     e->accept();
 }
 

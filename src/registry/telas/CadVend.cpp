@@ -22,6 +22,7 @@
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
+#include "platform/sys/CoresPadrao.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
@@ -1259,10 +1260,12 @@ void TCadastroVendedor::PgVendedorChange() {
     if (atual == Abas.value(QStringLiteral("PgDireito"))) {
         if (!id.isEmpty() && DireitosDesatualizados(FormProceda->ZelvarRede, id)) {
             Progresso->show();
-            VerificaDireitosNovos(id, QStringLiteral("vensenblob"), [this](int pos, int max) {
+            // The page shows the rights as stored; a failure was logged, and
+            // the next opening compares them again.
+            static_cast<void>(VerificaDireitosNovos(id, QStringLiteral("vensenblob"), [this](int pos, int max) {
                 if (max > 0) Progresso->setMaximum(max);
                 Progresso->setValue(pos);
-            });
+            }));
             Progresso->hide();
         }
         MontaComboDireitos(QStringLiteral("Geral"));
@@ -1681,13 +1684,15 @@ void TCadastroVendedor::TreeTabletDblClick() { marcaNo(TreeTablet); }
 
 void TCadastroVendedor::DireitoTotalClick() {
     if (idVendedor().isEmpty()) return;
-    MarcaTodosDireitos(FormProceda->ZelvarRede, idVendedor(), texto("nome"), true);
+    // Not written (shown by the executor): the tree read again shows the rights stored.
+    static_cast<void>(MarcaTodosDireitos(FormProceda->ZelvarRede, idVendedor(), texto("nome"), true));
     LbTreeClick();
 }
 
 void TCadastroVendedor::NenhumDireitoClick() {
     if (idVendedor().isEmpty()) return;
-    MarcaTodosDireitos(FormProceda->ZelvarRede, idVendedor(), texto("nome"), false);
+    // Not written (shown by the executor): the tree read again shows the rights stored.
+    static_cast<void>(MarcaTodosDireitos(FormProceda->ZelvarRede, idVendedor(), texto("nome"), false));
     LbTreeClick();
 }
 
@@ -1814,8 +1819,15 @@ void TCadastroVendedor::BtAtividadeExcluirClick() {
 
 void TCadastroVendedor::BtImportarSetorClick() {
     if (idVendedor().isEmpty()) return;
-    ImportaAtividadesSetor(FormProceda->ZelvarRede, idVendedor(), texto("id_setor"));
+    const int novas = ImportaAtividadesSetor(FormProceda->ZelvarRede, idVendedor(), texto("id_setor"));
     if (VendedorAtividade.ativo()) VendedorAtividade.atualiza();
+    if (novas < 0) {
+        Mensagem(
+            UsuarioLogado +
+                QStringLiteral(", nem todas as atividades do setor foram capturadas, verifique e tente novamente !!!"),
+            QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, DbgAtividade);
+        return;
+    }
     Mensagem(UsuarioLogado + QStringLiteral(" captura de atividades realizada com sucesso !!!"), QStringLiteral("Sucesso"),
              QStringLiteral("OK"), 0, CorSucesso, 0, 0, DbgAtividade);
 }

@@ -462,7 +462,9 @@ void TTabelaEmpresa::SaidaClick() { close(); }
 void TTabelaEmpresa::LogoJPGClick() {
     if (!Empresa.ativo() || Empresa.vazio()) return;
     TFrmQxFoto foto(this);
-    foto.SalvarFotoBanco(this, Qt::WindowMaximized, &Empresa, QStringLiteral("LOGOMARCA"), Foto, 300, 300, QString(), false);
+    // Cancelled, or refused and told by the picker.
+    static_cast<void>(foto.SalvarFotoBanco(this, Qt::WindowMaximized, &Empresa, QStringLiteral("LOGOMARCA"), Foto, 300,
+                                           300, QString(), false));
 }
 
 void TTabelaEmpresa::closeEvent(QCloseEvent* e) {
@@ -479,7 +481,9 @@ void TTabelaEmpresa::closeEvent(QCloseEvent* e) {
     if (Empresa.estado() == EstadoConsulta::Edicao || Empresa.estado() == EstadoConsulta::Insercao) Empresa.cancela();
     Empresa.fecha();
     EmpNumero.fecha();
-    MontaEmpresasVisiveis();
+    // The window closes all the same: what failed has been told or logged,
+    // and the list is built again at the next login.
+    static_cast<void>(MontaEmpresasVisiveis());
     QWidget::closeEvent(e);
 }
 

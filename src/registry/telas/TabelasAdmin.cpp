@@ -956,7 +956,9 @@ void TTabelasAdmin::ExcluirAuxClick() {
         FocaCampo(DbgQuery, QStringLiteral("N"));
         return;
     }
-    if (d == &tabela_->AuxGen) tabela_->ExcluirDetalhe(*d);
+    // Refused or failed, the deletion told why and changed nothing.
+    if (d == &tabela_->AuxGen)
+        static_cast<void>(tabela_->ExcluirDetalhe(*d));
     else ApagaRegistro(*d);
     FocaCampo(DbgQuery, QStringLiteral("N"));
 }
@@ -1008,8 +1010,11 @@ void TTabelasAdmin::BtClonarClick() {
         return;
     }
     if (tabela_->tabelaDe(*consulta_) == u"perfilbancostr") {
-        ClonaRegistro(*consulta_, *tabela_->rede(), QStringLiteral("perfilbancostr"), QStringLiteral("nome"),
-                      QStringLiteral("clone"), QString(), QString(), QStringLiteral("1"));
+        // A row or a column not written was reported by the dataset or the
+        // executor; the list read again shows what stands.
+        static_cast<void>(ClonaRegistro(*consulta_, *tabela_->rede(), QStringLiteral("perfilbancostr"),
+                                        QStringLiteral("nome"), QStringLiteral("clone"), QString(), QString(),
+                                        QStringLiteral("1")));
         consulta_->atualiza();
         consulta_->localiza(QStringLiteral("recno"), RecnoClonado);
     }

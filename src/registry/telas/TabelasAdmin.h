@@ -167,7 +167,9 @@ public:
     QPushButton* BtImagemAtual = nullptr;
     void MostraPaginaImagemFast();
     void MontaImagensFast();
-    void ImagemFastSelectItem(int numero);
+    // The picture chosen for the current group or kit, saved at once; false
+    // (shown) when that save failed.
+    [[nodiscard]] bool ImagemFastSelectItem(int numero);
     void ColocaImagem(int numero);
     void BtAlterarImagemClick();
     // "Limpar Imagem" of the visit reasons: the record's symbol emptied.
@@ -249,7 +251,9 @@ public:
     std::function<void(FormRelatorio*)> executaListagem;
     // The analytic listing of the result centres or of the chart of accounts
     // on its template, through a working table made and dropped for it.
-    void ListagemAnalitica(bool centros, const QString& tipo);
+    // False when that table was not made or filled (shown by the executor;
+    // nothing printed).
+    [[nodiscard]] bool ListagemAnalitica(bool centros, const QString& tipo);
     // The letterhead: the plain text of word page 1 (2 for occupational safety).
     void PapelTimbrado();
     // What runs a template and a letterhead (the template preview and the

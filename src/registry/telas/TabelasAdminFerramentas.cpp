@@ -128,7 +128,8 @@ void TTabelasAdmin::montaPaginaImagemFast() {
     Pg->setTabVisible(Pg->indexOf(PgImagemFast), false);
     connect(ImagemFast, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         try {
-            ImagemFastSelectItem(item->data(Qt::UserRole).toInt());
+            // The click's action ends here; a failed save was shown.
+            static_cast<void>(ImagemFastSelectItem(item->data(Qt::UserRole).toInt()));
         } catch (const AbortoSilencioso&) {
         }
     });
@@ -153,28 +154,42 @@ void TTabelasAdmin::MostraPaginaImagemFast() {
     Pg->setTabVisible(Pg->indexOf(PgImagemFast), true);
 }
 
-void TTabelasAdmin::ImagemFastSelectItem(int numero) {
-    if (!consulta_ || !consulta_->ativo() || consulta_->vazio()) return;
+bool TTabelasAdmin::ImagemFastSelectItem(int numero) {
+    if (!consulta_ || !consulta_->ativo() || consulta_->vazio()) return true;
     const bool grupo = consulta_ == &tabela_->TabGen && TabelaAtual() == u"grupo";
     const bool kit = consulta_->nome() == u"Kit";
-    if (!grupo && !kit) return;
+    if (!grupo && !kit) return true;
     const QString coluna = grupo ? QStringLiteral("ImFast") : QStringLiteral("imfast");
     const Campo atual = consulta_->campoSeExiste(coluna);
-    if (!atual.valido() || (!atual.comoTexto().isEmpty() && atual.comoInteiro() == numero)) return;
+    if (!atual.valido() || (!atual.comoTexto().isEmpty() && atual.comoInteiro() == numero)) return true;
     if (Mensagem(UsuarioLogado + (grupo ? QStringLiteral(", deseja alterar a imagem do fast food deste produto ?")
                                         : QStringLiteral(", deseja alterar a imagem do fast food deste kit ?")),
                  QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
-        return;
+        return true;
     if (consulta_->estado() == EstadoConsulta::Navegacao) {
         tabela_->AntesEditar(*consulta_);
         consulta_->edita();
     }
     consulta_->define(coluna, numero);
+    bool gravou = false;
     try {
-        consulta_->grava();
+        gravou = consulta_->grava();
+        // A refusal of the server: the picture stays as it was stored.
+        if (!gravou)
+            Mensagem(UsuarioLogado + QStringLiteral(", a imagem do fast food não foi gravada: ") +
+                         consulta_->erro().mensagem + QStringLiteral(" !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("OK"));
     } catch (const AbortoSilencioso&) {
+        // The register's before-save event writes the row itself and ends the
+        // post silently: a row browsing again was saved, one still in edit
+        // was refused and told.
+        gravou = consulta_->estado() == EstadoConsulta::Navegacao;
     }
+    // Not saved: the row stays in edit as the person left it, the picture
+    // shown stays the stored one.
+    if (!gravou) return false;
     ColocaImagem(numero);
+    return true;
 }
 
 void TTabelasAdmin::ColocaImagem(int numero) {

@@ -104,7 +104,9 @@ void TTabelasAdmin::AdicionarImagemClick() {
         ~Restaura() { e.antesGravar = r; }
     } restaura{eventos, regras};
     TFrmQxFoto foto(this);
-    foto.SalvarFotoBanco(this, windowState(), q, colunaImagem_, nullptr, ladoImagem_, ladoImagem_, QString(), false);
+    // Cancelled, or refused and told by the picker.
+    static_cast<void>(foto.SalvarFotoBanco(this, windowState(), q, colunaImagem_, nullptr, ladoImagem_, ladoImagem_,
+                                           QString(), false));
     ImFoto->ligacao().recarrega();
 }
 

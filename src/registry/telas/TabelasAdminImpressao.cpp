@@ -129,7 +129,8 @@ void TTabelasAdmin::SigaImprimirClick() {
                 ImpressaoGenerica(centros ? QStringLiteral("CustoPrincipal") : QStringLiteral("ccustos"));
         } else if (tipo == (centros ? QStringLiteral("Listagem Centro de Resultados(Analítica)")
                                     : QStringLiteral("Listagem Plano de Contas(Analítica)"))) {
-            ListagemAnalitica(centros, tipo);
+            // The button's action ends here; a refused statement was shown.
+            static_cast<void>(ListagemAnalitica(centros, tipo));
         }
         return;
     }
@@ -175,7 +176,7 @@ void TTabelasAdmin::ImprimirClick() {
         ImprimeAtestadoIntervencao();
         return;
     }
-    LimpaTabelaTmp(QStringLiteral("imptab"), QStringLiteral("Tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("imptab"), QStringLiteral("Tmp"))) return;  // told
     consulta_->desabilitaControles();
     if (CbTipoListagem->count() > 0) {
         if (!CbTipoListagem->currentItem()) CbTipoListagem->setCurrentRow(0);

@@ -68,8 +68,8 @@ QString TextoSimples(const QString& conteudo) {
 
 }  // namespace
 
-void TTabelasAdmin::ListagemAnalitica(bool centros, const QString& tipo) {
-    if (!consulta_) return;
+bool TTabelasAdmin::ListagemAnalitica(bool centros, const QString& tipo) {
+    if (!consulta_) return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString t = NomeTabelaTmp();
     // Each failure below is shown by the executor; a listing missing lines is
@@ -79,7 +79,7 @@ void TTabelasAdmin::ListagemAnalitica(bool centros, const QString& tipo) {
                     QStringLiteral("recno int(11) NOT NULL auto_increment,primary key (recno),INDEX NewIndex (empresa, "
                                    "codigo))"))) {
         QApplication::restoreOverrideCursor();
-        return;
+        return false;
     }
     bool ok = true;
     Conexao& rede = FormProceda->ZelvarRede;
@@ -109,7 +109,7 @@ void TTabelasAdmin::ListagemAnalitica(bool centros, const QString& tipo) {
         // Clean-up of the half-filled scratch table; one left behind has a
         // name no other listing takes.
         (void)ExecutaSql(QStringLiteral("drop table ") + t);
-        return;
+        return false;
     }
     AtivaDbFrp(QStringLiteral("1"));
     Consulta* zq = DbFrp() ? DbFrp()->Zq(1) : nullptr;
@@ -120,7 +120,7 @@ void TTabelasAdmin::ListagemAnalitica(bool centros, const QString& tipo) {
         (void)ExecutaSql(QStringLiteral("drop table ") + t);
         Mensagem(QStringLiteral("Não foi encontrado registro para os dados informados!!!)"), QStringLiteral("Atenção"),
                  QStringLiteral("ERRO"));
-        return;
+        return true;
     }
     const QString modelo = centros ? QStringLiteral("centroresultadoanalitica-17012017")
                                    : QStringLiteral("planofinanceiroanalitica-17012017");
@@ -131,6 +131,7 @@ void TTabelasAdmin::ListagemAnalitica(bool centros, const QString& tipo) {
     (void)ExecutaSql(QStringLiteral("drop table ") + t);
     // The grid's display comes back with the template's preview closed.
     consulta_->habilitaControles();
+    return true;
 }
 
 void TTabelasAdmin::PapelTimbrado() {

@@ -34,7 +34,9 @@ bool AbreSlot(Consulta& q, Conexao& c, const QString& tabela, qint64 recno) {
 }
 
 bool Executa(Conexao& c, const QString& sql) { return ExecutaSql(sql, &c, false); }
-bool ExecutaTmp(Conexao& c, const QString& sql) { return ExecutaSqlSemReplicacao(sql, &c, false); }
+[[nodiscard]] bool ExecutaTmp(Conexao& c, const QString& sql) { return ExecutaSqlSemReplicacao(sql, &c, false); }
+// A listing's row: a failure is shown, and the listing is not shown without it.
+[[nodiscard]] bool ExecutaListagem(Conexao& c, const QString& sql) { return ExecutaSqlSemReplicacao(sql, &c, true); }
 
 // The booking's own columns, emptied together when a booking leaves a slot.
 const char* const ColunasMarcacao =
@@ -341,8 +343,10 @@ Transferencia TransfereHorario(Conexao& rede, Conexao& tmp, const QString& marca
         return Transferencia::Falha;
     Consulta origem(&rede);
     if (!AbreSlot(origem, rede, tabelaOrigem, recnoOrigem)) {
-        // The marked booking is gone (deleted meanwhile): forget the mark.
-        ExecutaTmp(tmp, QStringLiteral("delete from ") + marcas + QStringLiteral(" where recno=") + Texto(m, "recno"));
+        // The marked booking is gone (deleted meanwhile): forget the mark.  A
+        // mark that stays is found gone again the next time.
+        static_cast<void>(ExecutaTmp(
+            tmp, QStringLiteral("delete from ") + marcas + QStringLiteral(" where recno=") + Texto(m, "recno")));
         return Transferencia::Falha;
     }
     auto valor = [&](const char* coluna) {
@@ -366,7 +370,10 @@ Transferencia TransfereHorario(Conexao& rede, Conexao& tmp, const QString& marca
             !t.confirma())
             return Transferencia::Falha;
     }
-    ExecutaTmp(tmp, QStringLiteral("delete from ") + marcas + QStringLiteral(" where recno=") + Texto(m, "recno"));
+    // The booking has moved; a mark that stays points at a free slot, and the
+    // next transfer finds it so and forgets it.
+    static_cast<void>(
+        ExecutaTmp(tmp, QStringLiteral("delete from ") + marcas + QStringLiteral(" where recno=") + Texto(m, "recno")));
     return Transferencia::Transferiu;
 }
 
@@ -386,7 +393,7 @@ bool AdicionaHorario(Conexao& c, const QString& tabela, const QString& profissio
 }
 
 int LocalizaPaciente(Conexao& rede, Conexao& tmp, const QString& nome, bool retroativas, const QDate& hoje) {
-    LimpaTabelaTmp(QStringLiteral("agendatmp"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("agendatmp"), QStringLiteral("tmp"))) return -1;
     QStringList tabelas(TabelasDiaSemana.begin(), TabelasDiaSemana.end());
     // The archive holds only the past: without past appointments it gives nothing.
     if (retroativas) tabelas << QStringLiteral("agnhst");
@@ -400,16 +407,22 @@ int LocalizaPaciente(Conexao& rede, Conexao& tmp, const QString& nome, bool retr
         for (q.primeiro(); !q.eof(); q.proximo()) {
             const QDateTime d = q.campo(u"data").comoDataHora();
             const QString atendido = Texto(q, "datahoraatendimento");
-            ExecutaTmp(tmp, QStringLiteral("insert into agendatmp (Dentista,DataHora,Data,Hora,QuemMarcou,Telefone,Retorno) values (") +
-                                Aspas(tabela + QStringLiteral(" Dr(a) ") + Texto(q, "dentista")) + u',' + Momento(d) + u',' +
-                                DataSql(DataParaTexto(d.date())) + u',' + Aspas(d.time().toString(QStringLiteral("HH:mm:ss"))) + u',' +
-                                Aspas(QStringLiteral("(Marcou:") + Texto(q, "quemmarcou") + u')') + u',' +
-                                (atendido.isEmpty() ? QStringLiteral("null") : Aspas(QStringLiteral("Atendido: ") + atendido)) + u',' +
-                                Aspas(u'(' + Texto(q, "retorno") + u')') + u')');
+            if (!ExecutaListagem(
+                    tmp,
+                    QStringLiteral(
+                        "insert into agendatmp (Dentista,DataHora,Data,Hora,QuemMarcou,Telefone,Retorno) values (") +
+                        Aspas(tabela + QStringLiteral(" Dr(a) ") + Texto(q, "dentista")) + u',' + Momento(d) + u',' +
+                        DataSql(DataParaTexto(d.date())) + u',' + Aspas(d.time().toString(QStringLiteral("HH:mm:ss"))) +
+                        u',' + Aspas(QStringLiteral("(Marcou:") + Texto(q, "quemmarcou") + u')') + u',' +
+                        (atendido.isEmpty() ? QStringLiteral("null") : Aspas(QStringLiteral("Atendido: ") + atendido)) +
+                        u',' + Aspas(u'(' + Texto(q, "retorno") + u')') + u')'))
+                return -1;
             ++achados;
         }
     }
-    if (achados == 0) ExecutaTmp(tmp, QStringLiteral("insert into agendatmp (Dentista) values ('Nenhum Registro Encontrado')"));
+    if (achados == 0 &&
+        !ExecutaListagem(tmp, QStringLiteral("insert into agendatmp (Dentista) values ('Nenhum Registro Encontrado')")))
+        return -1;
     return achados;
 }
 
@@ -434,8 +447,9 @@ QString TituloFiltroAgenda(const FiltroAgendaPacientes& f, const QString& inicio
 int MontaListagemAgenda(Conexao& rede, Conexao& tmp, TipoListagemAgenda tipo, const QString& profissional, const QDateTime& inicio,
                         const QDateTime& fim, const FiltroAgendaPacientes& filtro, const QString& empresa,
                         const std::function<void(int)>& progresso) {
-    LimpaTabelaTmp(QStringLiteral("agendatmp"), QStringLiteral("tmp"));
-    LimpaTabelaTmp(QStringLiteral("diasemana"), QStringLiteral("tmp"));
+    if (!LimpaTabelaTmp(QStringLiteral("agendatmp"), QStringLiteral("tmp")) ||
+        !LimpaTabelaTmp(QStringLiteral("diasemana"), QStringLiteral("tmp")))
+        return -1;
     const QString f = CondicaoFiltroAgenda(filtro);
     const bool porDia = tipo == TipoListagemAgenda::PorDentista;
     const bool todos = profissional == u"TODOS";
@@ -476,12 +490,13 @@ int MontaListagemAgenda(Conexao& rede, Conexao& tmp, TipoListagemAgenda tipo, co
                                  QStringLiteral(")(") + plano + QStringLiteral(")(") + Texto(q, "Observacao") + u')') +
                            u',' + Aspas(telefone) + u',' + Aspas(plano) + u',' + Aspas(Texto(q, "Observacao"));
             }
-            ExecutaTmp(tmp, linha + QStringLiteral(") values (") + valores + u')');
+            if (!ExecutaListagem(tmp, linha + QStringLiteral(") values (") + valores + u')')) return -1;
             const QString data = DataParaTexto(quando.date());
             if (porDia && !dias.contains(data)) {
                 dias << data;
-                ExecutaTmp(tmp, QStringLiteral("insert into diasemana (Data,DiaSemana) values (") + DataSql(data) + u',' +
-                                    Aspas(DiaSemanaSemAcento(quando.date())) + u')');
+                if (!ExecutaListagem(tmp, QStringLiteral("insert into diasemana (Data,DiaSemana) values (") +
+                                              DataSql(data) + u',' + Aspas(DiaSemanaSemAcento(quando.date())) + u')'))
+                    return -1;
             }
             if (progresso) progresso(++n);
             else ++n;

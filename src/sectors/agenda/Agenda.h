@@ -122,7 +122,8 @@ bool AdicionaHorario(Conexao& c, const QString& tabela, const QString& profissio
 // ---- patient search and listings ---------------------------------------------------------------
 // Fills `agendatmp` with the patient's appointments (from `hoje` on, unless
 // `retroativas`, which also reads the archive); one row "Nenhum Registro
-// Encontrado" when there is none.  The number of appointments found.
+// Encontrado" when there is none.  The number of appointments found; -1 when
+// the table could not be filled (told).
 int LocalizaPaciente(Conexao& rede, Conexao& tmp, const QString& nome, bool retroativas, const QDate& hoje);
 
 enum class TipoListagemAgenda { PorDentista, Pacientes, PacientesConfirmacao };
@@ -133,7 +134,8 @@ QString CondicaoFiltroAgenda(const FiltroAgendaPacientes& f);
 // The patient lists' third title.
 QString TituloFiltroAgenda(const FiltroAgendaPacientes& f, const QString& inicio, const QString& fim);
 // Copies the slots of the period into `agendatmp` (and, for the day-by-day
-// listing, the dates into `diasemana`).  The number of rows copied.
+// listing, the dates into `diasemana`).  The number of rows copied; -1 when
+// the tables could not be filled (told).
 int MontaListagemAgenda(Conexao& rede, Conexao& tmp, TipoListagemAgenda tipo, const QString& profissional,
                         const QDateTime& inicio, const QDateTime& fim, const FiltroAgendaPacientes& filtro, const QString& empresa,
                         const std::function<void(int)>& progresso = {});

@@ -95,8 +95,9 @@ TEST_F(TelaMultiploGrafico, MenuPreviewsOneChartPerAccountOfTheCentreMostIrregul
 
 TEST_F(TelaMultiploGrafico, ElevenChartsMakeThreeChainedReportsAndNothingToChartLeavesTheHeader) {
     TMultiploGrafico vazio;
-    vazio.MontaGraficosMultiplos(vazio.RLReport1, vazio.ZQuery1, vazio.ZQuery2, vazio.ZQuery3, QStringLiteral("OBRAS"),
-                                 QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), MultiploUm, {});
+    EXPECT_TRUE(vazio.MontaGraficosMultiplos(vazio.RLReport1, vazio.ZQuery1, vazio.ZQuery2, vazio.ZQuery3,
+                                             QStringLiteral("OBRAS"), QStringLiteral("2024-01-01"),
+                                             QStringLiteral("2024-12-31"), MultiploUm, {}));
     ASSERT_EQ(vazio.relatorios.size(), 1);
     EXPECT_TRUE(vazio.relatorios.first().graficos.isEmpty());
     ASSERT_TRUE(vazio.RLReport1.preparadas());
@@ -114,8 +115,9 @@ TEST_F(TelaMultiploGrafico, ElevenChartsMakeThreeChainedReportsAndNothingToChart
     int etapa = 0;
     ProgressoGrafico progresso;
     progresso.etapaPosicao = [&](int p) { etapa = p; };
-    f.MontaGraficosMultiplos(f.RLReport1, f.ZQuery1, f.ZQuery2, f.ZQuery3, QStringLiteral("OBRAS"),
-                             QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), MultiploUm, progresso);
+    EXPECT_TRUE(f.MontaGraficosMultiplos(f.RLReport1, f.ZQuery1, f.ZQuery2, f.ZQuery3, QStringLiteral("OBRAS"),
+                                         QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), MultiploUm,
+                                         progresso));
     EXPECT_EQ(etapa, 100);
     ASSERT_EQ(f.relatorios.size(), 3);
     EXPECT_EQ(f.relatorios[0].nome, QStringLiteral("RLReport1"));

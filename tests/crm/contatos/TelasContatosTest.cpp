@@ -282,7 +282,7 @@ TEST_F(TelasContatos, TelemarketingRefusesASecondContactOfTheSameName) {
     // a call is recorded once, on a row without one
     t->Lista.localiza(QStringLiteral("Nome"), QStringLiteral("BAR SOL"));
     Direitos({"clientemktalterar"});
-    t->RegistraLigacao();
+    EXPECT_TRUE(t->RegistraLigacao());
     EXPECT_EQ(Valor(QStringLiteral("select Ligacao is not null from climkt where nome='BAR SOL'")), QStringLiteral("1"));
 }
 

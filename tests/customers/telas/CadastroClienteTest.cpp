@@ -69,10 +69,10 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesClientes(), "cliente");
-        ExecutaDaLista(DeclaracoesClientes(), "fornec");
-        ExecutaDaLista(DeclaracoesClientes(), "contat");
-        ExecutaDaLista(DeclaracoesPet(), "petanimal");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "cliente"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "fornec"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "contat"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesPet(), "petanimal"));
         banco().executa(QStringLiteral("delete from cliente"));
         for (const char* sql : {
                  "create table cfblob (recno int auto_increment primary key, nome varchar(60), status char(1))",
@@ -650,8 +650,8 @@ TEST_F(TelaCliente, ListingsAreLaidOutOverTheListedCustomers) {
 }
 
 TEST_F(TelaCliente, IndividualRecordPrintsTheCustomerItsDependentsAndItsFinance) {
-    ExecutaDaLista(DeclaracoesFinanceiro(), "recpag");
-    ExecutaDaLista(DeclaracoesUsuarios(), "empresa");
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "recpag"));
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "empresa"));
     banco().executa(QStringLiteral("insert into empresa (descricao,empresanomecompleto) values ('MATRIZ','LOJA MATRIZ LTDA')"));
     banco().executa(QStringLiteral("insert into contat (fantasia,contato,cargo,telefone) values"
                                    " ('JOSE','ANA DA SILVA','FILHA','7533330000'),('MARIA','OUTRO','PAI','')"));

@@ -37,9 +37,9 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesClientes(), "fornec");
-        ExecutaDaLista(DeclaracoesClientes(), "forneccontato");
-        ExecutaDaLista(DeclaracoesClientes(), "fornecavaliacao");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "fornec"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "forneccontato"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "fornecavaliacao"));
         banco().executa(QStringLiteral("delete from fornec"));
         for (const char* sql : {
                  "create table cfblob (recno int auto_increment primary key, nome varchar(60), status char(1))",

@@ -43,8 +43,8 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesClientes(), "cliente");
-        ExecutaDaLista(DeclaracoesClientes(), "contat");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "cliente"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "contat"));
         for (const char* chave : {"recpag", "caixa", "formapag", "conta"})
             ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), chave))) << chave;
         for (const char* chave : {"tmp\\recpagtp", "tmp\\pagartmp"})

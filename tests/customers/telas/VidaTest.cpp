@@ -49,9 +49,9 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesClientes(), "cliente");
-        ExecutaDaLista(DeclaracoesClientes(), "contat");
-        ExecutaDaLista(DeclaracoesFinanceiro(), "recpag");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "cliente"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesClientes(), "contat"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "recpag"));
         banco().executa(QStringLiteral("delete from cliente"));
         for (const char* sql : {
                  "create table marca (marca varchar(200))",

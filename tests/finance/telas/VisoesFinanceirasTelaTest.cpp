@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         AmbienteContas::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesFinanceiro(), "hstconta");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), "hstconta"));
         for (const char* chave : {"tmp\\saldo", "tmp\\extrat"})
             ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), chave))) << chave;
         TabelaTempDre = QStringLiteral("tempdrea0");
@@ -208,8 +208,8 @@ TEST_F(TelaVisoes, IncomeStatementGridChartAndPrint) {
     QPointer<TFormDre> dre = new TFormDre;
     dre->resize(1100, 520);
     // Reopening shows what this workstation computed last, before any run.
-    CalculaDre(QStringLiteral("01/01/2024"), QStringLiteral("31/03/2024"), QStringLiteral("(empresa<>'')"),
-               QStringLiteral("(empresa<>'')"), hoje);
+    EXPECT_TRUE(CalculaDre(QStringLiteral("01/01/2024"), QStringLiteral("31/03/2024"), QStringLiteral("(empresa<>'')"),
+                           QStringLiteral("(empresa<>'')"), hoje));
     dre->show();
     QApplication::processEvents();
     ASSERT_EQ(dre->SortGrid->columnCount(), 5);

@@ -358,12 +358,12 @@ TEST_F(DetalheTransporte, ListasDoCTeEditadasNoLugarLevamIdETipo) {
     fisco.define(u"xcampo", Q("Campo"));
     fisco.define(u"xtexto", Q("Texto ao fisco"));
     apresentador_.limpa();
-    f->GravaLinhaCte(ListaTransporte::ObsFisco);
+    EXPECT_TRUE(f->GravaLinhaCte(ListaTransporte::ObsFisco));
     EXPECT_TRUE(apresentador_.algumContem(Q("ANA, alterações foram salvas!")));
     EXPECT_EQ(um(Q("select concat_ws('|', id_tabela, tipo, xtexto) from obsfisco")), Q("3|CTe|Texto ao fisco"));
     // Saving with nothing being edited does nothing.
     apresentador_.limpa();
-    f->GravaLinhaCte(ListaTransporte::ObsFisco);
+    EXPECT_TRUE(f->GravaLinhaCte(ListaTransporte::ObsFisco));
     EXPECT_TRUE(apresentador_.textos().isEmpty());
 
     // A collection order left in insert is stored by "Gravar" of the detail.
@@ -375,7 +375,7 @@ TEST_F(DetalheTransporte, ListasDoCTeEditadasNoLugarLevamIdETipo) {
     // A passage goes without a question; an insurance line only on "SIM".
     f->IncluiLinhaCte(ListaTransporte::Passagem);
     f->Filha(ListaTransporte::Passagem).define(u"xpass", Q("CAMPINAS"));
-    f->GravaLinhaCte(ListaTransporte::Passagem);
+    EXPECT_TRUE(f->GravaLinhaCte(ListaTransporte::Passagem));
     apresentador_.limpa();
     f->ExcluiLinhaCte(ListaTransporte::Passagem);
     EXPECT_TRUE(apresentador_.textos().isEmpty());

@@ -255,13 +255,13 @@ TEST_F(ImpressaoTela, AddressLabelsFillTheConfiguredColumnsAndRefuseAnUnusableSh
     for (const char* colunas : {"7", "0"}) {
         sql(QStringLiteral("update configgrl set EtqColuna=") + QLatin1String(colunas));
         apresentador_.limpa();
-        tela->MontaEtiqueta();
+        EXPECT_TRUE(tela->MontaEtiqueta());  // refused for the settings, told
         EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("de 1 a 6"))) << colunas;
     }
     EXPECT_TRUE(pedidos.isEmpty());
     sql(QStringLiteral("update configgrl set EtqColuna=3"));
     const QString atual = tela->dados().Venda.campo(u"numero").comoTexto();
-    tela->MontaEtiqueta();
+    EXPECT_TRUE(tela->MontaEtiqueta());
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_TRUE(pedidos[0].startsWith(QStringLiteral("EtqColuna=3;")));
     const QStringList linhas = banco().consulta(QStringLiteral("select concat(etiqueta1 is not null, etiqueta2 is not null,"

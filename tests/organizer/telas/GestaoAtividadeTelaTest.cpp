@@ -837,6 +837,27 @@ TEST_F(OrganizadorTela, QuickActivityRecordsQuietlyWhenUsedHiddenAndTellsTheUser
     EXPECT_EQ(Conta(QStringLiteral("atendcli")), 2);
 }
 
+TEST_F(OrganizadorTela, QuickActivityNotWrittenIsToldAndKeepsWhatWasTyped) {
+    // The activity row, or one of its progress rows, refused by the server.
+    for (const char* gatilho : {"before insert on atendcli", "before insert on andamat"}) {
+        SCOPED_TRACE(gatilho);
+        Sql(QStringLiteral("create trigger recusa %1 for each row signal sqlstate '45000' set message_text='recusado'")
+                .arg(QLatin1String(gatilho)));
+        TZelvarMegafone m;
+        m.TituloAtividade->setText(QStringLiteral("Ligar"));
+        m.IncluirResponsavel->setCurrentText(QStringLiteral("CAIO"));
+        m.IncluirDescricaoProblema->setPlainText(QStringLiteral("Hoje"));
+        apresentador.limpa();
+        m.SigaInclusao->click();
+        Sql(QStringLiteral("drop trigger recusa"));
+        EXPECT_EQ(apresentador.textos(), QStringList{"ANA, a atividade não foi registrada !!!"});
+        EXPECT_EQ(m.TituloAtividade->text(), QStringLiteral("Ligar"));
+        EXPECT_EQ(m.IncluirDescricaoProblema->toPlainText(), QStringLiteral("Hoje"));
+        EXPECT_EQ(Conta(QStringLiteral("atendcli")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("andamat")), 0);
+    }
+}
+
 TEST_F(OrganizadorTela, MemoComplementAnswersTheLedgerThroughTheRegistry) {
     Sql(QStringLiteral("insert into recpag (historico) values ('Antes')"));
     const QString recno = Valor(QStringLiteral("select recno from recpag"));

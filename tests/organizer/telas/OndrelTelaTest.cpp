@@ -54,9 +54,9 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesOrganizador(), "conversa");
-        ExecutaDaLista(DeclaracoesOrganizador(), "conversahst");
-        ExecutaDaLista(DeclaracoesUsuarios(), "usuario");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesOrganizador(), "conversa"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesOrganizador(), "conversahst"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "usuario"));
         DataHoraHoje = QDateTime::fromString(um(QStringLiteral("select date_format(now(),'%Y-%m-%d %H:%i:%s')")),
                                              QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         banco().executa(QStringLiteral("insert into usuario (usuario, dataatividade) values ('ANA', now()), ('BETO', now()),"
@@ -162,7 +162,7 @@ QByteArray Png(QSize tamanho, Qt::GlobalColor cor) {
 // the partner's is read by nickname (quotes and all) or is the assistant's
 // picture; both names run down in the module's colours, hinted in full.
 TEST_F(TelaOndrel, ChatWindowShowsBothPhotosAndNamesDown) {
-    ExecutaDaLista(DeclaracoesUsuarios(), "vendedor");
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "vendedor"));
     banco().executa(QStringLiteral("insert into vendedor (apelido, foto) values ('ANA', 0x") +
                     QString::fromLatin1(Png(QSize(30, 20), Qt::green).toHex()) + QStringLiteral("), ('BETO', 0x") +
                     QString::fromLatin1(Png(QSize(40, 50), Qt::blue).toHex()) + QStringLiteral("), ('D''AVILA', 0x") +
@@ -366,7 +366,7 @@ TEST_F(TelaOndrel, OnePassAnnouncesOneOfSeveralSenders) {
 // The logged user's name runs down the bar in the module's colours; the photo
 // is the user's own, or the assistant's picture when there is none.
 TEST_F(TelaOndrel, NameAndPhotoOfTheLoggedUser) {
-    ExecutaDaLista(DeclaracoesUsuarios(), "vendedor");
+    EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "vendedor"));
     QImage retrato(40, 50, QImage::Format_RGB32);
     retrato.fill(Qt::blue);
     QByteArray png;

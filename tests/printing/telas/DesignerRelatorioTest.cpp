@@ -327,7 +327,7 @@ protected:
         for (const char* t : {"tmp\\detalhe", "tmp\\codbarra"}) ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QLatin1String(t)));
         ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("impressaotipo")));
         tmp->executa(QStringLiteral("delete from detalhe"));
-        CriaConfigMaq();
+        EXPECT_TRUE(CriaConfigMaq());
         sql(QStringLiteral("delete from impressaotipo"));
         sql(QStringLiteral("insert into impressaotipo (modulo,tituloformulario,nomeformulario,ativo) values "
                            "('etiquetas','Gôndola','etiquetapadrao3colunas.fr3','S')"));

@@ -84,8 +84,8 @@ protected:
                             const QString& sqlLinhas = kSqlLinhasA4, const QString& devolvido = QString(),
                             const QString& restante = QString()) {
         notas_.push_back(std::make_unique<TNotaSimplesA4>());
-        PreparaNotaSimplesA4(*notas_.back(), tipo, layout, QStringLiteral("LOJA"), numero, QStringLiteral("SR. JOÃO"), sqlLinhas,
-                             kSqlParcelasA4, devolvido, restante);
+        EXPECT_TRUE(PreparaNotaSimplesA4(*notas_.back(), tipo, layout, QStringLiteral("LOJA"), numero,
+                                         QStringLiteral("SR. JOÃO"), sqlLinhas, kSqlParcelasA4, devolvido, restante));
         return *notas_.back();
     }
     // The scratch lines as "code|quantity|total|description".

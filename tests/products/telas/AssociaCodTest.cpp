@@ -46,15 +46,15 @@ protected:
 TEST_F(AssociaCod, ItemsWithoutARowGetOneBySupplierCodeAndCfop) {
     AssociacaoCodigos a;
     // A Simples Nacional supplier's item has no CST: its CSOSN follows the origin.
-    a.prepara({item("X1", "5102", "", "102"), item("X2", "5102", "00", "")}, QStringLiteral("LOJA"), cnpj);
+    EXPECT_TRUE(a.prepara({item("X1", "5102", "", "102"), item("X2", "5102", "00", "")}, QStringLiteral("LOJA"), cnpj));
     EXPECT_EQ(linhas(), (QStringList{QStringLiteral("X1|5102|5102|0102|CAMISA POLO AZUL|") + cnpj,
                                      QStringLiteral("X2|5102|5102|000|CAMISA POLO AZUL|") + cnpj}));
     // The same note again adds nothing; a new CFOP of the same code gets a row
     // of its own, unless the code's row has no CFOP.
-    a.prepara({item("X1", "5102", "", "102"), item("X2", "5102", "00", "")}, QStringLiteral("LOJA"), cnpj);
+    EXPECT_TRUE(a.prepara({item("X1", "5102", "", "102"), item("X2", "5102", "00", "")}, QStringLiteral("LOJA"), cnpj));
     EXPECT_EQ(linhas().size(), 2);
     sql(QStringLiteral("update codorigfornec set cfopfornec=null where codigobarra='X2'"));
-    a.prepara({item("X1", "6102", "", "102"), item("X2", "6102", "00", "")}, QStringLiteral("LOJA"), cnpj);
+    EXPECT_TRUE(a.prepara({item("X1", "6102", "", "102"), item("X2", "6102", "00", "")}, QStringLiteral("LOJA"), cnpj));
     EXPECT_EQ(linhas().size(), 3);
     EXPECT_EQ(linhas().last(), QStringLiteral("X1|6102|6102|0102|CAMISA POLO AZUL|") + cnpj);
     EXPECT_EQ(banco().consulta(QStringLiteral("select codigobarra from ") + QStringLiteral("codorigfornec ") + a.filtro() +
@@ -89,7 +89,7 @@ TEST_F(AssociaCod, TheAnswerIsFalseWhileARowHasNoActiveProduct) {
     AssociacaoCodigos::DefineProduto(valor(QStringLiteral("select recno from codorigfornec where codigobarra='X2'")),
                                      QStringLiteral("P1"), QStringLiteral("UN"));
     AssociacaoCodigos a;
-    a.prepara({item("X1", "5102", "", "102"), item("X2", "5102", "00", "")}, QStringLiteral("LOJA"), cnpj);
+    EXPECT_TRUE(a.prepara({item("X1", "5102", "", "102"), item("X2", "5102", "00", "")}, QStringLiteral("LOJA"), cnpj));
     EXPECT_TRUE(a.resultado(QStringLiteral("SIGA")));
     EXPECT_FALSE(a.resultado(QStringLiteral("ABORTAR")));
     delete guarda.data();
@@ -97,7 +97,7 @@ TEST_F(AssociaCod, TheAnswerIsFalseWhileARowHasNoActiveProduct) {
 
 TEST_F(AssociaCod, AProductRegisteredFromTheConclusionTiesTheRowOnlyWithASalePrice) {
     AssociacaoCodigos a;
-    a.prepara({item("X1", "5102", "", "102")}, QStringLiteral("LOJA"), cnpj);
+    EXPECT_TRUE(a.prepara({item("X1", "5102", "", "102")}, QStringLiteral("LOJA"), cnpj));
     const auto faltam = a.semProduto();
     ASSERT_EQ(faltam.size(), 1);
     const QString codigo = AssociacaoCodigos::CadastrarProduto(QStringLiteral("LOJA"), QStringLiteral("00001"), QStringLiteral("X1"),

@@ -44,7 +44,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         for (const char* t : {"tmp\\detalhe", "tmp\\codbarra"}) ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QLatin1String(t)));
         tmp->executa(QStringLiteral("delete from detalhe"));
-        CriaConfigMaq();
+        EXPECT_TRUE(CriaConfigMaq());
         local->executa(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra='Genérica',comprimentobarra=200"));
         proceda->NomeEmpresa = QStringLiteral("LOJA TESTE");
     }

@@ -694,14 +694,14 @@ TEST_F(AbridoresGrupos, AnalyticListingsFillAWorkingTableAndDropIt) {
     };
     // No centre on screen has accounts: the message, no template.
     apresentador_.responde(G("OK"));
-    w->ListagemAnalitica(true, G("Listagem Centro de Resultados(Analítica)"));
+    EXPECT_TRUE(w->ListagemAnalitica(true, G("Listagem Centro de Resultados(Analítica)")));
     EXPECT_TRUE(modelos.isEmpty());
     EXPECT_TRUE(apresentador_.textos().last().contains(G("Não foi encontrado registro para os dados informados")));
     EXPECT_EQ(tabelasTmp(), antes);
     // One centre with both accounts, the other without any: two rows.
     banco().executa(G("insert into prisec (id_centroresultado, id_planoconta, principal, secundario) values "
                       "(1,10,'VENDAS','RECEITA'),(1,11,'VENDAS','OUTRAS')"));
-    w->ListagemAnalitica(true, G("Listagem Centro de Resultados(Analítica)"));
+    EXPECT_TRUE(w->ListagemAnalitica(true, G("Listagem Centro de Resultados(Analítica)")));
     EXPECT_EQ(modelos, QStringList{G("centroresultadoanalitica-17012017")});
     EXPECT_EQ(linhas, 2);
     EXPECT_EQ(tabelasTmp(), antes);

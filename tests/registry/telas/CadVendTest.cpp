@@ -46,8 +46,8 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaDaLista(DeclaracoesUsuarios(), "vendedor");
-        ExecutaDaLista(DeclaracoesUsuarios(), "usuario");
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "vendedor"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "usuario"));
         banco().executa(QStringLiteral("delete from vendedor"));
         for (const char* sql : {
                  "create table cfblob (recno int auto_increment primary key, nome varchar(60), status char(1))",

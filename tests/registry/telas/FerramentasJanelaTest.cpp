@@ -140,14 +140,14 @@ TEST_F(FerramentasJanela, FastFoodPictureOfAGroupChangesOnlyAfterSimAndNotWhenIt
     w->MostraPaginaImagemFast();
     EXPECT_TRUE(w->Pg->isTabVisible(w->Pg->indexOf(w->PgImagemFast)));
     apresentador_.limpa();
-    w->ImagemFastSelectItem(2);
+    EXPECT_TRUE(w->ImagemFastSelectItem(2));
     EXPECT_TRUE(apresentador_.textos().isEmpty());
     apresentador_.responde(R("NAO"));
-    w->ImagemFastSelectItem(5);
+    EXPECT_TRUE(w->ImagemFastSelectItem(5));
     EXPECT_EQ(apresentador_.textos(), QStringList{R("ANA, deseja alterar a imagem do fast food deste produto ?")});
     EXPECT_EQ(banco().consulta(R("select ImFast from grupo")), QStringList{R("2")});
     apresentador_.responde(R("SIM"));
-    w->ImagemFastSelectItem(5);
+    EXPECT_TRUE(w->ImagemFastSelectItem(5));
     EXPECT_EQ(banco().consulta(R("select ImFast from grupo")), QStringList{R("5")});
     EXPECT_EQ(w->Pg->currentWidget(), w->PgImagemFast);
     EXPECT_EQ(w->BtImagemAtual->text(), R("005"));

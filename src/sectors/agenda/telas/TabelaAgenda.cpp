@@ -877,7 +877,7 @@ void TTabelaAgenda::BuscaSigaClick() {
     if (!FormProceda) return;
     const QString nome =
         !EdBuscaPotencial->text().trimmed().isEmpty() ? EdBuscaPotencial->text().trimmed() : EdBuscaCliente->text().trimmed();
-    LocalizaPaciente(Rede(), FormProceda->Tmp, nome, CkRetroativas->isChecked(), Hoje());
+    if (LocalizaPaciente(Rede(), FormProceda->Tmp, nome, CkRetroativas->isChecked(), Hoje()) < 0) return;  // told
     AbreSql(Busca, FormProceda->Tmp, QStringLiteral("select * from agendatmp order by DataHora"));
     GradeBusca->resizeColumnsToContents();
 }
@@ -900,7 +900,11 @@ void TTabelaAgenda::ImprimirSigaClick() {
     const int tipo = std::max(0, LsListagem->currentRow());
     const FiltroAgendaPacientes f{CkMarcados->isChecked(), CkConfirmados->isChecked(), CkLivre->isChecked()};
     const QString profissional = CbProfissional->currentText();
-    MontaListagemAgenda(Rede(), FormProceda->Tmp, TipoListagemAgenda(tipo), profissional, de, ate, f, Empresa());
+    if (MontaListagemAgenda(Rede(), FormProceda->Tmp, TipoListagemAgenda(tipo), profissional, de, ate, f, Empresa()) <
+        0) {
+        BtImprimirSiga->setEnabled(true);
+        return;  // told
+    }
     const QString periodo = EdInicio->displayText() + QStringLiteral(" até ") + EdFim->displayText();
     Consulta dados(&FormProceda->Tmp);
     AbreSql(dados, FormProceda->Tmp, QStringLiteral("select * from agendatmp order by DataHora"));
@@ -1059,7 +1063,8 @@ void TTabelaAgenda::keyPressEvent(QKeyEvent* e) {
 
 void TTabelaAgenda::closeEvent(QCloseEvent* e) {
     // Marks left behind would turn up in the next agenda opened on this machine.
-    if (FormProceda) LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp"));
+    // The window closes all the same; marks that stay have been told.
+    if (FormProceda) static_cast<void>(LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp")));
     QWidget::closeEvent(e);
 }
 

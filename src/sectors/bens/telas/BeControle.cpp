@@ -455,19 +455,35 @@ void TControleBens::carregaOcorrencias() {
     AbreSql(BensDet, Rede(), sql);
 }
 
-void TControleBens::defineAtual(Consulta* c) {
-    if (c == atual_) return;
+bool TControleBens::defineAtual(Consulta* c) {
+    if (c == atual_) return true;
     // Leaving the asset for its occurrences saves it; coming back drops a
     // half-typed occurrence.
-    if (c == &BensDet && EmEdicao(Bens)) Bens.grava();
+    if (c == &BensDet && EmEdicao(Bens) && !Bens.grava()) {
+        // Told once the focus change is over: no window inside it.  The
+        // asset stays in edit with what was typed.
+        const QString erro = Bens.erro().mensagem;
+        QMetaObject::invokeMethod(
+            this,
+            [erro] {
+                Mensagem(UsuarioLogado + QStringLiteral(", o bem não foi gravado: ") + erro + QStringLiteral(" !!!"),
+                         QStringLiteral("Atenção"));
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
     if (c == &Bens && EmEdicao(BensDet)) BensDet.cancela();
     atual_ = c;
+    return true;
 }
 
 bool TControleBens::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
-        if (o == DbgBens) defineAtual(&Bens);
-        else if (o == DbgBensDet) defineAtual(&BensDet);
+        // A save refused on the way is told after the focus change.
+        if (o == DbgBens)
+            static_cast<void>(defineAtual(&Bens));
+        else if (o == DbgBensDet)
+            static_cast<void>(defineAtual(&BensDet));
     }
     return QWidget::eventFilter(o, e);
 }
@@ -641,15 +657,20 @@ void TControleBens::ContratoClick() {
     showMaximized();
 }
 
-void TControleBens::CapturarFotoClick(const QString& campo, const QString& arquivo) { GravaFoto(campo, QImage(arquivo)); }
-
-void TControleBens::ColarFotoClick(const QString& campo) {
-    GravaFoto(campo, QGuiApplication::clipboard() ? QGuiApplication::clipboard()->image() : QImage());
+void TControleBens::CapturarFotoClick(const QString& campo, const QString& arquivo) {
+    // The button's action ends here; a photo not saved was shown.
+    static_cast<void>(GravaFoto(campo, QImage(arquivo)));
 }
 
-void TControleBens::GravaFoto(const QString& campo, const QImage& imagem) {
+void TControleBens::ColarFotoClick(const QString& campo) {
+    // The button's action ends here; a photo not saved was shown.
+    static_cast<void>(
+        GravaFoto(campo, QGuiApplication::clipboard() ? QGuiApplication::clipboard()->image() : QImage()));
+}
+
+bool TControleBens::GravaFoto(const QString& campo, const QImage& imagem) {
     Consulta* c = campo == u"foto" ? &BensDet : &Bens;
-    if (imagem.isNull()) return;
+    if (imagem.isNull()) return true;
     if (c->vazio()) InsClick();
     if (!EmEdicao(*c)) c->edita();
     // Kept as JPEG whatever the file was.
@@ -658,7 +679,11 @@ void TControleBens::GravaFoto(const QString& campo, const QImage& imagem) {
     buffer.open(QIODevice::WriteOnly);
     imagem.save(&buffer, "JPG", 100);
     c->campo(campo).defineBytes(bytes);
-    c->grava();
+    if (c->grava()) return true;
+    // The row stays in edit with the photo, to be saved again or cancelled.
+    Mensagem(UsuarioLogado + QStringLiteral(", a foto não foi gravada: ") + c->erro().mensagem + QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("OK"));
+    return false;
 }
 
 void TControleBens::ApagarFotoClick(const QString& campo) {

@@ -93,8 +93,9 @@ public slots:
     void CapturarFotoClick(const QString& campo, const QString& arquivo);
     // The picture on the clipboard (a camera's capture copied there).
     void ColarFotoClick(const QString& campo);
-    // Stores a picture as JPEG into the photo column and saves the row.
-    void GravaFoto(const QString& campo, const QImage& imagem);
+    // Stores a picture as JPEG into the photo column and saves the row;
+    // false (shown) when the save failed.
+    [[nodiscard]] bool GravaFoto(const QString& campo, const QImage& imagem);
     void ApagarFotoClick(const QString& campo);
 
 protected:
@@ -103,7 +104,9 @@ protected:
 
 private:
     void carregaOcorrencias();
-    void defineAtual(Consulta* c);
+    // The grid the toolbar acts on; false when the asset could not be saved
+    // on leaving it (told after the focus change).
+    [[nodiscard]] bool defineAtual(Consulta* c);
     void fechaFiltro();
 
     Consulta* atual_ = &Bens;

@@ -544,7 +544,8 @@ void TPontoEletronico::SenhaAcessoEnter() {
 
 void TPontoEletronico::SigaClick(int slot) {
     if (batida_.resultado != BatidaPonto::Preparada || batida_.slot != slot) return;
-    GravaBatida(Rede(), batida_);
+    // A punch not written was shown by its executor; it is punched again.
+    static_cast<void>(GravaBatida(Rede(), batida_));
     close();
 }
 
