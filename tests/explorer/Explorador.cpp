@@ -3,12 +3,14 @@
 #include "support/FilhoMorto.h"
 
 #include "core/Mensagem.h"
+#include "core/Temporizadores.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/AplicacaoZelvar.h"
 #include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/RegrasJanelas.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
@@ -207,6 +209,10 @@ public:
         : tela_(tela), opcoes_(opcoes), rng_(SementeDaTela(opcoes.semente, tela.nome)) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) antigas_ << w;
+        // The program's own timers keep the walk's time, not the wall's: they
+        // stand still, so that how fast the machine is never decides whether
+        // a tick came between two actions.
+        UsaRelogioManualTemporizadores(true);
         qApp->installEventFilter(this);
     }
     ~Explorador() override { qApp->removeEventFilter(this); }
@@ -338,7 +344,26 @@ QString Respondedor::apresenta(const PedidoMensagem& pedido) {
     return resposta;
 }
 
+// A timer of a window counts its time on the wall's clock, and a person's
+// actions come as fast as the machine plays them: whether it fired between
+// two actions would depend on the machine's load, and the rest of the walk
+// with it.  So the person is faster than every timer a window sets: the ones
+// due at once (or within a few milliseconds, as the explorer's own) still
+// run, the longer ones never come.
+bool TimerDeEspera(QObject* objeto, QEvent* evento) {
+    // The explorer's own timers, and what a window posts for "as soon as the
+    // loop is free", wait no longer than this.
+    constexpr int EsperaCurta = 25;
+    const int id = static_cast<QTimerEvent*>(evento)->timerId();
+    QAbstractEventDispatcher* despachante = QAbstractEventDispatcher::instance();
+    if (!despachante) return false;
+    for (const QAbstractEventDispatcher::TimerInfo& t : despachante->registeredTimers(objeto))
+        if (t.timerId == id) return t.interval > EsperaCurta;
+    return false;
+}
+
 bool Explorador::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Timer) return TimerDeEspera(objeto, evento);
     if (evento->type() != QEvent::Show || !objeto->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(objeto);
     // A pick list or a menu: what is done next is done in it (a menu may

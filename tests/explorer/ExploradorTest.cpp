@@ -21,6 +21,7 @@
 #include "core/Empresas.h"
 #include "core/Mensagem.h"
 #include "core/Progresso.h"
+#include "core/Temporizadores.h"
 #include "customers/Clientes.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/SaldosEstoque.h"
@@ -615,6 +616,50 @@ protected:
     void closeEvent(QCloseEvent* e) override { e->ignore(); }
 };
 
+// A window whose controls grow with time: a timer of its own and one of the
+// program's each add a button at every tick.  On a loaded machine ("lenta":
+// every key takes a while) more ticks come between two actions than on an
+// idle one.
+class JanelaComRelogios : public QWidget {
+public:
+    explicit JanelaComRelogios(bool lenta)
+        : relogioPrograma_(QStringLiteral("RelogioDaJanela"), 30, [this] { acrescenta(QStringLiteral("BtPrograma")); }) {
+        setObjectName(QStringLiteral("JanelaComRelogios"));
+        setWindowTitle(QStringLiteral("Relógios"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        layout_ = new QHBoxLayout(this);
+        layout_->addWidget(new QLineEdit(this));
+        auto* sair = new QPushButton(QStringLiteral("&Sair"), this);
+        sair->setObjectName(QStringLiteral("BtSair"));
+        connect(sair, &QPushButton::clicked, this, &QWidget::close);
+        layout_->addWidget(sair);
+        resize(900, 120);
+        auto* relogio = new QTimer(this);
+        connect(relogio, &QTimer::timeout, this, [this] { acrescenta(QStringLiteral("BtRelogio")); });
+        relogio->start(30);
+        relogioPrograma_.setEnabled(true);
+        if (lenta) qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        return false;
+    }
+
+private:
+    void acrescenta(const QString& nome) {
+        if (botoes_ >= 40) return;
+        auto* b = new QPushButton(QString::number(++botoes_), this);
+        b->setObjectName(nome + QString::number(botoes_));
+        layout_->addWidget(b);
+        b->show();
+    }
+    QHBoxLayout* layout_ = nullptr;
+    int botoes_ = 0;
+    Temporizador relogioPrograma_;
+};
+
 class ExploradorDefeitos : public AmbienteLogin {
 protected:
     void SetUp() override {
@@ -770,4 +815,18 @@ TEST_F(ExploradorDefeitos, ASoundWindowPassesAndTheSeedRepeatsItsActions) {
     const Desfecho outra = anda(QStringLiteral("OutraJanelaSa"), abre);
     // After the child's preparation and the opening, which name the window.
     EXPECT_NE(a.acoes.mid(2), outra.acoes.mid(2));
+}
+
+// A seed plays the same actions whatever the machine's load: the timers a
+// window or the program sets never decide what the person finds in front of
+// them.
+TEST_F(ExploradorDefeitos, TheSeedPlaysTheSameActionsOnALoadedMachine) {
+    const Desfecho livre = anda(QStringLiteral("JanelaComRelogios"), [] { return new JanelaComRelogios(false); });
+    const Desfecho carregada = anda(QStringLiteral("JanelaComRelogios"), [] { return new JanelaComRelogios(true); });
+    EXPECT_TRUE(livre.falhas.isEmpty()) << regras(livre).join(u',').toStdString();
+    EXPECT_TRUE(carregada.falhas.isEmpty()) << regras(carregada).join(u',').toStdString();
+    EXPECT_GE(livre.jogadas, 12);
+    EXPECT_EQ(livre.acoes, carregada.acoes) << "livre:\n"
+                                            << livre.acoes.join(u'\n').toStdString() << "\ncarregada:\n"
+                                            << carregada.acoes.join(u'\n').toStdString();
 }
