@@ -286,11 +286,11 @@ protected:
     void semeia() {
         // As the start-up does: the workstation's own table names, then every
         // table of a fresh installation.
-        NomesTabelasMaquina();
+        ASSERT_TRUE(NomesTabelasMaquina());
         CriaTodasTabelas();
         CriaTabelasLocaisMaquina();
         CriaTabelasTmp();
-        CriaLog();
+        ASSERT_TRUE(CriaLog());
         // The company.
         {
             Consulta q(&proceda->ZelvarRede);
@@ -321,7 +321,7 @@ protected:
             ASSERT_GT(proceda->ListaDireitos.size(), 100);
         }
         // The companies the signed-in user sees, as the sign-in lists them.
-        MontaEmpresasVisiveis();
+        ASSERT_TRUE(MontaEmpresasVisiveis());
         ASSERT_TRUE(variaveis->EmpresaVisivel.contains(Empresa)) << variaveis->EmpresaVisivel.join(u',').toStdString();
         EscolheEmpresaGancho = [](const QString&, const QString&, const QString&, const QString&, const QString&) {
             return Empresa;
