@@ -290,16 +290,25 @@ void TDisplayZelvar::TempoRespostaTimer() {
 }
 
 QString ApresentadorDialogo::apresenta(const PedidoMensagem& pedido) {
-    // The window is parented to the active window so that it centres on it
-    // (not to a progress window, which the work may close under it);
+    // The window is parented to the window the person works in so that it
+    // centres on it (not to a progress window, which the work may close
+    // under it);
     // that window may close while the message is open (a timer can do it),
     // taking the message with it, hence the guarded pointer.
-    QPointer<TDisplayZelvar> janela = new TDisplayZelvar(JanelaDona());
+    const QPointer<QWidget> dono = JanelaDona();
+    QPointer<TDisplayZelvar> janela = new TDisplayZelvar(dono);
     janela->Pergunta(pedido);
     janela->exec();
     if (!janela) return QStringLiteral("NAO");
     const QString resposta = janela->resposta();
     delete janela.data();
+    // The window the person works in gets the keyboard back, whatever the
+    // window system would give it to (the main window behind it).
+    if (dono && dono->isVisible() && QApplication::activeWindow() != dono &&
+        (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dono)) {
+        dono->raise();
+        dono->activateWindow();
+    }
     return resposta;
 }
 
