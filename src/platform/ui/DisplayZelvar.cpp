@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -245,6 +246,23 @@ void TDisplayZelvar::showEvent(QShowEvent* evento) {
     } else if (BtOk->isVisibleTo(this)) {
         BtOk->setFocus();
     }
+}
+
+// A question is answered with its button's letter alone, S or N, wherever
+// the focus stands in the window: people here answer Sim/Não that way.
+void TDisplayZelvar::keyPressEvent(QKeyEvent* evento) {
+    const bool semModificador = !(evento->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    if (semModificador && BtSim->isVisibleTo(this) && BtNao->isVisibleTo(this)) {
+        if (evento->key() == Qt::Key_S) {
+            BtSim->click();
+            return;
+        }
+        if (evento->key() == Qt::Key_N) {
+            BtNao->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 void TDisplayZelvar::done(int resultado) {
