@@ -1,5 +1,6 @@
 #include "platform/ui/DelegadoCelula.h"
 
+#include "platform/db/Consulta.h"
 #include "platform/db/ModeloConsulta.h"
 
 #include <QAbstractItemView>
@@ -49,13 +50,24 @@ void DelegadoCelula::destroyEditor(QWidget* editor, const QModelIndex& indice) c
     // the view's cursor with them: unless it was put on the written row, it
     // goes back to the written cell, found by its row's record number, so
     // that what the person does next (a Tab, the next typing) starts from
-    // there and not from the first cell.
-    if (visao && releu && recno.isValid() && visao->model() &&
-        visao->currentIndex().data(ModeloConsulta::PapelRecno) != recno) {
-        QAbstractItemModel* m = visao->model();
+    // there and not from the first cell.  A new row had no record number
+    // before this write stored it, and the order of the rows read again may
+    // have put it anywhere: the save leaves the dataset on the row it stored,
+    // and the cursor goes there.
+    if (!visao || !releu || !visao->model()) return;
+    QAbstractItemModel* m = visao->model();
+    if (recno.isValid() && !recno.isNull()) {
+        if (visao->currentIndex().data(ModeloConsulta::PapelRecno) == recno) return;
         const QModelIndexList achadas = m->match(m->index(0, coluna), ModeloConsulta::PapelRecno, recno, 1, Qt::MatchExactly);
-            if (!achadas.isEmpty()) visao->setCurrentIndex(achadas.first());
-        }
+        if (!achadas.isEmpty()) visao->setCurrentIndex(achadas.first());
+        return;
+    }
+    const auto* modelo = qobject_cast<const ModeloConsulta*>(m);
+    const Consulta* dados = modelo ? modelo->consulta() : nullptr;
+    if (!dados || !dados->ativo() || dados->vazio()) return;
+    const int linha = dados->posicaoAtual();
+    if (linha >= 0 && linha < m->rowCount() && coluna < m->columnCount())
+        visao->setCurrentIndex(m->index(linha, coluna));
 }
 
 bool DelegadoCelula::eventFilter(QObject* objeto, QEvent* evento) {

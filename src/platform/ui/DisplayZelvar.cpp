@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -247,6 +248,23 @@ void TDisplayZelvar::showEvent(QShowEvent* evento) {
     }
 }
 
+// A question is answered with its button's letter alone, S or N, wherever
+// the focus stands in the window: people here answer Sim/Não that way.
+void TDisplayZelvar::keyPressEvent(QKeyEvent* evento) {
+    const bool semModificador = !(evento->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    if (semModificador && BtSim->isVisibleTo(this) && BtNao->isVisibleTo(this)) {
+        if (evento->key() == Qt::Key_S) {
+            BtSim->click();
+            return;
+        }
+        if (evento->key() == Qt::Key_N) {
+            BtNao->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(evento);
+}
+
 void TDisplayZelvar::done(int resultado) {
     TempoResposta->stop();
     QDialog::done(resultado);
@@ -290,16 +308,25 @@ void TDisplayZelvar::TempoRespostaTimer() {
 }
 
 QString ApresentadorDialogo::apresenta(const PedidoMensagem& pedido) {
-    // The window is parented to the active window so that it centres on it
-    // (not to a progress window, which the work may close under it);
+    // The window is parented to the window the person works in so that it
+    // centres on it (not to a progress window, which the work may close
+    // under it);
     // that window may close while the message is open (a timer can do it),
     // taking the message with it, hence the guarded pointer.
-    QPointer<TDisplayZelvar> janela = new TDisplayZelvar(JanelaDona());
+    const QPointer<QWidget> dono = JanelaDona();
+    QPointer<TDisplayZelvar> janela = new TDisplayZelvar(dono);
     janela->Pergunta(pedido);
     janela->exec();
     if (!janela) return QStringLiteral("NAO");
     const QString resposta = janela->resposta();
     delete janela.data();
+    // The window the person works in gets the keyboard back, whatever the
+    // window system would give it to (the main window behind it).
+    if (dono && dono->isVisible() && QApplication::activeWindow() != dono &&
+        (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dono)) {
+        dono->raise();
+        dono->activateWindow();
+    }
     return resposta;
 }
 

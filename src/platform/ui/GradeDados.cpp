@@ -428,11 +428,17 @@ void GradeDados::voltaARecusada() {
     movendo_ = false;
     setFocus();
     if (!edit(indice, QAbstractItemView::AllEditTriggers, nullptr) || !editor_) return;
-    // What the person typed, to be corrected; written again when the cell is left.
+    // What the person typed, to be corrected; written again when the cell is
+    // left.  It comes back selected: the next typing replaces it, as a
+    // person who read the refusal expects, instead of going on after it.
     if (auto* e = qobject_cast<EditDados*>(editor_.data())) {
         e->setText(r.texto);
         e->ligacao().alteradoPeloUsuario();
-    } else if (auto* c = qobject_cast<ComboDados*>(editor_.data())) {
+        e->setFocus();
+        e->selectAll();
+        return;
+    }
+    if (auto* c = qobject_cast<ComboDados*>(editor_.data())) {
         c->setCurrentIndex(c->findText(r.texto));
         c->ligacao().alteradoPeloUsuario();
     }

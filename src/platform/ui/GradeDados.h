@@ -25,7 +25,7 @@
 // set-text path (the rule of DelegadoCelula): a message or question that
 // path shows (a refusal, a handler's question) opens with no editor left
 // under it, so the view cannot close or destroy one behind a running write.  A refused text comes back in
-// its cell, editor open, to be corrected, once the event that left the cell
+// its cell, editor open and the text selected, to be corrected, once the event that left the cell
 // is over (the row is not left meanwhile); a refusal that also dropped the
 // row (an insert cancelled) has no cell to come back to.  A choice in a
 // column's pick list ends its cell's edit the same way, at once.  Nothing the

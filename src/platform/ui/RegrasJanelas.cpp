@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -28,6 +29,15 @@ constexpr int BarraTitulo = 30;
 QPointer<QWidget>& Principal() {
     static QPointer<QWidget> principal;
     return principal;
+}
+
+// The windows the person worked in, the last one at the end.  Between two
+// messages no window is active (the window system gives the activation back
+// a moment later): the second one still belongs to the window the person
+// was in, not to the main window behind it.
+QList<QPointer<QWidget>>& Ativadas() {
+    static QList<QPointer<QWidget>> ativadas;
+    return ativadas;
 }
 
 // The windows the rules look after: not menus, pop-ups, tool tips, splash
@@ -119,6 +129,25 @@ bool BomDono(const QWidget* w, QWidget* candidato) {
            !Progresso(candidato) && candidato->windowHandle() && !Descendente(w, candidato);
 }
 
+void NotaAtivada(QWidget* w) {
+    if (!JanelaCoberta(w) || Progresso(w)) return;
+    QList<QPointer<QWidget>>& lista = Ativadas();
+    lista.removeIf([w](const QPointer<QWidget>& p) { return !p || p == w; });
+    lista.push_back(w);
+    constexpr int Guardadas = 16;
+    while (lista.size() > Guardadas) lista.removeFirst();
+}
+
+// The last window the person worked in that is still there to own another.
+QWidget* UltimaAtivada(const QWidget* w = nullptr) {
+    const QList<QPointer<QWidget>>& lista = Ativadas();
+    for (auto it = lista.crbegin(); it != lista.crend(); ++it) {
+        QWidget* c = it->data();
+        if (c && c != w && c->isVisible() && JanelaCoberta(c) && !Progresso(c)) return c;
+    }
+    return nullptr;
+}
+
 // The window a parentless window opens above.
 void DaDono(QWidget* w) {
     if (w->parentWidget() || w == Principal()) return;
@@ -126,7 +155,7 @@ void DaDono(QWidget* w) {
     if (!handle) return;
     if (const QWindow* atual = handle->transientParent(); atual && atual->isVisible()) return;
     QWidget* candidatos[] = {QApplication::activeModalWidget(), Modal(w) ? QApplication::activeWindow() : nullptr,
-                             Principal().data()};
+                             Modal(w) ? UltimaAtivada(w) : nullptr, Principal().data()};
     for (QWidget* c : candidatos)
         if (BomDono(w, c)) {
             handle->setTransientParent(c->windowHandle());
@@ -138,11 +167,16 @@ class Regras : public QObject {
 public:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         const QEvent::Type tipo = evento->type();
-        if (tipo != QEvent::Show && tipo != QEvent::Move && tipo != QEvent::Resize && tipo != QEvent::Hide) return false;
+        if (tipo != QEvent::Show && tipo != QEvent::Move && tipo != QEvent::Resize && tipo != QEvent::Hide &&
+            tipo != QEvent::WindowActivate)
+            return false;
         if (!objeto->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(objeto);
         if (!JanelaCoberta(w)) return false;
         switch (tipo) {
+        case QEvent::WindowActivate:
+            NotaAtivada(w);
+            break;
         case QEvent::Show:
             DaDono(w);
             CabeConteudo(w);
@@ -244,7 +278,7 @@ Regras*& Instalada() {
 }  // namespace
 
 QWidget* JanelaDona() {
-    for (QWidget* c : {QApplication::activeWindow(), QApplication::activeModalWidget(), Principal().data()})
+    for (QWidget* c : {QApplication::activeWindow(), QApplication::activeModalWidget(), UltimaAtivada(), Principal().data()})
         if (c && c->isVisible() && JanelaCoberta(c) && !Progresso(c)) return c;
     return nullptr;
 }

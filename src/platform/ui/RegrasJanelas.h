@@ -10,7 +10,9 @@
 //    out of sight holds the keyboard where nobody can answer it;
 //  - a window without a parent opens above its owner: the modal window in
 //    front when there is one (else the window in front would not even take
-//    its clicks), else the window the person works in, else the main window;
+//    its clicks), else the window the person works in (for a modal one, the
+//    last window that was active, even when between two windows none is),
+//    else the main window;
 //  - a progress window steps aside (or, without room, hides) while a modal
 //    window opened after it is open, so that it never covers that window's
 //    buttons, and comes back when that window closes.
@@ -35,8 +37,10 @@ void MarcaJanelaProgresso(QWidget* janela);
 void EscondeJanelaProgresso(QWidget* janela);
 
 // The window a message or a new window belongs to: the one the person works
-// in, never a progress window (a message parented to it would go when the
-// work closes it); nullptr when there is none.
+// in (the active one, else the modal one in front, else the last one that was
+// active and is still open, else the main window), never a progress window (a
+// message parented to it would go when the work closes it); nullptr when
+// there is none.
 QWidget* JanelaDona();
 
 // Where a window of geometry `janela` goes inside `area`: the same place when

@@ -129,3 +129,44 @@ TEST(DisplayZelvar, EnterOnAFreshQuestionAnswersNao) {
     EXPECT_TRUE(enviado);
     EXPECT_EQ(r, QStringLiteral("NAO"));
 }
+
+// A question is answered with the letter of its button, no Alt needed, as on
+// every Brazilian desktop: S for Sim, N for Não, whichever button has the
+// focus.  A message with only OK takes no letter.
+TEST(DisplayZelvar, PlainSAndNKeysAnswerAQuestion) {
+    const struct {
+        const char* tipo;
+        Qt::Key tecla;
+        const char* texto;
+        bool noSim;  // the focus on Sim when the key comes
+        const char* resposta;
+        bool fecha;
+    } casos[] = {
+        {"?", Qt::Key_S, "s", false, "SIM", true},
+        {"?", Qt::Key_S, "S", false, "SIM", true},
+        {"?", Qt::Key_N, "n", true, "NAO", true},
+        {"ERRO1", Qt::Key_S, "s", false, "SIM", true},
+        {"ERRO1", Qt::Key_N, "N", true, "NAO", true},
+        {"!", Qt::Key_S, "s", false, "", false},
+    };
+    for (const auto& c : casos) {
+        bool enviado = false, aindaAberta = false;
+        const QString r = MensagemReal(QString::fromUtf8(c.tipo), 0, [&](TDisplayZelvar* d) {
+            if (enviado) {
+                aindaAberta = true;
+                d->reject();
+                return;
+            }
+            if (!d->focusWidget()) return;
+            enviado = true;
+            if (c.noSim && d->BtSim->isVisible()) d->BtSim->setFocus();
+            QKeyEvent tecla(QEvent::KeyPress, c.tecla, Qt::NoModifier, QString::fromUtf8(c.texto));
+            QApplication::sendEvent(d->focusWidget(), &tecla);
+            QKeyEvent solta(QEvent::KeyRelease, c.tecla, Qt::NoModifier, QString::fromUtf8(c.texto));
+            QApplication::sendEvent(d->focusWidget(), &solta);
+        });
+        EXPECT_TRUE(enviado) << c.tipo << c.texto;
+        EXPECT_EQ(aindaAberta, !c.fecha) << c.tipo << c.texto;
+        if (c.fecha) EXPECT_EQ(r, QString::fromUtf8(c.resposta)) << c.tipo << c.texto;
+    }
+}

@@ -378,6 +378,41 @@ TEST_F(GradeDadosTest, ACommitsMessageComesWithTheEditorClosedAndTheRefusedTextC
     }
 }
 
+// A refused text comes back into its cell selected, so the next typing
+// replaces it instead of going on after it ("2x" then "3" is "3", not "2x3").
+TEST_F(GradeDadosTest, ARefusedTextComesBackSelectedAndTheNextTypingReplacesIt) {
+    q->setAoDefinirTexto("nome", [](Campo c, const QString& t) {
+        if (t.startsWith(u'X')) throw std::runtime_error("nome recusado");
+        c.define(t);
+    });
+    const struct {
+        const char *campo, *recusado, *corrigido, *gravado;
+    } casos[] = {
+        {"qtde", "2x", "3", "3"},
+        {"nome", "Xis", "Bom", "Bom"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        ApresentadorModal modal;
+        celula(0, caso.campo);
+        grade->setFocus();
+        digita(QString::fromUtf8(caso.recusado));
+        ASSERT_NE(editor(), nullptr);
+        Tecla(editor(), Qt::Key_Return, QStringLiteral("\r"));
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+        ASSERT_NE(editor(), nullptr) << "the refused text is not back in its cell";
+        EXPECT_EQ(editor()->text(), QString::fromUtf8(caso.recusado));
+        EXPECT_EQ(editor()->selectedText(), QString::fromUtf8(caso.recusado));
+        digita(QString::fromUtf8(caso.corrigido));
+        EXPECT_EQ(editor()->text(), QString::fromUtf8(caso.corrigido));
+        enter();
+        EXPECT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+        EXPECT_EQ(q->campo(QString::fromUtf8(caso.campo)).comoTexto(), QString::fromUtf8(caso.gravado));
+        q->cancela();
+    }
+}
+
 // A question the set-text path asks is asked with the editor closed, and its
 // answer stands: "SIM" writes, anything else refuses and gives the cell back.
 TEST_F(GradeDadosTest, AQuestionOfTheSetTextPathIsAnsweredWithTheEditorClosed) {

@@ -2,6 +2,7 @@
 // above their owner (and so taking their clicks), and never under a progress
 // window.
 
+#include "core/Mensagem.h"
 #include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/RegrasJanelas.h"
@@ -114,6 +115,57 @@ TEST_F(RegrasJanelasTeste, AParentlessWindowOpensAboveItsOwner) {
     pergunta.exec();
     EXPECT_TRUE(donoDaPergunta == tela.windowHandle() || donoDaPergunta == principal.windowHandle());
     EXPECT_NE(donoDaPergunta, nullptr);
+}
+
+// Two messages in a row from the window the person works in.  Between them
+// no window is active (the window system gives the activation back only
+// later): the second message still belongs to that window, not to the main
+// one, and closing it gives that window back the keyboard, so that it does
+// not fall behind the main menu.
+TEST_F(RegrasJanelasTeste, MessagesInARowBelongToTheWindowThePersonWorksIn) {
+    QWidget principal;
+    principal.setWindowTitle(QStringLiteral("Menu"));
+    principal.resize(400, 300);
+    DefineJanelaPrincipal(&principal);
+    principal.show();
+    QWidget tela;
+    tela.setWindowTitle(QStringLiteral("Venda"));
+    tela.resize(300, 200);
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &tela);
+
+    ApresentadorDialogo dialogo;
+    ApresentadorMensagem* antes = Apresentador();
+    DefineApresentador(&dialogo);
+    QList<QWidget*> donos;
+    QTimer relogio;
+    relogio.setInterval(20);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<TDisplayZelvar*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        donos << d->parentWidget();
+        d->BtOkClick();
+    });
+    relogio.start();
+    const struct {
+        const char* quando;
+        bool ativaDepois;  // the window system gives the activation back at once
+    } casos[] = {{"activation back at once", true}, {"no window active in between", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.quando);
+        donos.clear();
+        QApplication::setActiveWindow(&tela);
+        Mensagem(QStringLiteral("Produto sem saldo"), QStringLiteral("Atenção"));
+        if (!c.ativaDepois) QApplication::setActiveWindow(nullptr);
+        Mensagem(QStringLiteral("Verifique a quantidade"), QStringLiteral("Atenção"));
+        QApplication::processEvents();
+        EXPECT_EQ(donos, (QList<QWidget*>{&tela, &tela}));
+        EXPECT_EQ(QApplication::activeWindow(), &tela);
+    }
+    relogio.stop();
+    DefineApresentador(antes);
 }
 
 // Windows placed or grown beyond the display open inside it; a modal window

@@ -427,3 +427,49 @@ TEST_F(Janela, RightClickHelpsAndTheIdleFilmWaitsOnEveryControl) {
         EXPECT_TRUE(v.mouseReinicia) << c.topico;
     }
 }
+
+// A new row of a sorted register is stored when its first cell is left with
+// Tab, and the stored row then stands where the order puts it.  The Tab goes
+// on in that row, wherever it now is: the next typing fills its description
+// and never lands in the row that took its old place.
+TEST_F(Janela, ATabOnANewRowOfASortedRegisterGoesOnInThatRowWhereverTheOrderPutsIt) {
+    ApresentadorModal modal;
+    banco().executa(Q("create table unidade (recno int auto_increment primary key, descricao varchar(3), "
+                      "relacao double, unidade varchar(3), descricaounidade varchar(30))"));
+    banco().executa(Q("insert into unidade (descricao, relacao, unidade, descricaounidade) values "
+                      "('CX', 0, '', 'Caixa'), ('G', 0, '', 'Grama'), ('UND', 0, '', 'Unidade')"));
+    const struct {
+        const char* codigo;
+        const char* descricao;
+        const char* linhas;
+    } casos[] = {
+        // Sorted before every row, between two, and after every row.
+        {"AA", "Par", "AA|Par,CX|Caixa,G|Grama,UND|Unidade"},
+        {"KG", "Kilo", "AA|Par,CX|Caixa,G|Grama,KG|Kilo,UND|Unidade"},
+        {"ZZ", "Outra", "AA|Par,CX|Caixa,G|Grama,KG|Kilo,UND|Unidade,ZZ|Outra"},
+    };
+    for (const auto& c : casos) {
+        TTabelasAdmin w;
+        w.Geral();
+        for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
+        w.Tabela().TabGen.setSql(Q("select * from unidade order by descricao"));
+        w.DefineTabela(&w.Tabela().TabGen, Q("Unidade de Estoque"), QString(), QString(), false, QString(), Q("unidade"));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        Pessoa::Espera();
+        w.IncluirClick();
+        Pessoa::Espera();
+        Pessoa::Digita(Q(c.codigo));
+        Pessoa::Aperta(Qt::Key_Tab);
+        EXPECT_EQ(w.Grid1->currentIndex().column(), coluna(w, "descricaounidade")) << c.codigo;
+        EXPECT_EQ(w.Grid1->currentIndex().data(Qt::DisplayRole).toString(), QString()) << c.codigo;
+        Pessoa::Digita(Q(c.descricao));
+        Pessoa::Aperta(Qt::Key_Tab);
+        Pessoa::Espera();
+        EXPECT_EQ(banco().consulta(Q("select concat_ws('|',descricao,descricaounidade) from unidade order by descricao"))
+                      .join(u','),
+                  Q(c.linhas))
+            << c.codigo;
+        EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+    }
+}
