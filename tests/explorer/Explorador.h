@@ -54,8 +54,11 @@ struct Opcoes {
     std::uint64_t semente = 0;
     int sequencias = 8;
     int acoesPorSequencia = 30;
-    // A walk that takes longer is killed and fails as "travou".
-    int limiteSegundos = 60;
+    // A walk that takes longer is killed and fails as "travou".  A window
+    // whose own work is long (a whole backup of the shop for each Siga)
+    // needs minutes of a machine that runs the other test programs beside
+    // it; a window that waits for nothing never ends at all.
+    int limiteSegundos = 180;
 };
 
 // What became of one window.
