@@ -36,7 +36,8 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:
-    void grava();
+    // False, told to the person, when nothing was written.
+    bool grava();
     std::map<QString, QLabel*> rotulos_;
     std::map<QString, QString> carregado_;  // the row's texts as opened
 };
