@@ -199,6 +199,20 @@ TEST_F(CadastroEstoqueTela, ReferenciasUnicasEntreEmpresas) {
     delete t;
 }
 
+// Opened without a product (its entry not called), the references window
+// refuses Incluir with a message and writes nothing.
+TEST_F(CadastroEstoqueTela, ReferenciasSemProdutoRecusamIncluir) {
+    direitos({"estreferenciaincluir"});
+    auto* t = new TEstoqueReferencia;
+    t->show();
+    EXPECT_NO_THROW(EXPECT_FALSE(Recusou([&] { t->IncluirClick(); })));
+    EXPECT_EQ(ultimaMensagem(),
+              QStringLiteral("ANA, nenhum produto foi escolhido, abra as referências pelo cadastro de estoque !!!"));
+    EXPECT_NE(t->Referencias.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from estoquereferencia")), QStringLiteral("0"));
+    delete t;
+}
+
 TEST_F(CadastroEstoqueTela, SaldosDeGradePorCelula) {
     const QString p = produto(QStringLiteral("LOJA"), QStringLiteral("G1"), QStringLiteral("saldo=5"));
     sql(QStringLiteral("delete from gradedesc1"));
