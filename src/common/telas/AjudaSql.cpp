@@ -22,10 +22,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 void InstalaPesquisasF3() {
     PesquisaF3Gancho = [](const ArgumentosPesquisaF3& a) {
@@ -143,9 +146,13 @@ QLineEdit* TF3AjudaSql::Caixa(int k) const { return k == 1 ? EditF2 : k == 2 ? E
 
 QString TF3AjudaSql::Coluna(int k) const { return k == 1 ? a_.coluna1 : k == 2 ? a_.coluna2 : a_.coluna3; }
 
+// A column's share of the base width, in percent.  Shares that add up to
+// more than the whole are taken in proportion: the boxes above the columns
+// side by side stay within the grid's width.
 int TF3AjudaSql::Largura(int k) const {
     const int parte = k == 1 ? a_.largura1 : k == 2 ? a_.largura2 : a_.largura3;
-    return parte * a_.largura / 100;
+    const int soma = std::max(0, a_.largura1) + std::max(0, a_.largura2) + std::max(0, a_.largura3);
+    return parte * a_.largura / std::max(100, soma);
 }
 
 QString TF3AjudaSql::ComandoColuna(int k, const QString& prefixo) const {
@@ -160,6 +167,11 @@ QString TF3AjudaSql::ComandoColuna(int k, const QString& prefixo) const {
 QString TF3AjudaSql::VerTabelaNovoSql(const ArgumentosPesquisaF3& argumentos) {
     a_ = argumentos;
     a_.tabela = a_.tabela.toLower();
+    // The base width the grid, its boxes and its buttons are laid on is kept
+    // within the display (the window's frame included): a wider list stood
+    // partly out of sight, holding the keyboard.
+    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        a_.largura = std::max(100, std::min(a_.largura, tela->availableGeometry().width() - 96 - 16));
     if (a_.colunaChave.isEmpty()) a_.colunaChave = a_.coluna1;
     resultado_.clear();
 

@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -628,8 +629,14 @@ void TCadastroFornecedor::EditarFornecedor(const QString& empresa, const QString
     if (!inclusao_) {
         abreLista(SqlListaFornecedores(QString(), CampoOrdem));
         mostraTitulo();
-        ExibeFormulario(this, modo == u"M", 2);
+        // The grid is given the focus before the window shows: a modal
+        // window closed by the person has been freed by the time
+        // ExibeFormulario returns.
+        const bool modal = modo == u"M";
+        const QPointer<TCadastroFornecedor> vivo(this);
         DbgFornecedor->setFocus();
+        ExibeFormulario(this, modal, 2);
+        if (vivo && !modal) DbgFornecedor->setFocus();
         return;
     }
     setWindowTitle(CaptionInclusao);

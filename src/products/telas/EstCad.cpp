@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -524,30 +525,50 @@ void TEstoqueCadastro::montaPaginas() {
     connect(Pagina, &QTabWidget::currentChanged, this, [this](int i) { ExecutaSemAborto([&] { paginaMudou(i); }); });
 }
 
-void TEstoqueCadastro::paginaMudou(int indice) {
+// `entrada` is false for the focus a page's grid gets back with its window
+// (a message closed) or from a pop-up: the person did not enter the page, so
+// nothing is saved nor read again.
+void TEstoqueCadastro::paginaMudou(int indice, bool entrada) {
     const QString titulo = Pagina->tabText(indice);
     Arquivos->tela.PaginaAtiva = titulo;
     auto& a = *Arquivos;
     if (titulo == u"3 - Grade") {
         QueryAtual = &a.GradeNovo;
-        a.MontaGrade();
+        if (entrada) a.MontaGrade();
     } else if (titulo == u"4 - Unidade Relacionada") {
-        a.SalvaProdutoPrimeiro();
         QueryAtual = &a.EstUnidade;
-        a.MontaEstoqueUnidade();
+        if (entrada) salvaProdutoEMonta(&TEstoqueArquivos::MontaEstoqueUnidade);
     } else if (titulo == u"7 - Cotação") {
         QueryAtual = &a.Cotacao;
-        a.MontaCotacao();
+        if (entrada) a.MontaCotacao();
     } else if (titulo == u"Preço Hora") {
-        a.SalvaProdutoPrimeiro();
         QueryAtual = &a.PrecoHora;
-        a.MontaPrecoHora();
+        if (entrada) salvaProdutoEMonta(&TEstoqueArquivos::MontaPrecoHora);
     } else if (titulo == u"Comissão Vendedor") {
         QueryAtual = &a.VendedorCom;
-        a.MontaComissao();
+        if (entrada) a.MontaComissao();
     } else {
         QueryAtual = &a.Estoque;
     }
+}
+
+// The pages of the product's own lines show them once the product being
+// edited is saved.  The save runs after the click or the focus change that
+// showed the page: a refusal's message is not opened inside that event, and
+// a page's tab and its grid entered by one click save once.
+void TEstoqueCadastro::salvaProdutoEMonta(void (TEstoqueArquivos::*monta)()) {
+    if (salvaAgendada_) return;
+    salvaAgendada_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, monta] {
+            ExecutaSemAborto([&] {
+                Arquivos->SalvaProdutoPrimeiro();
+                (Arquivos.get()->*monta)();
+            });
+            salvaAgendada_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void TEstoqueCadastro::montaFiltro() {
@@ -1352,8 +1373,10 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
         }
         if (objeto == DbgEstoque) QueryAtual = &Arquivos->Estoque;
         // A page grid entered becomes the one the commands work on.
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
         for (int i = 0; i < Pagina->count(); ++i)
-            if (Pagina->widget(i) == w && w != DbgEstoque) paginaMudou(i);
+            if (Pagina->widget(i) == w && w != DbgEstoque)
+                paginaMudou(i, razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason);
         if (w && (ListaDaCaixaCadastro(w->objectName()) || w->objectName() == u"DbTributo" ||
                   w->objectName() == u"DbTributoConsumidor")) {
             QPointer<QWidget> caixa(w);

@@ -130,7 +130,8 @@ private:
     void montaPaginas();
     void montaFiltro();
     void ligaTela();
-    void paginaMudou(int indice);
+    void paginaMudou(int indice, bool entrada = true);
+    void salvaProdutoEMonta(void (TEstoqueArquivos::*monta)());
     void abreLista(const QString& sql);
     void coloreTitulos();
     EstadoAtalho estadoAtalho() const;
@@ -146,6 +147,7 @@ private:
     bool aberto_ = false;
     // The company search edits the product without the edit check.
     bool semChecarEdicao_ = false;
+    bool salvaAgendada_ = false;  // a save of the product before its lines waits to run
     QObject* observador_ = nullptr;
 };
 

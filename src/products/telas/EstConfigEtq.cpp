@@ -107,9 +107,8 @@ TEstoqueConfigEtiqueta::TEstoqueConfigEtiqueta(QWidget* pai) : QDialog(pai), Con
     connect(BtSaida, &QPushButton::clicked, this, &QWidget::close);
     // The test sheet: the job list emptied, the job form opened on it.
     connect(GeraCodigoTeste, &QPushButton::clicked, this, [this] {
-        if (!grava()) return;  // told: no test sheet on settings not stored
-        if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe")))
-            return;  // shown by the executor: no test sheet over old jobs;
+        if (!grava()) return;
+        if (!ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"))) return;  // shown by the executor: no test sheet over old jobs;
         // The test sheet opens above this window, which stays where it is:
         // moved out of sight, it held the keyboard while the sheet in front
         // took no click.
@@ -181,7 +180,11 @@ void TEstoqueConfigEtiqueta::CbTermicaChange() {
 }
 
 bool TEstoqueConfigEtiqueta::grava() {
-    if (!Config.ativo()) return true;
+    if (!Config.ativo()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a configuração de etiqueta não foi aberta, nada foi gravado !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+        return false;
+    }
     if (Config.vazio()) Config.anexa();
     else Config.edita();
     Config.campo(u"impressorabarra").define(CbTermica->currentText().trimmed());
@@ -197,19 +200,21 @@ bool TEstoqueConfigEtiqueta::grava() {
     for (auto& [coluna, caixa] : Caixas)
         if (caixa->isChecked() != (carregado_[coluna] == u"T"))
             Config.campo(coluna).define(caixa->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
-    if (Config.grava()) return true;
-    // The row stays in edit with what was typed.
-    Mensagem(UsuarioLogado + QStringLiteral(", a configuração não foi gravada: ") + Config.erro().mensagem +
-                 QStringLiteral(" !!!"),
-             QStringLiteral("Atenção"));
-    return false;
+    if (!Config.grava()) {
+        const QString erro = Config.erro().mensagem;
+        Config.cancela();
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível gravar a configuração de etiqueta: ") + erro,
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+        return false;
+    }
+    return true;
 }
 
 void TEstoqueConfigEtiqueta::BtGravarClick() {
-    if (!grava()) return;  // told
-    Mensagem(UsuarioLogado + QStringLiteral(", dados gravados !!!"), QStringLiteral("Atenção"));
+    if (!grava()) return;
     FormProceda->AlturaCodigoBarra = Config.campo(u"alturabarra").comoTexto().trimmed();
     FormProceda->LarguraCodigoBarra = Config.campo(u"comprimentobarra").comoTexto().trimmed();
+    Mensagem(UsuarioLogado + QStringLiteral(", dados gravados !!!"), QStringLiteral("Atenção"));
 }
 
 void TEstoqueConfigEtiqueta::keyPressEvent(QKeyEvent* evento) {

@@ -78,19 +78,31 @@ void TEstoqueReferencia::Executar(const QString& idEstoque, const QString& descr
     else show();
 }
 
+bool TEstoqueReferencia::produtoAberto() {
+    if (Referencias.ativo()) return true;
+    Mensagem(UsuarioLogado + QStringLiteral(", nenhum produto foi escolhido, abra as referências pelo cadastro de estoque !!!"),
+             QStringLiteral("Atenção"));
+    return false;
+}
+
 void TEstoqueReferencia::IncluirClick() {
-    if (!BtIncluir->isEnabled()) return;
-    if (Referencias.estado() != EstadoConsulta::Navegacao) Referencias.grava();
+    if (!BtIncluir->isEnabled() || !produtoAberto()) return;
+    if (!gravaPendente()) return;
     Referencias.anexa();
     Referencias.campo(u"id_estoque").define(idEstoque_);
     Grade->selecionaColuna(QStringLiteral("codigobarra"));
     Grade->setFocus();
 }
 
-void TEstoqueReferencia::SalvarClick() {
-    if (Referencias.estado() == EstadoConsulta::Navegacao) return;
-    Referencias.grava();
+bool TEstoqueReferencia::gravaPendente() {
+    if (Referencias.estado() == EstadoConsulta::Navegacao || Referencias.grava()) return true;
+    Mensagem(UsuarioLogado + QStringLiteral(", não foi possível gravar a referência: ") + Referencias.erro().mensagem,
+             QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+    return false;
 }
+
+// A failed write was told by gravaPendente.
+void TEstoqueReferencia::SalvarClick() { gravaPendente(); }
 
 void TEstoqueReferencia::ExcluirClick() {
     if (!BtExcluir->isEnabled() || Referencias.vazio()) return;

@@ -24,6 +24,10 @@ public:
     QPushButton *BtIncluir, *BtSalvar, *BtExcluir;
 
 private:
+    // False, told to the person, while no product's references are open.
+    bool produtoAberto();
+    // Writes the row being edited; false, told to the person, when it failed.
+    bool gravaPendente();
     QString idEstoque_;
 };
 

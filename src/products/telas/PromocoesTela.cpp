@@ -14,6 +14,7 @@
 #include "platform/ui/GradeDados.h"
 #include "products/Promocoes.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -336,12 +337,30 @@ void TPromocoesTela::FiltroAnularClick() {
     PnFiltro->hide();
 }
 
+bool TPromocoesTela::focoNoCabecalho() const {
+    const QWidget* foco = QApplication::focusWidget();
+    return foco && (foco == DbgPromo || DbgPromo->isAncestorOf(foco));
+}
+
 bool TPromocoesTela::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusIn) {
         if (objeto == DbgPromo) AlvoItens = false;
         else if (objeto == DbgPromoDet) AlvoItens = true;
     } else if (evento->type() == QEvent::FocusOut && objeto == DbgPromo && Pendente(ArqPromo)) {
-        ExecutaSemAborto([this] { ArqPromo.grava(); });
+        // Leaving the header grid saves its pending row, once that focus
+        // change is over.  The grid's own cell editor taking the focus, or a
+        // window opened over it, is no leaving.
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && !focoNoCabecalho())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!Pendente(ArqPromo) || focoNoCabecalho()) return;
+                    ExecutaSemAborto([this] { ArqPromo.grava(); });
+                    // Refused, the row is corrected where it stands.
+                    if (Pendente(ArqPromo)) DbgPromo->focaGrade();
+                },
+                Qt::QueuedConnection);
     }
     return QDialog::eventFilter(objeto, evento);
 }

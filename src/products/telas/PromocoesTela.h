@@ -48,6 +48,8 @@ private:
     void preparaGrades();
     QString empresa() const;
     QString nome() const;
+    // The focus on the header grid or on its cell editor.
+    bool focoNoCabecalho() const;
 };
 
 void RegistraTelaPromocoes();

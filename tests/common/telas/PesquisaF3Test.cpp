@@ -12,9 +12,11 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -297,6 +299,42 @@ TEST_F(PesquisaF3Teste, AcceptTypedTextSecondColumnSearchAndEmptyTable) {
     });
     EXPECT_TRUE(v.isEmpty());
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Não existem Itens neste arquivo para selecionar")));
+}
+
+// The list is as wide as its caller asks while that fits the display, and
+// no wider than the display when the caller asks more, nor when the columns'
+// shares add up to more than the whole: a list wider than the display stood
+// partly out of sight, holding the keyboard.
+TEST_F(PesquisaF3Teste, TheListIsAsWideAsAskedWithinTheDisplay) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Caso {
+        int largura;
+        int parte1, parte2;  // the columns' shares, in percent
+        bool cabe;           // the asked width fits the display as it is
+    };
+    for (const Caso& c : {Caso{300, 100, 0, true}, Caso{500, 300, 80, true}, Caso{1909, 100, 0, false},
+                          Caso{area.width(), 60, 40, false}}) {
+        int grade = 0, caixa = 0;
+        QSize janela, minimo;
+        ComJanela(
+            [&](TF3AjudaSql& j) {
+                grade = j.DbgF3->width();
+                caixa = j.EditF2->width();
+                janela = j.size();
+                minimo = j.minimumSizeHint();
+            },
+            [&] {
+                return PesquisaF3(QStringLiteral("Cliente"), QStringLiteral("ZelvarRede"), QStringLiteral("Fantasia"),
+                                  c.parte2 ? QStringLiteral("cidade") : QString(), QString(), QStringLiteral("Clientes"),
+                                  c.parte1, c.parte2, 0, c.largura);
+            });
+        ASSERT_TRUE(janelaApareceu_) << c.largura;
+        if (c.cabe) EXPECT_EQ(grade, c.largura + 50) << c.largura;
+        if (!c.parte2) EXPECT_EQ(caixa, grade) << c.largura;
+        EXPECT_LE(caixa, grade) << c.largura;
+        EXPECT_LE(janela.width(), area.width()) << c.largura;
+        EXPECT_LE(minimo.width(), area.width()) << c.largura << " the layout cannot be shrunk into the display";
+    }
 }
 
 TEST_F(PesquisaF3Teste, NamesThatAreNotIdentifiersOpenNoWindow) {

@@ -112,6 +112,23 @@ TEST_F(TelaFornecedor, TablesMenuOpensTheRealRegister) {
     }
 }
 
+// Opened modally, as the product register's supplier label opens it, and
+// closed by the person: the window is freed while the entry waits on it, and
+// the entry touches nothing of it afterwards.
+TEST_F(TelaFornecedor, AModalRegisterClosedAndFreedIsLeftAloneByItsEntry) {
+    QPointer<TCadastroFornecedor> aberta;
+    bool grade = false;
+    abre({QStringLiteral("M")}, [&](TCadastroFornecedor* t) {
+        aberta = t;
+        grade = t->focusWidget() == t->DbgFornecedor;
+        t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    EXPECT_TRUE(modal_);
+    EXPECT_TRUE(grade) << "the grid takes the focus when the window shows";
+    EXPECT_TRUE(aberta.isNull());
+}
+
 TEST_F(TelaFornecedor, ExistingNameShowsOnlyThatSupplierAndClosesAfterSaving) {
     int linhas = 0;
     QString titulo;

@@ -13,17 +13,22 @@
 #include "products/telas/GradeSaldo.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfigLocal.h"
+#include "support/ApresentadorModal.h"
 #include "support/CapturaTela.h"
+#include "support/Pessoa.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
@@ -191,6 +196,20 @@ TEST_F(CadastroEstoqueTela, ReferenciasUnicasEntreEmpresas) {
     t->Referencias.campo(u"codigobarra").define(QStringLiteral("NOVA"));
     EXPECT_FALSE(Recusou([&] { t->SalvarClick(); }));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from estoquereferencia where codigobarra='NOVA'")), QStringLiteral("1"));
+    delete t;
+}
+
+// Opened without a product (its entry not called), the references window
+// refuses Incluir with a message and writes nothing.
+TEST_F(CadastroEstoqueTela, ReferenciasSemProdutoRecusamIncluir) {
+    direitos({"estreferenciaincluir"});
+    auto* t = new TEstoqueReferencia;
+    t->show();
+    EXPECT_NO_THROW(EXPECT_FALSE(Recusou([&] { t->IncluirClick(); })));
+    EXPECT_EQ(ultimaMensagem(),
+              QStringLiteral("ANA, nenhum produto foi escolhido, abra as referências pelo cadastro de estoque !!!"));
+    EXPECT_NE(t->Referencias.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from estoquereferencia")), QStringLiteral("0"));
     delete t;
 }
 
@@ -555,6 +574,52 @@ TEST_F(CadastroEstoqueTela, GravarSavesANewProductAndTellsAMissingUnitOnce) {
     EXPECT_EQ(e.estado(), EstadoConsulta::Navegacao) << ultimaMensagem().toStdString();
     EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',descricao,unidade) from estoque where codigo='N1'")),
               QStringLiteral("PRODUTO NOVO|UND"));
+}
+
+// A click on the page of the related units saves the product being edited
+// first, after that click: refused (a product without its price), the
+// message comes once, the focus goes to the price, and neither the focus the
+// message gives back nor the page's grid saves it again.
+TEST_F(CadastroEstoqueTela, APageThatSavesTheProductFirstRefusesItOnce) {
+    auto* t = abre();
+    Recusou([&] { t->Botoes.value(QStringLiteral("BtIncluir"))->click(); });
+    Consulta& e = t->Arquivos->Estoque;
+    ASSERT_EQ(e.estado(), EstadoConsulta::Insercao) << ultimaMensagem().toStdString();
+    for (const auto& [campo, texto] : {std::pair{"codigo", "N2"}, std::pair{"descricao", "SEM PRECO"},
+                                       std::pair{"unidade", "UND"}, std::pair{"tipoproduto", "Produto"}})
+        ASSERT_FALSE(Recusou([&, campo = campo, texto = texto] { e.campo(QString::fromLatin1(campo)).defineTexto(QString::fromLatin1(texto)); }))
+            << ultimaMensagem().toStdString();
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    ApresentadorModal modal;
+    QTabBar* abas = t->Pagina->tabBar();
+    int unidade = -1;
+    for (int i = 0; i < abas->count(); ++i)
+        if (abas->tabText(i) == u"4 - Unidade Relacionada") unidade = i;
+    ASSERT_GE(unidade, 0);
+    Pessoa::Clica(abas, abas->tabRect(unidade).center());
+    Pessoa::Espera();
+    ASSERT_FALSE(modal.textos().isEmpty()) << "the product was not saved";
+    EXPECT_TRUE(modal.textos().first().contains(QStringLiteral("valor menor ou igual a zero não é permitido")))
+        << modal.textos().join(u'|').toStdString();
+    EXPECT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+    EXPECT_FALSE(modal.semFim());
+    EXPECT_EQ(e.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(t->Pagina->tabText(t->Pagina->currentIndex()), QStringLiteral("1 - Dados Complementares"));
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_EQ(foco, t->Editores.value(QStringLiteral("precovenda")))
+        << (foco ? foco->objectName().toStdString() : std::string("nenhum"));
+
+    // The focus coming back to the page's grid with its window (a message
+    // closed over it) is no entry into the page: it saves nothing again.
+    modal.limpa();
+    QWidget* grade = t->findChild<QWidget*>(QStringLiteral("DbgEstoqueUnidade"));
+    ASSERT_TRUE(grade);
+    QFocusEvent volta(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(grade, &volta);
+    Pessoa::Espera();
+    EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+    EXPECT_EQ(e.estado(), EstadoConsulta::Insercao);
 }
 
 }  // namespace cadastro_estoque_teste

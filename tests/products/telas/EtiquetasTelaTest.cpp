@@ -294,6 +294,37 @@ TEST_F(EtiquetasTelaTeste, TheSettingsFormShowsTheTypesControlsAndSavesTheRow) {
     EXPECT_EQ(c.qtdeColunas, 4);
 }
 
+// "dados gravados" only when the row was written: a form opened without its
+// settings, or a save the server refused, is told as such and leaves the
+// workstation's bar sizes as they were.
+TEST_F(EtiquetasTelaTeste, TheSettingsFormTellsWhenNothingWasSaved) {
+    struct Caso {
+        const char* nome;
+        bool abre;                // its entry opened the settings
+        bool some;                // the settings table is gone before the save
+        const char16_t* mensagem;
+    };
+    const Caso casos[] = {
+        {"sem entrada", false, false, u", a configuração de etiqueta não foi aberta, nada foi gravado !!!"},
+        {"servidor recusa", true, true, u", não foi possível gravar a configuração de etiqueta: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        apresentador.limpa();
+        proceda->AlturaCodigoBarra = QStringLiteral("antes");
+        auto* t = new TEstoqueConfigEtiqueta;
+        if (c.abre) t->Mostra(false);
+        if (c.some) local->executa(QStringLiteral("rename table ") + TabelaConfigGrl + QStringLiteral(" to etiquetasumida"));
+        t->Numeros.at(QStringLiteral("AlturaBarra"))->setText(QStringLiteral("44"));
+        EXPECT_NO_THROW(t->BtGravarClick());
+        EXPECT_TRUE(apresentador.algumContem(QString::fromUtf16(c.mensagem))) << apresentador.textos().join(u'|').toStdString();
+        EXPECT_FALSE(apresentador.algumContem(QStringLiteral("dados gravados")));
+        EXPECT_EQ(proceda->AlturaCodigoBarra, QStringLiteral("antes"));
+        if (c.some) local->executa(QStringLiteral("rename table etiquetasumida to ") + TabelaConfigGrl);
+        delete t;
+    }
+}
+
 TEST_F(EtiquetasTelaTeste, AProductSoldInRelatedUnitsTakesTheChosenUnitsLabel) {
     produto(QStringLiteral("LOJA"), QStringLiteral("B7"), QStringLiteral("descricao='AGUA',codigofornecedor='789',precovenda=2"));
     produto(QStringLiteral("LOJA"), QStringLiteral("C8"), QStringLiteral("descricao='SUCO',codigofornecedor='790',precovenda=5"));

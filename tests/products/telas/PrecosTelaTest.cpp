@@ -9,7 +9,9 @@
 #include "products/telas/PromocoesTela.h"
 #include "schema/EsquemaMaquina.h"
 #include "schema/Esquemas.h"
+#include "support/ApresentadorModal.h"
 #include "support/CapturaTela.h"
+#include "support/Pessoa.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -123,4 +125,55 @@ TEST_F(PrecosTelaTeste, APromotionWithItemsKeepsItsCompany) {
     t->ArqPromoDet.campo(u"codigo").defineTexto(QStringLiteral("P1"));
     EXPECT_EQ(t->ArqPromoDet.campo(u"descricao").comoTexto(), QStringLiteral("CANETA AZUL"));
     EXPECT_EQ(t->ArqPromoDet.campo(u"nomepromocao").comoTexto(), QStringLiteral("SEMANA DO CLIENTE"));
+}
+
+// A new promotion's name typed in the header grid: the cell editor taking the
+// focus is no leaving of the grid, so nothing is saved nor refused while the
+// name is typed.  Leaving the grid for the items saves the header after that
+// focus change; a refusal comes once, with no cell editor open, and the focus
+// goes back to the header, where it is corrected.
+TEST_F(PrecosTelaTeste, APromotionsHeaderIsSavedWhenItsGridIsLeftNotWhileItsCellIsTyped) {
+    using Pessoa::Aperta;
+    using Pessoa::Clica;
+    using Pessoa::Digita;
+    using Pessoa::Espera;
+    ApresentadorModal modal;
+    AvisosDeVisao avisos;
+    QPointer<TPromocoesTela> t = new TPromocoesTela;
+    t->Mostra(false);
+    QApplication::setActiveWindow(t);
+    Espera();
+    Consulta& c = t->ArqPromo;
+    c.anexa();
+    c.campo(u"empresa").define(QStringLiteral("LOJA"));
+    t->DbgPromo->setFocus();
+    t->DbgPromo->selecionaColuna(QStringLiteral("nomepromocao"));
+    Espera();
+    Digita(QStringLiteral("VERAO"));
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(c.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(c.campo(u"nomepromocao").comoTexto(), QStringLiteral("VERAO"));
+    EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+
+    // Without its period the header is refused once, on leaving the grid.
+    Clica(t->DbgPromoDet->viewport(), QPoint(20, 10));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("Preencha o período da promoção!")});
+    EXPECT_FALSE(modal.semFim());
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_EQ(c.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(QApplication::focusWidget(), t->DbgPromo);
+
+    // Given its period, leaving the grid saves it.
+    c.campo(u"datainicio").defineTexto(QStringLiteral("01/09/2026"));
+    c.campo(u"datafim").defineTexto(QStringLiteral("15/09/2026"));
+    Clica(t->DbgPromoDet->viewport(), QPoint(20, 10));
+    EXPECT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+    EXPECT_EQ(c.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from promocoes where nomepromocao='VERAO' and empresa='LOJA'")),
+              QStringLiteral("1"));
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
 }
