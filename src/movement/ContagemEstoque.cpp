@@ -284,22 +284,35 @@ bool Conecta(Conexao& privada, const QString& operacao) {
 
 // The count adds onto `saldotmp` and the batch balances after zeroing them:
 // two counts of the same database overlapping would add their sums twice.
-// A named lock of the server makes the second wait for the first.
+// A named lock of the server makes the second wait for the first.  A count
+// asked again while this program's own runs (its progress loop lets events
+// through) would wait, on the same thread, on a lock its own caller holds:
+// it is refused at once.  Another thread's count waits for the lock.
 class TravaContagem {
 public:
     explicit TravaContagem(Conexao& c) : c_(c) {
+        if (emCurso_) {
+            RegistraLog(QStringLiteral("Contagem Saldo"), QStringLiteral("outra contagem em andamento neste programa"));
+            return;
+        }
         obtida_ = ValorSql(QStringLiteral("select get_lock(concat(database(),'.contagemsaldo'),600)"), &c_) ==
                   QLatin1String("1");
-        if (!obtida_) RegistraLog(QStringLiteral("Contagem Saldo"), QStringLiteral("outra contagem em andamento"));
+        emCurso_ = obtida_;
+        if (!obtida_) {
+            RegistraLog(QStringLiteral("Contagem Saldo"), QStringLiteral("outra contagem em andamento"));
+        }
     }
     ~TravaContagem() {
-        if (obtida_) ValorSql(QStringLiteral("select release_lock(concat(database(),'.contagemsaldo'))"), &c_);
+        if (!obtida_) return;
+        ValorSql(QStringLiteral("select release_lock(concat(database(),'.contagemsaldo'))"), &c_);
+        emCurso_ = false;
     }
     bool obtida() const { return obtida_; }
 
 private:
     Conexao& c_;
     bool obtida_ = false;
+    static inline thread_local bool emCurso_ = false;
 };
 
 }  // namespace

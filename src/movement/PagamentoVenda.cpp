@@ -414,6 +414,12 @@ void PagamentoVenda::recusa(const QString& texto, const QString& foco, const QSt
     AbortaSilenciosamente();
 }
 
+void PagamentoVenda::exigeDocumento() {
+    if (!documentoAberto())
+        recusa(QStringLiteral(", nenhum documento aberto: o pagamento é lançado a partir de um movimento !!!"),
+               QStringLiteral("DbgPagar"));
+}
+
 bool PagamentoVenda::pergunta(const QString& texto) {
     return Mensagem(UsuarioLogado + texto, QStringLiteral("Responda-me"), QStringLiteral("?")) == QLatin1String("SIM");
 }
@@ -471,6 +477,7 @@ void PagamentoVenda::SaldoContaCliente() {
 }
 
 void PagamentoVenda::SigaPagamentoClick() {
+    exigeDocumento();
     documentoLembrado_.clear();
     // Emptied as the window opened (or by the last tab change) and nothing
     // written on the temporary link since: it is empty still.
@@ -536,11 +543,13 @@ void PagamentoVenda::novoRegistro(Consulta& q) {
 }
 
 void PagamentoVenda::IncluirClick() {
+    exigeDocumento();
     documentoLembrado_ = PagarTmp.ativo() && !PagarTmp.vazio() ? PagarTmp.campo(u"documento").comoTexto() : QString();
     PagarTmp.anexa();
 }
 
 void PagamentoVenda::ExcluirPagarClick() {
+    exigeDocumento();
     if (PagarTmp.estado() == EstadoConsulta::Insercao) {
         PagarTmp.cancela();
         status_.clear();
@@ -955,6 +964,7 @@ void PagamentoVenda::SaiDescontoPercentual() {
 // ---- F8 ------------------------------------------------------------------------------------------------
 
 bool PagamentoVenda::EnviarParaContasClick() {
+    exigeDocumento();
     Conexao& rede = FormProceda->ZelvarRede;
     const QString n = numero();
     // Nothing was written: why, once, with the focus on the rows.

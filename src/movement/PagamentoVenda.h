@@ -94,6 +94,11 @@ public:
     bool numeroDocumentoSomenteLeitura() const { return numeroSomenteLeitura_; }
     const QString& historicoCliente() const { return historicoCliente_; }
     const QString& status() const { return status_; }
+    // Whether the window was opened on a document: without one the payments
+    // have no work table to go into.
+    bool documentoAberto() const { return PagarTmp.ativo(); }
+    // Refuses, saying so, when no document is open.
+    void exigeDocumento();
     // " Total:" of the work rows (2 decimals).
     QString totalTexto() const;
     int corSaldo() const { return corSaldo_; }

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -77,6 +78,8 @@ void TFrmContagemEstoque::Andamento(const QString& texto) {
 
 void TFrmContagemEstoque::BtSigaClick(bool doBotao) {
     // A second click while counting would start a second count.
+    if (contando_) return;
+    const QScopedValueRollback<bool> contando(contando_, true);
     BtSiga->setEnabled(false);
     PnProgresso->show();
     Progresso->setValue(0);

@@ -36,6 +36,9 @@ protected:
 
 private:
     void Andamento(const QString& texto);
+    // A count is running: its progress loop lets a second click or Alt+S
+    // through, which must not start another.
+    bool contando_ = false;
 };
 
 void RegistraContagemEstoque();

@@ -505,6 +505,13 @@ void TFormDetalheItem::CarregarDetalhe(const QString& recno, const QString& tipo
 }
 
 void TFormDetalheItem::BtSalvarClick() {
+    // Opened without a line there is nothing its boxes could have changed.
+    if (!regras_.VendaDet.ativo() || regras_.VendaDet.vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", nenhum item aberto: abra os dados adicionais a partir de um item do "
+                                                "movimento !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorAmarela);
+        return;
+    }
     for (EditDados* e : edits_) e->ligacao().confirma();
     if (CbTipoPis->currentText() != regras_.VendaDet.campo(u"tipodecalculopis").comoTexto() ||
         CbTipoCofins->currentText() != regras_.VendaDet.campo(u"tipodecalculocofins").comoTexto()) {
@@ -520,7 +527,8 @@ void TFormDetalheItem::BtSalvarClick() {
 bool TFormDetalheItem::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusOut) {
         // A class code typed in fills its tax.
-        if (objeto == edits_.value(QStringLiteral("piscst")) || objeto == edits_.value(QStringLiteral("cofcst"))) {
+        if ((objeto == edits_.value(QStringLiteral("piscst")) || objeto == edits_.value(QStringLiteral("cofcst"))) &&
+            regras_.VendaDet.ativo() && !regras_.VendaDet.vazio()) {
             auto* e = static_cast<EditDados*>(objeto);
             const QString antes = regras_.VendaDet.campo(e->objectName()).comoTexto();
             e->ligacao().confirma();

@@ -345,6 +345,13 @@ void TEstoqueEntrega::Prepara(const QString& empresa, const QString& numero) {
     SigaFiltroClick();
 }
 
+void TEstoqueEntrega::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    // Shown without a movement, the window lists the deliveries its filter
+    // finds before any button can write to them.
+    if (entrega_ && !entrega_->ativo()) SigaFiltroClick();
+}
+
 void TEstoqueEntrega::Ativar(const QString& empresa, const QString& numero) {
     Prepara(empresa, numero);
     DbgEntrega->setFocus();
@@ -508,7 +515,15 @@ void TEstoqueEntrega::BtIncluirClick() {
     const QString usuario = IdUsuarioLogado;
     switch (atual_) {
     case Tabela::Entrega: {
+        // A delivery belongs to a movement: opened without one there is no
+        // document to give it.
+        if (numero_.trimmed().isEmpty() || empresa_.trimmed().isEmpty()) {
+            Aviso(QStringLiteral(", nenhum movimento aberto: inclua a entrega a partir da venda !!!"), DbgEntrega);
+            return;
+        }
         Consulta& q = *entrega_;
+        if (!q.ativo()) SigaFiltroClick();
+        if (!q.ativo()) return;  // the failed read was shown by the executor
         q.anexa();
         q.campo(u"Empresa").define(empresa_);
         q.campo(u"Numero").define(numero_);

@@ -46,9 +46,19 @@ QLabel* Rotulo(QWidget* pai, const QString& texto, const char* nome) {
     return l;
 }
 
-// A field being entered turns light yellow, and back when left.
-void PintaEntrada(QWidget* w, bool entrando) {
-    w->setStyleSheet(entrando ? QStringLiteral("background-color:#ffffc0;") : QString());
+// A field being entered turns light yellow, and back when left.  A pop-up
+// opening or closing over it (its own drop-down, a pick list) neither enters
+// nor leaves it; and the colour is the palette's, not a style sheet: a style
+// set while a combo box opens its drop-down rebuilds the drop-down under it.
+void PintaEntrada(QWidget* w, const QEvent* evento) {
+    if (static_cast<const QFocusEvent*>(evento)->reason() == Qt::PopupFocusReason) return;
+    if (evento->type() != QEvent::FocusIn) {
+        w->setPalette(QPalette());
+        return;
+    }
+    QPalette p = w->palette();
+    for (const QPalette::ColorRole papel : {QPalette::Base, QPalette::Button}) p.setColor(papel, QColor(0xff, 0xff, 0xc0));
+    w->setPalette(p);
 }
 
 }  // namespace
@@ -208,7 +218,7 @@ bool TEstoqueMovimentoTransferencia::eventFilter(QObject* objeto, QEvent* evento
         }
         break;
     case QEvent::FocusIn:
-        if (w && objeto != CfopTransfere) PintaEntrada(w, true);
+        if (w && objeto != CfopTransfere) PintaEntrada(w, evento);
         if (objeto == CfopTransfere && !CfopTransfere->isReadOnly())
             PesquisaCombo(QStringLiteral("natureza"), QStringLiteral("rede"), QStringLiteral("codigo"), QString(),
                           CfopTransfere->width(), CfopTransfere->mapToGlobal(QPoint(0, 0)).x(),
@@ -216,7 +226,7 @@ bool TEstoqueMovimentoTransferencia::eventFilter(QObject* objeto, QEvent* evento
                           CfopTransfere->height() * 7, CfopTransfere);
         break;
     case QEvent::FocusOut:
-        if (w && objeto != CfopTransfere) PintaEntrada(w, false);
+        if (w && objeto != CfopTransfere) PintaEntrada(w, evento);
         if (objeto == EdClienteSaida) SaidaDbEdit(EdClienteSaida, QStringLiteral("cliente"));
         if (objeto == EdFornecedorEntrada) SaidaDbEdit(EdFornecedorEntrada, QStringLiteral("fornec"));
         break;
@@ -410,14 +420,14 @@ void TNotaFiscalUnica::BtCancelarClick() {
 bool TNotaFiscalUnica::eventFilter(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
     if (evento->type() == QEvent::FocusIn && w && !qobject_cast<QLabel*>(w)) {
-        PintaEntrada(w, true);
+        PintaEntrada(w, evento);
         if (objeto == EdUnirVendaCliente)
             PesquisaCombo(QStringLiteral("cliente"), QStringLiteral("rede"), QStringLiteral("fantasia"), QString(),
                           EdUnirVendaCliente->width(), EdUnirVendaCliente->mapToGlobal(QPoint(0, 0)).x(),
                           EdUnirVendaCliente->mapToGlobal(QPoint(0, EdUnirVendaCliente->height())).y(),
                           EdUnirVendaCliente->height() * 12, EdUnirVendaCliente);
     } else if (evento->type() == QEvent::FocusOut && w && !qobject_cast<QLabel*>(w)) {
-        PintaEntrada(w, false);
+        PintaEntrada(w, evento);
     } else if (evento->type() == QEvent::MouseButtonRelease && qobject_cast<QLabel*>(w)) {
         QLineEdit* edit = w->objectName() == u"Image8" ? EdUnirVendaInicio : EdUnirVendaFim;
         const QPoint p = edit->mapTo(this, QPoint(0, edit->height()));

@@ -472,10 +472,12 @@ void TEstoqueAjuste::ImpressaoSigaClick() {
         const QString sinal = tipo == 1 ? QStringLiteral("saldodiferenca>0") : QStringLiteral("saldodiferenca<0");
         condicao = faixa_.isEmpty() ? QStringLiteral(" where ") + sinal : faixa_ + QStringLiteral(" and ") + sinal;
     }
-    Consulta imp(&local(), QStringLiteral("AjusteImp"));
+    // The viewer reads the rows again when it closes, long after this click
+    // returned: they belong to the report's form.
+    auto g = std::make_unique<TGenerico01>();
+    Consulta& imp = g->dadosProprios(&local(), QStringLiteral("AjusteImp"));
     if (!AbreSql(imp, local(), QStringLiteral("select * from ") + TabelaListaAjuste() + condicao + QStringLiteral(" order by Codigo")))
         return;
-    auto* g = new TGenerico01;
     g->TituloPrincipal().texto = QStringLiteral("Ajuste de Estoque - ") + CbTipoListagem->currentText();
     g->TituloSecundario().texto = FormProceda->NomeEmpresa;
     g->TituloTerciario().texto.clear();
@@ -508,7 +510,8 @@ void TEstoqueAjuste::ImpressaoSigaClick() {
     ComponenteRelatorio& rotulo = g->SomaLabel(1);
     rotulo.texto = QStringLiteral("Total...:");
     rotulo.area.moveLeft(std::max(0.0, soma.area.left() - rotulo.area.width()));
-    VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"),
+    TGenerico01* form = g.release();
+    VisualizarRelatorioFortes(form, form->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"),
                               QString());
 }
 

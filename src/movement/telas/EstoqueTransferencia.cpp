@@ -281,13 +281,15 @@ void TEstoqueTransferencia::ExcluirTransfereClick() {
 
 void TEstoqueTransferencia::PreviewTransfereClick() {
     if (Transfere.estado() == EstadoConsulta::Edicao && !TerminaPendente(Transfere)) return;
-    Consulta imp(&rede(), QStringLiteral("TransfereImp"));
+    // The viewer reads the rows again when it closes, long after this click
+    // returned: they belong to the report's form.
+    auto g = std::make_unique<TGenerico01>();
+    Consulta& imp = g->dadosProprios(&rede(), QStringLiteral("TransfereImp"));
     if (!AbreSql(imp, rede(),
                  QStringLiteral("select recno,codigo,transfere,codigofornecedor,descricao,unidade,fornecedor,truncate(precocusto,2) "
                                 "as precocusto,saldoorigem,disponivelorigem,minimodestino,saldodestino,sugestao,peso,"
                                 "truncate(sugestao*truncate(precocusto,2),2) as minimoorigem from transfere order by transfere desc")))
         return;
-    auto* g = new TGenerico01;
     g->TituloPrincipal().texto = QStringLiteral("Ajuste de Estoque");
     g->TituloSecundario().texto = QStringLiteral("Origem: ") + CbOrigem->currentText() + QStringLiteral(" Destino: ") +
                                   CbDestino->currentText();
@@ -318,7 +320,8 @@ void TEstoqueTransferencia::PreviewTransfereClick() {
     ComponenteRelatorio& rotulo = g->SomaLabel(1);
     rotulo.texto = QStringLiteral("Total...:");
     rotulo.area.moveLeft(std::max(0.0, soma.area.left() - rotulo.area.width()));
-    VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"),
+    TGenerico01* form = g.release();
+    VisualizarRelatorioFortes(form, form->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"),
                               QString());
     abreLista();
 }

@@ -315,6 +315,7 @@ void TPagamentoVenda::monta() {
     }
     raiz->addLayout(botoes);
     StatusPagar = new QLabel(this);
+    StatusPagar->setObjectName(QStringLiteral("StatusPagar"));
     StatusPagar->setFrameShape(QFrame::StyledPanel);
     raiz->addWidget(StatusPagar);
 
@@ -370,6 +371,7 @@ void TPagamentoVenda::monta() {
         {QStringLiteral("DbgPagar"), DbgPagar}, {QStringLiteral("SigaPagamento"), SigaPagamento},
     };
     resize(980, 680);
+    StatusPagar->setText(QStringLiteral("Sem documento"));
 }
 
 QWidget* TPagamentoVenda::controle(const QString& nome) const {
@@ -498,7 +500,7 @@ void TPagamentoVenda::mostraCampos() {
     texto(CCDia, c.CCDia);
     combo(CbFormaCc, c.CbFormaCc);
     CCSaldo->setStyleSheet(QStringLiteral("background: %1").arg(QColor(QRgb(regras_.corSaldo())).name()));
-    StatusPagar->setText(regras_.status());
+    StatusPagar->setText(regras_.documentoAberto() ? regras_.status() : QStringLiteral("Sem documento"));
     LbTotal->setText(regras_.PagarTmp.ativo() ? regras_.totalTexto() : QStringLiteral("0,00"));
     mostraCabecalho();
 }
@@ -533,6 +535,7 @@ void TPagamentoVenda::GravarPagarClick() { executa([&] { regras_.GravarPagarClic
 
 void TPagamentoVenda::RealizarPagarClick() {
     // "Pagamento com Desconto": the percentage, then the current row is settled.
+    if (!executa([&] { regras_.exigeDocumento(); })) return;
     QDialog painel(this);
     painel.setWindowTitle(QStringLiteral("Pagamento com Desconto"));
     auto* f = new QFormLayout(&painel);

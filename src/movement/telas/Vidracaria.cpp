@@ -127,6 +127,22 @@ void TVidracaria::reabre() {
     DbgVidro->setColumnWidth(DbgVidro->colunaDoCampo(QStringLiteral("descricao")), 260);
 }
 
+bool TVidracaria::listaAberta() {
+    if (!vidro_) return false;
+    if (!vidro_->ativo() || vidro_->indiceCampo(u"codigo") < 0) reabre();
+    if (vidro_->ativo() && vidro_->indiceCampo(u"codigo") >= 0) return true;
+    Mensagem(movimento_.usuario + QStringLiteral(", a lista de vidros não pôde ser aberta !!!"), QStringLiteral("Alerta"),
+             QStringLiteral("ERRO"), 0, CorVermelha);
+    return false;
+}
+
+void TVidracaria::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    // Shown without a movement, the sheet is still the workstation's own:
+    // it is read before any key or button can write to it.
+    if (vidro_ && !vidro_->ativo()) reabre();
+}
+
 void TVidracaria::Prepara(const MovimentoVidro& m) {
     movimento_ = m;
     VidroDataEntrega->clear();
@@ -202,7 +218,7 @@ bool TVidracaria::GravaLinha() {
 }
 
 void TVidracaria::IncluirClick() {
-    if (!GravaLinha()) return;
+    if (!listaAberta() || !GravaLinha()) return;
     vidro_->anexa();
     vidro_->campo(u"qtde").defineReal(1);
     if (!ultimoCodigo_.isEmpty()) vidro_->campo(u"codigo").define(ultimoCodigo_);
@@ -228,7 +244,7 @@ void TVidracaria::LimparClick() {
 }
 
 void TVidracaria::ImprimirClick() {
-    if (!GravaLinha()) return;
+    if (!listaAberta() || !GravaLinha()) return;
     QList<LinhaCorte> linhas;
     for (vidro_->primeiro(); !vidro_->eof(); vidro_->proximo())
         linhas.append({Nr(*vidro_, u"qtde"), Nr(*vidro_, u"altura"), Nr(*vidro_, u"largura"), Nr(*vidro_, u"cobrar"),
@@ -278,6 +294,7 @@ bool TVidracaria::eventFilter(QObject* objeto, QEvent* evento) {
                 return true;
             }
             if (k->key() == Qt::Key_F2) {
+                if (!listaAberta()) return true;
                 if (vidro_->estado() == EstadoConsulta::Navegacao) vidro_->edita();
                 FormProceda->Produto.clear();
                 PedidoEntrada pedido;

@@ -42,9 +42,13 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void reabre();
+    // The sheet open with its columns, opened now when it was not; false,
+    // said to the person, when it cannot be read.
+    bool listaAberta();
     void produto(const QString& codigo);
     void recalcula(const QString& editado);
     RegraCorte regra() const;

@@ -38,6 +38,15 @@ void IniciaModelosImpressao() {
     (void)feito;
 }
 
+FormRelatorio::FormRelatorio(const QString& titulo) : relatorio(titulo) {}
+
+FormRelatorio::~FormRelatorio() = default;
+
+Consulta& FormRelatorio::dadosProprios(Conexao* conexao, const QString& nome) {
+    dados_ = std::make_unique<Consulta>(conexao, nome);
+    return *dados_;
+}
+
 namespace {
 
 // The runner's state between runs: the form of the last run and its key.

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class Conexao;
+class Consulta;
 class PaginasPreparadas;
 class QWidget;
 class TPreImprime;
@@ -17,9 +19,16 @@ class TPreImprime;
 // The form that holds a report: the runner takes it over and closes (frees)
 // it when its viewer closes or its run ends.
 class FormRelatorio {
+    // Declared first, so freed after the report that reads it.
+    std::unique_ptr<Consulta> dados_;
+
 public:
-    explicit FormRelatorio(const QString& titulo = QString()) : relatorio(titulo) {}
-    virtual ~FormRelatorio() = default;
+    explicit FormRelatorio(const QString& titulo = QString());
+    virtual ~FormRelatorio();
+    // Rows the caller reads for this report alone: the form keeps them for as
+    // long as it lives, since the viewer outlasts the click that opened it
+    // and reads them again when it closes.
+    Consulta& dadosProprios(Conexao* conexao, const QString& nome);
     Relatorio relatorio;
 };
 

@@ -9,10 +9,13 @@
 #include "schema/EsquemaProdutos.h"
 #include "support/CapturaTela.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 
@@ -74,4 +77,36 @@ TEST_F(ContagemTelaTeste, TheButtonRunsTheFullCountAndACallWithoutItTheShortOne)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(g.isNull());
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 6);
+}
+
+// The count's progress lets events through: a second run asked meanwhile, by
+// Alt+S or a click, starts nothing (it would wait on the server's lock the
+// first holds, on the same thread) and the first ends as it would alone.
+TEST_F(ContagemTelaTeste, ASecondRunAskedWhileTheCountRunsStartsNothing) {
+    produto(QStringLiteral("P1"), 99);
+    sql(QStringLiteral("insert into vendadet (empresa,numero,tipo,codigo,qtde,data) values ('LOJA','CP-1','2','P1',6,curdate())"));
+    sql(QStringLiteral("insert into venda (empresa,numero,tipo,data) values ('LOJA','CP-1','2',curdate())"));
+    QPointer<QWidget> f = abre();
+    auto* tela = qobject_cast<TFrmContagemEstoque*>(f.data());
+    ASSERT_TRUE(tela);
+    int pedidos = 0;
+    bool habilitado = true;
+    QTimer::singleShot(0, tela, [&] {
+        ++pedidos;
+        habilitado = tela->BtSiga->isEnabled();
+        QKeyEvent alt(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier);
+        QApplication::sendEvent(tela, &alt);
+        tela->BtSiga->click();
+    });
+    tela->BtSiga->click();
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_FALSE(habilitado);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(f.isNull()) << "the short count asked meanwhile closed the window";
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 6);
+    EXPECT_TRUE(tela->LbProgresso->text().contains(QStringLiteral("contagem concluída com sucesso")))
+        << tela->LbProgresso->text().toStdString();
+    EXPECT_TRUE(tela->BtSiga->isEnabled());
+    tela->BtSaida->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -160,4 +160,45 @@ TEST_F(EntregaTelaTeste, TheTransferDialogAndTheJoiningFormShowTheirFields) {
     delete u;
 }
 
+// Opening a combo box's drop-down takes the focus to the drop-down with a
+// pop-up's focus-out: that is not leaving the field, which stays painted as
+// entered, and no style is set on the box then (a style change while the box
+// opens its drop-down rebuilds the drop-down under it: the program died so).
+TEST_F(EntregaTelaTeste, ACombosDropDownOpeningLeavesItsFieldAsEntered) {
+    sql(QStringLiteral("insert into ") + TabelaTempEmpresaV + QStringLiteral(" (Descricao) values ('FILIAL')"));
+    auto* t = new TEstoqueMovimentoTransferencia;
+    auto* u = qobject_cast<TNotaFiscalUnica*>(CriaFormulario(QStringLiteral("TNotaFiscalUnica")));
+    ASSERT_TRUE(u);
+    const std::pair<QWidget*, QComboBox*> casos[] = {{t, t->CbEmpresaTransfere}, {u, u->CbUniaoEmpresa}};
+    for (const auto& [janela, combo] : casos) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        janela->setAttribute(Qt::WA_DeleteOnClose, false);
+        janela->show();
+        QFocusEvent entra(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(combo, &entra);
+        const QColor entrando = combo->palette().color(QPalette::Button);
+        EXPECT_EQ(entrando, QColor(0xff, 0xff, 0xc0));
+        struct ContaEstilo : QObject {
+            int mudancas = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::StyleChange) ++mudancas;
+                return false;
+            }
+        } conta;
+        combo->installEventFilter(&conta);
+        QFocusEvent lista(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(combo, &lista);
+        EXPECT_EQ(conta.mudancas, 0);
+        EXPECT_EQ(combo->palette().color(QPalette::Button), entrando);
+        // Leaving it for another field paints it back.
+        QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(combo, &sai);
+        EXPECT_NE(combo->palette().color(QPalette::Button), entrando);
+        combo->removeEventFilter(&conta);
+        janela->hide();
+    }
+    delete t;
+    delete u;
+}
+
 }  // namespace

@@ -7,7 +7,10 @@
 #include "movement/AjusteEstoque.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstoqueAjuste.h"
+#include "platform/db/Consulta.h"
+#include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
+#include "printing/telas/Executores.h"
 #include "platform/ui/GradeDados.h"
 #include "schema/EsquemaGrades.h"
 #include "schema/EsquemaProdutos.h"
@@ -166,4 +169,39 @@ TEST_F(AjusteTelaTeste, TheScanPageShowsOnlyTheLineReadAndExecutarPostsAndCloses
     EXPECT_TRUE(lista().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!tela || !tela->isVisible());
+}
+
+namespace {
+
+// What the stack held once a click has returned is written over.
+[[gnu::noinline]] void EsfregaPilhaAjuste() {
+    volatile unsigned char lixo[1 << 16];
+    for (auto& b : lixo) b = 0xA5;
+}
+
+}  // namespace
+
+// The adjustment's listing opens without waiting: the rows it lists, and
+// reads again when it closes, outlive the click that opened it.
+TEST_F(AjusteTelaTeste, TheListingsRowsOutliveItsClickUntilItCloses) {
+    item(QStringLiteral("P1"), 2);
+    sql(QStringLiteral("insert into ") + TabelaAjuste +
+        QStringLiteral(" (empresa,codigo,descricao,saldoatual,saldodesejado,saldodiferenca) values ('LOJA','P1','P P1',2,5,3)"));
+    QPointer<TEstoqueAjuste> tela = abre();
+    ASSERT_TRUE(tela);
+    tela->CbTipoListagem->setCurrentIndex(0);
+    tela->ImpressaoSigaClick();
+    TPreImprime* v = VisualizadorAtual();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(v->relatorioRegistrado());
+    Consulta* dados = v->relatorioRegistrado()->consulta();
+    ASSERT_TRUE(dados);
+    EsfregaPilhaAjuste();
+    ASSERT_TRUE(dados->ativo());
+    EXPECT_EQ(dados->totalRegistros(), 1);
+    EXPECT_EQ(dados->campo(u"codigo").comoTexto(), QStringLiteral("P1"));
+    v->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(VisualizadorAtual());
+    tela->close();
 }

@@ -5,11 +5,14 @@
 #include "formularios/RegistroFormularios.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstoqueTransferencia.h"
+#include "platform/db/Consulta.h"
+#include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/GradeDados.h"
 #include "schema/EsquemaGrades.h"
 #include "schema/EsquemaProdutos.h"
 #include "schema/EsquemaUsuarios.h"
+#include "printing/telas/Executores.h"
 #include "support/CapturaTela.h"
 
 #include <QComboBox>
@@ -95,5 +98,47 @@ TEST_F(TransferenciaTelaTeste, CapturesChecksEditsMarksAndPosts) {
     EXPECT_EQ(valor(QStringLiteral("select round(saldo) from estoque where empresa='FILIAL' and codigo='A'")), QStringLiteral("7"));
     EXPECT_EQ(valor(QStringLiteral("select round(saldo) from estoque where empresa='FILIAL' and codigo='B'")), QStringLiteral("4"));
     EXPECT_EQ(tela->Transfere.totalRegistros(), 0);
+    tela->SaidaTransfereClick();
+}
+
+namespace {
+
+// What the stack held once a click has returned is written over.
+[[gnu::noinline]] void EsfregaPilhaTransferencia() {
+    volatile unsigned char lixo[1 << 16];
+    for (auto& b : lixo) b = 0xA5;
+}
+
+}  // namespace
+
+// The preview opens without waiting: the rows it lists, and reads again when
+// it closes, outlive the click that opened it.
+TEST_F(TransferenciaTelaTeste, ThePreviewsRowsOutliveItsClickUntilItCloses) {
+    item(QStringLiteral("LOJA"), QStringLiteral("A"), 3, 0);
+    item(QStringLiteral("FILIAL"), QStringLiteral("A"), 4, 10);
+    apresentador_.responde(QStringLiteral("NAO"));
+    QWidget* f = CriaFormulario(QStringLiteral("TEstoqueTransferencia"));
+    ChamaEntrada(f, QStringLiteral("TEstoqueTransferencia"), PedidoEntrada{QStringLiteral("MostraTransfere")});
+    QPointer<TEstoqueTransferencia> tela = qobject_cast<TEstoqueTransferencia*>(f);
+    ASSERT_TRUE(tela);
+    tela->Capturar->click();
+    tela->CbCapOrigem->setCurrentText(QStringLiteral("LOJA"));
+    tela->CbCapDestino->setCurrentText(QStringLiteral("FILIAL"));
+    tela->SigaCapClick();
+    ASSERT_EQ(tela->Transfere.totalRegistros(), 1);
+
+    tela->PreviewTransfereClick();
+    TPreImprime* v = VisualizadorAtual();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(v->relatorioRegistrado());
+    Consulta* dados = v->relatorioRegistrado()->consulta();
+    ASSERT_TRUE(dados);
+    EsfregaPilhaTransferencia();
+    ASSERT_TRUE(dados->ativo());
+    EXPECT_EQ(dados->totalRegistros(), 1);
+    EXPECT_EQ(dados->campo(u"codigo").comoTexto(), QStringLiteral("A"));
+    v->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(VisualizadorAtual());
     tela->SaidaTransfereClick();
 }
