@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -457,17 +458,47 @@ void TControleBens::carregaOcorrencias() {
 
 void TControleBens::defineAtual(Consulta* c) {
     if (c == atual_) return;
-    // Leaving the asset for its occurrences saves it; coming back drops a
+    // Leaving the asset for its occurrences saves it, once the focus change
+    // is over (what the save refuses is told after it); coming back drops a
     // half-typed occurrence.
-    if (c == &BensDet && EmEdicao(Bens)) Bens.grava();
+    if (c == &BensDet && EmEdicao(Bens)) {
+        if (!bemAGravar_) {
+            bemAGravar_ = true;
+            QMetaObject::invokeMethod(this, [this] { ExecutaSemAborto([this] { gravaBemPendente(); }); }, Qt::QueuedConnection);
+        }
+        return;
+    }
     if (c == &Bens && EmEdicao(BensDet)) BensDet.cancela();
     atual_ = c;
 }
 
+void TControleBens::gravaBemPendente() {
+    bemAGravar_ = false;
+    if (EmEdicao(Bens)) {
+        try {
+            Bens.grava();
+        } catch (const AbortoSilencioso&) {
+        }
+    }
+    if (EmEdicao(Bens)) {
+        // Refused: the asset is where it is corrected, and entering its grid
+        // sets nothing off.
+        atual_ = &Bens;
+        DbgBens->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!DbgBens->hasFocus()) atual_ = &BensDet;
+}
+
 bool TControleBens::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
+        // The focus coming back with the window (a message closed) or from a
+        // pop-up is no entry into a grid: the refusal its save showed would
+        // be set off again by the focus its own message gives back.
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(e)->reason();
+        const bool entrada = razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason;
         if (o == DbgBens) defineAtual(&Bens);
-        else if (o == DbgBensDet) defineAtual(&BensDet);
+        else if (o == DbgBensDet && (entrada || !EmEdicao(Bens))) defineAtual(&BensDet);
     }
     return QWidget::eventFilter(o, e);
 }

@@ -104,6 +104,9 @@ protected:
 private:
     void carregaOcorrencias();
     void defineAtual(Consulta* c);
+    // Saves the asset left for its occurrences' grid; refused, the focus goes
+    // back to the asset's grid.
+    void gravaBemPendente();
     void fechaFiltro();
 
     Consulta* atual_ = &Bens;
@@ -111,6 +114,7 @@ private:
     QString ordem_ = QStringLiteral("Numero");
     QString empresaOriginal_;
     bool inserindo_ = false;
+    bool bemAGravar_ = false;
 };
 
 void RegistraTelasBens();
