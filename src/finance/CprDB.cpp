@@ -20,6 +20,7 @@
 #include "platform/sys/Apresentador.h"
 #include "schema/CarregaConfiguracao.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -186,8 +187,22 @@ void TCprArquivos::LimparAntes() {
 
 // ---- the list ----------------------------------------------------------------------------------------
 
+QString TCprArquivos::CondicaoLista() const {
+    const QString tipo = Estado.CondicaoTipo.trimmed();
+    QString filtro = Estado.CondicaoFiltro.trimmed();
+    if (tipo.isEmpty()) {
+        // The filter comes with the connective that joins it to the type
+        // (" and ...", " or recno=" of a saved entry): nothing to join to.
+        static const QRegularExpression conectivo(QStringLiteral("^(and|or)\\s+"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        return filtro.remove(conectivo);
+    }
+    return filtro.isEmpty() ? tipo : tipo + u' ' + filtro;
+}
+
 QString TCprArquivos::CaudaLista() const {
-    return Estado.JuncaoFiltro + QStringLiteral(" where ") + Estado.CondicaoTipo + u' ' + Estado.CondicaoFiltro;
+    const QString condicao = CondicaoLista();
+    return Estado.JuncaoFiltro + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao);
 }
 
 void TCprArquivos::CarregaTaxasClientes(const QString& cauda) {

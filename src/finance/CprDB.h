@@ -116,7 +116,11 @@ public:
     // ---- the list ------------------------------------------------------------------
     // Counts, totals and loads the entries of the current type and filter.
     bool AbrirContas(const QString& ordem);
-    // The tail " where <type> <filter>" after the join, as the list uses it.
+    // The condition of the list: the type's, then the filter's; either may be
+    // empty, and so may the whole.
+    QString CondicaoLista() const;
+    // The tail " where <condition>" after the join, as the list uses it (no
+    // "where" when there is no condition).
     QString CaudaLista() const;
 
     // ---- record events ------------------------------------------------------------

@@ -175,7 +175,10 @@ bool OperacoesContas::Clonar(const PedidoClone& p) {
 bool OperacoesContas::MarcarHistorico(const QString& textoMarca) {
     if (textoMarca.isEmpty())
         return Recusa(QStringLiteral("Você deve definir qual o texto que deve ser adicionado ao histórico !!!"));
-    const QString cauda = QStringLiteral(" and ") + dados_.Estado.CondicaoTipo + u' ' + dados_.Estado.CondicaoFiltro;
+    // The list's condition in brackets: an " or recno=" of a saved entry in it
+    // must not escape the history test of either statement.
+    const QString condicao = dados_.CondicaoLista();
+    const QString cauda = condicao.isEmpty() ? QString() : QStringLiteral(" and (") + condicao + u')';
     // Entries with a history first: the second statement would otherwise
     // find the ones just filled and append the text to them once more.
     return GravaUnidade(QStringLiteral("Marcar"),

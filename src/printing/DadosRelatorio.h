@@ -3,6 +3,7 @@
 // template data module, the value sets the templates read, the hand-over
 // variables of the calling screens, and the text clean-up of the exports.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -48,10 +49,11 @@ struct ValoresRelatorio {
 inline ValoresRelatorio ValoresFast;
 
 // Set by a printing screen before a report runs: the control focused when the
-// viewer closes, and the screen brought back maximized when it is destroyed
-// (the screen clears it when it is destroyed itself).
-inline QWidget* ControleFocoRelatorio = nullptr;
-inline QWidget* FormRetornoRelatorio = nullptr;
+// viewer closes, and the screen brought back maximized when it is destroyed.
+// The viewer may outlive the screen that ran it, so both forget a widget once
+// it is freed.
+inline QPointer<QWidget> ControleFocoRelatorio;
+inline QPointer<QWidget> FormRetornoRelatorio;
 
 // The text export's clean-up of a page line: accents out, only blanks,
 // letters, digits and "@ . - _ , / :" kept (amounts and dates stay readable),

@@ -143,7 +143,7 @@ std::vector<PaginaFiltroTabela> MontaPaginas() {
     p.push_back(P("master", "Master", "", " Centro Resultado Master - ",
                   {F("FtMasterDescricao", "Descrição", C::Contem, "descricao")}));
     p.push_back(P("sysint", "Mensagens", "", " Mensagens do Sistema - ",
-                  {F("FtMensagensTipo", "Tipo", C::Comeca, "tipo")}));
+                  {F("FtMensagensTipo", "Tipo", C::Comeca, "SysTipMsg")}));
     p.push_back(P("bordero", "Borderô", "bordero", " Borderô de Recebimentos Parcelados - ",
                   {F("FtBorderoEmpresa", "Empresa", C::Comeca, "empresa"),
                    F("FtBorderoInicio", "Início Pagamento", C::Desde, "datapagamento"),

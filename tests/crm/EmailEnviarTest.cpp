@@ -11,13 +11,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace {
 
@@ -213,6 +217,40 @@ TEST_F(EmailEnviar, DirectModeBuildsTheOneParagraphMessage) {
     ASSERT_EQ(html.size(), 17);
     EXPECT_EQ(html[9], QStringLiteral("      <font size=\"2\" face=\"Arial\"><b>--</b>Olá, R$ 1,50</font>"));
     EXPECT_EQ(html[7], QStringLiteral("  <tr>"));
+}
+
+// The form freed while its Anexar file dialog is still open (another window
+// closed it): the dialog goes with it, and what the click does afterwards
+// touches neither.  The second round chooses files and lists each once.
+TEST_F(EmailEnviar, AttachDialogSurvivesItsFormBeingFreedAndListsEachFileOnce) {
+    QFile arquivo(pastaPrograma_.caminho() + QStringLiteral("/proposta.pdf"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    for (bool libera : {true, false}) {
+        SCOPED_TRACE(libera);
+        QPointer<TFormEmailEnviar> f = new TFormEmailEnviar;
+        f->lstAnexos->addItem(arquivo.fileName());
+        f->show();
+        bool achou = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialogo = f ? f->findChild<QFileDialog*>() : nullptr;
+            achou = dialogo != nullptr;
+            if (!dialogo) return;
+            if (libera) {
+                delete f.data();
+            } else {
+                dialogo->selectFile(arquivo.fileName());
+                static_cast<QDialog*>(dialogo)->accept();
+            }
+        });
+        f->BtAnexar->click();
+        EXPECT_TRUE(achou) << "the click opens its file dialog";
+        EXPECT_EQ(f.isNull(), libera);
+        if (!f) continue;
+        ASSERT_EQ(f->lstAnexos->count(), 1) << "a file already listed is not listed again";
+        EXPECT_EQ(f->lstAnexos->item(0)->text(), arquivo.fileName());
+        delete f.data();
+    }
 }
 
 TEST_F(EmailEnviar, Screenshot) {

@@ -367,6 +367,32 @@ TEST_F(CprDB, FiftyRowsShownWhileCountAndTotalCoverAll) {
     EXPECT_EQ(estado.TotalEventos, QStringLiteral("0,00"));
 }
 
+// The list before a type is chosen, or with a filter that begins with its
+// connective, still reads: no "where" left hanging, no connective after it.
+TEST_F(CprDB, ListWithoutATypeTakesTheFilterAlone) {
+    const QString um = entrada(QStringLiteral("1"), 10, hoje);
+    const QString dois = entrada(QStringLiteral("2"), 20, hoje);
+    entrada(QStringLiteral("3"), 30, hoje);
+    struct Caso {
+        QString tipo, filtro;
+        qint64 linhas;
+    } casos[] = {
+        {QString(), QString(), 3},
+        {QString(), QStringLiteral(" and recpag.tipo='2'"), 1},
+        {QString(), QStringLiteral(" or recpag.recno=") + dois, 1},
+        {QString(), QStringLiteral(" AND recpag.valorprevisto>15 or recpag.recno=") + um, 3},
+        {QStringLiteral("(recpag.tipo=1)"), QStringLiteral(" or recpag.recno=") + dois, 2},
+        {QStringLiteral("(recpag.tipo=1)"), QString(), 1},
+    };
+    for (const Caso& c : casos) {
+        estado.CondicaoTipo = c.tipo;
+        estado.CondicaoFiltro = c.filtro;
+        EXPECT_TRUE(modulo->AbrirContas(QStringLiteral("recpag.recno"))) << (c.tipo + c.filtro).toStdString();
+        EXPECT_EQ(modulo->RecPag.totalRegistros(), c.linhas) << (c.tipo + c.filtro).toStdString();
+        EXPECT_EQ(estado.QuantidadeEventos, c.linhas) << (c.tipo + c.filtro).toStdString();
+    }
+}
+
 TEST_F(CprDB, FilteredListUsesTheCustomersOwnRatesReadOnce) {
     ConfigGlobal.MultaAtraso = 2;
     ConfigGlobal.JurosMora = 0.1;

@@ -158,6 +158,25 @@ TEST_F(OperacoesContasTest, MarkAppendsOnceToEveryListedEntry) {
     EXPECT_EQ(coluna(outro, QStringLiteral("historico")), QString());
 }
 
+// A saved entry kept on the list by its number gets the text once, like the
+// rest, and with no type chosen the filter alone says what is marked.
+TEST_F(OperacoesContasTest, MarkKeepsASavedEntryToOneAppendAndWorksWithoutAType) {
+    const QString cheio = entrada(QStringLiteral("2"), 10, hoje, QStringLiteral(",Historico"), QStringLiteral(",'antes'"));
+    const QString vazio = entrada(QStringLiteral("1"), 10, hoje, QStringLiteral(",Historico"), QStringLiteral(",''"));
+    const QString outro = entrada(QStringLiteral("3"), 10, hoje, QStringLiteral(",Historico"), QStringLiteral(",''"));
+    lista(QStringLiteral("1"), QStringLiteral(" or recpag.recno=") + cheio);
+    ASSERT_TRUE(ops->MarcarHistorico(QStringLiteral("PAGO")));
+    EXPECT_EQ(coluna(cheio, QStringLiteral("historico")), QStringLiteral("antes\r\nPAGO"));
+    EXPECT_EQ(coluna(vazio, QStringLiteral("historico")), QStringLiteral("PAGO"));
+    EXPECT_EQ(coluna(outro, QStringLiteral("historico")), QString());
+
+    estado.CondicaoTipo.clear();
+    estado.CondicaoFiltro = QStringLiteral(" and recpag.recno=") + outro;
+    ASSERT_TRUE(ops->MarcarHistorico(QStringLiteral("VISTO")));
+    EXPECT_EQ(coluna(outro, QStringLiteral("historico")), QStringLiteral("VISTO"));
+    EXPECT_EQ(coluna(vazio, QStringLiteral("historico")), QStringLiteral("PAGO"));
+}
+
 // ---- distribution and apportionment ---------------------------------------------------------------
 
 TEST_F(OperacoesContasTest, DistributionSettlesMarkedEntriesAndItsUndoReopensThem) {

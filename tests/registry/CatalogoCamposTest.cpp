@@ -5,6 +5,7 @@
 
 #include "support/ImprimeQString.h"
 #include "registry/CatalogoCampos.h"
+#include "registry/FiltrosTabelas.h"
 #include "registry/JanelaTabelas.h"
 #include "registry/TabDb.h"
 #include "registry/TratadoresCampos.h"
@@ -228,4 +229,27 @@ TEST(CatalogoCampos, ExtraCardNetworksSplitAtEverySemicolon) {
         {"elo;", {Txt("ELO")}},
     };
     for (const auto& c : casos) EXPECT_EQ(TTabela::RedesCartaoExtras(Txt(c.texto)), c.redes) << c.texto;
+}
+
+// A filter page's fields name declared columns of the table it filters: a
+// search on a column the table lacks is a server error, not a filter.  A
+// field without a column filters nothing; tables not declared yet are only
+// listed.
+TEST(CatalogoCampos, FilterPagesNameDeclaredColumnsOfTheirTables) {
+    RegistraEsquemas();
+    QStringList faltam, pendentes;
+    for (const PaginaFiltroTabela& p : PaginasFiltro()) {
+        const DeclaracaoTabela* d = BuscaDeclaracao(p.tabela.toLower());
+        if (!d) {
+            pendentes << p.tabela;
+            continue;
+        }
+        QSet<QString> colunas;
+        for (const ColunaDeclarada& col : d->colunas) colunas.insert(col.nome.toLower());
+        for (const CampoFiltro& f : p.campos)
+            if (!f.marca() && !f.coluna.isEmpty() && !colunas.contains(f.coluna.toLower())) faltam << p.tabela + u'.' + f.coluna + Txt(" (") + f.componente + u')';
+    }
+    EXPECT_TRUE(faltam.isEmpty()) << "colunas de filtro fora da tabela declarada:\n" << faltam.join(u'\n').toStdString();
+    if (!pendentes.isEmpty())
+        std::cout << "páginas de filtro de tabelas ainda sem declaração: " << pendentes.join(Txt(", ")).toStdString() << "\n";
 }

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -490,7 +491,16 @@ void TFormEmailEnviar::SalvarConfigClick() {
 
 void TFormEmailEnviar::AnexarClick() {
     showMinimized();
-    const QStringList arquivos = QFileDialog::getOpenFileNames(this, QStringLiteral("Anexar"));
+    // The dialog lives on the heap and the form is watched: should the form
+    // be closed and freed while the dialog runs, it takes its child dialog
+    // with it and nothing here touches either afterwards.
+    const QPointer<TFormEmailEnviar> vivo(this);
+    QPointer<QFileDialog> dialogo = new QFileDialog(this, QStringLiteral("Anexar"));
+    dialogo->setFileMode(QFileDialog::ExistingFiles);
+    const int resposta = dialogo->exec();
+    if (!vivo || !dialogo) return;
+    const QStringList arquivos = resposta == QDialog::Accepted ? dialogo->selectedFiles() : QStringList();
+    delete dialogo.data();
     for (const QString& a : arquivos) {
         bool existe = false;
         for (int i = 0; i < lstAnexos->count(); ++i) existe = existe || lstAnexos->item(i)->text() == a;

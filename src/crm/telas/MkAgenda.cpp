@@ -42,6 +42,13 @@
 
 namespace {
 
+// The listing of the scheduled visits with the sellers and visits it lays
+// out: freed with them when its viewer closes.
+struct ListagemAgendados : TGenerico02 {
+    Consulta vendedores{&FormProceda->Tmp};
+    Consulta visitas{&FormProceda->Tmp};
+};
+
 const QColor CorPar(0xDF, 0xEF, 0xFF);
 const QColor CorPrata(0xC0, 0xC0, 0xC0);
 const QColor CorConfirmada(0x00, 0x00, 0xFF);
@@ -687,13 +694,14 @@ void TAgendaVisita::SigaImprimirClick() {
     PainelImpressao->hide();
     if (CbTipoListagem->currentText() != u"Listagem Sintética de Clientes Agendados") return;
     if (!MontaListagemAgendados(vendedor, DataInicioImp->text(), DataFimImp->text())) return;
-    Consulta vendedores(&FormProceda->Tmp), visitas(&FormProceda->Tmp);
-    AbreSql(vendedores, FormProceda->Tmp, QStringLiteral("select * from totalmkt order by vendedor"));
-    AbreSql(visitas, FormProceda->Tmp, QStringLiteral("select * from relmkt order by data"));
-    vendedores.primeiro();
-    TGenerico02 g;
-    PreparaListagemAgendados(g, &vendedores, &visitas);
-    VisualizarRelatorioFortes(&g, g.relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"),
+    // The runner takes the form over and frees it when its viewer closes,
+    // long after this click: the form and the rows it lists live on the heap.
+    auto* g = new ListagemAgendados;
+    AbreSql(g->vendedores, FormProceda->Tmp, QStringLiteral("select * from totalmkt order by vendedor"));
+    AbreSql(g->visitas, FormProceda->Tmp, QStringLiteral("select * from relmkt order by data"));
+    g->vendedores.primeiro();
+    PreparaListagemAgendados(*g, &g->vendedores, &g->visitas);
+    VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"),
                               QString());
 }
 

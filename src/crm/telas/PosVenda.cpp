@@ -386,11 +386,13 @@ void TAgendaPosVenda::CancelarFiltroClick() {
 
 void TAgendaPosVenda::SigaImprimirClick() {
     if (condicao_.isEmpty()) descricao_ = QStringLiteral("Todo o Arquivo");
-    TImpGenerico01 g;
-    g.TituloPrincipal().texto = QStringLiteral("Acompanhamento de Pós-Venda");
-    g.TituloSecundario().texto = FormProceda->NomeEmpresa;
-    g.TituloTerciario().texto = descricao_;
-    g.setConsulta(&PosVenda);
+    // The runner takes the form over and frees it when its viewer closes,
+    // long after this click: it lives on the heap, not on this frame.
+    auto* g = new TImpGenerico01;
+    g->TituloPrincipal().texto = QStringLiteral("Acompanhamento de Pós-Venda");
+    g->TituloSecundario().texto = FormProceda->NomeEmpresa;
+    g->TituloTerciario().texto = descricao_;
+    g->setConsulta(&PosVenda);
     struct Coluna {
         const char *titulo, *campo;
         int largura, esquerda;
@@ -400,15 +402,15 @@ void TAgendaPosVenda::SigaImprimirClick() {
                    {"Data Contato", "DataPosVenda", 70, 300, true},
                    {"Ocorrência", "DescricaoProblema", 350, 390, false}};
     for (int i = 0; i < 4; ++i) {
-        ComponenteRelatorio& lb = g.Lb(i + 1);
+        ComponenteRelatorio& lb = g->Lb(i + 1);
         lb.texto = QString::fromUtf8(colunas[i].titulo);
         lb.area = QRectF(colunas[i].esquerda, lb.area.top(), colunas[i].largura, lb.area.height());
-        ComponenteRelatorio& db = g.Db(i + 1);
+        ComponenteRelatorio& db = g->Db(i + 1);
         db.campo = QString::fromUtf8(colunas[i].campo);
         db.area = QRectF(colunas[i].esquerda, db.area.top(), colunas[i].largura, db.area.height());
         if (colunas[i].centro) db.alinhamento = Qt::AlignCenter;
     }
-    VisualizarRelatorioFortes(&g, g.relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"),
+    VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"),
                               QString());
 }
 

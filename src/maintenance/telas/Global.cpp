@@ -486,10 +486,11 @@ bool TConfiguracaoGlobal::escolhePasta(const QString& tabela, const QString& col
     const QString filtro = contratos ? QStringLiteral("Pdf (*.*)") : QStringLiteral("Fotos (*.*)");
     QString inicio = q->campo(coluna).comoTexto().trimmed();
     if (inicio.isEmpty() || !QFileInfo(inicio).isDir()) inicio = CaminhoPrograma(QString());
-    const Qt::WindowStates estado = windowState();
-    setWindowState(Qt::WindowMinimized);
+    // The dialog opens over this window, which stays as it is: a modal window
+    // minimized under its own dialog leaves its maximized size behind as a
+    // normal one taller than the display, and takes the dialog down with it
+    // where a window manager minimizes a window's dialogs too.
     const QString arquivo = EscolheArquivo(titulo, filtro, inicio);
-    setWindowState(estado);
     if (arquivo.isEmpty()) return true;
     if (!EmEdicao(*q)) q->edita();
     q->campo(coluna).define(QFileInfo(arquivo).absolutePath());
@@ -686,15 +687,12 @@ void TConfiguracaoGlobal::FonteContrato1Click() {
     EditorRicoDados* modelo = ModeloContrato.value(PgContrato1->currentIndex());
     if (!modelo) return;
     QFont fonte = modelo->texto()->currentFont();
-    const Qt::WindowStates estado = windowState();
-    setWindowState(Qt::WindowMinimized);
     bool escolhida = false;
     if (escolheFonte) {
         escolhida = escolheFonte(fonte);
     } else {
         fonte = QFontDialog::getFont(&escolhida, fonte, this, QStringLiteral("Fonte"));
     }
-    setWindowState(estado);
     if (!escolhida) return;
     QTextCharFormat formato;
     formato.setFont(fonte, QTextCharFormat::FontPropertiesSpecifiedOnly);
@@ -722,8 +720,6 @@ void TConfiguracaoGlobal::PreviewContratoClick(int k) {
     }
     const QString fantasia = cliente->text().trimmed();
     const QString empresa = FormProceda->EmpresaPadrao;
-    const Qt::WindowStates estado = windowState();
-    setWindowState(Qt::WindowMinimized);
     AtivaDbFrp(QStringLiteral("1"));
     // Model 4 prints the customer's latest sale with its items and instalments.
     Contratos::AbreDados(k, fantasia, empresa, k == 4 ? Contratos::UltimoDocumento(fantasia) : QString(), empresa);
@@ -740,7 +736,6 @@ void TConfiguracaoGlobal::PreviewContratoClick(int k) {
     else
         ImprimeFastReport(arquivo, FormProceda->NomeEmpresa, data, documento, cliente, QString(), QString(), 1);
     AtivaDbFrp(QStringLiteral("0"));
-    setWindowState(estado);
 }
 
 void TConfiguracaoGlobal::montaAtalhos(QWidget* pagina, QVBoxLayout* v) {
@@ -786,12 +781,9 @@ void TConfiguracaoGlobal::mostraAtalhos() {
 
 void TConfiguracaoGlobal::EscolheIcone(int botao) {
     if (botao < 1 || botao > ImBotao.size()) return;
-    const Qt::WindowStates estado = windowState();
-    setWindowState(Qt::WindowMinimized);
     const QString arquivo = EscolheArquivo(QStringLiteral("Figura do botão"),
                                            QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmap (*.Bmp *.bmp)"),
                                            CaminhoPrograma(QStringLiteral("\\bmp")));
-    setWindowState(estado);
     if (arquivo.isEmpty()) return;
     const QImage f = GravaFiguraBotao(botao, arquivo);
     if (!f.isNull()) ImBotao.at(botao - 1)->setPixmap(QPixmap::fromImage(f.scaled(52, 52, Qt::KeepAspectRatio)));

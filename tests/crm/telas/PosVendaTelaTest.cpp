@@ -6,7 +6,10 @@
 #include "common/PesquisaF3.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/telas/Executores.h"
 #include "support/CapturaTela.h"
 #include "support/ConvencoesTeste.h"
 #include "support/ImprimeQString.h"
@@ -178,3 +181,29 @@ TEST_F(PosVendaTela, RightClickOpensTheControlsHelpAndInputHoldsOffTheIdleFilm) 
 }
 
 } // namespace
+
+namespace {
+
+// The listing's viewer outlives the click that opened it: closing it later
+// (Sair) frees the report form and puts the focus back without touching
+// freed memory, and the window goes on with its rows.
+TEST_F(PosVendaTela, ClosingTheListingViewerLeavesTheWindowWhole) {
+    Abre({QStringLiteral("clienteposvendaimprimir")});
+    ASSERT_FALSE(HasFatalFailure());
+    tela->SigaImprimirClick();
+    QPointer<TPreImprime> v = VisualizadorAtual();
+    ASSERT_TRUE(v) << "the listing opens its viewer";
+    ASSERT_TRUE(v->paginasPreparadas());
+    QStringList textos;
+    for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) textos << v->paginasPreparadas()->textos(p);
+    EXPECT_TRUE(textos.contains(QStringLiteral("Atrasado"))) << textos.join(u'|').toStdString();
+    QApplication::processEvents();
+    v->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(v) << "the viewer is freed once closed";
+    ASSERT_TRUE(tela);
+    EXPECT_TRUE(tela->PosVenda.ativo());
+    EXPECT_EQ(tela->PosVenda.totalRegistros(), 4);
+}
+
+}  // namespace

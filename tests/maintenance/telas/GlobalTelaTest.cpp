@@ -472,6 +472,29 @@ TEST_F(TelaConfiguracao, MovementPrintAndConversionChecksShowTheStoredPairsAndAr
     EXPECT_EQ(estados(t->TipoImpressao).value(1), u'+' + venda.value(1));
 }
 
+// The dialogs the window opens for a folder or a picture open over it as it
+// stands: a maximized window stays maximized under them (minimized, it would
+// keep its full size as a normal window taller than the display).
+TEST_F(TelaConfiguracao, TheWindowKeepsItsStateUnderItsOwnFileDialogs) {
+    auto* t = abre();
+    t->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    QList<Qt::WindowStates> estados;
+    t->escolheArquivo = [&](const QString&, const QString&, const QString&) {
+        estados << t->windowState();
+        return QString();
+    };
+    t->EscolheEntrada(QStringLiteral("Pet clínica"));
+    auto* pasta = t->findChild<QPushButton*>(QStringLiteral("BtPastacaminhofotoexame"));
+    ASSERT_NE(pasta, nullptr);
+    pasta->click();
+    t->EscolheEntrada(QStringLiteral("Botões de Atalho"));
+    t->EscolheIcone(2);
+    ASSERT_EQ(estados.size(), 2);
+    for (const Qt::WindowStates e : estados) EXPECT_EQ(e, Qt::WindowStates(Qt::WindowMaximized)) << int(e);
+    EXPECT_TRUE(t->isMaximized());
+}
+
 TEST_F(TelaConfiguracao, ShortcutButtonPicturesAndProgramAreStoredWhereTheMainScreenReadsThem) {
     const QString boa = figura(QStringLiteral("atalho.jpg"), QSize(20, 10), "JPEG");
     const QString quebrada = pasta_->caminho() + QStringLiteral("/quebrada.jpg");

@@ -340,6 +340,9 @@ TTabelaDentista::TTabelaDentista(QWidget* parent)
     connect(BtMontarEsc, &QPushButton::clicked, PnMontar, &QWidget::hide);
     connect(Pg, &QTabWidget::currentChanged, this, &TTabelaDentista::MostraDia);
     connect(PgDias, &QTabWidget::currentChanged, this, &TTabelaDentista::MostraDia);
+    // Nothing to add to, change or delete until the list is open: the
+    // buttons (and their keys) wait for EditarDentista.
+    for (QPushButton* b : {BtIncluir, BtEditar, BtExcluir}) b->setEnabled(false);
     AjustaForm(this);
     InstalaConvencoesJanela(this);
 }
@@ -359,10 +362,11 @@ bool TTabelaDentista::EditarDentista(bool modal) {
         close();
         return false;
     }
-    BtExcluir->setEnabled(TemDireito(QString::fromLatin1(v.excluir)));
-    BtIncluir->setEnabled(TemDireito(QString::fromLatin1(v.incluir)));
-    BtEditar->setEnabled(TemDireito(QString::fromLatin1(v.alterar)));
-    AbreSql(Dentista, Rede(), QStringLiteral("select * from dentista order by nome"));
+    // A list that did not open leaves the buttons off.
+    const bool aberta = AbreSql(Dentista, Rede(), QStringLiteral("select * from dentista order by nome")) && Dentista.ativo();
+    BtExcluir->setEnabled(aberta && TemDireito(QString::fromLatin1(v.excluir)));
+    BtIncluir->setEnabled(aberta && TemDireito(QString::fromLatin1(v.incluir)));
+    BtEditar->setEnabled(aberta && TemDireito(QString::fromLatin1(v.alterar)));
     Dentista.primeiro();
     const int n = Dentista.totalRegistros();
     setWindowTitle(QString::number(n) + u' ' + (n >= 2 ? palavraPlural_ : palavra_));
@@ -394,6 +398,7 @@ void TTabelaDentista::GravarClick() {
 }
 
 void TTabelaDentista::IncluirClick() {
+    if (!Dentista.ativo()) return;
     DbgDentista->selecionaColuna(QStringLiteral("id_dentista"));
     DbgDentista->setFocus();
     inserindo_ = true;

@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -455,35 +456,65 @@ void TControleBens::carregaOcorrencias() {
     AbreSql(BensDet, Rede(), sql);
 }
 
-bool TControleBens::defineAtual(Consulta* c) {
-    if (c == atual_) return true;
-    // Leaving the asset for its occurrences saves it; coming back drops a
+void TControleBens::defineAtual(Consulta* c) {
+    if (c == atual_) return;
+    // Leaving the asset for its occurrences saves it, once the focus change
+    // is over (what the save refuses is told after it); coming back drops a
     // half-typed occurrence.
-    if (c == &BensDet && EmEdicao(Bens) && !Bens.grava()) {
-        // Told once the focus change is over: no window inside it.  The
-        // asset stays in edit with what was typed.
-        const QString erro = Bens.erro().mensagem;
-        QMetaObject::invokeMethod(
-            this,
-            [erro] {
-                Mensagem(UsuarioLogado + QStringLiteral(", o bem não foi gravado: ") + erro + QStringLiteral(" !!!"),
-                         QStringLiteral("Atenção"));
-            },
-            Qt::QueuedConnection);
-        return false;
+    if (c == &BensDet && EmEdicao(Bens)) {
+        if (!bemAGravar_) {
+            bemAGravar_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    // A refusal was told and the focus put back on the asset.
+                    ExecutaSemAborto([this] { static_cast<void>(gravaBemPendente()); });
+                },
+                Qt::QueuedConnection);
+        }
+        return;
     }
     if (c == &Bens && EmEdicao(BensDet)) BensDet.cancela();
     atual_ = c;
+}
+
+bool TControleBens::gravaBemPendente() {
+    bemAGravar_ = false;
+    bool gravou = true;
+    if (EmEdicao(Bens)) {
+        try {
+            // The asset's own checks tell their refusal and end the save
+            // silently; a failure of the server is told here.
+            if (!Bens.grava()) {
+                gravou = false;
+                Mensagem(UsuarioLogado + QStringLiteral(", o bem não foi gravado: ") + Bens.erro().mensagem +
+                             QStringLiteral(" !!!"),
+                         QStringLiteral("Atenção"));
+            }
+        } catch (const AbortoSilencioso&) {
+            gravou = false;
+        }
+    }
+    if (!gravou || EmEdicao(Bens)) {
+        // Refused: the asset is where it is corrected, and entering its grid
+        // sets nothing off.
+        atual_ = &Bens;
+        DbgBens->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (!DbgBens->hasFocus()) atual_ = &BensDet;
     return true;
 }
 
 bool TControleBens::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
-        // A save refused on the way is told after the focus change.
-        if (o == DbgBens)
-            static_cast<void>(defineAtual(&Bens));
-        else if (o == DbgBensDet)
-            static_cast<void>(defineAtual(&BensDet));
+        // The focus coming back with the window (a message closed) or from a
+        // pop-up is no entry into a grid: the refusal its save showed would
+        // be set off again by the focus its own message gives back.
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(e)->reason();
+        const bool entrada = razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason;
+        if (o == DbgBens) defineAtual(&Bens);
+        else if (o == DbgBensDet && (entrada || !EmEdicao(Bens))) defineAtual(&BensDet);
     }
     return QWidget::eventFilter(o, e);
 }

@@ -104,9 +104,10 @@ protected:
 
 private:
     void carregaOcorrencias();
-    // The grid the toolbar acts on; false when the asset could not be saved
-    // on leaving it (told after the focus change).
-    [[nodiscard]] bool defineAtual(Consulta* c);
+    void defineAtual(Consulta* c);
+    // Saves the asset left for its occurrences' grid; refused, the focus goes
+    // back to the asset's grid.
+    [[nodiscard]] bool gravaBemPendente();
     void fechaFiltro();
 
     Consulta* atual_ = &Bens;
@@ -114,6 +115,7 @@ private:
     QString ordem_ = QStringLiteral("Numero");
     QString empresaOriginal_;
     bool inserindo_ = false;
+    bool bemAGravar_ = false;
 };
 
 void RegistraTelasBens();

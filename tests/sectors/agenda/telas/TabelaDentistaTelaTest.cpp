@@ -15,6 +15,8 @@
 #include "sectors/agenda/telas/TabelaDentista.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -131,6 +133,30 @@ TEST_F(TelaDentista, GeneratedSlotsBlockTheDeletionAndARenameFollowsTheSave) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from segunda where dentista='DRA ANA LIMA'")), QStringLiteral("3"));
     EXPECT_EQ(um(QStringLiteral("select dentista from radiog")), QStringLiteral("DRA ANA LIMA"));
     EXPECT_EQ(f->LbStatus->text(), QStringLiteral("Gravado"));
+}
+
+// Made and shown without its entry the window has nothing to add to, change
+// or delete: the buttons are off and neither they nor the Insert key reach
+// the closed list.  Its entry turns them on.
+TEST_F(TelaDentista, WithoutItsListTheButtonsAndInsertKeyStayOff) {
+    if (!preparado()) return;
+    janela = new TTabelaDentista;
+    janela->show();
+    EXPECT_FALSE(janela->Dentista.ativo());
+    for (QPushButton* b : {janela->BtIncluir, janela->BtEditar, janela->BtExcluir}) EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_NO_THROW(janela->IncluirClick());
+    janela->DbgDentista->setFocus();
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    EXPECT_NO_THROW(QApplication::sendEvent(janela->DbgDentista, &tecla));
+    EXPECT_FALSE(janela->Dentista.ativo());
+
+    janela->EditarDentista();
+    ASSERT_TRUE(janela->Dentista.ativo());
+    for (QPushButton* b : {janela->BtIncluir, janela->BtEditar, janela->BtExcluir}) EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    janela->DbgDentista->setFocus();
+    QApplication::sendEvent(janela->DbgDentista, &tecla);
+    EXPECT_EQ(janela->Dentista.estado(), EstadoConsulta::Insercao);
+    janela->Dentista.cancela();
 }
 
 TEST_F(TelaDentista, TheCustomerRegisterOpensItThroughTheRegistry) {

@@ -22,7 +22,9 @@
 #include "schema/EsquemaUsuarios.h"
 #include "sectors/bens/telas/BeControle.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -153,6 +155,41 @@ TEST_F(TelaBens, TheClipboardPictureIsStoredAsJpegInThePhotoOfItsPage) {
     ASSERT_TRUE(lida.loadFromData(f->Bens.campo(u"fotodocumento").comoBytes()));
     EXPECT_EQ(lida.size(), QSize(64, 48));
     QGuiApplication::clipboard()->clear();
+}
+
+// Entering the occurrences' grid saves the pending asset after that focus
+// change, not inside it.  A refusal is told once and takes the focus back to
+// the asset; the focus its message gives back to the occurrences' grid
+// starts no second save.  Once the asset is right, entering saves it.
+TEST_F(TelaBens, EnteringTheOccurrencesSavesTheAssetOnceAfterTheFocusChange) {
+    if (!preparado()) return;
+    TControleBens* f = abre();
+    f->DbgBens->setFocus();
+    f->InsClick();
+    ASSERT_EQ(f->Bens.estado(), EstadoConsulta::Insercao);
+    apresentador_.limpa();
+    const auto foco = [f](Qt::FocusReason razao) {
+        QFocusEvent entra(QEvent::FocusIn, razao);
+        QApplication::sendEvent(f->DbgBensDet, &entra);
+    };
+    EXPECT_NO_THROW(foco(Qt::TabFocusReason));
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << "nothing is saved inside the focus change";
+    QApplication::processEvents();
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("Não é possível deixar o Bem em Branco !!!")});
+    EXPECT_EQ(f->atual(), &f->Bens);
+    // The message closed: the window gives the focus back.
+    EXPECT_NO_THROW(foco(Qt::ActiveWindowFocusReason));
+    QApplication::processEvents();
+    EXPECT_EQ(apresentador_.textos().size(), 1) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(f->Bens.estado(), EstadoConsulta::Insercao);
+
+    f->Bens.campo(u"bem").defineTexto(QStringLiteral("MESA"));
+    f->DbgBensDet->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(f->Bens.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(f->atual(), &f->BensDet);
+    EXPECT_EQ(um(QStringLiteral("select count(*) from bens where bem='MESA'")), QStringLiteral("1"));
+    EXPECT_EQ(apresentador_.textos().size(), 1) << apresentador_.textos().join(u'|').toStdString();
 }
 
 TEST_F(TelaBens, DeletingAnAssetAsksOnceAndTakesItsOccurrences) {
