@@ -298,14 +298,19 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
                 atribui = true;
                 return;
             }
+            // A quantity the balance cannot give is refused like a zero one:
+            // the cell keeps it to be corrected, and what the person types
+            // next lands there, not in the column after it.
             if (diz == SaldoDiz::Zerado) {
                 mensagem(textoRecusa(diz, saldo), CorVermelha);
-                return;
+                totaliza();
+                AbortaSilenciosamente();
             }
             if (antesEdicao) campo.defineReal(arq.QtdeAntesEdicao);
             if (diz == SaldoDiz::Insuficiente) {
                 mensagem(textoRecusa(diz, saldo), CorVermelha);
-                return;
+                totaliza();
+                AbortaSilenciosamente();
             }
             if (inserindo && ConfigGlobal.EstoqueAvisoSaldo)
                 mensagem(QStringLiteral(", saldo do produto ficará = ") + numeroTexto(TruncaDecimais(saldo - s)) +

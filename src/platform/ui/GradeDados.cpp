@@ -428,9 +428,11 @@ void GradeDados::voltaARecusada() {
     movendo_ = false;
     setFocus();
     if (!edit(indice, QAbstractItemView::AllEditTriggers, nullptr) || !editor_) return;
-    // What the person typed, to be corrected; written again when the cell is left.
+    // What the person typed, to be corrected; written again when the cell is
+    // left.  Selected, so that what is typed next replaces it.
     if (auto* e = qobject_cast<EditDados*>(editor_.data())) {
         e->setText(r.texto);
+        e->selectAll();
         e->ligacao().alteradoPeloUsuario();
     } else if (auto* c = qobject_cast<ComboDados*>(editor_.data())) {
         c->setCurrentIndex(c->findText(r.texto));
