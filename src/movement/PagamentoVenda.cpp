@@ -493,11 +493,6 @@ void PagamentoVenda::SigaPagamentoClick() {
         if (controle) Controles().focaControle(controle(ultimoFoco_));
         AbortaSilenciosamente();
     }
-    if (campos.CbConta.trimmed().isEmpty() && !pergunta(QStringLiteral(", conta corrente está em Branco isto está correto ?"))) {
-        ultimoFoco_ = QStringLiteral("CbConta");
-        if (controle) Controles().focaControle(controle(ultimoFoco_));
-        AbortaSilenciosamente();
-    }
     switch (aba_) {
     case AbaPagamento::Vista: PagamentoAVista(); break;
     case AbaPagamento::PreDatado:
@@ -507,6 +502,27 @@ void PagamentoVenda::SigaPagamentoClick() {
     case AbaPagamento::ContaCliente: PagamentoContaCliente(); break;
     }
     PagarTmp.primeiro();
+    // A blank account is asked about only once the rows show whether it can
+    // stand: a row paid now needs an account (F8 would refuse it), so that
+    // is refused here, where the account is chosen, and no question whose
+    // "Sim" only leads to that refusal is offered.
+    if (campos.CbConta.trimmed().isEmpty()) {
+        bool pagaSemConta = false;
+        for (PagarTmp.primeiro(); !PagarTmp.eof() && !pagaSemConta; PagarTmp.proximo())
+            pagaSemConta = !PagarTmp.campo(u"datapagamento").isNull() &&
+                           PagarTmp.campo(u"clienteconta").comoTexto().trimmed().isEmpty();
+        PagarTmp.primeiro();
+        if (pagaSemConta) {
+            esvaziaTrabalho();
+            recusa(QStringLiteral(", conta corrente deve ser preenchida para pagamentos a vista."), QStringLiteral("CbConta"));
+        }
+        if (!pergunta(QStringLiteral(", conta corrente está em Branco isto está correto ?"))) {
+            esvaziaTrabalho();
+            ultimoFoco_ = QStringLiteral("CbConta");
+            if (controle) Controles().focaControle(controle(ultimoFoco_));
+            AbortaSilenciosamente();
+        }
+    }
 }
 
 // ---- work rows -----------------------------------------------------------------------------------
@@ -985,9 +1001,18 @@ bool PagamentoVenda::EnviarParaContasClick() {
                               PagarTmp.erro().mensagem);
     };
 
-    // 1. the row being typed is posted under the row rules; an empty table
-    //    starts a blank row, which the rules refuse.
-    if (PagarTmp.vazio() && PagarTmp.estado() == EstadoConsulta::Navegacao) PagarTmp.anexa();
+    // 1. the row being typed is posted under the row rules.  Nothing
+    //    distributed yet: the cashier is told to distribute first, on the
+    //    form of the tab, rather than refused over a row never shown.
+    if (PagarTmp.vazio() && PagarTmp.estado() == EstadoConsulta::Navegacao) {
+        const QString forma = aba_ == AbaPagamento::PreDatado ? QStringLiteral("CbFormaParcela")
+                              : aba_ == AbaPagamento::Cartao  ? QStringLiteral("NomeCartaoPre")
+                              : aba_ == AbaPagamento::ContaCliente ? QStringLiteral("CbFormaCc")
+                                                                   : QStringLiteral("CbForma");
+        recusa(QStringLiteral(", nenhum pagamento foi distribuído: escolha a forma de pagamento e tecle F7 para "
+                              "distribuir os valores antes de F8 !!!"),
+               forma);
+    }
     GravarPagarClick();
     PagarTmp.primeiro();
 

@@ -298,14 +298,19 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
                 atribui = true;
                 return;
             }
+            // A quantity the balance cannot give is refused like a zero one:
+            // the cell keeps it to be corrected, and what the person types
+            // next lands there, not in the column after it.
             if (diz == SaldoDiz::Zerado) {
                 mensagem(textoRecusa(diz, saldo), CorVermelha);
-                return;
+                totaliza();
+                AbortaSilenciosamente();
             }
             if (antesEdicao) campo.defineReal(arq.QtdeAntesEdicao);
             if (diz == SaldoDiz::Insuficiente) {
                 mensagem(textoRecusa(diz, saldo), CorVermelha);
-                return;
+                totaliza();
+                AbortaSilenciosamente();
             }
             if (inserindo && ConfigGlobal.EstoqueAvisoSaldo)
                 mensagem(QStringLiteral(", saldo do produto ficará = ") + numeroTexto(TruncaDecimais(saldo - s)) +
@@ -398,17 +403,27 @@ bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha, const Consulta* produ
     const std::optional<bool> lida = respostaJunta(p, u"zv_unidade", daLinha, u"zv_temunidade");
     Consulta u(&rede());
     if (lida ? !*lida : !abre(u, QStringLiteral("select unidade,relacao from unidade where descricao=") + Aspas(daLinha))) {
-        Mensagem(UsuarioLogado + QStringLiteral(" Unidade não Cadastrada !!!"), Atencao_, Ok, 0, CorVermelha);
+        Mensagem(UsuarioLogado + QStringLiteral(", Unidade [") + daLinha + QStringLiteral("] não Cadastrada !!!"), Atencao_, Ok, 0,
+                 CorVermelha);
         return false;
     }
     // Without related units, a line's unit other than the product's must
     // stand for the product's unit in the units table.
     const QString doProduto = T(p, u"unidade"), base = lida ? T(p, u"zv_unidadebase") : T(u, u"unidade");
     if (!ConfigGlobal.TemEstoqueUnidade && daLinha != doProduto && base != doProduto) {
-        Mensagem(QStringLiteral("A Unidade Relacionada na Tabela de Unidades é [") + base + QStringLiteral("] e ") +
-                     QStringLiteral("está diferente da Unidade Padrão do Arquivo de Estoque que é [") + doProduto +
-                     QStringLiteral("] ") + QStringLiteral("Corrija este Conflito !!!"),
-                 QStringLiteral("Operação Incorreta !!!"), Ok, 0, CorVermelha);
+        // A unit related to none has no related unit to name: the line's own
+        // unit is the one in conflict.
+        const QString texto =
+            base.trimmed().isEmpty()
+                ? QStringLiteral("A Unidade [") + daLinha +
+                      QStringLiteral("] não tem Unidade Relacionada na Tabela de Unidades e está diferente da Unidade "
+                                     "Padrão do Arquivo de Estoque que é [") +
+                      doProduto + QStringLiteral("]: escolha a unidade [") + doProduto +
+                      QStringLiteral("] ou relacione as duas na Tabela de Unidades !!!")
+                : QStringLiteral("A Unidade Relacionada na Tabela de Unidades é [") + base + QStringLiteral("] e ") +
+                      QStringLiteral("está diferente da Unidade Padrão do Arquivo de Estoque que é [") + doProduto +
+                      QStringLiteral("] ") + QStringLiteral("Corrija este Conflito !!!");
+        Mensagem(texto, QStringLiteral("Operação Incorreta !!!"), Ok, 0, CorVermelha);
         return false;
     }
     return true;

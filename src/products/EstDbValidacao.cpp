@@ -203,6 +203,15 @@ void TEstoqueArquivos::validaAntesGravar() {
     if (unidade.isEmpty())
         recusa(QStringLiteral(", unidade não pode ficar em branco !!!"), QString(), PaginasEstoque::Complementar,
                QStringLiteral("unidade"));
+    // A unit the units table does not have is refused by every movement's
+    // line, so the product would be saved only to be refused at the sale.
+    // A product that already had it is not held back from other changes.
+    if ((inserindo || unidade.compare(UnidadeAntiga.trimmed(), Qt::CaseInsensitive) != 0) &&
+        !Existe(QStringLiteral("select recno from unidade where descricao=") + Aspas(unidade) + QStringLiteral(" limit 0,1")))
+        recusa(QStringLiteral(", a unidade [") + unidade +
+                   QStringLiteral("] não está cadastrada na tabela de unidades: escolha uma unidade cadastrada ou "
+                                  "cadastre-a antes de gravar o produto !!!"),
+               QString(), PaginasEstoque::Complementar, QStringLiteral("unidade"));
     if (!inserindo) {
         const QString gravada = ValorSql(QStringLiteral("select unidade from estoque where recno=") + Aspas(recno));
         if (gravada.trimmed() != unidade &&

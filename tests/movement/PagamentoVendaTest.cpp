@@ -280,11 +280,80 @@ TEST_F(PagamentoTeste, DistributedSumMustCoverTheTotal) {
     }
 }
 
-TEST_F(PagamentoTeste, EmptyWorkTableStopsAtTheBlankDueDate) {
-    auto& p = abre(kVenda, QStringLiteral("100"));
-    EXPECT_FALSE(tenta([&] { p.EnviarParaContasClick(); }));
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, a data de vencimento não pode ficar em branco !!!")));
-    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+// F8 before anything was distributed tells the cashier to distribute with
+// F7 first, once, with the focus on the tab's form of payment; no blank row
+// is made and refused over a due date never shown.
+TEST_F(PagamentoTeste, AnEmptyWorkTableTellsToDistributeWithF7First) {
+    const struct {
+        AbaPagamento aba;
+        const char* foco;
+    } casos[] = {{AbaPagamento::Vista, "CbForma"},
+                 {AbaPagamento::PreDatado, "CbFormaParcela"},
+                 {AbaPagamento::ContaCliente, "CbFormaCc"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.foco);
+        sql(QStringLiteral("delete from venda"));
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.MudaAba(c.aba);
+        apresentador_.limpa();
+        EXPECT_FALSE(tenta([&] { p.EnviarParaContasClick(); }));
+        EXPECT_EQ(apresentador_.textos(),
+                  QStringList{QStringLiteral("ANA, nenhum pagamento foi distribuído: escolha a forma de pagamento e tecle F7 "
+                                             "para distribuir os valores antes de F8 !!!")});
+        EXPECT_EQ(p.ultimoFoco(), QString::fromLatin1(c.foco));
+        EXPECT_EQ(p.PagarTmp.estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(contagem(QStringLiteral("pagartmp")), 0);
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+    }
+}
+
+// A blank current account is asked about only where it can stand: rows paid
+// now (cash, an entry paid today) are refused at F7, once, with the focus on
+// the account and nothing distributed; rows all open ask the question, whose
+// "Sim" keeps them and lets F8 post them.
+TEST_F(PagamentoTeste, ABlankAccountIsRefusedAtF7ForRowsPaidNowAndAskedOtherwise) {
+    const QString refusal = QStringLiteral("ANA, conta corrente deve ser preenchida para pagamentos a vista.");
+    const QString question = QStringLiteral("ANA, conta corrente está em Branco isto está correto ?");
+    const struct {
+        const char* nome;
+        AbaPagamento aba;
+        const char* entrada;  // the pre-dated tab's entry, paid today
+        bool recusada;
+    } casos[] = {
+        {"cash", AbaPagamento::Vista, "", true},
+        {"pre-dated with an entry paid today", AbaPagamento::PreDatado, "40", true},
+        {"pre-dated, all open", AbaPagamento::PreDatado, "", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from recpag"));
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.MudaAba(c.aba);
+        p.campos.CbConta.clear();
+        if (c.aba == AbaPagamento::PreDatado) {
+            p.campos.P = {};
+            p.campos.P[0] = QStringLiteral("30");
+            p.campos.Entrada = QString::fromLatin1(c.entrada);
+            p.campos.DataEntrada = QStringLiteral("10/01/2024");
+            p.campos.CbFormaEntrada = QStringLiteral("DINHEIRO");
+            p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+            p.campos.DataContagem = QStringLiteral("10/01/2024");
+        }
+        apresentador_.limpa();
+        apresentador_.responde(QStringLiteral("SIM"));
+        EXPECT_EQ(tenta([&] { p.SigaPagamentoClick(); }), !c.recusada);
+        EXPECT_EQ(apresentador_.textos(), QStringList{c.recusada ? refusal : question});
+        if (c.recusada) {
+            EXPECT_EQ(p.ultimoFoco(), QStringLiteral("CbConta"));
+            EXPECT_EQ(contagem(QStringLiteral("pagartmp")), 0);
+            continue;
+        }
+        EXPECT_EQ(contagem(QStringLiteral("pagartmp")), 1);
+        apresentador_.limpa();
+        EXPECT_TRUE(tenta([&] { EXPECT_TRUE(p.EnviarParaContasClick()); })) << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), 1);
+    }
 }
 
 TEST_F(PagamentoTeste, OpenInstalmentsReachingTheRemainingCreditNeedARelease) {

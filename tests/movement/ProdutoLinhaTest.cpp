@@ -345,8 +345,9 @@ TEST_F(ProdutoLinhaTeste, ChecksOfTheSaveByTable) {
         {u"qtd_cancelado", "3", "ANA quantidade real não pode ser maior que a quantidade prevista !!!"},
         {u"Vendedor", "Ninguem", "Funcionário não Cadastrado !!!"},
         {u"Descricao", "OUTRA COISA", "ANA descrição [OUTRA COISA LOJA] de Produto não Existe !!!"},
-        {u"Unidade", "CX", "A Unidade Relacionada na Tabela de Unidades é [] e está diferente da Unidade Padrão do Arquivo de "
-                           "Estoque que é [UN] Corrija este Conflito !!!"},
+        {u"Unidade", "CX", "A Unidade [CX] não tem Unidade Relacionada na Tabela de Unidades e está diferente da Unidade "
+                           "Padrão do Arquivo de Estoque que é [UN]: escolha a unidade [UN] ou relacione as duas na Tabela "
+                           "de Unidades !!!"},
     };
     for (const Caso& c : casos) {
         apresentador_.limpa();

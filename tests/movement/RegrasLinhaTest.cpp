@@ -167,7 +167,7 @@ TEST_F(RegrasLinhaTeste, AnUnregisteredUnitOrAnUncompletedGridRefusesBeforeAnyth
     linhas().campo(u"Qtde").define(QStringLiteral("5"));
     linhas().campo(u"Unidade").define(QStringLiteral("ZZ"));  // as stored: the unit rule refuses typing it here
     EXPECT_FALSE(grava());
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA Unidade não Cadastrada !!!")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, Unidade [ZZ] não Cadastrada !!!")));
     EXPECT_EQ(linhas().estado(), EstadoConsulta::Edicao);  // still in the grid, refused
     EXPECT_EQ(valor(QStringLiteral("select qtde from vendadet")), QStringLiteral("3.0000"));
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 97);

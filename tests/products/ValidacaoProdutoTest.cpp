@@ -70,6 +70,10 @@ TEST_F(ValidacaoProduto, EachRefusalHasItsTextAndPlaceAndLeavesTheRowInEdit) {
         {"descricao", define("descricao", ""), "ANA, descricão do produto em branco !!!", "coluna:descricao"},
         {"unidade", define("unidade", ""), "ANA, unidade não pode ficar em branco !!!",
          "1 - Dados Complementares:unidade"},
+        {"unidade fora da tabela", define("unidade", "UN"),
+         "ANA, a unidade [UN] não está cadastrada na tabela de unidades: escolha uma unidade cadastrada ou cadastre-a "
+         "antes de gravar o produto !!!",
+         "1 - Dados Complementares:unidade"},
         {"codigo repetido", [](AmbienteProdutos& a, Consulta& e) {
              a.produto(QStringLiteral("LOJA"), QStringLiteral("00077"));
              e.campo(u"codigo").define(QStringLiteral("00077"));
@@ -104,6 +108,31 @@ TEST_F(ValidacaoProduto, EachRefusalHasItsTextAndPlaceAndLeavesTheRowInEdit) {
         EXPECT_EQ(focos.value(focos.size() - 1), QString::fromUtf8(c.foco)) << focos.join(u' ').toStdString();
         arq->Cancelar();
     }
+}
+
+// A new product takes only a unit of the units table (the movements' lines
+// refuse any other); a product that already had an unregistered unit is
+// still saved with other changes.
+TEST_F(ValidacaoProduto, AUnitOutOfTheUnitsTableIsRefusedOnlyWhenItIsGiven) {
+    cria();
+    novo(QStringLiteral("00002"));
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        EventosSuspensos s(arq->Estoque);
+        arq->Estoque.campo(u"unidade").define(QStringLiteral("UN"));
+    }
+    apresentador.limpa();
+    EXPECT_FALSE(grava());
+    EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("ANA, a unidade [UN] não está cadastrada"))) << ultimaMensagem().toStdString();
+    arq->Cancelar();
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from estoque")), QStringLiteral("0"));
+    recno_ = produto(QStringLiteral("LOJA"), QStringLiteral("00001"), QStringLiteral("unidade='PC'"));
+    ASSERT_TRUE(arq->Estoque.atualiza());
+    vaiPara(recno_);
+    ASSERT_TRUE(arq->Alterar());
+    arq->Estoque.campo(u"precovenda").defineReal(11);
+    apresentador.limpa();
+    EXPECT_TRUE(grava()) << ultimaMensagem().toStdString();
 }
 
 TEST_F(ValidacaoProduto, NcmGoodsNeedEightCharactersAndServicesDoNot) {

@@ -1422,12 +1422,14 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress &&
         (objeto == DbgVenda || objeto == DbgVendaDetalhe || objeto == DbgRecPag || objeto == DescontoTotal)) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        bool usada = false;
+        // A key whose command was refused has had its answer: passed on, it
+        // would run the same command again and show the refusal twice.
+        bool usada = true;
         ExecutaSemAborto([&] { usada = AtalhoDawn(objeto, k->key(), k->modifiers()); });
         if (usada) return true;
     }
     if (evento->type() == QEvent::KeyPress) {
-        bool usada = false;
+        bool usada = true;
         ExecutaSemAborto([&] { usada = AtalhoPress(objeto, static_cast<QKeyEvent*>(evento)); });
         if (usada) return true;
     }
@@ -1476,6 +1478,17 @@ namespace {
 
 bool Inserindo(const Consulta* c) { return c && c->estado() == EstadoConsulta::Insercao; }
 bool Pendente(const Consulta* c) { return c && c->estado() != EstadoConsulta::Navegacao; }
+
+// The shown columns of a grid, left to right.
+QList<int> ColunasVisiveis(const GradeDados* g) {
+    QList<int> c;
+    if (!g->model()) return c;
+    for (int visual = 0; visual < g->horizontalHeader()->count(); ++visual) {
+        const int logica = g->horizontalHeader()->logicalIndex(visual);
+        if (!g->isColumnHidden(logica)) c << logica;
+    }
+    return c;
+}
 
 }  // namespace
 
@@ -2028,8 +2041,29 @@ void TEstoqueSaida::IncluirClick() {
     TImageGen* incluir = botoes_.value(QStringLiteral("BtIncluir"));
     if (!incluir->isEnabled() || !incluir->isVisible()) return;
     if (modoExclusao_ == 2) {
-        Dados->DetalheAtivo->anexa();
+        Consulta* linhas = Dados->DetalheAtivo;
+        // The line being typed is written first.  Its rules write it
+        // themselves and end the dataset's own save, so the new line is
+        // begun only once it is written; a refusal has told why, once, and
+        // leaves the line where it is corrected.
+        const auto aGravar = [linhas] {
+            return linhas->estado() == EstadoConsulta::Edicao || linhas->estado() == EstadoConsulta::Insercao;
+        };
+        if (aGravar()) {
+            ExecutaSemAborto([linhas] { linhas->grava(); });
+            if (aGravar()) return;
+        }
+        linhas->anexa();
         DbgVendaDetalhe->setFocus();
+        // A new line is begun by its product, whatever column the cursor
+        // was on: what is typed next is a code, never a discount.
+        if (Inserindo(Dados->DetalheAtivo)) {
+            const QList<int> visiveis = ColunasVisiveis(DbgVendaDetalhe);
+            const QString coluna = DbgVendaDetalhe->colunaVisivel(QStringLiteral("codigo"))
+                                       ? QStringLiteral("codigo")
+                                       : (visiveis.isEmpty() ? QString() : DbgVendaDetalhe->campoDaColuna(visiveis.first()));
+            if (!coluna.isEmpty()) DbgVendaDetalhe->selecionaColuna(coluna);
+        }
         return;
     }
     Ck10->setChecked(true);
@@ -2180,8 +2214,15 @@ bool TEstoqueSaida::AtalhoPress(QObject* origem, QKeyEvent* k) {
         return true;
     }
     if (tecla == Qt::Key_Escape) {
+        Consulta* linhas = Dados->DetalheAtivo;
+        // A new line without a product yet holds nothing to keep: Escape
+        // gives it up, as the arrow up does.
+        if (origem == DbgVendaDetalhe && Inserindo(linhas) && Texto(*linhas, u"codigo").trimmed().isEmpty()) {
+            linhas->cancela();
+            return true;
+        }
         const bool navegando = (origem == DbgVenda && !Pendente(&Dados->Venda)) ||
-                               (origem == DbgVendaDetalhe && !Pendente(Dados->DetalheAtivo));
+                               (origem == DbgVendaDetalhe && !Pendente(linhas));
         if (navegando) SairClick();
         return true;
     }
@@ -2200,21 +2241,6 @@ bool TEstoqueSaida::AtalhoPress(QObject* origem, QKeyEvent* k) {
     }
     return true;
 }
-
-namespace {
-
-// The shown columns of a grid, left to right.
-QList<int> ColunasVisiveis(const GradeDados* g) {
-    QList<int> c;
-    if (!g->model()) return c;
-    for (int visual = 0; visual < g->horizontalHeader()->count(); ++visual) {
-        const int logica = g->horizontalHeader()->logicalIndex(visual);
-        if (!g->isColumnHidden(logica)) c << logica;
-    }
-    return c;
-}
-
-}  // namespace
 
 bool TEstoqueSaida::enterCabecalho() {
     const QModelIndex atual = DbgVenda->currentIndex();

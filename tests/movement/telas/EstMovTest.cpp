@@ -1157,6 +1157,13 @@ protected:
         Aperta(Qt::Key_Return, QStringLiteral("\r"));
     }
 
+    // The pending line written, as the screen's save command writes it.
+    bool grava() {
+        Consulta* linhas = tela->dados().DetalheAtivo;
+        ExecutaSemAborto([&] { linhas->grava(); });
+        return linhas->estado() == EstadoConsulta::Navegacao;
+    }
+
     ApresentadorModal modal;
     AvisosDeVisao avisos;
 };
@@ -1260,6 +1267,107 @@ TEST_F(EstMovPessoa, AQuantityOf1e9IsRefusedByNameAndABillionIsToldWithTheEditor
     EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
     EXPECT_LT(tela->dados().DetalheAtivo->campo(u"Qtde").comoReal(), 1000);
     EXPECT_TRUE(tela->isVisible());
+}
+
+// A quantity above the balance, on a new line and on a saved one being
+// changed: after the refusal the cursor is still on the quantity with the
+// refused text selected, so the corrected quantity typed next lands there
+// and never in the price.
+TEST_F(EstMovPessoa, AQuantityAboveTheBalanceKeepsTheCursorOnTheQuantityForItsCorrection) {
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
+    GradeDados* itens = tela->DbgVendaDetalhe;
+    const struct {
+        const char* nome;
+        bool salva;  // a saved line of 3 has its quantity raised
+        const char* corrigida;
+        double qtde;
+    } casos[] = {{"a saved line", true, "5", 5}, {"a new line", false, "2", 2}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        codigo(QStringLiteral("A1"));
+        if (c.salva) {
+            quantidade(QStringLiteral("3"));
+            ASSERT_TRUE(grava()) << modal.textos().join(u'|').toStdString();
+        }
+        modal.limpa();
+        quantidade(QStringLiteral("20"));
+        ASSERT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+        EXPECT_TRUE(modal.textos().at(0).startsWith(QStringLiteral("ANA, saldo de estoque insuficiente. Disponível apenas: ")))
+            << modal.textos().at(0).toStdString();
+        EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+        EXPECT_EQ(itens->campoAtual().toLower(), QStringLiteral("qtde"));
+        EXPECT_EQ(TextoDoEditor(itens), QStringLiteral("20"));
+        Digita(QString::fromLatin1(c.corrigida));
+        Aperta(Qt::Key_Return, QStringLiteral("\r"));
+        Consulta* linhas = tela->dados().DetalheAtivo;
+        EXPECT_DOUBLE_EQ(linhas->campo(u"Qtde").comoReal(), c.qtde) << modal.textos().join(u'|').toStdString();
+        EXPECT_DOUBLE_EQ(linhas->campo(u"PrecoVenda").comoReal(), 4);
+        EXPECT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+        EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+        if (linhas->estado() != EstadoConsulta::Navegacao) EXPECT_TRUE(grava()) << modal.textos().join(u'|').toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select group_concat(format(qtde,0) order by recno) from vendadet")), QStringLiteral("5,2"));
+}
+
+// Insert from any column of a saved line starts the new line on its code:
+// the code typed next is the line's product, not a discount.  Escape on that
+// new line while it has no product gives it up.
+TEST_F(EstMovPessoa, InsertStartsTheNewLineOnItsCodeAndEscapeGivesUpAnEmptyOne) {
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
+    GradeDados* itens = tela->DbgVendaDetalhe;
+    codigo(QStringLiteral("A1"));
+    quantidade(QStringLiteral("1"));
+    ASSERT_TRUE(grava()) << modal.textos().join(u'|').toStdString();
+    ASSERT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+    const int linhasAntes = tela->dados().DetalheAtivo->totalRegistros();
+    // Escape first, then the code typed.
+    for (const bool desiste : {true, false}) {
+        SCOPED_TRACE(desiste ? "Escape" : "a code");
+        itens->setFocus();
+        ASSERT_TRUE(VaiParaColuna(itens, QStringLiteral("desconto")));
+        modal.limpa();
+        Aperta(Qt::Key_Insert);
+        Consulta* linhas = tela->dados().DetalheAtivo;
+        ASSERT_EQ(linhas->estado(), EstadoConsulta::Insercao);
+        EXPECT_EQ(itens->campoAtual().toLower(), QStringLiteral("codigo"));
+        if (desiste) {
+            Aperta(Qt::Key_Escape);
+            EXPECT_EQ(linhas->estado(), EstadoConsulta::Navegacao);
+            EXPECT_EQ(linhas->totalRegistros(), linhasAntes);
+            EXPECT_TRUE(tela->isVisible());
+            continue;
+        }
+        Digita(QStringLiteral("A1"));
+        Aperta(Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(linhas->campo(u"codigo").comoTexto(), QStringLiteral("A1")) << modal.textos().join(u'|').toStdString();
+        EXPECT_DOUBLE_EQ(linhas->campo(u"Desconto").comoReal(), 0);
+    }
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+}
+
+// A line whose product has a unit the units table lacks: Insert refuses it
+// once, naming the unit, and the line stays to be corrected.
+TEST_F(EstMovPessoa, ALineWithAnUnregisteredUnitIsRefusedOnceNamingTheUnit) {
+    produto(QStringLiteral("C3"), 10);
+    sql(QStringLiteral("update estoque set unidade='PC', precovenda=4 where codigo='C3'"));
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
+    codigo(QStringLiteral("C3"));
+    quantidade(QStringLiteral("1"));
+    modal.limpa();
+    Aperta(Qt::Key_Insert);
+    Espera();
+    EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("ANA, Unidade [PC] não Cadastrada !!!")});
+    EXPECT_FALSE(modal.semFim());
+    Consulta* linhas = tela->dados().DetalheAtivo;
+    EXPECT_EQ(linhas->estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(linhas->campo(u"codigo").comoTexto(), QStringLiteral("C3"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+    linhas->cancela();
 }
 
 // A date typed on the saved sale's header that is no date: "Data Invalida"
