@@ -486,8 +486,9 @@ void TAgendaVisita::AbrePainel(int linha, const QString& campo) {
     const bool incluir = campo.isEmpty();
     if (!incluir && !CampoDia(campo)) return;
     Paginas->setCurrentIndex(0);
-    const int dia = incluir ? 0 : SufixosDiasAgenda().indexOf(Dia(campo));
-    const QDate data = segunda_.addDays(dia);
+    QString vendedorIncluir, horaIncluir;
+    const QDate data = incluir ? diaDaInclusao(&vendedorIncluir, &horaIncluir)
+                               : segunda_.addDays(SufixosDiasAgenda().indexOf(Dia(campo)));
     BtIncluirNovo->setEnabled(false);
     BtConfirmado->setEnabled(false);
     BtExcluir->setEnabled(false);
@@ -526,13 +527,31 @@ void TAgendaVisita::AbrePainel(int linha, const QString& campo) {
     }
     alteracao_ = false;
     PainelDados->setTitle(AgendaMedica() ? QStringLiteral("  Inclusão de Consulta") : QStringLiteral("  Inclusão de agenda"));
-    visita_.vendedor = vendedor;
-    visita_.inicio = InicioPropostoVisita(data);
+    visita_.vendedor = incluir ? vendedorIncluir : vendedor;
+    visita_.inicio = horaIncluir.isEmpty() ? InicioPropostoVisita(data) : DataParaTexto(data) + u' ' + horaIncluir;
     escreveVisita();
     habilitaCampos(true);
     PainelImpressao->hide();
     PainelDados->show();
     EdCliente->setFocus();
+}
+
+QDate TAgendaVisita::diaDaInclusao(QString* vendedor, QString* hora) const {
+    const QModelIndex atual = DbgAgenda->currentIndex();
+    const int linha = atual.isValid() ? atual.row() : -1;
+    if (segunda_.isValid() && quadro_.ativo() && linha >= 0 && linha < quadro_.totalRegistros()) {
+        *vendedor = quadro_.textoNaLinha(linha, quadro_.campo(u"vendedor").indice()).trimmed();
+        const QString campo = DbgAgenda->campoDaColuna(atual.column());
+        if (CampoDia(campo)) {
+            *hora = quadro_.textoNaLinha(linha, quadro_.campo(u"hora").indice()).trimmed();
+            return segunda_.addDays(SufixosDiasAgenda().indexOf(Dia(campo)));
+        }
+    }
+    if (vendedor->isEmpty()) *vendedor = CbVendedor->currentText().trimmed();
+    const QDate escolhido = TextoParaData(DataInicial->text());
+    if (!segunda_.isValid() || (escolhido.isValid() && escolhido >= segunda_ && escolhido < segunda_.addDays(7)))
+        return escolhido.isValid() ? escolhido : segunda_;
+    return segunda_;
 }
 
 void TAgendaVisita::escreveVisita() {

@@ -144,6 +144,35 @@ TEST_F(MkAgenda, EmptyCellProposesTheDayAtTheClockAndSavesOnce) {
     EXPECT_EQ(Conta(QStringLiteral("agenda"), QStringLiteral("datainicio like '2024-04-11%'")), 1);
 }
 
+// "Incluir" proposes the day, seller and hour of the current cell, or, on
+// a seller's name, the day chosen above the board: never Monday at the
+// clock with no seller.
+TEST_F(MkAgenda, IncludeProposesTheChosenDaySellerAndHour) {
+    Abre();
+    ASSERT_FALSE(HasFatalFailure());
+    const int linha = Linha(QStringLiteral("Ana Lima"), QStringLiteral("09:00"));
+    ASSERT_GE(linha, 0);
+    const struct {
+        const char* campo;
+        const char* diaEscolhido;
+        const char* inicio;
+    } casos[] = {
+        {"cliqui", "10/04/2024", "11/04/2024 09:00:00"},
+        {"vendedor", "12/04/2024", "12/04/2024 14:47:05"},
+        {"horacurta", "10/04/2024", "10/04/2024 14:47:05"},
+    };
+    for (const auto& c : casos) {
+        tela->DataInicial->setText(QString::fromUtf8(c.diaEscolhido));
+        tela->DbgAgenda->setCurrentIndex(
+            tela->DbgAgenda->model()->index(linha, tela->DbgAgenda->colunaDoCampo(QString::fromUtf8(c.campo))));
+        tela->BtIncluir->click();
+        EXPECT_TRUE(tela->PainelDados->isVisible()) << c.campo;
+        EXPECT_FALSE(tela->alteracao()) << c.campo;
+        EXPECT_EQ(tela->DbHoraInicio->text(), QString::fromUtf8(c.inicio)) << c.campo;
+        EXPECT_EQ(tela->EdVendedor->text(), QStringLiteral("Ana Lima")) << c.campo;
+    }
+}
+
 TEST_F(MkAgenda, ListingLaysSellersOverTheirVisits) {
     Tabelas({"tmp\\relmkt", "tmp\\totalmkt"});
     ASSERT_TRUE(MontaListagemAgendados(QStringLiteral("Ana Lima"), QString(), QString()));
