@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -734,9 +735,17 @@ void TAgendaVisita::DocumentoAssociadoClick() {
 
 void TAgendaVisita::abreLista(QLineEdit* campo, const QString& tabela, const QString& conexao, const QString& coluna,
                               const QString& filtro, QWidget* focoEscolha, QWidget* focoCancela) {
-    const QPoint p = campo->mapToGlobal(QPoint(0, campo->height()));
-    PesquisaCombo(tabela, conexao, coluna, filtro, qMax(campo->width(), 250), p.x(), p.y(), 200, campo, false, Campo(),
-                  focoEscolha, 0, focoCancela);
+    const int largura = qMax(campo->width(), 250), altura = 200;
+    QPoint p = campo->mapToGlobal(QPoint(0, campo->height()));
+    // The panel's boxes stand at the window's right edge: the list is kept
+    // inside the display, above the box when there is no room below it.
+    if (const QScreen* tela = campo->screen()) {
+        const QRect area = tela->availableGeometry();
+        p.setX(qMax(area.left(), qMin(p.x(), area.right() + 1 - largura)));
+        if (p.y() + altura > area.bottom() + 1) p.setY(qMax(area.top(), campo->mapToGlobal(QPoint(0, 0)).y() - altura));
+    }
+    PesquisaCombo(tabela, conexao, coluna, filtro, largura, p.x(), p.y(), altura, campo, false, Campo(), focoEscolha, 0,
+                  focoCancela);
 }
 
 void TAgendaVisita::entrouNoCampo(QObject* campo) {

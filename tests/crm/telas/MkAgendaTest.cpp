@@ -173,6 +173,34 @@ TEST_F(MkAgenda, IncludeProposesTheChosenDaySellerAndHour) {
     }
 }
 
+// The panel's boxes stand at the window's right edge: their pick lists
+// open inside the display, never running off its right side.
+TEST_F(MkAgenda, PickListsOpenInsideTheDisplay) {
+    QList<ArgumentosPesquisaCombo> pedidos;
+    PesquisaComboGancho = [&pedidos](const ArgumentosPesquisaCombo& a) { pedidos << a; };
+    Abre();
+    ASSERT_FALSE(HasFatalFailure());
+    tela->setWindowState(Qt::WindowNoState);
+    const QRect area = tela->screen()->availableGeometry();
+    tela->setGeometry(area);
+    tela->show();
+    QApplication::processEvents();
+    tela->AbrePainel(-1, QString());
+    QApplication::processEvents();
+    tela->EdCliente->setText(QStringLiteral("Mercado Sol"));
+    for (QLineEdit* campo : {tela->EdClientePotencial, tela->DbAtividade}) {
+        tela->EdCliente->setText(campo == tela->EdClientePotencial ? QString() : QStringLiteral("Mercado Sol"));
+        pedidos.clear();
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(campo, &entra);
+        ASSERT_EQ(pedidos.size(), 1) << campo->objectName().toStdString();
+        const ArgumentosPesquisaCombo& a = pedidos.first();
+        EXPECT_GE(a.esquerda, area.left());
+        EXPECT_LE(a.esquerda + a.largura, area.right() + 1) << a.esquerda << "+" << a.largura;
+        EXPECT_LE(a.topo + a.altura, area.bottom() + 1);
+    }
+}
+
 TEST_F(MkAgenda, ListingLaysSellersOverTheirVisits) {
     Tabelas({"tmp\\relmkt", "tmp\\totalmkt"});
     ASSERT_TRUE(MontaListagemAgendados(QStringLiteral("Ana Lima"), QString(), QString()));
