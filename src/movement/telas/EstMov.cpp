@@ -2531,11 +2531,14 @@ void TEstoqueSaida::BtNfcClick() {
     }
     // What the invoice will miss is told; the invoice screen is opened all the same.
     QString aviso;
-    VerificarConfiguracaoNfce(empresa, numero, &aviso, true);
+    // The list shown here is handed to the screen, which then does not list
+    // the company's missing fields again when it refuses the movement.
+    QVariant mostrada;
+    if (!VerificarConfiguracaoNfce(empresa, numero, &aviso, true)) mostrada = aviso;
     chamaProvisorio(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("MostrarNotaFiscal"),
                     {objectName(), nota, empresa, numero, Texto(v, u"natureza"), Texto(v, u"cliente"),
                      QStringLiteral("ESTOQUE"), tipo().OrdemDetalhe, QStringLiteral("N"), QString()},
-                    true);
+                    true, &mostrada);
     retornaDaNota(recno);
 }
 
