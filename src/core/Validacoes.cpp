@@ -71,6 +71,20 @@ bool ValidaCnpj(const QString& texto) {
     return ConfereDigitos(texto, dv1, DigitoVerificador(soma2));
 }
 
+QString ProblemaCnpj(const QString& texto) {
+    QString digitos;
+    for (const QChar c : texto) {
+        if (c.isDigit() && c.unicode() < 128) digitos += c;
+        else if (c != u'.' && c != u'/' && c != u'-' && c != u' ')
+            return QStringLiteral("só pode ter números, com ou sem pontos, barra e traço");
+    }
+    if (digitos.size() != 14) return QStringLiteral("deve ter 14 dígitos e tem ") + QString::number(digitos.size());
+    // All digits alike pass the sum and are no one's number.
+    if (digitos.count(digitos.at(0)) == digitos.size() || !ValidaCnpj(digitos))
+        return QStringLiteral("os dígitos verificadores não conferem");
+    return QString();
+}
+
 void ValidaValorPadrao(const QString& valor, const QString& rotulo, QWidget* edit) {
     static const QRegularExpression decimal(
         QStringLiteral("^\\s*[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?\\s*$"));

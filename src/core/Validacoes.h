@@ -14,6 +14,12 @@ bool ValidaCpf(const QString& texto);
 // CNPJ check digits, with the same walk and the same leniency.
 bool ValidaCnpj(const QString& texto);
 
+// A CNPJ as the tax authorities take it: 14 digits, with or without the
+// points, bar, dash and spaces of its mask, the last two the check digits of
+// the twelve before them.  Empty when it is one, else what is wrong, in
+// words for a message that names the field.
+QString ProblemaCnpj(const QString& texto);
+
 // When the text is not a decimal number with a decimal comma (no thousands
 // points), tells the user, puts the focus on the edit and ends the current
 // action silently.

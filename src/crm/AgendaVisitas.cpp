@@ -275,9 +275,10 @@ ResultadoVisita Desfeita(Transacao& t, const VigiaFalhasSql& vigia, const QStrin
     return {};
 }
 
-ResultadoVisita IncluiVisita(VisitaAgenda& v) {
-    const QDateTime inicio = TextoParaDataHora(v.inicio);
-    if (inicio.date().year() > Hoje().year() + 1) {
+// Everything a new visit is refused for, asked before the person is asked
+// to confirm it: a "yes" is never followed by a refusal of what was typed.
+ResultadoVisita ConfereInclusao(const VisitaAgenda& v) {
+    if (TextoParaDataHora(v.inicio).date().year() > Hoje().year() + 1) {
         Recusa(QStringLiteral(", O ano da visita não pode ser pra mais de 1 ano !!!"));
         return {false, CampoVisita::Inicio};
     }
@@ -286,17 +287,23 @@ ResultadoVisita IncluiVisita(VisitaAgenda& v) {
         return {false, CampoVisita::Observacao};
     }
     if (VisitaDuplicada(v, QStringLiteral("incluir"))) return {false, CampoVisita::Documento};
+    // A visit recorded after the fact has no activity, but a conclusion
+    // while the visit activity is in use.
+    if (!v.fim.trimmed().isEmpty() &&
+        ExisteLinha(QStringLiteral("select recno from icatividade where nomeatividade=") + Aspas(AtividadeVisita) +
+                        QStringLiteral(" and ativo='S'"),
+                    &Rede()) == Existencia::Sim &&
+        v.conclusao.trimmed().isEmpty()) {
+        Recusa(QStringLiteral(", não é possível concluir um atendimento sem descrever a Conclusão !!!"));
+        return {false, CampoVisita::Conclusao};
+    }
+    return {true, CampoVisita::Nenhum};
+}
 
+// A new visit ConfereInclusao has passed.
+ResultadoVisita IncluiVisita(VisitaAgenda& v) {
+    const QDateTime inicio = TextoParaDataHora(v.inicio);
     if (!v.fim.trimmed().isEmpty()) {
-        // A visit recorded after the fact: no activity, but a conclusion while
-        // the visit activity is in use.
-        if (ExisteLinha(QStringLiteral("select recno from icatividade where nomeatividade=") + Aspas(AtividadeVisita) +
-                            QStringLiteral(" and ativo='S'"),
-                        &Rede()) == Existencia::Sim &&
-            v.conclusao.trimmed().isEmpty()) {
-            Recusa(QStringLiteral(", não é possível concluir um atendimento sem descrever a Conclusão !!!"));
-            return {false, CampoVisita::Conclusao};
-        }
         const QString sql = QStringLiteral("insert into agenda (fantasia,vendedor,contato,valor,datainicio,datafim,"
                                            "vendagerada,conclusao,local,observacao)   VALUES (") +
                             QStringList{Aspas(v.fantasia), Aspas(v.vendedor), Aspas(v.contato), Valor(v.valor),
@@ -410,17 +417,18 @@ ResultadoVisita GravaVisita(VisitaAgenda& v, bool alteracao, bool incluirNovo) {
         return {false, CampoVisita::DataSemana};
     }
     const bool inclusao = !alteracao || incluirNovo;
-    if (!inclusao) {
-        if (VisitaDuplicada(v, QStringLiteral("alterar"))) return {false, CampoVisita::Documento};
-    } else {
-        if (VisitaDuplicada(v, QStringLiteral("incluir"))) return {false, CampoVisita::Documento};
-        if (!Pergunta(UsuarioLogado + QStringLiteral(", deseja incluir Novo Agendamento de [") + v.fantasia +
-                      QStringLiteral("] ?")))
-            return {false, CampoVisita::Inicio};
-    }
     if (v.vendedor.trimmed().isEmpty()) {
         Recusa(QStringLiteral(", Nome do Funcionário não pode ficar em Branco !!!"));
         return {false, CampoVisita::Vendedor};
+    }
+    if (!inclusao) {
+        if (VisitaDuplicada(v, QStringLiteral("alterar"))) return {false, CampoVisita::Documento};
+    } else {
+        const ResultadoVisita conferida = ConfereInclusao(v);
+        if (!conferida.gravou) return conferida;
+        if (!Pergunta(UsuarioLogado + QStringLiteral(", deseja incluir Novo Agendamento de [") + v.fantasia +
+                      QStringLiteral("] ?")))
+            return {false, CampoVisita::Inicio};
     }
     return inclusao ? IncluiVisita(v) : AlteraVisita(v);
 }

@@ -267,6 +267,21 @@ bool RecusaBanco(Conexao& rede, const QString& clienteConta, bool remessa) {
                  TituloAtencao, QStringLiteral("OK"), 0, 255);
         return true;
     }
+    // A receivable without its collection account, or one whose account is
+    // not registered or has no bank, has no bank to name: say what to fill in.
+    if (clienteConta.trimmed().isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a conta a receber não tem Conta Depósito: escolha nela a conta "
+                                                "bancária de cobrança e gere o boleto novamente. Nenhum boleto foi gerado."),
+                 TituloAtencao, QStringLiteral("OK"), 0, 255);
+        return true;
+    }
+    if (tipo == TipoCobranca::Nenhum && nomeBanco.trimmed().isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a Conta Depósito ") + clienteConta +
+                     QStringLiteral(" da conta a receber não está cadastrada ou não tem banco: informe o banco no "
+                                    "cadastro da conta ou escolha outra Conta Depósito. Nenhum boleto foi gerado."),
+                 TituloAtencao, QStringLiteral("OK"), 0, 255);
+        return true;
+    }
     const QString banco = tipo == TipoCobranca::Nenhum ? nomeBanco : NomeBancoCobranca(tipo);
     Mensagem(UsuarioLogado + QStringLiteral(", boletos do banco ") + banco + QStringLiteral(" (conta ") +
                  clienteConta + QStringLiteral(") não são emitidos por este sistema") + MotivoBancoRecusado(tipo) +

@@ -233,4 +233,16 @@ QString PendenciasConfiguracaoNfce(const QString& empresa) {
     return faltas.join(u'\n');
 }
 
+QString SemCamposDaEmpresa(const QString& pendencias) {
+    QStringList resto;
+    bool tirou = false;
+    for (const QString& linha : pendencias.split(u'\n', Qt::SkipEmptyParts)) {
+        const bool daEmpresa = linha.startsWith(QStringLiteral("O campo ")) && linha.endsWith(QStringLiteral(" da empresa não está preenchido."));
+        if (daEmpresa) tirou = true;
+        else resto << linha;
+    }
+    if (tirou) resto << QStringLiteral("Os campos da empresa que faltam são os da lista mostrada antes.");
+    return resto.join(u'\n');
+}
+
 }  // namespace fiscal

@@ -76,5 +76,8 @@ QString RecusaContingenciaFsda(const QString& motivo, const QDateTime& inicio, c
 // item a line: the settings file or its certificate, the CSC pair, the
 // company's address fields.  Empty when everything is there.
 QString PendenciasConfiguracaoNfce(const QString& empresa);
+// The pendencies without the company's missing fields, for a person who has
+// just been shown them in the movement's list: one line says so instead.
+QString SemCamposDaEmpresa(const QString& pendencias);
 
 }  // namespace fiscal

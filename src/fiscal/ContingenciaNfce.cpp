@@ -238,7 +238,14 @@ bool EnvioContingenciaNfce::Executa(ModoContingencia modo, const QString& empres
     ContinuarEnvio = true;
     // the note the list stands on
     if (modo == ModoContingencia::Focada) {
-        const QString status = nota_.Danfe.ativo() && !nota_.Danfe.vazio() ? T(nota_.Danfe, u"autorizacao") : QString();
+        const bool temNota = nota_.Danfe.ativo() && !nota_.Danfe.vazio();
+        if (!temNota) {
+            Mensagem(UsuarioLogado + QStringLiteral(", não há nota para enviar: este movimento ainda não tem NFC-e gerada. "
+                                                    "Gere a NFC-e do movimento e depois envie."),
+                     QStringLiteral("Atenção"));
+            return false;
+        }
+        const QString status = T(nota_.Danfe, u"autorizacao");
         if (!StatusContingencia(status)) {
             Mensagem(UsuarioLogado + QStringLiteral(", esta nota não está pendente de envio para Sefaz, as notas pendentes devem "
                                                     "ter status de contingência!"),

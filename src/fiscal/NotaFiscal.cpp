@@ -16,6 +16,7 @@
 #include "core/RegistroLog.h"
 #include "core/RotinasBanco.h"
 #include "core/Sql.h"
+#include "core/Validacoes.h"
 #include "core/Variaveis.h"
 #include "movement/ImpostosItens.h"
 #include "platform/db/Citacao.h"
@@ -565,6 +566,8 @@ bool NotaFiscal::VerificaCadastros() {
         {digitos(r.EdtClienteCodigoCidade).isEmpty(),
          u" O cadastro do destinatário está faltando a CIDADE para que seja obtido o CÓDIGO DA CIDADE verifique!", true, true},
         {digitos(r.edtEmitCNPJ).isEmpty(), u" O cadastro do EMITENTE está faltando CNPJ verifique!", true, true},
+        {!digitos(r.edtEmitCNPJ).isEmpty() && !ProblemaCnpj(r.edtEmitCNPJ.trimmed()).isEmpty(),
+         u" O CNPJ do EMITENTE no cadastro da empresa é inválido verifique!", true, true},
         {vazio(r.edtEmitRazao), u" O cadastro do EMITENTE está faltando RAZÃO SOCIAL verifique!", true, false},
         {vazio(r.edtEmitFantasia), u" O cadastro do EMITENTE está faltando a FANTASIA verifique!", true, true},
         {vazio(r.edtEmitCidade), u" O cadastro do EMITENTE está faltando a CIDADE verifique!", true, true},

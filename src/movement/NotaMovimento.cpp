@@ -8,6 +8,7 @@
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
+#include "core/Validacoes.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/CamposConsulta.h"
 #include "movement/ImpostosItens.h"
@@ -53,6 +54,11 @@ void VerificaEmpresa(const QString& empresa, QString& lista) {
     for (const auto& [campo, texto] : campos)
         if (!achou || T(e, campo).isEmpty()) lista += QString::fromUtf16(texto) + empresa + QStringLiteral("] !!!") + Fim;
 
+    const QString cnpj = achou ? T(e, u"cnpj").trimmed() : QString();
+    const QString problemaCnpj = cnpj.isEmpty() ? QString() : ProblemaCnpj(cnpj);
+    if (!problemaCnpj.isEmpty())
+        lista += QStringLiteral("O CNPJ [") + cnpj + QStringLiteral("] da tabela de empresa[") + empresa +
+                 QStringLiteral("] é inválido: ") + problemaCnpj + QStringLiteral(" !!!") + Fim;
     const QString cidade = achou ? T(e, u"cidade") : QString();
     if (!cidade.isEmpty()) {
         Consulta c(&rede());

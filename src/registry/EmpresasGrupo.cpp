@@ -1,5 +1,7 @@
 #include "registry/EmpresasGrupo.h"
 
+#include "core/Validacoes.h"
+
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -52,6 +54,25 @@ void VerificaEmpresa(Consulta& empresa, Conexao& rede, QWidget* foco,
     if (empresa.temCampo(u"ativo")) {
         const QString ativo = empresa.campo(u"ativo").comoTexto();
         if (!ativo.isEmpty() && !QStringLiteral(" SN").contains(ativo)) recusa("ativo", " ativo só pode ser (S=Sim ou N=Não) !!!");
+    }
+    // The notes take the company's CNPJ as it stands: a wrong one is refused
+    // here, where it is typed, not at the first note.  A row stored before
+    // this check keeps its number until someone types over it, so that its
+    // other columns can still be saved.
+    if (empresa.temCampo(u"cnpj")) {
+        const QString cnpj = empresa.campo(u"cnpj").comoTexto().trimmed();
+        const QString recnoLinha = empresa.temCampo(u"recno") ? empresa.campo(u"recno").comoTexto() : QString();
+        const bool digitado =
+            empresa.estado() == EstadoConsulta::Insercao || recnoLinha.isEmpty() ||
+            ValorSql(QStringLiteral("select cnpj from empresa where recno=") + Aspas(recnoLinha), &rede).trimmed() != cnpj;
+        const QString problema = cnpj.isEmpty() || !digitado ? QString() : ProblemaCnpj(cnpj);
+        if (!problema.isEmpty()) {
+            if (selecionaColuna) selecionaColuna(QStringLiteral("cnpj"));
+            Mensagem(UsuarioLogado + QStringLiteral(", o CNPJ [") + cnpj + QStringLiteral("] da empresa é inválido: ") +
+                         problema + QStringLiteral(". Corrija o CNPJ e salve novamente."),
+                     QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, foco);
+            AbortaSilenciosamente();
+        }
     }
     const QString achado = RecnoEncontrado(rede, QStringLiteral("empresa.descricao"), {nome}, {});
     const QString recno = empresa.temCampo(u"recno") ? empresa.campo(u"recno").comoTexto() : QString();

@@ -34,6 +34,16 @@
 
 namespace {
 
+// The chooser opens before anyone signs in: with no user name to address,
+// the message starts as a sentence of its own instead of with a comma.
+QString AoUsuario(const QString& resto) {
+    if (!UsuarioLogado.isEmpty()) return UsuarioLogado + resto;
+    QString frase = resto;
+    while (frase.startsWith(u',') || frase.startsWith(u' ')) frase.remove(0, 1);
+    if (!frase.isEmpty()) frase[0] = frase.at(0).toUpper();
+    return frase;
+}
+
 QString Hoje() { return DataParaTexto(DataHoje.isValid() ? DataHoje : QDate::currentDate()); }
 
 bool TemChaveUnica(Conexao& rede) {
@@ -293,15 +303,15 @@ void TFrmEscolherMaquina::BtSigaClick() {
     const QString letra = CbLetra->currentText(), digito = CbNumero->currentText();
     switch (RegistraNumeroMaquina(letra, digito, AssinaturaMaquina)) {
     case ResultadoEscolhaMaquina::SemLetra:
-        Mensagem(UsuarioLogado + QStringLiteral(", defina primeiro a letra da máquina !!!"), QStringLiteral("Atenção"),
+        Mensagem(AoUsuario(QStringLiteral(", defina primeiro a letra da máquina !!!")), QStringLiteral("Atenção"),
                  QStringLiteral("OK"), 0, 0, 0, 0, CbLetra);
         return;
     case ResultadoEscolhaMaquina::SemNumero:
-        Mensagem(UsuarioLogado + QStringLiteral(", defina primeiro o número da máquina !!!"), QStringLiteral("Atenção"),
+        Mensagem(AoUsuario(QStringLiteral(", defina primeiro o número da máquina !!!")), QStringLiteral("Atenção"),
                  QStringLiteral("OK"), 0, 0, 0, 0, CbNumero);
         return;
     case ResultadoEscolhaMaquina::EmUso:
-        Mensagem(UsuarioLogado + QStringLiteral(", [") + letra.toLower() + digito + QStringLiteral("] já está em uso !!!"),
+        Mensagem(AoUsuario(QStringLiteral(", [") + letra.toLower() + digito + QStringLiteral("] já está em uso !!!")),
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, CbLetra);
         return;
     case ResultadoEscolhaMaquina::Falha:
@@ -316,13 +326,13 @@ void TFrmEscolherMaquina::BtSigaClick() {
 
 void TFrmEscolherMaquina::BtExcluirClick() {
     if (!maquinarede_->ativo() || maquinarede_->vazio())
-        Mensagem(UsuarioLogado + QStringLiteral(", não existem dados para excluir !!!"), QStringLiteral("Atenção"),
+        Mensagem(AoUsuario(QStringLiteral(", não existem dados para excluir !!!")), QStringLiteral("Atenção"),
                  QStringLiteral("OK"), 0, 0, 0, 0, DbgGeral);
     const int linha = DbgGeral->currentIndex().isValid() ? DbgGeral->currentIndex().row() : 0;
     maquinarede_->vaiPara(linha + 1);
     const QString maquina = maquinarede_->campo(u"maquina").comoTexto();
     const QString recno = maquinarede_->campo(u"recno").comoTexto();
-    if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir a máquina [") + maquina + QStringLiteral("] ?"),
+    if (Mensagem(AoUsuario(QStringLiteral(", deseja excluir a máquina [") + maquina + QStringLiteral("] ?")),
                  QStringLiteral("Responda-me"), QStringLiteral("?")) == u"SIM") {
         // Shown by the executor when it fails; the list is reread and shows
         // the machine still there.

@@ -51,6 +51,32 @@ TEST(ValidaCnpj, AcceptsRightCheckDigitsOnly) {
         EXPECT_EQ(ValidaCnpj(QString::fromUtf8(c.texto)), c.valido) << c.texto;
 }
 
+// The whole CNPJ a company row and its notes need: letters, a wrong size and
+// wrong check digits are each told apart.
+TEST(ProblemaCnpj, RefusesLettersSizeAndCheckDigitsByName) {
+    const struct {
+        const char* texto;
+        const char* problema;  // empty: accepted
+    } casos[] = {
+        {"11.222.333/0001-81", ""},
+        {"11222333000181", ""},
+        {" 45.997.418/0001-53 ", ""},
+        {"abc11222333000181", "só pode ter números"},
+        {"11222333000l81", "só pode ter números"},
+        {"1122233300018", "deve ter 14 dígitos e tem 13"},
+        {"112223330001811", "deve ter 14 dígitos e tem 15"},
+        {"11.222.333/0001-80", "os dígitos verificadores não conferem"},
+        {"00.000.000/0000-00", "os dígitos verificadores não conferem"},
+    };
+    for (const auto& c : casos) {
+        const QString problema = ProblemaCnpj(QString::fromUtf8(c.texto));
+        if (*c.problema == 0)
+            EXPECT_TRUE(problema.isEmpty()) << c.texto << ": " << problema.toStdString();
+        else
+            EXPECT_TRUE(problema.startsWith(QString::fromUtf8(c.problema))) << c.texto << ": " << problema.toStdString();
+    }
+}
+
 class ValidacaoComMensagem : public ::testing::Test {
 protected:
     ValidacaoComMensagem() : usuarioAnterior(UsuarioLogado) { UsuarioLogado = QStringLiteral("ana"); }

@@ -175,6 +175,31 @@ TEST_F(AgendaVisitas, NewVisitRefusals) {
     EXPECT_TRUE(apresentador.algumContem(QStringLiteral("você não tem direito a inluir Agendamento")));
 }
 
+// What a new visit is refused for is said before the question to include
+// it: the person never answers "yes" and is then refused, field by field.
+TEST_F(AgendaVisitas, NewVisitIsRefusedBeforeItsQuestion) {
+    Visita("Ana Lima", "Mercado Sol", "2024-04-10 09:00:00");
+    const struct {
+        const char* nome;
+        VisitaAgenda v;
+        const char* texto;
+    } casos[] = {
+        {"no seller", Nova("", "Padaria Lua", "11/04/2024 09:00:00"), "Nome do Funcionário não pode"},
+        {"no observation", [] { VisitaAgenda v = Nova("Ana Lima", "Padaria Lua", "11/04/2024 09:00:00"); v.observacao.clear(); return v; }(),
+         "sem descrever a Observação"},
+        {"year after next", Nova("Ana Lima", "Padaria Lua", "02/01/2026 09:00:00"), "não pode ser pra mais de 1 ano"},
+        {"same start", Nova("Ana Lima", "Padaria Lua", "10/04/2024 09:00:00"), "já existe visita para [Ana Lima]"},
+    };
+    for (const auto& c : casos) {
+        apresentador.limpa();
+        VisitaAgenda v = c.v;
+        EXPECT_FALSE(GravaVisita(v, false, false).gravou) << c.nome;
+        ASSERT_EQ(apresentador.textos().size(), 1) << c.nome << ": " << apresentador.textos().join(u'\n').toStdString();
+        EXPECT_TRUE(apresentador.textos().first().contains(QString::fromUtf8(c.texto))) << c.nome;
+    }
+    EXPECT_EQ(Conta(QStringLiteral("agenda")), 1);
+}
+
 TEST_F(AgendaVisitas, NewVisitOpensItsActivityOnlyWhenNoneHasThatDeadline) {
     apresentador.responde(QStringLiteral("SIM"));
     VisitaAgenda v = Nova("Ana Lima", "Mercado 'Sol' \\ Filial", "11/04/2024 14:00:00");

@@ -245,6 +245,29 @@ TEST_F(EmissaoBoletosTeste, BankOutsideTheCompleteListIsRefusedBeforeAnyNumber) 
     EXPECT_TRUE(trabalhos_.empty());
 }
 
+// A receivable without a collection account, or with one that is not
+// registered, is refused with what to fill in, never a blank bank name.
+TEST_F(EmissaoBoletosTeste, MissingOrUnknownCollectionAccountTellsWhatToFill) {
+    const struct {
+        const char* conta;
+        const char* esperado;
+    } casos[] = {
+        {"", "a conta a receber não tem Conta Depósito"},
+        {"SUMIDA", "a Conta Depósito SUMIDA da conta a receber não está cadastrada"},
+    };
+    for (const auto& caso : casos) {
+        apresentador_.limpa();
+        banco().executa(QStringLiteral("delete from marcaa0"));
+        marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-9"), QString::fromUtf8(caso.conta), 10));
+        EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()));
+        ASSERT_EQ(apresentador_.pedidos().size(), 1) << caso.conta;
+        const QString texto = apresentador_.pedidos()[0].texto;
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(caso.esperado))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("boletos do banco"))) << texto.toStdString();
+        EXPECT_TRUE(trabalhos_.empty());
+    }
+}
+
 // Itaú's wallet 196 builds its free field with the document number and the
 // client code: refused, naming the wallet, before a number is taken.
 TEST_F(EmissaoBoletosTeste, AWalletWhoseBarcodeIsNotBuiltIsRefusedBeforeAnyNumber) {

@@ -325,6 +325,17 @@ TEST_F(ContingenciaNfce, FocadaEnviaANotaDaListaEImprime) {
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
 }
 
+// Sending from a movement that has no note yet says so and what to do,
+// never that a note is not pending.
+TEST_F(ContingenciaNfce, FocadaSemNotaDizQueNaoHaNotaParaEnviar) {
+    nota_->Danfe.fecha();
+    EXPECT_FALSE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1));
+    EXPECT_TRUE(mensagemCom(QStringLiteral(", não há nota para enviar: este movimento ainda não tem NFC-e gerada.")))
+        << todas().toStdString();
+    EXPECT_FALSE(mensagemCom(QStringLiteral("não está pendente"))) << todas().toStdString();
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+}
+
 TEST_F(ContingenciaNfce, IndiceErroNotaAchaAPrimeiraLinhaDoNumero) {
     const QStringList l{QStringLiteral("evento: LOJA|a3|VN-1"), QStringLiteral("Erro: x"), QStringLiteral("Erro: VN-1 de novo")};
     EXPECT_EQ(IndiceErroNota(l, QStringLiteral("VN-1")), 0);

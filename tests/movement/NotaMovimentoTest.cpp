@@ -24,7 +24,7 @@ protected:
         sql(QStringLiteral("insert into pais (pais, codigo) values ('BRASIL', '01058')"));
         sql(QStringLiteral("insert into configgeral (cstpis, cstcofins) values ('', '')"));
         // A company with everything the consumer invoice needs.
-        sql(QStringLiteral("update empresa set NfceToken='000001', NfceCSC='ABC', cnpj='11.222.333/0001-44', "
+        sql(QStringLiteral("update empresa set NfceToken='000001', NfceCSC='ABC', cnpj='11.222.333/0001-81', "
                            "endereco='RUA A', numero='10', bairro='CENTRO', cidade='SALVADOR', telefone='7133334444', "
                            "cep='40000-000'"));
         configuracao(QStringLiteral("1"));
@@ -64,6 +64,27 @@ TEST_F(NotaMovimentoTeste, AReadyMovementPassesAndTwoMissingCompanyFieldsGiveTwo
     EXPECT_TRUE(m.contains(QStringLiteral("O campo ID CSC NFCe não está preenchido na tabela da empresa[LOJA] !!!\r\n")));
     EXPECT_TRUE(m.contains(QStringLiteral("O campo CEP não está preenchido na tabela de empresa[LOJA] !!!\r\n")));
     EXPECT_EQ(operacoesLog().count(QStringLiteral("nfc erro")), 1);
+}
+
+// A company CNPJ with letters or wrong check digits stops the note before a
+// number is taken, named as what it is.
+TEST_F(NotaMovimentoTeste, AWrongCompanyCnpjIsNamedAndStopsTheNote) {
+    const struct {
+        const char* cnpj;
+        const char* motivo;
+    } casos[] = {
+        {"abc11222333000181", "só pode ter números"},
+        {"11.222.333/0001-44", "os dígitos verificadores não conferem"},
+    };
+    for (const auto& caso : casos) {
+        sql(QStringLiteral("update empresa set cnpj='") + QString::fromUtf8(caso.cnpj) + u'\'');
+        bool pronto = true;
+        const QString m = verifica(&pronto);
+        EXPECT_FALSE(pronto) << caso.cnpj;
+        EXPECT_TRUE(m.contains(QStringLiteral("O CNPJ [") + QString::fromUtf8(caso.cnpj) +
+                               QStringLiteral("] da tabela de empresa[LOJA] é inválido: ") + QString::fromUtf8(caso.motivo)))
+            << qPrintable(m);
+    }
 }
 
 // A state whose authority refuses a note without the program's technical

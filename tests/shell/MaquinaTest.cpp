@@ -74,6 +74,14 @@ TEST_F(MaquinaTeste, MesmaAssinatura_UmaLinha_OutraAssinatura_EmUso) {
     f.CbLetra->setCurrentIndex(-1);
     EXPECT_TRUE(Recusou([&] { f.BtSigaClick(); }));
     EXPECT_TRUE(apresentador.algumContem("ANA, defina primeiro a letra da máquina !!!"));
+
+    // Before the sign-in there is no name: the message is a sentence of its own.
+    UsuarioLogado.clear();
+    apresentador.limpa();
+    EXPECT_TRUE(Recusou([&] { f.BtSigaClick(); }));
+    ASSERT_EQ(apresentador.pedidos().size(), 1);
+    EXPECT_EQ(apresentador.pedidos()[0].texto, QStringLiteral("Defina primeiro a letra da máquina !!!"));
+    UsuarioLogado = "ANA";
 }
 
 TEST_F(MaquinaTeste, CarimboDe49Tabelas) {

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -493,8 +494,9 @@ void TAgendaVisita::AbrePainel(int linha, const QString& campo) {
     const bool incluir = campo.isEmpty();
     if (!incluir && !CampoDia(campo)) return;
     Paginas->setCurrentIndex(0);
-    const int dia = incluir ? 0 : SufixosDiasAgenda().indexOf(Dia(campo));
-    const QDate data = segunda_.addDays(dia);
+    QString vendedorIncluir, horaIncluir;
+    const QDate data = incluir ? diaDaInclusao(&vendedorIncluir, &horaIncluir)
+                               : segunda_.addDays(SufixosDiasAgenda().indexOf(Dia(campo)));
     BtIncluirNovo->setEnabled(false);
     BtConfirmado->setEnabled(false);
     BtExcluir->setEnabled(false);
@@ -533,13 +535,31 @@ void TAgendaVisita::AbrePainel(int linha, const QString& campo) {
     }
     alteracao_ = false;
     PainelDados->setTitle(AgendaMedica() ? QStringLiteral("  Inclusão de Consulta") : QStringLiteral("  Inclusão de agenda"));
-    visita_.vendedor = vendedor;
-    visita_.inicio = InicioPropostoVisita(data);
+    visita_.vendedor = incluir ? vendedorIncluir : vendedor;
+    visita_.inicio = horaIncluir.isEmpty() ? InicioPropostoVisita(data) : DataParaTexto(data) + u' ' + horaIncluir;
     escreveVisita();
     habilitaCampos(true);
     PainelImpressao->hide();
     PainelDados->show();
     EdCliente->setFocus();
+}
+
+QDate TAgendaVisita::diaDaInclusao(QString* vendedor, QString* hora) const {
+    const QModelIndex atual = DbgAgenda->currentIndex();
+    const int linha = atual.isValid() ? atual.row() : -1;
+    if (segunda_.isValid() && quadro_.ativo() && linha >= 0 && linha < quadro_.totalRegistros()) {
+        *vendedor = quadro_.textoNaLinha(linha, quadro_.campo(u"vendedor").indice()).trimmed();
+        const QString campo = DbgAgenda->campoDaColuna(atual.column());
+        if (CampoDia(campo)) {
+            *hora = quadro_.textoNaLinha(linha, quadro_.campo(u"hora").indice()).trimmed();
+            return segunda_.addDays(SufixosDiasAgenda().indexOf(Dia(campo)));
+        }
+    }
+    if (vendedor->isEmpty()) *vendedor = CbVendedor->currentText().trimmed();
+    const QDate escolhido = TextoParaData(DataInicial->text());
+    if (!segunda_.isValid() || (escolhido.isValid() && escolhido >= segunda_ && escolhido < segunda_.addDays(7)))
+        return escolhido.isValid() ? escolhido : segunda_;
+    return segunda_;
 }
 
 void TAgendaVisita::escreveVisita() {
@@ -724,9 +744,17 @@ void TAgendaVisita::DocumentoAssociadoClick() {
 
 void TAgendaVisita::abreLista(QLineEdit* campo, const QString& tabela, const QString& conexao, const QString& coluna,
                               const QString& filtro, QWidget* focoEscolha, QWidget* focoCancela) {
-    const QPoint p = campo->mapToGlobal(QPoint(0, campo->height()));
-    PesquisaCombo(tabela, conexao, coluna, filtro, qMax(campo->width(), 250), p.x(), p.y(), 200, campo, false, Campo(),
-                  focoEscolha, 0, focoCancela);
+    const int largura = qMax(campo->width(), 250), altura = 200;
+    QPoint p = campo->mapToGlobal(QPoint(0, campo->height()));
+    // The panel's boxes stand at the window's right edge: the list is kept
+    // inside the display, above the box when there is no room below it.
+    if (const QScreen* tela = campo->screen()) {
+        const QRect area = tela->availableGeometry();
+        p.setX(qMax(area.left(), qMin(p.x(), area.right() + 1 - largura)));
+        if (p.y() + altura > area.bottom() + 1) p.setY(qMax(area.top(), campo->mapToGlobal(QPoint(0, 0)).y() - altura));
+    }
+    PesquisaCombo(tabela, conexao, coluna, filtro, largura, p.x(), p.y(), altura, campo, false, Campo(), focoEscolha, 0,
+                  focoCancela);
 }
 
 void TAgendaVisita::entrouNoCampo(QObject* campo) {

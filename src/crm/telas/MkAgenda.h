@@ -102,6 +102,10 @@ private:
     void fechaPainel();
     void focaCampo(CampoVisita campo);
     bool direitoAlterar();
+    // The day, seller and start a new appointment from "Incluir" is proposed
+    // with: the current cell's day, seller and hour; without one, the day
+    // chosen above the board and its seller.
+    QDate diaDaInclusao(QString* vendedor, QString* hora) const;
 
     QDate segunda_;
     QString tabelaQuadro_;

@@ -1241,6 +1241,18 @@ void TCadastroCliente::preencheEmpresas() {
 
 // ---- the list, its order, search and filter ----------------------------------------------------------
 
+void TCadastroCliente::mostraTotal() {
+    // Only the list's own title counts; a window opened on one customer
+    // keeps its caption.
+    if (!windowTitle().contains(QStringLiteral(" Cliente(s)"))) return;
+    if (!FiltroSql.isEmpty()) {
+        setWindowTitle(TituloListaClientes(Cliente.ativo() ? Cliente.totalRegistros() : 0));
+        return;
+    }
+    const qint64 total = TextoParaInteiro(ValorSql(QStringLiteral("select count(recno) from cliente")));
+    setWindowTitle(SqlListaClientes(QString(), OrdemExtra, CampoOrdem, total).titulo);
+}
+
 void TCadastroCliente::MontaIndice(const QString& campo) {
     DbgCliente->desabilitaControles();
     ListaClientes l;
@@ -1575,6 +1587,7 @@ void TCadastroCliente::AntesGravar() {
     Cliente.cancela();
     Cliente.atualiza();
     Cliente.localiza(QStringLiteral("recno"), QString::number(g.recno));
+    mostraTotal();
     limpaAnteriores();
     FantasiaNova.clear();
     if (auto* f = Campos.value(QStringLiteral("fantasia"))) f->setEnabled(true);
@@ -1661,6 +1674,7 @@ void TCadastroCliente::ExcluirClick() {
     }
     limpaAnteriores();
     Cliente.atualiza();
+    mostraTotal();
     Scroll();
     DbgCliente->setFocus();
 }
@@ -1668,6 +1682,7 @@ void TCadastroCliente::ExcluirClick() {
 void TCadastroCliente::RefreshClick() {
     if (Cliente.estado() != EstadoConsulta::Navegacao) return;
     Cliente.atualiza();
+    mostraTotal();
     Scroll();
 }
 
@@ -1819,7 +1834,13 @@ bool TCadastroCliente::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         }
         if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && w && PnPesquisar->isAncestorOf(w)) {
-            if (w == BcCnpj) Protegido([this] { SigaPesquisarClick(); })();
+            // Enter in a filled box searches by it; in an empty one it walks on.
+            auto* caixa = qobject_cast<QLineEdit*>(w);
+            const QString t = caixa ? caixa->text() : QString();
+            const bool documento = w == BcCpf || w == BcCnpj;
+            const bool preenchida =
+                documento ? std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) : !t.trimmed().isEmpty();
+            if (w == BcCnpj || (caixa && preenchida)) Protegido([this] { SigaPesquisarClick(); })();
             else w->nextInFocusChain()->setFocus();
             return true;
         }

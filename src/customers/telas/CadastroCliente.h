@@ -65,6 +65,8 @@ public:
     void SaidaFiltrarClick();
     void DbgClienteTitleClick(int coluna);
     void MontaIndice(const QString& campo);
+    // The title's count of customers, read again after a save or a deletion.
+    void mostraTotal();
     // The filter page's "Empresa" caption ticks every company, then unticks
     // them all; its "cliente desde" captions open the calendar.
     void LbFt14Click();

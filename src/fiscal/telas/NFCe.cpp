@@ -1153,6 +1153,11 @@ void RegistraTelasFiscal() {
             if (!tela) return;
             const fiscal::ArgumentosNota argumentos = fiscal::ArgumentosNota::deLista(pedido.argumentos);
             const bool nfce = tela->nota().nfce();
+            // A caller that has just shown the movement's readiness list (the
+            // sale's button) hands that list in `resposta`: the company's
+            // missing fields are then not listed a second time.
+            const bool listaJaMostrada = pedido.resposta && pedido.resposta->typeId() == QMetaType::QString &&
+                                         !pedido.resposta->toString().trimmed().isEmpty();
             const bool ok = tela->MostrarNotaFiscal(argumentos);
             if (pedido.resposta) *pedido.resposta = ok;
             if (!ok) {
@@ -1160,7 +1165,8 @@ void RegistraTelasFiscal() {
                 if (!tela->isVisible()) tela->deleteLater();
                 // What refused it may be a workstation never set up: the road
                 // to the settings page, where the missing data can be given.
-                const QString faltas = nfce ? fiscal::PendenciasConfiguracaoNfce(argumentos.empresa) : QString();
+                QString faltas = nfce ? fiscal::PendenciasConfiguracaoNfce(argumentos.empresa) : QString();
+                if (listaJaMostrada) faltas = fiscal::SemCamposDaEmpresa(faltas);
                 if (!faltas.isEmpty() &&
                     Pergunta(UsuarioLogado + QStringLiteral(", a NFC-e ainda não está configurada neste computador:\n") +
                              faltas + QStringLiteral("\nDeseja abrir a configuração da NFC-e agora?")))

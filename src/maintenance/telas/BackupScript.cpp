@@ -38,6 +38,7 @@
 #include <QStorageInfo>
 #include <QTableWidget>
 #include <QTimer>
+#include <QItemSelectionModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -154,7 +155,23 @@ TBackupScript::TBackupScript(FormatoBackup formato, QWidget* parent) : QWidget(p
     connect(ExecutaBackup, &QPushButton::clicked, this, &TBackupScript::ExecutaBackupClick);
     connect(Saida, &QPushButton::clicked, this, &QWidget::close);
     connect(Drive, &QComboBox::currentTextChanged, this, &TBackupScript::DriveChange);
-    connect(Diretorio, &QTreeView::clicked, this, [this](const QModelIndex& i) { MudaPasta(pastas_->filePath(i)); });
+    // A folder is picked as the cursor reaches it, by the mouse or by the
+    // arrows; Enter or a double click reads it again.
+    connect(Diretorio->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        if (!i.isValid()) return;
+        const QString escolhida = QDir::cleanPath(pastas_->filePath(i));
+        if (escolhida != pasta_) MudaPasta(escolhida);
+    });
+    connect(Diretorio, &QTreeView::activated, this, [this](const QModelIndex& i) { MudaPasta(pastas_->filePath(i)); });
+    // The folders are read in the background: the tree opens down to the
+    // chosen folder once the folders above it are known.
+    connect(pastas_, &QFileSystemModel::directoryLoaded, this, [this](const QString& lida) {
+        if (pasta_.isEmpty() || !(pasta_ + u'/').startsWith(QDir::cleanPath(lida) + u'/')) return;
+        const QModelIndex i = pastas_->index(pasta_);
+        if (!i.isValid()) return;
+        Diretorio->setCurrentIndex(i);
+        Diretorio->scrollTo(i);
+    });
     connect(Box, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         // A script restore item whose file is not in the folder cannot stay
         // marked; the zip kind names a missing archive when it restores.
@@ -371,9 +388,16 @@ void TBackupScript::ExecutaBackupClick() {
     trabalhando_ = true;
     if (windowTitle() == CaptionBackup || windowTitle() == CaptionAutomatico || tipo() == u"6") {
         habilita(false);
-        const bool fecha = executaCopia();
+        bool completa = false;
+        const bool fecha = executaCopia(&completa);
         fimDoTrabalho();
         trabalhando_ = false;
+        // A copy the person started ends by saying where it went; the
+        // scheduled ones run unattended.
+        if (fecha && completa && tipo() == u"1")
+            Mensagem(inicio() + QStringLiteral(", backup concluído: os arquivos foram gravados na pasta ") + pasta_ +
+                         u'.',
+                     QStringLiteral("Backup"), QStringLiteral("OK"));
         if (fecha) close();
         return;
     }
@@ -415,7 +439,8 @@ void TBackupScript::ferramentaAusente(const QString& programa, bool restauracao)
              QStringLiteral("Falta de Arquivo"), QStringLiteral("OK"), 0, 0, 0, larguraMeiaTela());
 }
 
-bool TBackupScript::executaCopia() {
+bool TBackupScript::executaCopia(bool* completa) {
+    *completa = false;
     QList<ItemBackup> marcados;
     for (int i = 0; i < itens_.size() && i < Box->count(); ++i)
         if (Box->item(i)->checkState() == Qt::Checked) marcados << itens_[i];
@@ -465,6 +490,7 @@ bool TBackupScript::executaCopia() {
         // retrying every minute; the stored stamp stays as it was.
         if (tipo() == u"6") UltimoBackup = DataHoraAtual;
     }
+    *completa = r.falhas.isEmpty();
     return true;
 }
 
@@ -479,8 +505,10 @@ void TBackupScript::executaRestauracao() {
                                         "2 - Ao final da Restauração o Sistema será desligado automaticamente.")
             : inicio() + QStringLiteral(", para realizar a restauração se você estiver em rede será necessário que todos "
                                         "os usuários fechem o sistema !!!");
+    const QString escolha = QStringLiteral("\r\nSim: todos já saíram, restaurar agora. Não: cancelar a restauração "
+                                           "sem alterar nenhum arquivo.");
     // A normal window, not kept on top: the user may go and close the others.
-    if (Mensagem(aviso, QStringLiteral("Atenção"), QStringLiteral("?"), 1234) == u"NAO") return;
+    if (Mensagem(aviso + escolha, QStringLiteral("Atenção"), QStringLiteral("?"), 1234) == u"NAO") return;
     if (formato_ == FormatoBackup::Zip) {
         // An archive gone from the folder is named and left out; the others go on.
         QList<ItemBackup> presentes;
@@ -519,6 +547,7 @@ void TBackupScript::executaRestauracao() {
         Box->clear();
         itens_.clear();
     }
+    TituloArquivos->setText(titulo() + QStringLiteral(" Total = 0"));
     if (!r.falhas.isEmpty() || r.feitas == 0) {
         // Nothing was put in place: the current data stand as they were.
         Mensagem(inicio() + QStringLiteral(", a restauração não foi feita e os arquivos atuais continuam como "

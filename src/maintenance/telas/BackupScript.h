@@ -77,7 +77,8 @@ private:
     void preencheGrade();
     void habilita(bool sim);
     void fimDoTrabalho();
-    bool executaCopia();
+    // False when the form stays open; `completa` when every table was copied.
+    bool executaCopia(bool* completa);
     void executaRestauracao();
     void andamento(int feitos, int total);
     QString inicio() const;

@@ -2585,12 +2585,15 @@ void TEstoqueSaida::BtNfcClick() {
     }
     QString aviso;
     // What the invoice will miss, a tax calculation that failed included, is
-    // shown by the check; the invoice screen is opened all the same.
-    static_cast<void>(VerificarConfiguracaoNfce(empresa, numero, &aviso, true));
+    // shown by the check; the invoice screen is opened all the same, and
+    // handed the list shown here, so that it does not list the company's
+    // missing fields again when it refuses the movement.
+    QVariant mostrada;
+    if (!VerificarConfiguracaoNfce(empresa, numero, &aviso, true)) mostrada = aviso;
     chamaProvisorio(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("MostrarNotaFiscal"),
                     {objectName(), nota, empresa, numero, Texto(v, u"natureza"), Texto(v, u"cliente"),
                      QStringLiteral("ESTOQUE"), tipo().OrdemDetalhe, QStringLiteral("N"), QString()},
-                    true);
+                    true, &mostrada);
     retornaDaNota(recno);
 }
 

@@ -354,6 +354,8 @@ private:
     void preparaAbridor(const DefinicaoAbridor& d);
     void concluiAbridor(const DefinicaoAbridor& d, const QString& modo);
     QBoxLayout* corpo_ = nullptr;
+    // Captions for the result centres and their accounts, keys hidden.
+    void MostraTitulosCentros();
     void aplicaLayout();
     void escondeAba(QWidget* pagina, bool visivel);
     int somaLarguraColunas() const;

@@ -187,6 +187,7 @@ void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
     }
     if (!d.conjunto.isEmpty()) {
         DefineTabela(Tabela().conjunto(d.conjunto), legenda, modo, QString(), false, d.janela);
+        if (nome == u"EditarCcustoP") MostraTitulosCentros();
     } else {
         Consulta& q = Tabela().TabGen;
         q.setSql(SqlAbridor(d));
@@ -296,4 +297,44 @@ void TTabelasAdmin::EditarCursoAudioVisual() {
                                             "que este programa não acessa !!!"),
              QStringLiteral("Informativo"));
     close();
+}
+
+void TTabelasAdmin::MostraTitulosCentros() {
+    // The result centres and their accounts are shown with captions; their
+    // record numbers and keys are the program's business and stay hidden.
+    static const std::pair<const char*, const char*> titulos[] = {
+        {"ativo", "Ativo (S/N)"},
+        {"empresa", "Empresa [ F3 ]"},
+        {"descricao", "Descrição"},
+        {"tipox", "(D)espesa (R)eceita (A)mbos"},
+        {"master", "Centro Superior [ F3 ]"},
+        {"codigo", "Código contábil"},
+        {"dt_alt", "Data Inc/Alt"},
+        {"principal", "Centro de Resultado"},
+        {"secundario", "Plano de Contas [ F3 ]"},
+        {"codigocontabil", "Código contábil"},
+    };
+    auto titulo = [](const QString& campo) {
+        for (const auto& [nome, texto] : titulos)
+            if (campo.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return QString::fromUtf8(texto);
+        return QString();
+    };
+    auto chave = [](const QString& campo) {
+        return campo.compare(QLatin1String("recno"), Qt::CaseInsensitive) == 0 ||
+               campo.startsWith(QLatin1String("id_"), Qt::CaseInsensitive);
+    };
+    if (Consulta* centros = Tabela().conjunto(QStringLiteral("ccustop")); centros && centros->ativo()) {
+        LayoutCampos& lay = Tabela().layout(*centros);
+        if (lay.colunas.size() != size_t(centros->quantidadeCampos())) lay.reinicia(*centros);
+        for (AjusteColuna& c : lay.colunas) {
+            if (chave(c.campo)) c.visivel = false;
+            if (const QString t = titulo(c.campo); !t.isEmpty()) c.rotulo = t;
+        }
+        aplicaLayout();
+    }
+    if (modeloDetalhe_) {
+        modeloDetalhe_->setColunas({QStringLiteral("secundario"), QStringLiteral("codigocontabil"),
+                                    QStringLiteral("principal"), QStringLiteral("ativo")});
+        for (const auto& [nome, texto] : titulos) modeloDetalhe_->setTitulo(QString::fromUtf8(nome), QString::fromUtf8(texto));
+    }
 }

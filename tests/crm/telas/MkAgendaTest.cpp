@@ -144,6 +144,63 @@ TEST_F(MkAgenda, EmptyCellProposesTheDayAtTheClockAndSavesOnce) {
     EXPECT_EQ(Conta(QStringLiteral("agenda"), QStringLiteral("datainicio like '2024-04-11%'")), 1);
 }
 
+// "Incluir" proposes the day, seller and hour of the current cell, or, on
+// a seller's name, the day chosen above the board: never Monday at the
+// clock with no seller.
+TEST_F(MkAgenda, IncludeProposesTheChosenDaySellerAndHour) {
+    Abre();
+    ASSERT_FALSE(HasFatalFailure());
+    const int linha = Linha(QStringLiteral("Ana Lima"), QStringLiteral("09:00"));
+    ASSERT_GE(linha, 0);
+    const struct {
+        const char* campo;
+        const char* diaEscolhido;
+        const char* inicio;
+    } casos[] = {
+        {"cliqui", "10/04/2024", "11/04/2024 09:00:00"},
+        {"vendedor", "12/04/2024", "12/04/2024 14:47:05"},
+        {"horacurta", "10/04/2024", "10/04/2024 14:47:05"},
+    };
+    for (const auto& c : casos) {
+        tela->DataInicial->setText(QString::fromUtf8(c.diaEscolhido));
+        tela->DbgAgenda->setCurrentIndex(
+            tela->DbgAgenda->model()->index(linha, tela->DbgAgenda->colunaDoCampo(QString::fromUtf8(c.campo))));
+        tela->BtIncluir->click();
+        EXPECT_TRUE(tela->PainelDados->isVisible()) << c.campo;
+        EXPECT_FALSE(tela->alteracao()) << c.campo;
+        EXPECT_EQ(tela->DbHoraInicio->text(), QString::fromUtf8(c.inicio)) << c.campo;
+        EXPECT_EQ(tela->EdVendedor->text(), QStringLiteral("Ana Lima")) << c.campo;
+    }
+}
+
+// The panel's boxes stand at the window's right edge: their pick lists
+// open inside the display, never running off its right side.
+TEST_F(MkAgenda, PickListsOpenInsideTheDisplay) {
+    QList<ArgumentosPesquisaCombo> pedidos;
+    PesquisaComboGancho = [&pedidos](const ArgumentosPesquisaCombo& a) { pedidos << a; };
+    Abre();
+    ASSERT_FALSE(HasFatalFailure());
+    tela->setWindowState(Qt::WindowNoState);
+    const QRect area = tela->screen()->availableGeometry();
+    tela->setGeometry(area);
+    tela->show();
+    QApplication::processEvents();
+    tela->AbrePainel(-1, QString());
+    QApplication::processEvents();
+    tela->EdCliente->setText(QStringLiteral("Mercado Sol"));
+    for (QLineEdit* campo : {tela->EdClientePotencial, tela->DbAtividade}) {
+        tela->EdCliente->setText(campo == tela->EdClientePotencial ? QString() : QStringLiteral("Mercado Sol"));
+        pedidos.clear();
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(campo, &entra);
+        ASSERT_EQ(pedidos.size(), 1) << campo->objectName().toStdString();
+        const ArgumentosPesquisaCombo& a = pedidos.first();
+        EXPECT_GE(a.esquerda, area.left());
+        EXPECT_LE(a.esquerda + a.largura, area.right() + 1) << a.esquerda << "+" << a.largura;
+        EXPECT_LE(a.topo + a.altura, area.bottom() + 1);
+    }
+}
+
 TEST_F(MkAgenda, ListingLaysSellersOverTheirVisits) {
     Tabelas({"tmp\\relmkt", "tmp\\totalmkt"});
     ASSERT_TRUE(MontaListagemAgendados(QStringLiteral("Ana Lima"), QString(), QString()));

@@ -1173,6 +1173,41 @@ TEST_F(TelaCliente, LocateFindsTheCpfOrCnpjWhicheverFormItWasStoredIn) {
     }
 }
 
+// Enter in a filled search box of "Localizar" searches by it at once; in an
+// empty one it walks on to the next box.
+TEST_F(TelaCliente, EnterInAFilledSearchBoxSearches) {
+    banco().executa(QStringLiteral("update cliente set cpf='529.982.247-25' where fantasia='JOSE'"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    t->show();
+    QApplication::setActiveWindow(t);
+    const struct {
+        QLineEdit* caixa;
+        const char* digitado;
+    } casos[] = {{t->BcCpf, "52998224725"}, {t->EdCliente, "JOS"}, {t->EdRazaoSocial, "JOSE DA"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        apresentador_.limpa();
+        t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("MARIA"));
+        acao([&] { t->PesquisarClick(); });
+        c.caixa->setFocus();
+        c.caixa->home(false);
+        for (const char d : QByteArray(c.digitado)) tecla(c.caixa, int(d), QString(QLatin1Char(d)));
+        acao([&] { tecla(c.caixa, Qt::Key_Return, QStringLiteral("\r")); });
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_FALSE(t->PnPesquisar->isVisible());
+        EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("JOSE"));
+    }
+    // An empty box: the cursor goes on, nothing is searched.
+    acao([&] { t->PesquisarClick(); });
+    t->EdCliente->clear();
+    t->EdCliente->setFocus();
+    acao([&] { tecla(t->EdCliente, Qt::Key_Return, QStringLiteral("\r")); });
+    EXPECT_TRUE(t->PnPesquisar->isVisible());
+    EXPECT_NE(QApplication::focusWidget(), t->EdCliente);
+}
+
 // Customers written without a company (the sample customer of a new
 // database, the stock adjustment's partner, one written by another screen)
 // are in the register's list, not only in the pickers.
@@ -1264,6 +1299,8 @@ TEST_F(TelaCliente, FirstSaveClickOfANewCustomerSaves) {
         EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'|').toStdString();
         EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")).toInt(), ++gravados)
             << apresentador_.textos().join(u'|').toStdString();
+        // The title counts the customer just saved.
+        EXPECT_EQ(t->windowTitle(), QString::number(gravados) + QStringLiteral(" Cliente(s)"));
         if (!coluna.isEmpty())
             EXPECT_EQ(um(QStringLiteral("select ") + coluna + QStringLiteral(" from cliente where fantasia='") +
                          QString::fromLatin1(c.fantasia) + u'\''),

@@ -87,6 +87,37 @@ protected:
 
 }  // namespace
 
+// The sale's button shows the movement's list first and hands it to the
+// screen: the refusal's question then offers the settings without listing
+// the company's missing fields a second time; without that list it names them.
+TEST_F(ConfiguracaoTelaNfce, AListAlreadyShownIsNotRepeatedByTheSettingsQuestion) {
+    for (const bool listaMostrada : {true, false}) {
+        SCOPED_TRACE(listaMostrada);
+        respostas_.pedidos.clear();
+        responde(QStringLiteral("a NFC-e ainda não está configurada neste computador"), QStringLiteral("NAO"));
+        QVariant resposta;
+        if (listaMostrada) resposta = QStringLiteral("ANA, foi encontrado inconsistências no movimento ...");
+        PedidoEntrada pedido;
+        pedido.entrada = QStringLiteral("MostrarNotaFiscal");
+        pedido.argumentos = {QStringLiteral("EstoqueSaida"), QString(), QStringLiteral("LOJA"), tela_.numeroDocumento,
+                             QStringLiteral("5102"), QStringLiteral("CONSUMIDOR"), QStringLiteral("ESTOQUE"),
+                             QStringLiteral("codigo"), QStringLiteral("N"), QString()};
+        pedido.resposta = &resposta;
+        AbreEntrada(QStringLiteral("TNotaFiscalEletronicaConsumidor"), pedido);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QString pergunta;
+        for (const auto& p : respostas_.pedidos)
+            if (p.texto.contains(QStringLiteral("a NFC-e ainda não está configurada neste computador"))) pergunta = p.texto;
+        ASSERT_FALSE(pergunta.isEmpty()) << mensagens().toStdString();
+        EXPECT_TRUE(pergunta.contains(QStringLiteral("As configurações da NFC-e deste computador não foram gravadas.")));
+        EXPECT_EQ(pergunta.contains(QStringLiteral("O campo ID CSC da empresa não está preenchido.")), !listaMostrada)
+            << pergunta.toStdString();
+        EXPECT_EQ(pergunta.contains(QStringLiteral("Os campos da empresa que faltam são os da lista mostrada antes.")),
+                  listaMostrada)
+            << pergunta.toStdString();
+    }
+}
+
 TEST_F(ConfiguracaoTelaNfce, DeUmaInstalacaoNovaAPrimeiraNfceAutorizadaPelaTela) {
     const auto& certs = CertificadosTeste::padrao();
     // The sale's button: the loading refuses (no series) and offers the settings.

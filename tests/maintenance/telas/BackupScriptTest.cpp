@@ -11,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -264,6 +267,9 @@ TEST_F(TelaBackup, ZipRestauracao_ArquivoSumidoNomeadoENadaCarregado) {
     }
     const QString arquivo = doDia(QStringLiteral("Backup")) + QStringLiteral("/cliente.zip");
     ASSERT_TRUE(QFile::exists(arquivo));
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("backup concluído: os arquivos foram gravados na pasta ") +
+                                         doDia(QStringLiteral("Backup"))));
+    apresentador.limpa();  // the copy's report; what follows is the restore's
     rede->executa("delete from cliente");
 
     TBackupArq form;
@@ -318,6 +324,58 @@ TEST_F(TelaBackup, RestauracaoComCargaFalha_NomeiaATabelaSemDizerEfetivado) {
     EXPECT_TRUE(apresentador.algumContem("cliente: ERROR")) << apresentador.textos().join(u'|').toStdString();
     EXPECT_FALSE(apresentador.algumContem("efetivado"));
     EXPECT_EQ(Rede("select distinct nome from cliente"), QStringList{"VIVO"});
+}
+
+// A manual copy ends saying where it was written.  In the restore, the
+// folder the arrows reach loads its files; the question before the restore
+// says what each answer does; a restore that loaded nothing leaves no count
+// of files that are gone.
+TEST_F(TelaBackup, CopiaDizOndeGravou_PastaPeloTecladoCarrega_RestauracaoSemTotalVelho) {
+    {
+        TBackupScript copia;
+        copia.Prepara(QStringLiteral("1"), base());
+        copia.PrimeiraPintura();
+        copia.ExecutaBackupClick();
+    }
+    ASSERT_TRUE(QFile::exists(doDia() + QStringLiteral("/cliente.sql")));
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("ANA, backup concluído: os arquivos foram gravados na pasta ") +
+                                         doDia() + u'.'))
+        << apresentador.textos().join(u'|').toStdString();
+
+    TBackupScript form;
+    form.Prepara(QStringLiteral("2"), base());
+    form.show();
+    form.PrimeiraPintura();
+    EXPECT_EQ(form.Box->count(), 0);
+    // The cursor moved onto the day's folder, as the arrow keys move it.
+    auto* modelo = qobject_cast<QFileSystemModel*>(form.Diretorio->model());
+    ASSERT_TRUE(modelo);
+    form.Diretorio->selectionModel()->setCurrentIndex(modelo->index(doDia()), QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(form.NomeDiretorio->text(), doDia());
+    ASSERT_GE(form.Box->count(), 3);
+    EXPECT_TRUE(form.TituloArquivos->text().endsWith(QStringLiteral("Total = ") + QString::number(form.Box->count())));
+
+    // The day's script made unreadable: nothing is restored.
+    QFile::remove(doDia() + QStringLiteral("/cliente.sql"));
+    QFile vazio(doDia() + QStringLiteral("/cliente.sql"));
+    ASSERT_TRUE(vazio.open(QIODevice::WriteOnly));
+    vazio.write("INSERT INTO `cliente` (nada) VALUES (1);\n");
+    vazio.close();
+    form.Marca(QStringLiteral("cliente"), true);
+    apresentador.limpa();
+    apresentador.responde(QStringLiteral("SIM"));  // dangerous operation
+    apresentador.responde(QStringLiteral("NAO"));  // everybody out: no
+    form.ExecutaBackupClick();
+    ASSERT_EQ(apresentador.textos().size(), 2) << apresentador.textos().join(u'|').toStdString();
+    EXPECT_TRUE(apresentador.textos()[1].contains(QStringLiteral("Não: cancelar a restauração sem alterar nenhum arquivo.")))
+        << apresentador.textos()[1].toStdString();
+    apresentador.limpa();
+    apresentador.responde(QStringLiteral("SIM"));
+    apresentador.responde(QStringLiteral("SIM"));
+    form.ExecutaBackupClick();
+    EXPECT_TRUE(apresentador.algumContem("ANA, a restauração não foi feita")) << apresentador.textos().join(u'|').toStdString();
+    EXPECT_EQ(form.Box->count(), 0);
+    EXPECT_TRUE(form.TituloArquivos->text().endsWith(QStringLiteral("Total = 0"))) << form.TituloArquivos->text().toStdString();
 }
 
 // The folders of the day's copy and its files are the owner's alone.

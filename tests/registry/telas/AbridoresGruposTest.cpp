@@ -708,6 +708,36 @@ TEST_F(AbridoresGrupos, AnalyticListingsFillAWorkingTableAndDropIt) {
     delete w;
 }
 
+// The result centres and their accounts show captions: no record number,
+// key or raw column name as a heading.
+TEST_F(AbridoresGrupos, ResultCentresShowCaptionsAndHideTheirKeys) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"ccustop", "ccustos", "prisec"}) ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    banco().executa(G("delete from ccustop"));
+    banco().executa(G("delete from prisec"));
+    banco().executa(G("insert into ccustop (id_centroresultado, descricao, empresa, tipox) values (1,'VENDAS','LOJA','R')"));
+    banco().executa(G("insert into prisec (id_centroresultado, id_planoconta, principal, secundario) values "
+                      "(1,10,'VENDAS','RECEITA')"));
+    proceda().ListaDireitos = ChavesAbridores();
+    TTabelasAdmin* w = abre(G("EditarCcustoP"), {QString()});
+    ASSERT_NE(w, nullptr);
+    w->Tabela().Scroll(w->consultaGrade());
+    const struct {
+        QTableView* grade;
+        const char* legivel;
+    } grades[] = {{w->Grid1, "Descrição"}, {w->DbgQuery, "Plano de Contas [ F3 ]"}};
+    for (const auto& g : grades) {
+        QStringList titulos;
+        for (int c = 0; c < g.grade->model()->columnCount(); ++c)
+            if (!g.grade->isColumnHidden(c)) titulos << g.grade->model()->headerData(c, Qt::Horizontal).toString();
+        SCOPED_TRACE(titulos.join(u'|').toStdString());
+        EXPECT_TRUE(titulos.contains(G(g.legivel)));
+        for (const char* cru : {"recno", "id_centroresultado", "id_planoconta", "tipox", "descricao", "principal"})
+            EXPECT_FALSE(titulos.contains(G(cru), Qt::CaseInsensitive)) << cru;
+    }
+    delete w;
+}
+
 TEST_F(AbridoresGrupos, TheLetterheadPrintsThePlainTextOfTheWordPage) {
     if (!preparado()) GTEST_SKIP();
     ASSERT_TRUE(ReestruturaTabela(G("sindicatocomunicacao")));

@@ -294,6 +294,46 @@ TEST_F(JanelaEmpresa, EnterEndingACellsEditStoresItAndWalksOnUnlessRefused) {
     delete w;
 }
 
+// A CNPJ typed into the company row is refused by name unless it is 14
+// digits whose check digits hold; its column is selected for the correction
+// and nothing is stored.  A right one is stored.
+TEST_F(JanelaEmpresa, ATypedCnpjIsRefusedUnlessItsCheckDigitsHold) {
+    proceda().ListaDireitos = QStringList{Te("empresaalterar")};
+    auto* w = janelaAtiva();
+    GradeDados* g = w->DbgEmpresa;
+    const struct {
+        const char* cnpj;
+        const char* motivo;
+    } recusados[] = {
+        {"abc11222333000181", "só pode ter números"},
+        {"11.222.333/0001-80", "os dígitos verificadores não conferem"},
+        {"1122233300018", "deve ter 14 dígitos"},
+    };
+    for (const auto& caso : recusados) {
+        apresentador_.limpa();
+        clica(w, 0, 3);
+        Pessoa::Digita(Te(caso.cnpj));
+        Pessoa::Enter();
+        w->botao(Te("BtGravar"))->click();
+        ASSERT_EQ(apresentador_.textos().size(), 1) << caso.cnpj;
+        const QString texto = apresentador_.textos().first();
+        EXPECT_TRUE(texto.contains(Te("CNPJ [") + Te(caso.cnpj) + Te("] da empresa é inválido: ") + Te(caso.motivo)))
+            << texto.toStdString();
+        EXPECT_EQ(g->currentIndex().column(), 3) << caso.cnpj;
+        EXPECT_EQ(banco().consulta(Te("select cnpj from empresa where descricao='FILIAL'")),
+                  QStringList{Te("12.345.678/0002-71")});
+        w->botao(Te("BtCancelar"))->click();
+    }
+    apresentador_.limpa();
+    clica(w, 0, 3);
+    Pessoa::Digita(Te("11.222.333/0001-81"));
+    Pessoa::Enter();
+    w->botao(Te("BtGravar"))->click();
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(banco().consulta(Te("select cnpj from empresa where descricao='FILIAL'")), QStringList{Te("11.222.333/0001-81")});
+    delete w;
+}
+
 // Editing a company row with the keyboard: Tab goes to the next column with
 // what was typed kept in its own column; the name (the key every business
 // table holds) takes typing only where the person clicked; Cancelar undoes
