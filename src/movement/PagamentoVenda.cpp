@@ -513,11 +513,13 @@ void PagamentoVenda::SigaPagamentoClick() {
                            PagarTmp.campo(u"clienteconta").comoTexto().trimmed().isEmpty();
         PagarTmp.primeiro();
         if (pagaSemConta) {
-            esvaziaTrabalho();
+            // The refusal is what the person is told; rows left behind are
+            // cleared by the next F7 as well.
+            static_cast<void>(esvaziaTrabalho());
             recusa(QStringLiteral(", conta corrente deve ser preenchida para pagamentos a vista."), QStringLiteral("CbConta"));
         }
         if (!pergunta(QStringLiteral(", conta corrente está em Branco isto está correto ?"))) {
-            esvaziaTrabalho();
+            static_cast<void>(esvaziaTrabalho());  // as above: the next F7 clears them too
             ultimoFoco_ = QStringLiteral("CbConta");
             if (controle) Controles().focaControle(controle(ultimoFoco_));
             AbortaSilenciosamente();
