@@ -156,11 +156,34 @@ LeituraPisCofins leituraPisCofins(Conexao& r, const QString& tabela, bool sobres
 
 // ---- ICMS and ICMS-ST -------------------------------------------------------------
 
-bool CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
-                       const QString& numero, const QString& acrescimo, const QString& importacao,
-                       const QString& linha, Conexao* conexao, LeiturasDoDocumento* leituras) {
-    TotalBaseIcms = TotalIcms = TotalBaseIcmsSt = TotalIcmsSt = TotalIpi = 0;
-    if (!nomeTabelaValido(tabela)) return false;
+namespace {
+
+// One line's values as its ICMS reads them, and what it works out for it.
+struct LinhaIcms {
+    double T = 0, p = 0, RB = 0, pST = 0, RST = 0, IPI = 0, vf = 0, vimp = 0, m = 0;
+    QString sittrib, recno;
+    bool destaca = false, comSt = false, digitada = false;
+    ValoresIcms l;
+};
+
+// The product of a line whose fixed base and kind the own ICMS needs.
+struct ProdutoIcms {
+    double baseFixa = 0;
+    QString tipo;
+};
+
+// What the steps of the ICMS of a document's lines share: the call's
+// arguments, the company's settings, what the customer and the lines'
+// reads gave, the headers as read, and the line the steps are on.
+struct IcmsDoDocumento {
+    IcmsDoDocumento(const QString& tabela_, const QString& cliente_, const QString& empresa_, const QString& numero_,
+                    const QString& linha_, Conexao* conexao_, LeiturasDoDocumento* leituras_)
+        : tabela(tabela_), cliente(cliente_), empresa(empresa_), numero(numero_), linha(linha_), conexao(conexao_),
+          leituras(leituras_) {}
+
+    const QString &tabela, &cliente, &empresa, &numero, &linha;
+    Conexao* conexao;
+    LeiturasDoDocumento* leituras;
 
     const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa);
     const bool reducaoCpf = ConfigAtiva(QStringLiteral("calcularreducaoicmscpf"), empresa);
@@ -172,78 +195,105 @@ bool CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
 
     bool pessoaFisica = false, atividadeComIpi = false;
     double mvaEstado = 0;
+    bool fornecedorExterior = false;
+    double A = 0, importacaoCabecalho = 0;
+
+    // The lines read, with the sale headers of the number.
+    QString doDocumento;
+    bool documentoInteiro = false, comCabecalho = false, juntas = false;
+    QString cabecalho;
+    Consulta proprias{conexao ? conexao : &rede()};
+    Consulta* linhas = nullptr;
+    QList<CabecalhoIcms> cabecalhos;
+    bool cabecalhosLidos = false, juntasLidas = false;
+    double F = 0;
+    QHash<QString, ProdutoIcms> produtos;
+
+    LinhaIcms atual;
+    ValoresIcms soma;  // what the lines hold after this call
+};
+
+// What the ICMS takes from the customer, read once for the open document.
+bool clienteDoDocumento(IcmsDoDocumento& c) {
     const QString documento = DocumentoDasLeituras();
     ClienteIcms& lido = clienteIcms;
-    if (!documento.isEmpty() && lido.documento == documento && lido.cliente == cliente && lido.conexao == &rede() &&
+    if (!documento.isEmpty() && lido.documento == documento && lido.cliente == c.cliente && lido.conexao == &rede() &&
         lido.mudancas == Conexao::mudancasExternas()) {
-        pessoaFisica = lido.pessoaFisica;
-        mvaEstado = lido.mvaEstado;
-        atividadeComIpi = !lido.atividade.isEmpty() && ConfigGlobal.atividadenfeipibaseicms.contains(lido.atividade);
+        c.pessoaFisica = lido.pessoaFisica;
+        c.mvaEstado = lido.mvaEstado;
+        c.atividadeComIpi = !lido.atividade.isEmpty() && ConfigGlobal.atividadenfeipibaseicms.contains(lido.atividade);
+        return true;
+    }
+    lido = ClienteIcms{};
+    bool leu = true;
+    QString atividade;
+    Consulta q(&rede());
+    if (abre(q, QStringLiteral("select cpf,uf,atividade from cliente where fantasia=") + Aspas(c.cliente))) {
+        c.pessoaFisica = !SoNumeros(campos::T(q, u"cpf")).trimmed().isEmpty();
+        atividade = campos::T(q, u"atividade");
+        c.atividadeComIpi = !atividade.isEmpty() && ConfigGlobal.atividadenfeipibaseicms.contains(atividade);
+        const QString uf = campos::T(q, u"uf");
+        if (!uf.isEmpty()) {
+            Consulta e(&rede());
+            if (abre(e, QStringLiteral("select mva from estado where codigo=") + Aspas(uf))) c.mvaEstado = N(e, u"mva");
+            else if (LeituraFalhou(e)) return false;
+            else leu = e.ativo();
+        }
+    } else if (LeituraFalhou(q)) {
+        // A customer that could not be read is not a company without a
+        // document: the values would be wrong, not missing.
+        return false;
     } else {
-        lido = ClienteIcms{};
-        bool leu = true;
-        QString atividade;
-        Consulta c(&rede());
-        if (abre(c, QStringLiteral("select cpf,uf,atividade from cliente where fantasia=") + Aspas(cliente))) {
-            pessoaFisica = !SoNumeros(campos::T(c, u"cpf")).trimmed().isEmpty();
-            atividade = campos::T(c, u"atividade");
-            atividadeComIpi = !atividade.isEmpty() && ConfigGlobal.atividadenfeipibaseicms.contains(atividade);
-            const QString uf = campos::T(c, u"uf");
-            if (!uf.isEmpty()) {
-                Consulta e(&rede());
-                if (abre(e, QStringLiteral("select mva from estado where codigo=") + Aspas(uf))) mvaEstado = N(e, u"mva");
-                else if (LeituraFalhou(e)) return false;
-                else leu = e.ativo();
-            }
-        } else if (LeituraFalhou(c)) {
-            // A customer that could not be read is not a company without a
-            // document: the values would be wrong, not missing.
-            return false;
-        } else {
-            leu = c.ativo();
-        }
-        // A table that could not be read (missing) is not kept: the next line asks again.
-        if (!documento.isEmpty() && leu)
-            lido = ClienteIcms{documento, cliente, &rede(), Conexao::mudancasExternas(), pessoaFisica, atividade, mvaEstado};
+        leu = q.ativo();
     }
-    bool fornecedorExterior = false;
-    if (importacaoAlternativa) {
-        Consulta f(&rede());
-        if (abre(f, QStringLiteral("select pais from fornec where fantasia=") + Aspas(cliente))) {
-            const QString pais = Maiusculo(campos::T(f, u"pais"));
-            fornecedorExterior = !pais.isEmpty() && pais != QLatin1String("BRASIL");
-        } else if (LeituraFalhou(f)) {
-            return false;
-        }
-    }
-    const double A = TextoParaFloat(acrescimo);
-    const double importacaoCabecalho = TextoParaFloat(importacao);
+    // A table that could not be read (missing) is not kept: the next line asks again.
+    if (!documento.isEmpty() && leu)
+        lido = ClienteIcms{documento, c.cliente, &rede(), Conexao::mudancasExternas(), c.pessoaFisica, atividade,
+                           c.mvaEstado};
+    return true;
+}
 
-    // The sale headers of the number, with what they hold: when the header
-    // written below is a sale's and already holds the totals, it is left
-    // alone.  For the whole document on the shared connection they come
-    // with the lines, one aggregate row joined to each (a document has one
-    // header of its number; more, or no line, are read on their own).
-    const QString doDocumento = QStringLiteral("empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero);
-    const bool documentoInteiro = linha.trimmed().isEmpty();
-    const bool comCabecalho = documentoInteiro && (!conexao || conexao == &rede());
+bool fornecedorDoExterior(IcmsDoDocumento& c) {
+    if (!c.importacaoAlternativa) return true;
+    Consulta f(&rede());
+    if (abre(f, QStringLiteral("select pais from fornec where fantasia=") + Aspas(c.cliente))) {
+        const QString pais = Maiusculo(campos::T(f, u"pais"));
+        c.fornecedorExterior = !pais.isEmpty() && pais != QLatin1String("BRASIL");
+    } else if (LeituraFalhou(f)) {
+        return false;
+    }
+    return true;
+}
+
+// The sale headers of the number, with what they hold: when the header
+// written below is a sale's and already holds the totals, it is left
+// alone.  For the whole document on the shared connection they come
+// with the lines, one aggregate row joined to each (a document has one
+// header of its number; more, or no line, are read on their own).
+bool linhasECabecalhos(IcmsDoDocumento& c) {
+    LeiturasDoDocumento* leituras = c.leituras;
+    c.doDocumento = QStringLiteral("empresa=") + Aspas(c.empresa) + QStringLiteral(" and numero=") + Aspas(c.numero);
+    c.documentoInteiro = c.linha.trimmed().isEmpty();
+    c.comCabecalho = c.documentoInteiro && (!c.conexao || c.conexao == &rede());
+    const bool comCabecalho = c.comCabecalho;
     static const char16_t* const ColunasCabecalho[4] = {u"zv_hbc", u"zv_hicms", u"zv_hbcst", u"zv_hicmsst"};
     std::optional<SomasLinhas>* somas = leituras && comCabecalho ? &leituras->somas : nullptr;
     // A line's save reads its tax type, PIS/COFINS and DIFAL data with the
     // document, joined to that one line, and keeps the rows for it.
     const bool comPis = leituras && comCabecalho && leituras->linhas && !leituras->linhaPis.isEmpty();
     const LeituraPisCofins pis =
-        comPis ? leituraPisCofins(rede(), tabela, true, QStringLiteral("l.recno=") + Aspas(leituras->linhaPis) +
-                                                           QStringLiteral(" and "))
+        comPis ? leituraPisCofins(rede(), c.tabela, true, QStringLiteral("l.recno=") + Aspas(leituras->linhaPis) +
+                                                             QStringLiteral(" and "))
                : LeituraPisCofins{};
-    Consulta proprias(conexao ? conexao : &rede());
-    Consulta& linhas = leituras && comCabecalho && leituras->linhas ? *leituras->linhas : proprias;
+    c.linhas = leituras && comCabecalho && leituras->linhas ? leituras->linhas : &c.proprias;
+    Consulta& linhas = *c.linhas;
     // Another read of one line joins this one when the header it names is
     // the one this routine writes: the routine then tells what it wrote.
-    const QString cabecalho = tabelaCabecalho(tabela);
-    const bool juntas = leituras && comCabecalho && leituras->linhas && !leituras->colunasJuntas.isEmpty() &&
-                        cabecalho == QLatin1String("venda") &&
-                        leituras->cabecalhoJunto.compare(cabecalho, Qt::CaseInsensitive) == 0;
+    c.cabecalho = tabelaCabecalho(c.tabela);
+    c.juntas = leituras && comCabecalho && leituras->linhas && !leituras->colunasJuntas.isEmpty() &&
+               c.cabecalho == QLatin1String("venda") &&
+               leituras->cabecalhoJunto.compare(c.cabecalho, Qt::CaseInsensitive) == 0;
+    const bool juntas = c.juntas;
     if (leituras) {
         leituras->juntasLidas = false;
         leituras->escritasCabecalho.clear();
@@ -252,262 +302,289 @@ bool CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         "select l.tipo,l.Total,l.Icms,l.ReducaoBase,l.IcmsSubstituicao,l.Reducaoicmssubstituicao,l.mva,l.sittrib,l.vlipi,"
         "l.valorfrete,l.valorimportacao,l.despesaaduaneira,l.pisvpis,l.cofvcofins,l.userAltBaseReg,l.Empresa,l.Codigo,"
         "l.recno,l.ValorBCIcms,l.ValorIcms,l.ValorBCIcmsST,l.ValorIcmsST") +
-        (somas && documentoInteiro ? QStringLiteral(",l.VlDesconto,l.detalhada") : QString()) +
+        (somas && c.documentoInteiro ? QStringLiteral(",l.VlDesconto,l.detalhada") : QString()) +
         (comCabecalho ? QStringLiteral(",zc.zv_cabecalhos,zc.zv_hfrete,zc.zv_hbc,zc.zv_hicms,zc.zv_hbcst,zc.zv_hicmsst,"
                                        "zc.zv_hmarca")
                       : QString()) +
         (comPis ? QStringLiteral(",l.piscst,l.cofcst,") + pis.colunas : QString()) +
         (juntas ? leituras->colunasJuntas : QString()) +
-        QStringLiteral(" from ") + tabela + QStringLiteral(" l") +
+        QStringLiteral(" from ") + c.tabela + QStringLiteral(" l") +
         (comCabecalho ? QStringLiteral(" join (select count(*) as zv_cabecalhos,max(frete) as zv_hfrete,max(ValorBCIcms) as "
                                        "zv_hbc,max(ValorIcms) as zv_hicms,max(ValorBCIcmsST) as zv_hbcst,max(ValorIcmsST) as "
-                                       "zv_hicmsst,max(userAltBaseReg) as zv_hmarca from venda where ") + doDocumento +
+                                       "zv_hicmsst,max(userAltBaseReg) as zv_hmarca from venda where ") + c.doDocumento +
                             QStringLiteral(") zc")
                       : QString()) +
         (comPis ? pis.juncoes : QString()) + (juntas ? leituras->juncoesJuntas : QString());
-    const QString sql = documentoInteiro
-        ? colunas + QStringLiteral(" where l.empresa=") + Aspas(empresa) + QStringLiteral(" and l.numero=") +
-              Aspas(numero) + QStringLiteral(" and l.tipo<>'R'")
-        : colunas + QStringLiteral(" where l.recno=") + Aspas(linha);
+    const QString sql = c.documentoInteiro
+        ? colunas + QStringLiteral(" where l.empresa=") + Aspas(c.empresa) + QStringLiteral(" and l.numero=") +
+              Aspas(c.numero) + QStringLiteral(" and l.tipo<>'R'")
+        : colunas + QStringLiteral(" where l.recno=") + Aspas(c.linha);
     // Without its lines the routine would write the header as if there were none.
-    if (!abre(linhas, sql, conexao) && LeituraFalhou(linhas)) return false;
-    QList<CabecalhoIcms> cabecalhos;
-    bool cabecalhosLidos = false, juntasLidas = false;
-    double F = 0;
+    if (!abre(linhas, sql, c.conexao) && LeituraFalhou(linhas)) return false;
     if (comCabecalho && linhas.ativo() && !linhas.vazio() && linhas.campo(u"zv_cabecalhos").comoReal() <= 1) {
         linhas.primeiro();
-        cabecalhosLidos = true;
+        c.cabecalhosLidos = true;
         if (linhas.campo(u"zv_cabecalhos").comoReal() == 1) {
-            F = N(linhas, u"zv_hfrete");
-            cabecalhos << cabecalhoIcms(linhas, ColunasCabecalho, u"zv_hmarca");
+            c.F = N(linhas, u"zv_hfrete");
+            c.cabecalhos << cabecalhoIcms(linhas, ColunasCabecalho, u"zv_hmarca");
             // Which header of the number the joins brought, the caller sees.
-            juntasLidas = juntas;
+            c.juntasLidas = juntas;
         }
     } else {
         Consulta vendas(&rede());
         if (abre(vendas, QStringLiteral("select frete,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,userAltBaseReg from venda "
-                                        "where ") + doDocumento))
-            F = N(vendas, u"frete");
+                                        "where ") + c.doDocumento))
+            c.F = N(vendas, u"frete");
         else if (LeituraFalhou(vendas))
             return false;
-        cabecalhosLidos = vendas.ativo();
-        if (cabecalhosLidos)
-            for (vendas.primeiro(); !vendas.eof(); vendas.proximo()) cabecalhos << cabecalhoIcms(vendas, ColunasIcms, u"userAltBaseReg");
+        c.cabecalhosLidos = vendas.ativo();
+        if (c.cabecalhosLidos)
+            for (vendas.primeiro(); !vendas.eof(); vendas.proximo())
+                c.cabecalhos << cabecalhoIcms(vendas, ColunasIcms, u"userAltBaseReg");
     }
     // The document's sums come from the same rows: the caller's totals need
     // not read them again.
-    if (somas && linha.trimmed().isEmpty() && linhas.ativo()) {
+    if (somas && c.linha.trimmed().isEmpty() && linhas.ativo()) {
         SomasLinhas s;
         for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) SomaLinha(s, linhas);
         *somas = s;
     }
+    return true;
+}
 
-    // The products whose fixed base and kind the own ICMS needs (lines with
-    // a rate, neither imported nor under the alternative import rule), read
-    // in one statement: the row each line's company and code finds first.
-    struct Produto {
-        double baseFixa = 0;
-        QString tipo;
+// The products whose fixed base and kind the own ICMS needs (lines with
+// a rate, neither imported nor under the alternative import rule), read
+// in one statement: the row each line's company and code finds first.
+bool produtosDasLinhas(IcmsDoDocumento& c) {
+    Consulta& linhas = *c.linhas;
+    if (!linhas.ativo()) return true;
+    QStringList precisam;
+    for (linhas.primeiro(); !linhas.eof(); linhas.proximo())
+        if (campos::T(linhas, u"tipo") != QLatin1String("R") && !(c.importacaoAlternativa && c.fornecedorExterior) &&
+            !(N(linhas, u"valorimportacao") > 0) && N(linhas, u"Icms") > 0)
+            precisam << Aspas(campos::T(linhas, u"recno"));
+    if (precisam.isEmpty()) return true;
+    Consulta p(c.conexao ? c.conexao : &rede());
+    if (abre(p, QStringLiteral("select l.recno as linha,p.BaseCalculoIcmsFixa,p.tipoproduto from ") + c.tabela +
+                    QStringLiteral(" l join estoque p on p.recno=(select e.recno from estoque e where "
+                                   "e.Empresa=l.Empresa and e.Codigo=l.Codigo limit 1) where l.recno in (") +
+                    precisam.join(u',') + u')',
+             c.conexao))
+        for (p.primeiro(); !p.eof(); p.proximo())
+            c.produtos.insert(campos::T(p, u"linha"), {N(p, u"BaseCalculoIcmsFixa"), campos::T(p, u"tipoproduto")});
+    // Lines without their product would be written without own ICMS.
+    else if (LeituraFalhou(p))
+        return false;
+    return true;
+}
+
+LinhaIcms linhaIcms(const IcmsDoDocumento& c) {
+    const Consulta& linhas = *c.linhas;
+    const QString sittrib = campos::T(linhas, u"sittrib");
+    return {.T = N(linhas, u"Total"), .p = N(linhas, u"Icms"), .RB = N(linhas, u"ReducaoBase"),
+            .pST = N(linhas, u"IcmsSubstituicao"), .RST = N(linhas, u"Reducaoicmssubstituicao"),
+            .IPI = N(linhas, u"vlipi"), .vf = N(linhas, u"valorfrete"), .vimp = N(linhas, u"valorimportacao"),
+            .m = std::max(N(linhas, u"mva"), c.mvaEstado), .sittrib = sittrib, .recno = campos::T(linhas, u"recno"),
+            .destaca = CstDestacaIcms(sittrib), .comSt = CstComSubstituicao(sittrib),
+            .digitada = Maiusculo(campos::T(linhas, u"userAltBaseReg")) == QLatin1String("S"), .l = {}};
+}
+
+// ICMS-ST
+void icmsStDaLinha(IcmsDoDocumento& c) {
+    LinhaIcms& a = c.atual;
+    ValoresIcms& l = a.l;
+    const double T = a.T, p = a.p, RB = a.RB, pST = a.pST, RST = a.RST, m = a.m, F = c.F;
+    if (!(pST > 0)) return;
+    const double s0 = c.comFrete ? a.vf + T + F : T;
+    double B = (c.pessoaFisica && RB > 0 && c.reducaoCpf) ? s0 - s0 * RB / 100 : s0;
+    if (RST > 0) {
+        B = B - B * RST / 100;
+        B = B + a.IPI;
+        B = B * (1 + m);
+        if (a.comSt) {
+            TotalBaseIcmsSt += B;
+            l.baseSt = B;
+            if (!c.retido) {
+                TotalIcmsSt = Arredonda2(TotalIcmsSt + pST * B / 100);
+                l.valorSt = Arredonda2(pST * B / 100);
+            } else {
+                const double X = p / 100 * (T - T * RB / 100);
+                l.valorSt = Absoluto(Arredonda2(pST * B / 100 - X));
+                TotalIcmsSt += l.valorSt;
+            }
+        }
+    } else {
+        B = B + a.IPI;
+        B = B * (1 + m);
+        if (a.comSt) {
+            TotalBaseIcmsSt = Arredonda4(TotalBaseIcmsSt + B);
+            TotalIcmsSt += pST * B / 100;
+            l.baseSt = Arredonda4(B);
+            l.valorSt = pST * B / 100;
+            if (c.retido) {
+                const double X = c.comFrete ? p * (a.vf + T + F) / 100 : p * T / 100;
+                TotalIcmsSt = Arredonda2(TotalIcmsSt - X);
+                l.valorSt = Arredonda2(l.valorSt - X);
+            }
+        }
+    }
+}
+
+// Own ICMS
+void icmsProprioDaLinha(IcmsDoDocumento& c) {
+    LinhaIcms& a = c.atual;
+    ValoresIcms& l = a.l;
+    const Consulta& linhas = *c.linhas;
+    double T = a.T;
+    const double p = a.p, RB = a.RB, RST = a.RST, IPI = a.IPI, vf = a.vf, vimp = a.vimp, m = a.m, F = c.F;
+    const bool destaca = a.destaca, comFrete = c.comFrete, comAcrescimo = c.comAcrescimo;
+    const auto stImportacao = [&](double B, double V) {
+        if (m <= 0) return;
+        B = B * (1 + m);
+        B = B - B * RST / 100;
+        if (!a.comSt) return;
+        TotalBaseIcmsSt += B;
+        TotalIcmsSt = Arredonda2(TotalIcmsSt + p * B / 100 - V);
+        l.baseSt = B;
+        l.valorSt = Arredonda2(p * B / 100 - V);
     };
-    QHash<QString, Produto> produtos;
-    if (linhas.ativo()) {
-        QStringList precisam;
-        for (linhas.primeiro(); !linhas.eof(); linhas.proximo())
-            if (campos::T(linhas, u"tipo") != QLatin1String("R") && !(importacaoAlternativa && fornecedorExterior) &&
-                !(N(linhas, u"valorimportacao") > 0) && N(linhas, u"Icms") > 0)
-                precisam << Aspas(campos::T(linhas, u"recno"));
-        if (!precisam.isEmpty()) {
-            Consulta p(conexao ? conexao : &rede());
-            if (abre(p, QStringLiteral("select l.recno as linha,p.BaseCalculoIcmsFixa,p.tipoproduto from ") + tabela +
-                            QStringLiteral(" l join estoque p on p.recno=(select e.recno from estoque e where "
-                                           "e.Empresa=l.Empresa and e.Codigo=l.Codigo limit 1) where l.recno in (") +
-                            precisam.join(u',') + u')',
-                     conexao))
-                for (p.primeiro(); !p.eof(); p.proximo())
-                    produtos.insert(campos::T(p, u"linha"), {N(p, u"BaseCalculoIcmsFixa"), campos::T(p, u"tipoproduto")});
-            // Lines without their product would be written without own ICMS.
-            else if (LeituraFalhou(p))
-                return false;
+    const auto proprio = [&](double base, double valor) {
+        TotalBaseIcms += base;
+        TotalIcms += valor;
+        l.base = base;
+        l.valor = valor;
+    };
+    if (c.importacaoAlternativa && c.fornecedorExterior) {
+        double B = T + vf + IPI + vimp + N(linhas, u"pisvpis") + N(linhas, u"cofvcofins") +
+                   N(linhas, u"despesaaduaneira");
+        B = B / (100 - p) * 100;
+        const double V = p * B / 100;
+        proprio(B, V);
+        stImportacao(B, V);
+    } else if (vimp > 0) {
+        const double B = (T + vimp + IPI) / (100 - p) * 100;
+        double V = 0;
+        if (destaca) {
+            V = p * B / 100;
+            proprio(B, V);
+        }
+        stImportacao(B, V);
+    } else if (p > 0) {
+        const auto produto = c.produtos.constFind(a.recno);
+        if (produto == c.produtos.cend()) return;
+        const double BF = produto->baseFixa;
+        if (BF > 0 && destaca) {
+            const double S = comFrete ? BF + vf + F : BF;
+            proprio(S, p * S / 100);
+            return;
+        }
+        if (campos::T(linhas, u"tipo") == QLatin1String("2")) {
+            if (produto->tipo == QLatin1String("Consumo") && destaca) T += IPI;
+        } else if (destaca && ((c.comIpi && c.pessoaFisica) || c.atividadeComIpi)) {
+            T += IPI;
+        }
+        if (RB > 0) {
+            if (destaca) {
+                double S = comFrete ? vf + T + F : T;
+                if (comFrete && comAcrescimo) S += c.A;
+                const double R = S - S * RB / 100;
+                proprio(R, p / 100 * R);
+            }
+        } else if (a.sittrib.mid(1, 2) != QLatin1String("40") && destaca) {
+            if (comFrete) {
+                double S = vf + T + F;
+                if (comAcrescimo) S += c.A;
+                proprio(S, p / 100 * S);
+            } else if (c.importacaoCabecalho == 0) {
+                double S = T;
+                if (comAcrescimo) S += c.A;
+                proprio(S, p / 100 * S);
+            }
         }
     }
+}
 
-    ValoresIcms soma;  // what the lines hold after this call
-    if (linhas.ativo()) {
-        for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
-            if (campos::T(linhas, u"tipo") == QLatin1String("R")) continue;
-            double T = N(linhas, u"Total");
-            const double p = N(linhas, u"Icms"), RB = N(linhas, u"ReducaoBase");
-            const double pST = N(linhas, u"IcmsSubstituicao"), RST = N(linhas, u"Reducaoicmssubstituicao");
-            const double IPI = N(linhas, u"vlipi"), vf = N(linhas, u"valorfrete");
-            const double vimp = N(linhas, u"valorimportacao");
-            const QString sittrib = campos::T(linhas, u"sittrib");
-            const bool destaca = CstDestacaIcms(sittrib), comSt = CstComSubstituicao(sittrib);
-            const bool digitada = Maiusculo(campos::T(linhas, u"userAltBaseReg")) == QLatin1String("S");
-            const QString recno = campos::T(linhas, u"recno");
-            const double m = std::max(N(linhas, u"mva"), mvaEstado);
-            ValoresIcms l;
-
-            // ICMS-ST
-            if (pST > 0) {
-                const double s0 = comFrete ? vf + T + F : T;
-                double B = (pessoaFisica && RB > 0 && reducaoCpf) ? s0 - s0 * RB / 100 : s0;
-                if (RST > 0) {
-                    B = B - B * RST / 100;
-                    B = B + IPI;
-                    B = B * (1 + m);
-                    if (comSt) {
-                        TotalBaseIcmsSt += B;
-                        l.baseSt = B;
-                        if (!retido) {
-                            TotalIcmsSt = Arredonda2(TotalIcmsSt + pST * B / 100);
-                            l.valorSt = Arredonda2(pST * B / 100);
-                        } else {
-                            const double X = p / 100 * (T - T * RB / 100);
-                            l.valorSt = Absoluto(Arredonda2(pST * B / 100 - X));
-                            TotalIcmsSt += l.valorSt;
-                        }
-                    }
-                } else {
-                    B = B + IPI;
-                    B = B * (1 + m);
-                    if (comSt) {
-                        TotalBaseIcmsSt = Arredonda4(TotalBaseIcmsSt + B);
-                        TotalIcmsSt += pST * B / 100;
-                        l.baseSt = Arredonda4(B);
-                        l.valorSt = pST * B / 100;
-                        if (retido) {
-                            const double X = comFrete ? p * (vf + T + F) / 100 : p * T / 100;
-                            TotalIcmsSt = Arredonda2(TotalIcmsSt - X);
-                            l.valorSt = Arredonda2(l.valorSt - X);
-                        }
-                    }
-                }
-            }
-
-            // Own ICMS
-            const auto stImportacao = [&](double B, double V) {
-                if (m <= 0) return;
-                B = B * (1 + m);
-                B = B - B * RST / 100;
-                if (!comSt) return;
-                TotalBaseIcmsSt += B;
-                TotalIcmsSt = Arredonda2(TotalIcmsSt + p * B / 100 - V);
-                l.baseSt = B;
-                l.valorSt = Arredonda2(p * B / 100 - V);
-            };
-            const auto proprio = [&](double base, double valor) {
-                TotalBaseIcms += base;
-                TotalIcms += valor;
-                l.base = base;
-                l.valor = valor;
-            };
-            if (importacaoAlternativa && fornecedorExterior) {
-                double B = T + vf + IPI + vimp + N(linhas, u"pisvpis") + N(linhas, u"cofvcofins") +
-                           N(linhas, u"despesaaduaneira");
-                B = B / (100 - p) * 100;
-                const double V = p * B / 100;
-                proprio(B, V);
-                stImportacao(B, V);
-            } else if (vimp > 0) {
-                const double B = (T + vimp + IPI) / (100 - p) * 100;
-                double V = 0;
-                if (destaca) {
-                    V = p * B / 100;
-                    proprio(B, V);
-                }
-                stImportacao(B, V);
-            } else if (p > 0) {
-                if (const auto produto = produtos.constFind(recno); produto != produtos.cend()) {
-                    const double BF = produto->baseFixa;
-                    if (BF > 0 && destaca) {
-                        const double S = comFrete ? BF + vf + F : BF;
-                        proprio(S, p * S / 100);
-                    } else {
-                        if (campos::T(linhas, u"tipo") == QLatin1String("2")) {
-                            if (produto->tipo == QLatin1String("Consumo") && destaca) T += IPI;
-                        } else if (destaca && ((comIpi && pessoaFisica) || atividadeComIpi)) {
-                            T += IPI;
-                        }
-                        if (RB > 0) {
-                            if (destaca) {
-                                double S = comFrete ? vf + T + F : T;
-                                if (comFrete && comAcrescimo) S += A;
-                                const double R = S - S * RB / 100;
-                                proprio(R, p / 100 * R);
-                            }
-                        } else if (sittrib.mid(1, 2) != QLatin1String("40") && destaca) {
-                            if (comFrete) {
-                                double S = vf + T + F;
-                                if (comAcrescimo) S += A;
-                                proprio(S, p / 100 * S);
-                            } else if (importacaoCabecalho == 0) {
-                                double S = T;
-                                if (comAcrescimo) S += A;
-                                proprio(S, p / 100 * S);
-                            }
-                        }
-                    }
-                }
-            }
-
-            // Writing the line.  A line the user typed keeps its values, and
-            // the header then carries what the line holds, so that the
-            // document totals and the sum of its items agree.
-            if (l.base > 0 || l.baseSt > 0) {
-                l = {aproxima(l.base), aproxima(l.valor), aproxima(l.baseSt), aproxima(l.valorSt)};
-                if (!digitada) {
-                    soma.base += l.base;
-                    soma.valor += l.valor;
-                    soma.baseSt += l.baseSt;
-                    soma.valorSt += l.valorSt;
-                }
-            }
-            if (digitada) {
-                soma.base += N(linhas, u"ValorBCIcms");
-                soma.valor += N(linhas, u"ValorIcms");
-                soma.baseSt += N(linhas, u"ValorBCIcmsST");
-                soma.valorSt += N(linhas, u"ValorIcmsST");
-            } else if (simples && (l.base > 0 || l.baseSt > 0)) {
-                if (!guardados(linhas, nullptr))
-                    if (!ExecutaSql(QStringLiteral("update ") + tabela +
-                                    QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null where recno=") +
-                                    Aspas(recno))) return false;
-            } else if (!guardados(linhas, &l)) {
-                if (!ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ValorBCIcms=") + FloatSql(l.base) +
-                                QStringLiteral(",ValorIcms=") + FloatSql(l.valor) + QStringLiteral(",ValorBCIcmsST=") +
-                                FloatSql(l.baseSt) + QStringLiteral(",ValorIcmsST=") + FloatSql(l.valorSt) +
-                                QStringLiteral(" where recno=") + Aspas(recno))) return false;
-            }
-            TotalIpi += IPI;
+// Writing the line.  A line the user typed keeps its values, and the
+// header then carries what the line holds, so that the document totals
+// and the sum of its items agree.
+bool gravaIcmsDaLinha(IcmsDoDocumento& c) {
+    const Consulta& linhas = *c.linhas;
+    LinhaIcms& a = c.atual;
+    ValoresIcms& l = a.l;
+    ValoresIcms& soma = c.soma;
+    if (l.base > 0 || l.baseSt > 0) {
+        l = {aproxima(l.base), aproxima(l.valor), aproxima(l.baseSt), aproxima(l.valorSt)};
+        if (!a.digitada) {
+            soma.base += l.base;
+            soma.valor += l.valor;
+            soma.baseSt += l.baseSt;
+            soma.valorSt += l.valorSt;
         }
     }
+    if (a.digitada) {
+        soma.base += N(linhas, u"ValorBCIcms");
+        soma.valor += N(linhas, u"ValorIcms");
+        soma.baseSt += N(linhas, u"ValorBCIcmsST");
+        soma.valorSt += N(linhas, u"ValorIcmsST");
+    } else if (c.simples && (l.base > 0 || l.baseSt > 0)) {
+        if (!guardados(linhas, nullptr))
+            if (!ExecutaSql(QStringLiteral("update ") + c.tabela +
+                            QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null where recno=") +
+                            Aspas(a.recno))) return false;
+    } else if (!guardados(linhas, &l)) {
+        if (!ExecutaSql(QStringLiteral("update ") + c.tabela + QStringLiteral(" set ValorBCIcms=") + FloatSql(l.base) +
+                        QStringLiteral(",ValorIcms=") + FloatSql(l.valor) + QStringLiteral(",ValorBCIcmsST=") +
+                        FloatSql(l.baseSt) + QStringLiteral(",ValorIcmsST=") + FloatSql(l.valorSt) +
+                        QStringLiteral(" where recno=") + Aspas(a.recno))) return false;
+    }
+    TotalIpi += a.IPI;
+    return true;
+}
 
+bool icmsDasLinhas(IcmsDoDocumento& c) {
+    Consulta& linhas = *c.linhas;
+    if (!linhas.ativo()) return true;
+    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+        if (campos::T(linhas, u"tipo") == QLatin1String("R")) continue;
+        c.atual = linhaIcms(c);
+        icmsStDaLinha(c);
+        icmsProprioDaLinha(c);
+        if (!gravaIcmsDaLinha(c)) return false;
+    }
+    return true;
+}
+
+// The document's totals, and the headers of the number that do not hold
+// them yet.
+bool icmsDoCabecalho(IcmsDoDocumento& c) {
+    const QString& cabecalho = c.cabecalho;
+    LeiturasDoDocumento* leituras = c.leituras;
     TotalBaseIcms = std::max(TotalBaseIcms, 0.0);
     if (TotalBaseIcms == 0) TotalIcms = 0;
     if (TotalBaseIcmsSt == 0) TotalIcmsSt = 0;
 
     if (cabecalho.isEmpty()) return true;
-    const QString onde = QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") +
-                         Aspas(empresa) + QStringLiteral(" and  (userAltBaseReg<>'S' or userAltBaseReg is null)");
+    const QString onde = QStringLiteral(" where numero=") + Aspas(c.numero) + QStringLiteral(" and empresa=") +
+                         Aspas(c.empresa) + QStringLiteral(" and  (userAltBaseReg<>'S' or userAltBaseReg is null)");
     const QString nulos =
         QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null");
     // Whether every header the statement would change already holds the
     // values (nullptr: nulls); a header the user typed is not changed by it.
     const auto cabecalhosGuardados = [&](const ValoresIcms* v) {
-        if (cabecalho != QLatin1String("venda") || !cabecalhosLidos) return false;
-        for (const CabecalhoIcms& h : cabecalhos)
+        if (cabecalho != QLatin1String("venda") || !c.cabecalhosLidos) return false;
+        for (const CabecalhoIcms& h : c.cabecalhos)
             if (!h.digitado && !guardados(h.valores, v)) return false;
         return true;
     };
     // What the joined header holds after the statement, when it changes
     // it: the columns keep four places, as the text of a cents value has.
     const auto escritas = [&](const ValoresIcms* v) {
-        if (!juntasLidas || cabecalhos.constFirst().digitado) return;
+        if (!c.juntasLidas || c.cabecalhos.constFirst().digitado) return;
         const double valores[] = {v ? v->base : 0, v ? v->valor : 0, v ? v->baseSt : 0, v ? v->valorSt : 0};
         for (int i = 0; i < 4; ++i) {
             const Dinheiro d = Dinheiro::deDouble(valores[i]);
             if (v && !(std::fabs(d.paraDouble() - valores[i]) < 1e-9)) {
-                juntasLidas = false;
+                c.juntasLidas = false;
                 return;
             }
             leituras->escritasCabecalho << qMakePair(QString::fromUtf16(ColunasIcms[i]),
@@ -515,12 +592,12 @@ bool CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         }
     };
     if (TotalBaseIcms > 0 || TotalBaseIcmsSt > 0) {
-        TotalBaseIcms = aproxima(soma.base);
-        TotalIcms = aproxima(soma.valor);
-        TotalBaseIcmsSt = aproxima(soma.baseSt);
-        TotalIcmsSt = aproxima(soma.valorSt);
+        TotalBaseIcms = aproxima(c.soma.base);
+        TotalIcms = aproxima(c.soma.valor);
+        TotalBaseIcmsSt = aproxima(c.soma.baseSt);
+        TotalIcmsSt = aproxima(c.soma.valorSt);
         const ValoresIcms totais{TotalBaseIcms, TotalIcms, TotalBaseIcmsSt, TotalIcmsSt};
-        if (simples) {
+        if (c.simples) {
             if (!cabecalhosGuardados(nullptr)) {
                 if (!ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return false;
                 escritas(nullptr);
@@ -536,8 +613,23 @@ bool CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         if (!ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde)) return false;
         escritas(nullptr);
     }
-    if (juntas) leituras->juntasLidas = juntasLidas;
+    if (c.juntas) leituras->juntasLidas = c.juntasLidas;
     return true;
+}
+
+}  // namespace
+
+bool CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
+                       const QString& numero, const QString& acrescimo, const QString& importacao,
+                       const QString& linha, Conexao* conexao, LeiturasDoDocumento* leituras) {
+    TotalBaseIcms = TotalIcms = TotalBaseIcmsSt = TotalIcmsSt = TotalIpi = 0;
+    if (!nomeTabelaValido(tabela)) return false;
+
+    IcmsDoDocumento c(tabela, cliente, empresa, numero, linha, conexao, leituras);
+    if (!clienteDoDocumento(c) || !fornecedorDoExterior(c)) return false;
+    c.A = TextoParaFloat(acrescimo);
+    c.importacaoCabecalho = TextoParaFloat(importacao);
+    return linhasECabecalhos(c) && produtosDasLinhas(c) && icmsDasLinhas(c) && icmsDoCabecalho(c);
 }
 
 QString TextoImpostosNaoCalculados(const QString& numero) {

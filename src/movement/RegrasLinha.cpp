@@ -476,339 +476,411 @@ QHash<const TEstoqueArq*, ComissaoBase>& comissoes() {
 
 }  // namespace
 
-bool DetGravado(TEstoqueArq& arq, Consulta& linha, LiberacaoDescontoLinha* liberacao) {
-    const QString nome = arq.tipo().TextoTipo;
-    const QString tabela = tabelaLinhas(arq);
-    const QString cabecalho = arq.tipo().TabelaMovimento;
-    Consulta& venda = arq.Venda;
-    const QString recno = T(linha, u"recno"), codigo = T(linha, u"Codigo"), tipo = T(linha, u"tipo");
-    const QString e = empresaEstoque(linha);
-    const double qtde = N(linha, u"Qtde");
-    const double delta = qtde * relacao(linha) - arq.QtdeItemAnterior;
+namespace {
 
-    Transacao t(rede());
+// What the steps of a line's save share: the document and its line, the
+// unit they write in with its running result, and what one step read or
+// wrote for a later one.
+struct LinhaEmGravacao {
+    LinhaEmGravacao(TEstoqueArq& a, Consulta& l)
+        : arq(a), linha(l), venda(a.Venda), nome(a.tipo().TextoTipo), tabela(tabelaLinhas(a)),
+          cabecalho(a.tipo().TabelaMovimento), recno(T(l, u"recno")), codigo(T(l, u"Codigo")), tipo(T(l, u"tipo")),
+          e(empresaEstoque(l)), qtde(N(l, u"Qtde")), delta(qtde * relacao(l) - a.QtdeItemAnterior) {}
+
+    TEstoqueArq& arq;
+    Consulta& linha;
+    Consulta& venda;
+    const QString nome, tabela, cabecalho, recno, codigo, tipo;
+    const QString e;  // the line's stock company
+    const double qtde, delta;
+
+    Transacao t{rede()};
     bool ok = t.iniciada();
-    const auto executa = [&](const QString& sql) { ok = ExecutaSql(sql) && ok; };
+    void executa(const QString& sql) { ok = ExecutaSql(sql) && ok; }
+
+    // The document's lines as the taxes read them, with the totalling's sums.
+    Consulta proprias{&rede()};
+    Consulta* linhasLidas = nullptr;
+    LeiturasDoDocumento leituras;
+    double icmsStDocumento = 0;
+    Dinheiro totalDosItens;
+
+    // The line's product, as the stock steps read it.
+    QString colunasProduto;
+    bool semLote = false;
+    Consulta lido{&rede()};
+    const Consulta* emUso = nullptr;
+
+    // What the header's commission ends as in this unit, for its value.
+    double comissaoFinal = 0;
+    std::optional<double> vlComissaoGravado;
+    bool kitIncluido = false;
+};
+
+void comecaGravacao(LinhaEmGravacao& g) {
     // The line's own write is done: from here on, whatever names the lines'
     // table sends the list back to the server for its rows.
-    if (arq.LinhaSalvaAtual) arq.LinhaSalvaAtual->arma(recno);
+    if (g.arq.LinhaSalvaAtual) g.arq.LinhaSalvaAtual->arma(g.recno);
 
     avisoLote().clear();
-    arq.QtdeAntesEdicao = 0;
+    g.arq.QtdeAntesEdicao = 0;
     UnidadeRelacionadaEscolhida.clear();
-    VendedorItem = T(linha, u"Vendedor");
+    VendedorItem = T(g.linha, u"Vendedor");
+}
 
-    // Taxes.  The header totals follow the lines the engine's totalling sums.
-    // The document's lines are read once for the taxes, the total's sums and
-    // this line's tax type, PIS/COFINS and DIFAL data.
-    // The totalling's header row, sum and this line's row come with it too,
-    // kept with the line's row until the list takes it.
-    Consulta proprias(&rede());
-    Consulta& linhasLidas = arq.LinhaSalvaAtual ? arq.LinhaSalvaAtual->documento() : proprias;
-    LeiturasDoDocumento leituras;
-    leituras.linhaPis = TabelaPisCofins(tipo) == tabela ? recno : QString();
+// Taxes.  The header totals follow the lines the engine's totalling sums.
+// The document's lines are read once for the taxes, the total's sums and
+// this line's tax type, PIS/COFINS and DIFAL data.
+// The totalling's header row, sum and this line's row come with it too,
+// kept with the line's row until the list takes it.
+// A step that fails answers false: the guard gives the whole unit up.
+bool impostos(LinhaEmGravacao& g) {
+    Consulta& venda = g.venda;
+    g.linhasLidas = g.arq.LinhaSalvaAtual ? &g.arq.LinhaSalvaAtual->documento() : &g.proprias;
+    Consulta& linhasLidas = *g.linhasLidas;
+    LeiturasDoDocumento& leituras = g.leituras;
+    leituras.linhaPis = TabelaPisCofins(g.tipo) == g.tabela ? g.recno : QString();
     leituras.linhas = &linhasLidas;
-    arq.JuntaLeituraTotais(T(venda, u"recno"), recno, leituras);
-    // A step that fails leaves here: the guard gives the whole unit up.
-    if (!CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
+    g.arq.JuntaLeituraTotais(T(venda, u"recno"), g.recno, leituras);
+    if (!CalcularIcmsItens(g.tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
                            T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"), QString(), nullptr, &leituras))
         return false;
-    const double icmsStDocumento = TotalIcmsSt;
-    bool kitIncluido = false;
+    g.icmsStDocumento = TotalIcmsSt;
     // The stored header total follows its lines inside the line's unit: a
     // header that says 30 over lines of 40 would be paid and invoiced wrong.
-    if (!arq.TotalizaMovimento(T(venda, u"recno"), true, &leituras)) return false;
+    if (!g.arq.TotalizaMovimento(T(venda, u"recno"), true, &leituras)) return false;
     // What the header holds now, stored and shown alike (the totalling
     // writes the row and takes it into the list, or reads the list again).
-    const Dinheiro totalDosItens = DinheiroCampo(venda, u"total");
+    g.totalDosItens = DinheiroCampo(venda, u"total");
     const bool pisLido = !leituras.linhaPis.isEmpty() && linhasLidas.ativo() && linhasLidas.temCampo(u"zv_tributo") &&
-                         linhasLidas.localiza(QStringLiteral("recno"), recno);
-    if (!DefinirCstPisCofins(recno, tipo, true, pisLido ? &linhasLidas : nullptr)) return false;
-    if (arq.tela.Status) arq.tela.Status(QStringLiteral("Gravado"));
+                         linhasLidas.localiza(QStringLiteral("recno"), g.recno);
+    if (!DefinirCstPisCofins(g.recno, g.tipo, true, pisLido ? &linhasLidas : nullptr)) return false;
+    if (g.arq.tela.Status) g.arq.tela.Status(QStringLiteral("Gravado"));
+    return true;
+}
 
-    const QString colunasProduto = QStringLiteral(
+void produtoDaLinha(LinhaEmGravacao& g) {
+    g.colunasProduto = QStringLiteral(
         "select codigo,empresa,descricao,unidade,validade,tipoproduto,ipi,precocompra,saldo,reservado,recno from estoque "
-        "where Codigo=") + Aspas(codigo) + QStringLiteral(" and Empresa=") + Aspas(e);
+        "where Codigo=") + Aspas(g.codigo) + QStringLiteral(" and Empresa=") + Aspas(g.e);
     // A new line was inserted just now with the dataset's lot as text (a
     // null as ''): an empty one is already what the row holds.
-    const Campo loteLinha = linha.campoSeExiste(u"Lote");
-    const bool semLote = linha.estado() == EstadoConsulta::Insercao && loteLinha.valido() &&
-                         loteLinha.tipo() == TipoCampo::Texto && loteLinha.comoTexto().isEmpty();
-    const auto lote = [&](const QString& operacao, const Consulta& produto) {
-        bool falhou = false;
-        if (!AtualizarSaldoValidade(operacao, e, codigo, T(linha, u"Lote"), QString(), T(produto, u"tipoproduto"),
-                                    TruncaDecimais(delta), &avisoLote(), &falhou)) {
-            if (falhou) ok = false;
-            else if (!semLote)
-                executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
-        }
-    };
-
+    const Campo loteLinha = g.linha.campoSeExiste(u"Lote");
+    g.semLote = g.linha.estado() == EstadoConsulta::Insercao && loteLinha.valido() &&
+                loteLinha.tipo() == TipoCampo::Texto && loteLinha.comoTexto().isEmpty();
     // The product of the line's stock company: the row the checks read when it is that one.
-    Consulta lido(&rede());
-    const Consulta* emUso = ProdutoEmUso::de(codigo, e);
-    // A product that could not be read fails the save: "no product" would
-    // leave the line without its stock.
-    const auto abreProduto = [&]() -> const Consulta* {
-        if (emUso) return emUso;
-        if (abre(lido, colunasProduto)) return &lido;
-        if (LeituraFalhou(lido)) ok = false;
-        return nullptr;
-    };
+    g.emUso = ProdutoEmUso::de(g.codigo, g.e);
+}
 
-    if (NomesEntrada.contains(nome)) {
-        if (nome == QLatin1String("Compra") && ConfigGlobal.CompraAlteraEstoqueFornecedor) {
-            const QString visiveis = FiltroEmpresasVisiveis.trimmed().isEmpty()
-                                         ? QStringLiteral("Empresa=") + Aspas(e) : FiltroEmpresasVisiveis;
-            executa(QStringLiteral("update estoque set fornecedor=") + Aspas(T(venda, u"cliente")) +
-                    QStringLiteral(",atualizado=") + Aspas(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))) +
-                    QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and ") + visiveis);
-        }
-        const QString serial = T(linha, u"CodigoFornecedor");
-        if (nome == QStringLiteral("Devolução Venda Consignada") && !serial.isEmpty()) {
-            const std::optional<QString> sql = serialDeVolta(e, codigo, serial, QString());
-            if (!sql) ok = false;
-            else if (!sql->isEmpty()) executa(*sql);
-        }
-        const Consulta* p = abreProduto();
-        if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
-            const Consulta& produto = *p;
-            // The product row is written without the replication journal.
-            QStringList mudancas;
-            if (nome == QLatin1String("Compra"))
-                mudancas << QStringLiteral("Validade=") + DataSql(T(venda, u"DATA"));
-            if (N(linha, u"Ipi") > 0) mudancas << QStringLiteral("IPI=") + FloatSql(N(linha, u"Ipi"));
-            if (ConfigGlobal.compramudavalor &&
-                (nome == QLatin1String("Compra") || nome == QLatin1String("Entrada Interna") ||
-                 nome == QStringLiteral("Transferência Entrada"))) {
-                const double preco = N(linha, u"PrecoVenda");
-                const double liquido = preco - N(linha, u"Desconto") * preco / 100;
-                const double rel = N(linha, u"qtderelacionada");
-                mudancas << QStringLiteral("PrecoCompra=") + FloatSql(ArredondaModo(2, rel > 0 ? liquido / rel : liquido));
-            }
-            if (!mudancas.isEmpty())
-                ok = ExecutaSqlSemReplicacao(QStringLiteral("update estoque set ") + mudancas.join(u',') +
-                                                 QStringLiteral(" where recno=") + Aspas(T(produto, u"recno"))) && ok;
-            lote(QStringLiteral("+"), produto);
-            ok = AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(delta), tipo,
-                                       QString()) && ok;
-        }
-        // The sale prices follow the cost just bought, with the line; without
-        // any formula the user is told after the save (AvisosLinhaGravada).
-        if (ok && nome == QLatin1String("Compra") && arq.CompraCalculaVenda && FormulaPrecoConfigurada())
-            ok = CalcularPrecoMovimento(tabela, T(venda, u"empresa"), T(venda, u"Numero"));
-    } else if (NomesSaida.contains(nome)) {
-        const Consulta* p = abreProduto();
-        if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
-            const Consulta& produto = *p;
-            lote(QStringLiteral("-"), produto);
-            // A reservation rebuilds every reserved quantity from the lines
-            // (AtualizarSaldoEstoque), which this line is already one of.
-            ok = AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(delta), tipo,
-                                       QString()) && ok;
-        }
+// A product that could not be read fails the save: "no product" would
+// leave the line without its stock.
+const Consulta* abreProduto(LinhaEmGravacao& g) {
+    if (g.emUso) return g.emUso;
+    if (abre(g.lido, g.colunasProduto)) return &g.lido;
+    if (LeituraFalhou(g.lido)) g.ok = false;
+    return nullptr;
+}
+
+void loteDaLinha(LinhaEmGravacao& g, const QString& operacao, const Consulta& produto) {
+    bool falhou = false;
+    if (!AtualizarSaldoValidade(operacao, g.e, g.codigo, T(g.linha, u"Lote"), QString(), T(produto, u"tipoproduto"),
+                                TruncaDecimais(g.delta), &avisoLote(), &falhou)) {
+        if (falhou) g.ok = false;
+        else if (!g.semLote)
+            g.executa(QStringLiteral("update ") + g.tabela + QStringLiteral(" set lote='' where recno=") + Aspas(g.recno));
     }
+}
 
-    // The twin line of an internal transfer follows the quantity.
+void estoqueDeEntrada(LinhaEmGravacao& g) {
+    const QString& nome = g.nome;
+    Consulta& venda = g.venda;
+    if (nome == QLatin1String("Compra") && ConfigGlobal.CompraAlteraEstoqueFornecedor) {
+        const QString visiveis = FiltroEmpresasVisiveis.trimmed().isEmpty()
+                                     ? QStringLiteral("Empresa=") + Aspas(g.e) : FiltroEmpresasVisiveis;
+        g.executa(QStringLiteral("update estoque set fornecedor=") + Aspas(T(venda, u"cliente")) +
+                  QStringLiteral(",atualizado=") + Aspas(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))) +
+                  QStringLiteral(" where codigo=") + Aspas(g.codigo) + QStringLiteral(" and ") + visiveis);
+    }
+    const QString serial = T(g.linha, u"CodigoFornecedor");
+    if (nome == QStringLiteral("Devolução Venda Consignada") && !serial.isEmpty()) {
+        const std::optional<QString> sql = serialDeVolta(g.e, g.codigo, serial, QString());
+        if (!sql) g.ok = false;
+        else if (!sql->isEmpty()) g.executa(*sql);
+    }
+    const Consulta* p = abreProduto(g);
+    if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
+        const Consulta& produto = *p;
+        // The product row is written without the replication journal.
+        QStringList mudancas;
+        if (nome == QLatin1String("Compra"))
+            mudancas << QStringLiteral("Validade=") + DataSql(T(venda, u"DATA"));
+        if (N(g.linha, u"Ipi") > 0) mudancas << QStringLiteral("IPI=") + FloatSql(N(g.linha, u"Ipi"));
+        if (ConfigGlobal.compramudavalor &&
+            (nome == QLatin1String("Compra") || nome == QLatin1String("Entrada Interna") ||
+             nome == QStringLiteral("Transferência Entrada"))) {
+            const double preco = N(g.linha, u"PrecoVenda");
+            const double liquido = preco - N(g.linha, u"Desconto") * preco / 100;
+            const double rel = N(g.linha, u"qtderelacionada");
+            mudancas << QStringLiteral("PrecoCompra=") + FloatSql(ArredondaModo(2, rel > 0 ? liquido / rel : liquido));
+        }
+        if (!mudancas.isEmpty())
+            g.ok = ExecutaSqlSemReplicacao(QStringLiteral("update estoque set ") + mudancas.join(u',') +
+                                               QStringLiteral(" where recno=") + Aspas(T(produto, u"recno"))) && g.ok;
+        loteDaLinha(g, QStringLiteral("+"), produto);
+        g.ok = AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(g.delta),
+                                     g.tipo, QString()) && g.ok;
+    }
+    // The sale prices follow the cost just bought, with the line; without
+    // any formula the user is told after the save (AvisosLinhaGravada).
+    if (g.ok && nome == QLatin1String("Compra") && g.arq.CompraCalculaVenda && FormulaPrecoConfigurada())
+        g.ok = CalcularPrecoMovimento(g.tabela, T(venda, u"empresa"), T(venda, u"Numero"));
+}
+
+void estoqueDeSaida(LinhaEmGravacao& g) {
+    const Consulta* p = abreProduto(g);
+    if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
+        const Consulta& produto = *p;
+        loteDaLinha(g, QStringLiteral("-"), produto);
+        // A reservation rebuilds every reserved quantity from the lines
+        // (AtualizarSaldoEstoque), which this line is already one of.
+        g.ok = AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(g.delta),
+                                     g.tipo, QString()) && g.ok;
+    }
+}
+
+// The twin line of an internal transfer follows the quantity.
+void gemeoDaTransferencia(LinhaEmGravacao& g) {
+    Consulta& venda = g.venda;
+    const QString& tabela = g.tabela;
+    const QString& codigo = g.codigo;
+    const double qtde = g.qtde;
     const QString placa = T(venda, u"placa"), numero = T(venda, u"Numero");
-    if (ok && (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI")))) {
-        Consulta gemeo(&rede());
-        Consulta gl(&rede());
-        const bool temGemeo = abre(gemeo, QStringLiteral("select recno,numero,empresa from venda where numero=") + Aspas(placa) +
-                                              QStringLiteral(" and placa=") + Aspas(numero));
-        // A twin that could not be read would be left with the old quantity.
-        if (!temGemeo && LeituraFalhou(gemeo)) ok = false;
-        if (temGemeo) {
-            const bool temLinha = abre(gl, QStringLiteral("select recno,qtde,empresa,tipo from ") + tabela +
-                                               QStringLiteral(" where numero=") + Aspas(T(gemeo, u"numero")) +
-                                               QStringLiteral(" and Empresa=") + Aspas(T(gemeo, u"empresa")) +
-                                               QStringLiteral(" and codigo=") + Aspas(codigo) + QStringLiteral(" and qtde=") +
-                                               FloatSql(arq.QtdeItemAnterior / relacao(linha)));
-            if (!temLinha && LeituraFalhou(gl)) ok = false;
-            if (temLinha) {
-                executa(QStringLiteral("update ") + tabela + QStringLiteral(" set qtde=") + FloatSql(qtde) +
-                        QStringLiteral(",total=precovenda*") + FloatSql(qtde) + QStringLiteral(" where recno=") +
-                        Aspas(T(gl, u"recno")));
-                ok = AtualizarSaldoEstoque(QString(), T(gl, u"empresa"), QStringLiteral("codigo"), codigo,
-                                           quantidadeTexto(delta), T(gl, u"tipo"), QString()) && ok;
-                // Summed by the server in the statement itself, so that another
-                // workstation's change of the twin is not overwritten.
-                executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=(select coalesce(sum(total),0) from ") +
-                        tabela + QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(placa) + QStringLiteral(" and empresa=") +
-                        Aspas(T(gl, u"empresa")) + QStringLiteral(") where numero=") + Aspas(placa) +
-                        QStringLiteral(" and placa=") + Aspas(numero));
-                RegistraLog(QStringLiteral("Alterando vínculo"),
-                            QStringLiteral("Alterando qtde produto da [Emp=") + T(venda, u"empresa") + QStringLiteral(" Num=") +
-                                numero + u']' + CrLf + QStringLiteral("[Cód=") + codigo + QStringLiteral(" Descrição=") +
-                                T(linha, u"descricao") + u']' + CrLf + QStringLiteral("[Qtde de (") + numeroTexto(N(gl, u"qtde")) +
-                                QStringLiteral(") para (") + numeroTexto(qtde) + QStringLiteral(")  ]") + CrLf +
-                                QStringLiteral("vinculado a [Emp=") + T(gemeo, u"empresa") + QStringLiteral(" Num=") +
-                                T(gemeo, u"numero") + u']');
-            }
-        }
-    }
+    if (!(g.ok && (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI"))))) return;
+    Consulta gemeo(&rede());
+    Consulta gl(&rede());
+    const bool temGemeo = abre(gemeo, QStringLiteral("select recno,numero,empresa from venda where numero=") + Aspas(placa) +
+                                          QStringLiteral(" and placa=") + Aspas(numero));
+    // A twin that could not be read would be left with the old quantity.
+    if (!temGemeo && LeituraFalhou(gemeo)) g.ok = false;
+    if (!temGemeo) return;
+    const bool temLinha = abre(gl, QStringLiteral("select recno,qtde,empresa,tipo from ") + tabela +
+                                       QStringLiteral(" where numero=") + Aspas(T(gemeo, u"numero")) +
+                                       QStringLiteral(" and Empresa=") + Aspas(T(gemeo, u"empresa")) +
+                                       QStringLiteral(" and codigo=") + Aspas(codigo) + QStringLiteral(" and qtde=") +
+                                       FloatSql(g.arq.QtdeItemAnterior / relacao(g.linha)));
+    if (!temLinha && LeituraFalhou(gl)) g.ok = false;
+    if (!temLinha) return;
+    g.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set qtde=") + FloatSql(qtde) +
+              QStringLiteral(",total=precovenda*") + FloatSql(qtde) + QStringLiteral(" where recno=") +
+              Aspas(T(gl, u"recno")));
+    g.ok = AtualizarSaldoEstoque(QString(), T(gl, u"empresa"), QStringLiteral("codigo"), codigo,
+                                 quantidadeTexto(g.delta), T(gl, u"tipo"), QString()) && g.ok;
+    // Summed by the server in the statement itself, so that another
+    // workstation's change of the twin is not overwritten.
+    g.executa(QStringLiteral("update ") + g.cabecalho + QStringLiteral(" set total=(select coalesce(sum(total),0) from ") +
+              tabela + QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(placa) + QStringLiteral(" and empresa=") +
+              Aspas(T(gl, u"empresa")) + QStringLiteral(") where numero=") + Aspas(placa) +
+              QStringLiteral(" and placa=") + Aspas(numero));
+    RegistraLog(QStringLiteral("Alterando vínculo"),
+                QStringLiteral("Alterando qtde produto da [Emp=") + T(venda, u"empresa") + QStringLiteral(" Num=") +
+                    numero + u']' + CrLf + QStringLiteral("[Cód=") + codigo + QStringLiteral(" Descrição=") +
+                    T(g.linha, u"descricao") + u']' + CrLf + QStringLiteral("[Qtde de (") + numeroTexto(N(gl, u"qtde")) +
+                    QStringLiteral(") para (") + numeroTexto(qtde) + QStringLiteral(")  ]") + CrLf +
+                    QStringLiteral("vinculado a [Emp=") + T(gemeo, u"empresa") + QStringLiteral(" Num=") +
+                    T(gemeo, u"numero") + u']');
+}
 
-    // The header commission, less the share of the header discount.
+// The header commission, less the share of the header discount.
+void comissaoDoCabecalho(LinhaEmGravacao& g) {
+    Consulta& venda = g.venda;
     const double desconto = N(venda, u"DESCONTOTOTAL");
-    ComissaoBase& base = comissoes()[&arq];
+    ComissaoBase& base = comissoes()[&g.arq];
     const double comissaoAtual = N(venda, u"COMISSAO");
-    // What the header's commission ends as in this unit, for its value below.
-    double comissaoFinal = comissaoAtual;
-    std::optional<double> vlComissaoGravado;
+    g.comissaoFinal = comissaoAtual;
     // The column keeps cents: what this save wrote comes back rounded.
     if (base.recno != T(venda, u"recno") || std::fabs(comissaoAtual - base.gravada) > 0.005 + 1e-9)
         base = {T(venda, u"recno"), comissaoAtual, comissaoAtual};
-    if (desconto > 0 && ConfigGlobal.AbateDescontoComissao && base.original > 0) {
-        // A sum or a total that could not be read would set a wrong commission.
-        Consulta ipi(&rede());
-        double somaIpi = 0;
-        if (abre(ipi, QStringLiteral("select sum(vlipi) from ") + tabela + QStringLiteral(" where tipo<>'R' and Numero=") +
-                          Aspas(T(linha, u"Numero")) + QStringLiteral(" and tipo<>'R' and (empresa=") +
-                          Aspas(T(linha, u"empresa")) + QStringLiteral(" or empresa is null)")))
-            somaIpi = ipi.campo(0).comoReal();
-        else if (LeituraFalhou(ipi))
-            ok = false;
-        Consulta total(&rede());
-        double totalCabecalho = N(venda, u"TOTAL");
-        if (abre(total, QStringLiteral("select total from ") + cabecalho + QStringLiteral(" where recno=") + Aspas(T(venda, u"recno"))))
-            totalCabecalho = N(total, u"total");
-        else if (LeituraFalhou(total))
-            ok = false;
-        const double liquido = totalCabecalho - somaIpi;
-        if (ok && liquido > 0) {
-            const double p = desconto * 100 / liquido;
-            const double comissao = base.original - base.original * p / 100;
-            executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set comissao=") + FloatSql(comissao) +
-                    QStringLiteral(",vlcomissao=") + FloatSql(comissao * liquido / 100) + QStringLiteral(" where recno=") +
-                    Aspas(T(venda, u"recno")));
-            base.gravada = comissao;
-            comissaoFinal = comissao;
-            vlComissaoGravado = comissao * liquido / 100;
-        }
+    if (!(desconto > 0 && ConfigGlobal.AbateDescontoComissao && base.original > 0)) return;
+    // A sum or a total that could not be read would set a wrong commission.
+    Consulta ipi(&rede());
+    double somaIpi = 0;
+    if (abre(ipi, QStringLiteral("select sum(vlipi) from ") + g.tabela + QStringLiteral(" where tipo<>'R' and Numero=") +
+                      Aspas(T(g.linha, u"Numero")) + QStringLiteral(" and tipo<>'R' and (empresa=") +
+                      Aspas(T(g.linha, u"empresa")) + QStringLiteral(" or empresa is null)")))
+        somaIpi = ipi.campo(0).comoReal();
+    else if (LeituraFalhou(ipi))
+        g.ok = false;
+    Consulta total(&rede());
+    double totalCabecalho = N(venda, u"TOTAL");
+    if (abre(total, QStringLiteral("select total from ") + g.cabecalho + QStringLiteral(" where recno=") +
+                        Aspas(T(venda, u"recno"))))
+        totalCabecalho = N(total, u"total");
+    else if (LeituraFalhou(total))
+        g.ok = false;
+    const double liquido = totalCabecalho - somaIpi;
+    if (g.ok && liquido > 0) {
+        const double p = desconto * 100 / liquido;
+        const double comissao = base.original - base.original * p / 100;
+        g.executa(QStringLiteral("update ") + g.cabecalho + QStringLiteral(" set comissao=") + FloatSql(comissao) +
+                  QStringLiteral(",vlcomissao=") + FloatSql(comissao * liquido / 100) + QStringLiteral(" where recno=") +
+                  Aspas(T(venda, u"recno")));
+        base.gravada = comissao;
+        g.comissaoFinal = comissao;
+        g.vlComissaoGravado = comissao * liquido / 100;
     }
+}
 
-    // A dispatch is done ("OK") once every line has gone out in full: the
-    // list paints it so.  Decided by the server over the lines as they are now.
-    if (nome == QStringLiteral("Expedição"))
-        executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set serie=if(exists(select 1 from ") + tabela +
-                QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(T(linha, u"Numero")) + QStringLiteral(" and (empresa=") +
-                Aspas(T(linha, u"empresa")) + QStringLiteral(" or empresa is null) and coalesce(lucropresumido,0)<qtde),'','OK')"
-                                                 " where recno=") +
-                Aspas(T(venda, u"recno")));
+// A dispatch is done ("OK") once every line has gone out in full: the
+// list paints it so.  Decided by the server over the lines as they are now.
+void marcaDaExpedicao(LinhaEmGravacao& g) {
+    if (g.nome == QStringLiteral("Expedição"))
+        g.executa(QStringLiteral("update ") + g.cabecalho + QStringLiteral(" set serie=if(exists(select 1 from ") + g.tabela +
+                  QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(T(g.linha, u"Numero")) +
+                  QStringLiteral(" and (empresa=") + Aspas(T(g.linha, u"empresa")) +
+                  QStringLiteral(" or empresa is null) and coalesce(lucropresumido,0)<qtde),'','OK')"
+                                 " where recno=") +
+                  Aspas(T(g.venda, u"recno")));
+}
 
-    // The raw materials of a kit: inserted with the line and kept in step
-    // with its quantity (quantity × per-kit quantity), never once per save.
-    if (ok && TipoEm(tipo, TiposSubtraiEstoque()) && arq.LancarKitProducao && !TabelaVazia(QStringLiteral("kitprima"))) {
-        Consulta kit(&rede());
-        const bool temKit = abre(kit, QStringLiteral("select * from kitprima where codigoproduto=") + Aspas(codigo) +
-                                          QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")));
-        if (!temKit && LeituraFalhou(kit)) ok = false;
-        if (temKit) {
-            const QString marca = marcaKit(recno);
-            for (kit.primeiro(); !kit.eof() && ok; kit.proximo()) {
-                const double porKit = N(kit, u"qtde"), custo = N(kit, u"PrecoCusto");
-                const double quantidade = porKit * qtde;
-                Consulta existente(&rede());
-                const bool jaInserida =
-                    abre(existente, QStringLiteral("select recno,qtde from ") + tabela + QStringLiteral(" where numero=") +
-                                        Aspas(T(linha, u"numero")) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")) +
-                                        QStringLiteral(" and codigo=") + Aspas(T(kit, u"codigo")) +
-                                        QStringLiteral(" and indic_producao='K' and totalizador=") + Aspas(marca));
-                // A raw material that could not be looked up is not one still
-                // to insert: it would be inserted a second time.
-                if (!jaInserida && LeituraFalhou(existente)) {
-                    ok = false;
-                    break;
-                }
-                if (jaInserida) {
-                    const double mudanca = quantidade - N(existente, u"qtde");
-                    if (std::fabs(mudanca) < 1e-9) continue;
-                    executa(QStringLiteral("update ") + tabela + QStringLiteral(" set qtde=") + FloatSql(quantidade) +
-                            QStringLiteral(",total=") + FloatSql(quantidade * custo) + QStringLiteral(" where recno=") +
-                            Aspas(T(existente, u"recno")));
-                    ok = AtualizarSaldoEstoque(QString(), ValorPadrao(T(kit, u"empresabaixa"), T(linha, u"empresa")),
-                                               QStringLiteral("codigo"), T(kit, u"codigo"), quantidadeTexto(mudanca), tipo,
-                                               QString()) && ok;
-                    continue;
-                }
-                ItemMovimento i;
-                i.Numero = T(linha, u"numero");
-                i.Maquina = T(venda, u"maquina");
-                i.Codigo = T(kit, u"codigo");
-                i.Tipo = tipo;
-                i.PrecoVenda = quantidadeTexto(custo);
-                i.Qtde = quantidadeTexto(quantidade);
-                i.Total = quantidadeTexto(quantidade * custo);
-                i.Desconto = i.Acrescimo = i.VlDesconto = i.indicador_cancelado = i.qtd_cancelado = QStringLiteral("0");
-                i.indic_producao = QStringLiteral("K");
-                i.totalizador = marca;
-                if (IncluirItemMovimento(tabela, QStringLiteral("S"), T(linha, u"empresa"), i).isEmpty()) ok = false;
-                kitIncluido = true;
-            }
+// The raw materials of a kit: inserted with the line and kept in step
+// with its quantity (quantity × per-kit quantity), never once per save.
+void materiasPrimasDoKit(LinhaEmGravacao& g) {
+    Consulta& linha = g.linha;
+    const QString& tabela = g.tabela;
+    const QString& tipo = g.tipo;
+    if (!(g.ok && TipoEm(tipo, TiposSubtraiEstoque()) && g.arq.LancarKitProducao &&
+          !TabelaVazia(QStringLiteral("kitprima"))))
+        return;
+    Consulta kit(&rede());
+    const bool temKit = abre(kit, QStringLiteral("select * from kitprima where codigoproduto=") + Aspas(g.codigo) +
+                                      QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")));
+    if (!temKit && LeituraFalhou(kit)) g.ok = false;
+    if (!temKit) return;
+    const QString marca = marcaKit(g.recno);
+    for (kit.primeiro(); !kit.eof() && g.ok; kit.proximo()) {
+        const double porKit = N(kit, u"qtde"), custo = N(kit, u"PrecoCusto");
+        const double quantidade = porKit * g.qtde;
+        Consulta existente(&rede());
+        const bool jaInserida =
+            abre(existente, QStringLiteral("select recno,qtde from ") + tabela + QStringLiteral(" where numero=") +
+                                Aspas(T(linha, u"numero")) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")) +
+                                QStringLiteral(" and codigo=") + Aspas(T(kit, u"codigo")) +
+                                QStringLiteral(" and indic_producao='K' and totalizador=") + Aspas(marca));
+        // A raw material that could not be looked up is not one still
+        // to insert: it would be inserted a second time.
+        if (!jaInserida && LeituraFalhou(existente)) {
+            g.ok = false;
+            break;
         }
+        if (jaInserida) {
+            const double mudanca = quantidade - N(existente, u"qtde");
+            if (std::fabs(mudanca) < 1e-9) continue;
+            g.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set qtde=") + FloatSql(quantidade) +
+                      QStringLiteral(",total=") + FloatSql(quantidade * custo) + QStringLiteral(" where recno=") +
+                      Aspas(T(existente, u"recno")));
+            g.ok = AtualizarSaldoEstoque(QString(), ValorPadrao(T(kit, u"empresabaixa"), T(linha, u"empresa")),
+                                         QStringLiteral("codigo"), T(kit, u"codigo"), quantidadeTexto(mudanca), tipo,
+                                         QString()) && g.ok;
+            continue;
+        }
+        ItemMovimento i;
+        i.Numero = T(linha, u"numero");
+        i.Maquina = T(g.venda, u"maquina");
+        i.Codigo = T(kit, u"codigo");
+        i.Tipo = tipo;
+        i.PrecoVenda = quantidadeTexto(custo);
+        i.Qtde = quantidadeTexto(quantidade);
+        i.Total = quantidadeTexto(quantidade * custo);
+        i.Desconto = i.Acrescimo = i.VlDesconto = i.indicador_cancelado = i.qtd_cancelado = QStringLiteral("0");
+        i.indic_producao = QStringLiteral("K");
+        i.totalizador = marca;
+        if (IncluirItemMovimento(tabela, QStringLiteral("S"), T(linha, u"empresa"), i).isEmpty()) g.ok = false;
+        g.kitIncluido = true;
     }
+}
 
-    // The stored total is the document's whole value, with its IPI, ICMS-ST,
-    // import costs, freight and discount, not only what the lines add up to:
-    // the payment, the ledger and the invoice read it.  Written with the line,
-    // so that a line never stands beside a header that does not count it.
-    if (ok) {
-        const QString recnoCabecalho = T(venda, u"recno");
-        // The lines' sums of the tax read serve the total when nothing since
-        // wrote the columns they add: on an exit kind nothing does but a
-        // kit's raw materials.
-        const bool somasValem = leituras.somas && !kitIncluido && NomesSaida.contains(nome);
-        SomasLinhas somas;
-        const std::optional<Dinheiro> recalculado =
-            arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento),
-                                 somasValem ? &*leituras.somas : nullptr, &somas);
-        if (!recalculado) {
-            // The total could not be worked out from what was read: no total
-            // is better than a wrong one beside the line.
-            t.desfaz();
-            return false;
-        }
-        const Dinheiro total = *recalculado;
-        // The header is saved again with its line.  Its discount is held
-        // against the lines as they are now: a line made cheaper raises the
-        // share the same discount makes.  Above the ceiling the unit stops
-        // here; the supervisor is asked once it is rolled back (no question
-        // while it holds its locks), and a release runs it again.
-        const double percentual = PercentualDescontoCabecalho(DinheiroCampo(venda, u"descontototal"), somas);
-        if (DescontoAcimaDoMaximo(T(venda, u"tipo"), DinheiroCampo(venda, u"descontototal"), percentual) &&
-            !(liberacao && liberacao->liberado)) {
-            if (liberacao) liberacao->percentual = percentual;
-            t.desfaz();
-            return false;
-        }
-        // The commission value follows the total, net of the lines' IPI, as
-        // the header's own save works it out; written only when it changes.
-        double ipiLinhas = 0;
-        for (linhasLidas.primeiro(); !linhasLidas.eof(); linhasLidas.proximo()) ipiLinhas += N(linhasLidas, u"vlipi");
-        const double vlComissao = comissaoFinal == 0 ? 0 : (total.paraDouble() - ipiLinhas) * comissaoFinal / 100;
-        const bool comissaoMuda = venda.temCampo(u"vlcomissao") &&
-                                  std::fabs(vlComissaoGravado.value_or(N(venda, u"vlcomissao")) - vlComissao) > 0.00005;
-        if (comissaoMuda)
-            executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set vlcomissao=") + FloatSql(vlComissao) +
-                    QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
-        // A sale's line without kit, IPI or ICMS-ST mostly comes to what the
-        // totalling has just written: the header already holds it.  Nothing
-        // between the two writes changes a sale's header total.
-        const bool jaGravado = !kitIncluido && NomesSaida.contains(nome) && venda.estado() == EstadoConsulta::Navegacao &&
-                               total == totalDosItens && DinheiroCampo(venda, u"total") == total;
-        if (!jaGravado)
-            ok = ExecutaSql(ComandoTotalCabecalho(cabecalho, total, recnoCabecalho)) && ok;
-        if (ok && (DinheiroCampo(venda, u"total") != total || comissaoMuda) && venda.estado() == EstadoConsulta::Navegacao) {
-            venda.atualiza();
-            venda.localiza(QStringLiteral("recno"), recnoCabecalho);
-        }
-    }
-
-    if (!ok) {
-        t.desfaz();
+// The stored total is the document's whole value, with its IPI, ICMS-ST,
+// import costs, freight and discount, not only what the lines add up to:
+// the payment, the ledger and the invoice read it.  Written with the line,
+// so that a line never stands beside a header that does not count it.
+// False when the unit has been given up here.
+bool totalEDescontoDoCabecalho(LinhaEmGravacao& g, LiberacaoDescontoLinha* liberacao) {
+    if (!g.ok) return true;
+    Consulta& venda = g.venda;
+    const bool kitIncluido = g.kitIncluido;
+    const bool saida = NomesSaida.contains(g.nome);
+    const QString recnoCabecalho = T(venda, u"recno");
+    // The lines' sums of the tax read serve the total when nothing since
+    // wrote the columns they add: on an exit kind nothing does but a
+    // kit's raw materials.
+    const bool somasValem = g.leituras.somas && !kitIncluido && saida;
+    SomasLinhas somas;
+    const std::optional<Dinheiro> recalculado =
+        g.arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(g.icmsStDocumento),
+                               somasValem ? &*g.leituras.somas : nullptr, &somas);
+    if (!recalculado) {
+        // The total could not be worked out from what was read: no total
+        // is better than a wrong one beside the line.
+        g.t.desfaz();
         return false;
     }
-    return t.confirma();
+    const Dinheiro total = *recalculado;
+    // The header is saved again with its line.  Its discount is held
+    // against the lines as they are now: a line made cheaper raises the
+    // share the same discount makes.  Above the ceiling the unit stops
+    // here; the supervisor is asked once it is rolled back (no question
+    // while it holds its locks), and a release runs it again.
+    const double percentual = PercentualDescontoCabecalho(DinheiroCampo(venda, u"descontototal"), somas);
+    if (DescontoAcimaDoMaximo(T(venda, u"tipo"), DinheiroCampo(venda, u"descontototal"), percentual) &&
+        !(liberacao && liberacao->liberado)) {
+        if (liberacao) liberacao->percentual = percentual;
+        g.t.desfaz();
+        return false;
+    }
+    // The commission value follows the total, net of the lines' IPI, as
+    // the header's own save works it out; written only when it changes.
+    Consulta& linhasLidas = *g.linhasLidas;
+    double ipiLinhas = 0;
+    for (linhasLidas.primeiro(); !linhasLidas.eof(); linhasLidas.proximo()) ipiLinhas += N(linhasLidas, u"vlipi");
+    const double vlComissao = g.comissaoFinal == 0 ? 0 : (total.paraDouble() - ipiLinhas) * g.comissaoFinal / 100;
+    const bool comissaoMuda = venda.temCampo(u"vlcomissao") &&
+                              std::fabs(g.vlComissaoGravado.value_or(N(venda, u"vlcomissao")) - vlComissao) > 0.00005;
+    if (comissaoMuda)
+        g.executa(QStringLiteral("update ") + g.cabecalho + QStringLiteral(" set vlcomissao=") + FloatSql(vlComissao) +
+                  QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
+    // A sale's line without kit, IPI or ICMS-ST mostly comes to what the
+    // totalling has just written: the header already holds it.  Nothing
+    // between the two writes changes a sale's header total.
+    const bool jaGravado = !kitIncluido && saida && venda.estado() == EstadoConsulta::Navegacao &&
+                           total == g.totalDosItens && DinheiroCampo(venda, u"total") == total;
+    if (!jaGravado)
+        g.ok = ExecutaSql(ComandoTotalCabecalho(g.cabecalho, total, recnoCabecalho)) && g.ok;
+    if (g.ok && (DinheiroCampo(venda, u"total") != total || comissaoMuda) && venda.estado() == EstadoConsulta::Navegacao) {
+        venda.atualiza();
+        venda.localiza(QStringLiteral("recno"), recnoCabecalho);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DetGravado(TEstoqueArq& arq, Consulta& linha, LiberacaoDescontoLinha* liberacao) {
+    LinhaEmGravacao g(arq, linha);
+    comecaGravacao(g);
+    if (!impostos(g)) return false;
+    produtoDaLinha(g);
+    if (NomesEntrada.contains(g.nome)) estoqueDeEntrada(g);
+    else if (NomesSaida.contains(g.nome)) estoqueDeSaida(g);
+    gemeoDaTransferencia(g);
+    comissaoDoCabecalho(g);
+    marcaDaExpedicao(g);
+    materiasPrimasDoKit(g);
+    if (!totalEDescontoDoCabecalho(g, liberacao)) return false;
+    if (!g.ok) {
+        g.t.desfaz();
+        return false;
+    }
+    return g.t.confirma();
 }
 
 // After the line's unit of work: the expiry of a new lot and the margin
