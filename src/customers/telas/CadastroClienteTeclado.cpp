@@ -152,12 +152,17 @@ void TCadastroCliente::AbreSeletor(QLabel* rotulo) {
 void TCadastroCliente::AbreListaSuspensa(QWidget* caixa) {
     if (Cliente.estado() == EstadoConsulta::Navegacao) return;
     const QString campo = caixa->property("campo").toString();
+    // The rows may lack the box's column: reopened by a narrower statement,
+    // or closed by a reopening that failed.  Then there is nothing for a
+    // list to fill.
+    const Campo alvo = Cliente.campoSeExiste(campo);
+    if (!alvo.valido()) return;
     if (caixa->property("restaurante").toBool()) {
         // On the counter layout only the district has its list; the rest are combos.
         if (campo != u"bairro") return;
         const QPoint p = caixa->mapToGlobal(QPoint(0, caixa->height()));
         PesquisaCombo(QStringLiteral("bairro"), QStringLiteral("rede"), QStringLiteral("bairro"), QString(),
-                      qMax(caixa->width(), 200), p.x(), p.y(), 200, nullptr, false, Cliente.campo(campo),
+                      qMax(caixa->width(), 200), p.x(), p.y(), 200, nullptr, false, alvo,
                       CamposRestaurante.value(QStringLiteral("referencia")));
         return;
     }
@@ -167,14 +172,14 @@ void TCadastroCliente::AbreListaSuspensa(QWidget* caixa) {
         if (!CarregarRevendas(QString())) return;  // shown by the executor
         const QPoint p = caixa->mapToGlobal(QPoint(0, caixa->height()));
         PesquisaCombo(TabelaVentp, QStringLiteral("tmp"), QStringLiteral("nome"), QString(), qMax(caixa->width(), 200), p.x(),
-                      p.y(), 200, nullptr, false, Cliente.campo(campo), Campos.value(QStringLiteral("foneresidencial")));
+                      p.y(), 200, nullptr, false, alvo, Campos.value(QStringLiteral("foneresidencial")));
         return;
     }
     for (const auto& l : ListasSuspensas) {
         if (campo != S(l.campo)) continue;
         const QPoint p = caixa->mapToGlobal(QPoint(0, caixa->height()));
         PesquisaCombo(S(l.tabela), QStringLiteral("rede"), S(l.coluna), S(l.filtro), qMax(caixa->width(), 200), p.x(), p.y(),
-                      200, nullptr, false, Cliente.campo(campo), Campos.value(S(l.proximo)));
+                      200, nullptr, false, alvo, Campos.value(S(l.proximo)));
         return;
     }
 }
