@@ -2,7 +2,7 @@
 // cloud FTP space, the clone of the current customer, and the hand-overs to
 // the contract printing and the SMS form.
 
-#include "customers/telas/CadastroCliente.h"
+#include "customers/telas/CadastroClienteApoio.h"
 #include "common/telas/PecasCadastro.h"
 
 #include "core/Conversoes.h"
@@ -38,11 +38,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
-namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
-
-}  // namespace
+using namespace cadastro_cliente;
 
 void TCadastroCliente::montaArquivos() {
     if (auto* barra = qobject_cast<QHBoxLayout*>(findChild<QFrame*>(QStringLiteral("PnIcones"))->layout())) {

@@ -2,7 +2,7 @@
 // listings and the configured templates, the address and sender labels and
 // the e-mail list file, all over the customers the grid shows.
 
-#include "customers/telas/CadastroCliente.h"
+#include "customers/telas/CadastroClienteApoio.h"
 #include "common/telas/PecasCadastro.h"
 
 #include "common/telas/ImpressaoRelatorio.h"
@@ -41,11 +41,10 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+using namespace cadastro_cliente;
+
 namespace {
 
-QString S(const char* t) { return QString::fromUtf8(t); }
-
-constexpr long long CorRecusa = 255;
 constexpr long long CorVerde = 0x008000;
 
 

@@ -1053,6 +1053,55 @@ TEST_F(TelaCliente, SellerBoxListsTheActiveStaffAndTheQuestionPicturesOpenTheirR
     }
 }
 
+// The pick-list boxes read their column at entry.  Rows reopened without
+// it (a narrower statement, or a reopening that failed and left the rows
+// closed) give the seller box, and any other, nothing to fill: entering it
+// opens no list and raises nothing.
+TEST_F(TelaCliente, PickListBoxesEnteredOverRowsWithoutTheirColumnOpenNoList) {
+    ASSERT_TRUE(ExecutaSqlTmpLocal(QStringLiteral("create table ") + TabelaVentp + QStringLiteral(" (id varchar(10),nome varchar(60))")));
+    QList<ArgumentosPesquisaCombo> listas;
+    PesquisaComboGancho = [&listas](const ArgumentosPesquisaCombo& a) { listas << a; };
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    const auto entra = [](QWidget* w) {
+        QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &e);
+    };
+    const struct {
+        const char* caso;
+        bool fecha;  // the rows closed altogether, as a failed reopening leaves them
+    } casos[] = {{"narrower statement", false}, {"closed rows", true}};
+    for (const auto& c : casos) {
+        listas.clear();
+        t->Cliente.setSql(QStringLiteral("select recno,id_cliente,fantasia,nome from cliente"));
+        ASSERT_TRUE(t->Cliente.abre()) << c.caso;
+        ASSERT_FALSE(t->Cliente.temCampo(u"vendedor")) << c.caso;
+        ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE"))) << c.caso;
+        t->Cliente.edita();
+        ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao) << c.caso;
+        if (c.fecha) t->Cliente.fecha();
+        for (const char* coluna : {"vendedor", "tipocli", "bairro"}) {
+            QWidget* caixa = t->Campos.value(QString::fromUtf8(coluna));
+            ASSERT_NE(caixa, nullptr) << coluna;
+            EXPECT_NO_THROW(entra(caixa)) << c.caso << ' ' << coluna;
+        }
+        EXPECT_TRUE(listas.isEmpty()) << c.caso;
+        if (t->Cliente.ativo()) t->Cliente.cancela();
+    }
+    PesquisaComboGancho = nullptr;
+    // Rows of every column again: the seller's list opens as before.
+    t->Cliente.setSql(QStringLiteral("select * from cliente"));
+    ASSERT_TRUE(t->Cliente.abre());
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    PesquisaComboGancho = [&listas](const ArgumentosPesquisaCombo& a) { listas << a; };
+    t->Cliente.edita();
+    entra(t->Campos.value(QStringLiteral("vendedor")));
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_EQ(listas[0].campo.nome().toLower(), QStringLiteral("vendedor"));
+    PesquisaComboGancho = nullptr;
+    t->Cliente.cancela();
+}
+
 // The address boxes open their pick lists on entry.  Escape closes the list
 // and leaves the focus on the next box without opening that one's list, so a
 // second Escape reaches the window; a district typed into an empty list is
