@@ -581,7 +581,7 @@ const Consulta* abreProduto(LinhaEmGravacao& g) {
     return nullptr;
 }
 
-void loteDaLinha(LinhaEmGravacao& g, const QString& operacao, const Consulta& produto) {
+[[nodiscard]] bool loteDaLinha(LinhaEmGravacao& g, const QString& operacao, const Consulta& produto) {
     bool falhou = false;
     if (!AtualizarSaldoValidade(operacao, g.e, g.codigo, T(g.linha, u"Lote"), QString(), T(produto, u"tipoproduto"),
                                 TruncaDecimais(g.delta), &avisoLote(), &falhou)) {
@@ -589,9 +589,10 @@ void loteDaLinha(LinhaEmGravacao& g, const QString& operacao, const Consulta& pr
         else if (!g.semLote)
             g.executa(QStringLiteral("update ") + g.tabela + QStringLiteral(" set lote='' where recno=") + Aspas(g.recno));
     }
+    return g.ok;
 }
 
-void estoqueDeEntrada(LinhaEmGravacao& g) {
+[[nodiscard]] bool estoqueDeEntrada(LinhaEmGravacao& g) {
     const QString& nome = g.nome;
     Consulta& venda = g.venda;
     if (nome == QLatin1String("Compra") && ConfigGlobal.CompraAlteraEstoqueFornecedor) {
@@ -626,7 +627,7 @@ void estoqueDeEntrada(LinhaEmGravacao& g) {
         if (!mudancas.isEmpty())
             g.ok = ExecutaSqlSemReplicacao(QStringLiteral("update estoque set ") + mudancas.join(u',') +
                                                QStringLiteral(" where recno=") + Aspas(T(produto, u"recno"))) && g.ok;
-        loteDaLinha(g, QStringLiteral("+"), produto);
+        g.ok = loteDaLinha(g, QStringLiteral("+"), produto) && g.ok;
         g.ok = AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(g.delta),
                                      g.tipo, QString()) && g.ok;
     }
@@ -634,42 +635,44 @@ void estoqueDeEntrada(LinhaEmGravacao& g) {
     // any formula the user is told after the save (AvisosLinhaGravada).
     if (g.ok && nome == QLatin1String("Compra") && g.arq.CompraCalculaVenda && FormulaPrecoConfigurada())
         g.ok = CalcularPrecoMovimento(g.tabela, T(venda, u"empresa"), T(venda, u"Numero"));
+    return g.ok;
 }
 
-void estoqueDeSaida(LinhaEmGravacao& g) {
+[[nodiscard]] bool estoqueDeSaida(LinhaEmGravacao& g) {
     const Consulta* p = abreProduto(g);
     if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
         const Consulta& produto = *p;
-        loteDaLinha(g, QStringLiteral("-"), produto);
+        g.ok = loteDaLinha(g, QStringLiteral("-"), produto) && g.ok;
         // A reservation rebuilds every reserved quantity from the lines
         // (AtualizarSaldoEstoque), which this line is already one of.
         g.ok = AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(g.delta),
                                      g.tipo, QString()) && g.ok;
     }
+    return g.ok;
 }
 
 // The twin line of an internal transfer follows the quantity.
-void gemeoDaTransferencia(LinhaEmGravacao& g) {
+[[nodiscard]] bool gemeoDaTransferencia(LinhaEmGravacao& g) {
     Consulta& venda = g.venda;
     const QString& tabela = g.tabela;
     const QString& codigo = g.codigo;
     const double qtde = g.qtde;
     const QString placa = T(venda, u"placa"), numero = T(venda, u"Numero");
-    if (!(g.ok && (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI"))))) return;
+    if (!(g.ok && (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI"))))) return g.ok;
     Consulta gemeo(&rede());
     Consulta gl(&rede());
     const bool temGemeo = abre(gemeo, QStringLiteral("select recno,numero,empresa from venda where numero=") + Aspas(placa) +
                                           QStringLiteral(" and placa=") + Aspas(numero));
     // A twin that could not be read would be left with the old quantity.
     if (!temGemeo && LeituraFalhou(gemeo)) g.ok = false;
-    if (!temGemeo) return;
+    if (!temGemeo) return g.ok;
     const bool temLinha = abre(gl, QStringLiteral("select recno,qtde,empresa,tipo from ") + tabela +
                                        QStringLiteral(" where numero=") + Aspas(T(gemeo, u"numero")) +
                                        QStringLiteral(" and Empresa=") + Aspas(T(gemeo, u"empresa")) +
                                        QStringLiteral(" and codigo=") + Aspas(codigo) + QStringLiteral(" and qtde=") +
                                        FloatSql(g.arq.QtdeItemAnterior / relacao(g.linha)));
     if (!temLinha && LeituraFalhou(gl)) g.ok = false;
-    if (!temLinha) return;
+    if (!temLinha) return g.ok;
     g.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set qtde=") + FloatSql(qtde) +
               QStringLiteral(",total=precovenda*") + FloatSql(qtde) + QStringLiteral(" where recno=") +
               Aspas(T(gl, u"recno")));
@@ -688,10 +691,11 @@ void gemeoDaTransferencia(LinhaEmGravacao& g) {
                     QStringLiteral(") para (") + numeroTexto(qtde) + QStringLiteral(")  ]") + CrLf +
                     QStringLiteral("vinculado a [Emp=") + T(gemeo, u"empresa") + QStringLiteral(" Num=") +
                     T(gemeo, u"numero") + u']');
+    return g.ok;
 }
 
 // The header commission, less the share of the header discount.
-void comissaoDoCabecalho(LinhaEmGravacao& g) {
+[[nodiscard]] bool comissaoDoCabecalho(LinhaEmGravacao& g) {
     Consulta& venda = g.venda;
     const double desconto = N(venda, u"DESCONTOTOTAL");
     ComissaoBase& base = comissoes()[&g.arq];
@@ -700,7 +704,7 @@ void comissaoDoCabecalho(LinhaEmGravacao& g) {
     // The column keeps cents: what this save wrote comes back rounded.
     if (base.recno != T(venda, u"recno") || std::fabs(comissaoAtual - base.gravada) > 0.005 + 1e-9)
         base = {T(venda, u"recno"), comissaoAtual, comissaoAtual};
-    if (!(desconto > 0 && ConfigGlobal.AbateDescontoComissao && base.original > 0)) return;
+    if (!(desconto > 0 && ConfigGlobal.AbateDescontoComissao && base.original > 0)) return g.ok;
     // A sum or a total that could not be read would set a wrong commission.
     Consulta ipi(&rede());
     double somaIpi = 0;
@@ -728,11 +732,12 @@ void comissaoDoCabecalho(LinhaEmGravacao& g) {
         g.comissaoFinal = comissao;
         g.vlComissaoGravado = comissao * liquido / 100;
     }
+    return g.ok;
 }
 
 // A dispatch is done ("OK") once every line has gone out in full: the
 // list paints it so.  Decided by the server over the lines as they are now.
-void marcaDaExpedicao(LinhaEmGravacao& g) {
+[[nodiscard]] bool marcaDaExpedicao(LinhaEmGravacao& g) {
     if (g.nome == QStringLiteral("Expedição"))
         g.executa(QStringLiteral("update ") + g.cabecalho + QStringLiteral(" set serie=if(exists(select 1 from ") + g.tabela +
                   QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(T(g.linha, u"Numero")) +
@@ -740,22 +745,23 @@ void marcaDaExpedicao(LinhaEmGravacao& g) {
                   QStringLiteral(" or empresa is null) and coalesce(lucropresumido,0)<qtde),'','OK')"
                                  " where recno=") +
                   Aspas(T(g.venda, u"recno")));
+    return g.ok;
 }
 
 // The raw materials of a kit: inserted with the line and kept in step
 // with its quantity (quantity × per-kit quantity), never once per save.
-void materiasPrimasDoKit(LinhaEmGravacao& g) {
+[[nodiscard]] bool materiasPrimasDoKit(LinhaEmGravacao& g) {
     Consulta& linha = g.linha;
     const QString& tabela = g.tabela;
     const QString& tipo = g.tipo;
     if (!(g.ok && TipoEm(tipo, TiposSubtraiEstoque()) && g.arq.LancarKitProducao &&
           !TabelaVazia(QStringLiteral("kitprima"))))
-        return;
+        return g.ok;
     Consulta kit(&rede());
     const bool temKit = abre(kit, QStringLiteral("select * from kitprima where codigoproduto=") + Aspas(g.codigo) +
                                       QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")));
     if (!temKit && LeituraFalhou(kit)) g.ok = false;
-    if (!temKit) return;
+    if (!temKit) return g.ok;
     const QString marca = marcaKit(g.recno);
     for (kit.primeiro(); !kit.eof() && g.ok; kit.proximo()) {
         const double porKit = N(kit, u"qtde"), custo = N(kit, u"PrecoCusto");
@@ -797,6 +803,7 @@ void materiasPrimasDoKit(LinhaEmGravacao& g) {
         if (IncluirItemMovimento(tabela, QStringLiteral("S"), T(linha, u"empresa"), i).isEmpty()) g.ok = false;
         g.kitIncluido = true;
     }
+    return g.ok;
 }
 
 // The stored total is the document's whole value, with its IPI, ICMS-ST,
@@ -869,14 +876,18 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha, LiberacaoDescontoLinha* liber
     comecaGravacao(g);
     if (!impostos(g)) return false;
     produtoDaLinha(g);
-    if (NomesEntrada.contains(g.nome)) estoqueDeEntrada(g);
-    else if (NomesSaida.contains(g.nome)) estoqueDeSaida(g);
-    gemeoDaTransferencia(g);
-    comissaoDoCabecalho(g);
-    marcaDaExpedicao(g);
-    materiasPrimasDoKit(g);
+    // Each step answers the unit's result so far: the steps after a failed
+    // one still run as they always did (a failed read leaves them nothing to
+    // write), and the unit is given up below.
+    bool ok = true;
+    if (NomesEntrada.contains(g.nome)) ok = estoqueDeEntrada(g) && ok;
+    else if (NomesSaida.contains(g.nome)) ok = estoqueDeSaida(g) && ok;
+    ok = gemeoDaTransferencia(g) && ok;
+    ok = comissaoDoCabecalho(g) && ok;
+    ok = marcaDaExpedicao(g) && ok;
+    ok = materiasPrimasDoKit(g) && ok;
     if (!totalEDescontoDoCabecalho(g, liberacao)) return false;
-    if (!g.ok) {
+    if (!ok || !g.ok) {
         g.t.desfaz();
         return false;
     }

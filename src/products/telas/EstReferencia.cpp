@@ -101,8 +101,9 @@ bool TEstoqueReferencia::gravaPendente() {
     return false;
 }
 
-// A failed write was told by gravaPendente.
-void TEstoqueReferencia::SalvarClick() { gravaPendente(); }
+void TEstoqueReferencia::SalvarClick() {
+    static_cast<void>(gravaPendente());  // a failed write was told there, and the row stays for its correction
+}
 
 void TEstoqueReferencia::ExcluirClick() {
     if (!BtExcluir->isEnabled() || Referencias.vazio()) return;

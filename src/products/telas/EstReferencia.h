@@ -27,7 +27,7 @@ private:
     // False, told to the person, while no product's references are open.
     bool produtoAberto();
     // Writes the row being edited; false, told to the person, when it failed.
-    bool gravaPendente();
+    [[nodiscard]] bool gravaPendente();
     QString idEstoque_;
 };
 
