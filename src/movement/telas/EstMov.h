@@ -243,8 +243,9 @@ private:
     // The double click on a line's price: the product's price editor on a
     // purchase, the price chooser on the other kinds.
     void precoPorDuploClique(Consulta& linha);
-    void chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal,
-                         QVariant* resposta = nullptr);
+    // Another screen opened on one of its entries, through the form registry.
+    void abreTela(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal,
+                  QVariant* resposta = nullptr);
     bool temReceber() const;
     // The invoice number passed to an invoice screen, synchronised with the
     // fiscal record; false when the action ends (told).
