@@ -763,19 +763,9 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
     // a number already on the movement
     bool emitido = false;
     if (TextoParaInteiro(tela.numeroNF) > 0) {
-        if (DanfeMovimentoNfc(tela.empresa, tela.numeroDocumento).isEmpty()) {
-            const QString arquivo = CopiaXmlNfe(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), SoNumeros(tela.emitCNPJ),
-                                                tela.numeroNF, QStringLiteral("65"));
-            // Without its record the issued note would be taken for one to send.
-            if (!arquivo.isEmpty() &&
-                !GravarDanfeArquivo(tela, QFileInfo(arquivo).fileName(), tela.empresa, tela.clienteBase, tela.numeroNF,
-                                    tela.numeroDocumento, tela.maquina)) {
-                Mensagem(UsuarioLogado + QStringLiteral(", o registro da nota ") + tela.numeroNF +
-                             QStringLiteral(" não pôde ser refeito do seu XML, a nota não foi emitida de novo !!!"),
-                         QStringLiteral("Atenção"));
-                throw FimAcao{};
-            }
-        }
+        // Without its record the issued note would be taken for one to send.
+        if (DanfeMovimentoNfc(tela.empresa, tela.numeroDocumento).isEmpty() && !RefazRegistroDoXml(tela, QStringLiteral("65")))
+            throw FimAcao{};
         if (!tela.registro.existe()) tela.registro = LeRegistroNfce(tela.empresa, tela.numeroDocumento);
         emitido = tela.registro.existe() &&
                   !QStringLiteral("pendente autorização,dpec").contains(tela.registro.autorizacao.toLower()) &&

@@ -1163,19 +1163,9 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
     // An issued note is only printed again.
     bool emitido = false;
     if (TextoParaInteiro(tela.numeroNF) != 0) {
-        if (ConsultarDanfeMovimento(tela.empresa, tela.numeroDocumento).isEmpty()) {
-            const QString arquivo = CopiaXmlNfe(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), SoNumeros(tela.emitCNPJ),
-                                                tela.numeroNF, QStringLiteral("55"));
-            // Without its record the issued note would be taken for one to send.
-            if (!arquivo.isEmpty() &&
-                !GravarDanfeArquivo(tela, QFileInfo(arquivo).fileName(), tela.empresa, tela.clienteBase, tela.numeroNF,
-                                    tela.numeroDocumento, tela.maquina)) {
-                Mensagem(UsuarioLogado + QStringLiteral(", o registro da nota ") + tela.numeroNF +
-                             QStringLiteral(" não pôde ser refeito do seu XML, a nota não foi emitida de novo !!!"),
-                         QStringLiteral("Atenção"));
-                throw FimAcao{};
-            }
-        }
+        // Without its record the issued note would be taken for one to send.
+        if (ConsultarDanfeMovimento(tela.empresa, tela.numeroDocumento).isEmpty() && !RefazRegistroDoXml(tela, QStringLiteral("55")))
+            throw FimAcao{};
         tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
         emitido = NotaJaEmitida(tela.registro);
         const QString chave = SoNumeros(tela.registro.danfe.left(44));

@@ -11,6 +11,7 @@
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/RotinasBanco.h"
+#include "core/RotinasTexto.h"
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace fiscal {
@@ -330,6 +332,18 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
                          Aspas(r.recno));
     }
     tela.registro = LeRegistroPorRecno(r.recno);
+}
+
+bool RefazRegistroDoXml(TelaNfce& tela, const QString& modelo) {
+    const QString arquivo = CopiaXmlNfe(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), SoNumeros(tela.emitCNPJ),
+                                        tela.numeroNF, modelo);
+    if (arquivo.isEmpty() || GravarDanfeArquivo(tela, QFileInfo(arquivo).fileName(), tela.empresa, tela.clienteBase,
+                                                tela.numeroNF, tela.numeroDocumento, tela.maquina))
+        return true;
+    Mensagem(UsuarioLogado + QStringLiteral(", o registro da nota ") + tela.numeroNF +
+                 QStringLiteral(" não pôde ser refeito do seu XML, a nota não foi emitida de novo !!!"),
+             QStringLiteral("Atenção"));
+    return false;
 }
 
 }  // namespace fiscal

@@ -48,6 +48,10 @@ QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtoco
 [[nodiscard]] bool GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa,
                                       const QString& cliente, const QString& numeroNota, const QString& numero,
                                       const QString& maquina);
+// The record of a note already numbered, made again from its XML copy when
+// the movement has lost it; false, told, when the copy is there and the
+// record cannot be written (the note would be taken for one to send).
+[[nodiscard]] bool RefazRegistroDoXml(TelaNfce& tela, const QString& modelo);
 // The movement's NFC-e record (empty when there is none).
 RegistroDanfe LeRegistroNfce(const QString& empresa, const QString& numero);
 // The movement's record of a kind ("NFC" or "NFE").
