@@ -167,6 +167,7 @@ void TFormTransporte::montaServicos(QWidget* pai, QHBoxLayout* barra) {
     fGeral->addRow(QStringLiteral("Forma de emissão"), rgFormaEmissao);
     rgTipoAmb = new QComboBox(pgGeral);
     rgTipoAmb->addItems({QStringLiteral("Produção"), QStringLiteral("Homologação")});
+    rgTipoAmb->setCurrentIndex(1);  // until a company's settings say otherwise
     fGeral->addRow(QStringLiteral("Ambiente"), rgTipoAmb);
     rgTipoDACTe = new QComboBox(pgGeral);
     rgTipoDACTe->addItems({QStringLiteral("Retrato"), QStringLiteral("Paisagem")});

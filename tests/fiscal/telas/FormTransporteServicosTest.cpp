@@ -113,7 +113,7 @@ TEST_F(DeskServicos, ConfiguracoesSoComEmpresaEmArquivoPrivado) {
     f->CbEmpresa->setCurrentText(QStringLiteral("LOJA"));
     // No certificate yet: the panel says where to choose one.
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("nenhum certificado foi informado")));
-    EXPECT_EQ(f->rgTipoAmb->currentIndex(), 0);  // a CT-e without a section: "Produção"
+    EXPECT_EQ(f->rgTipoAmb->currentIndex(), 1);  // a CT-e without a section: "Homologação"
     f->edtProxySenha->setText(QStringLiteral("senha-proxy"));
     f->edtSmtpHost->setText(QStringLiteral("smtp.local"));
     SalvaCaptura(f, QStringLiteral("cte-configuracao"));
@@ -124,6 +124,40 @@ TEST_F(DeskServicos, ConfiguracoesSoComEmpresaEmArquivoPrivado) {
     EXPECT_EQ(f->edtProxySenha->echoMode(), QLineEdit::Password);
     EXPECT_EQ(fiscal::LeConfiguracaoTransporte(TipoTransporte::CTe, arquivo, QStringLiteral("LOJA")).emailHost,
               QStringLiteral("smtp.local"));
+    delete f;
+}
+
+// A fresh installation sends nothing of fiscal value: both desks start in
+// homologation, and their documents go so, until someone saves
+// production; a settings file that says production keeps it.
+TEST_F(DeskServicos, InstalacaoNovaComecaEmHomologacaoEArquivoExistenteMantem) {
+    const struct {
+        const char *classe, *arquivo, *ambiente;
+        int indice;
+    } casos[] = {{"TFormCTe", "ZelvarCTeConfig.ini", nullptr, 1},  {"TFormCTe", "ZelvarCTeConfig.ini", "0", 0},
+                 {"TFormCTe", "ZelvarCTeConfig.ini", "1", 1},      {"TFormMDFe", "ZelvarMDFeConfig.ini", nullptr, 1},
+                 {"TFormMDFe", "ZelvarMDFeConfig.ini", "0", 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.classe) + " Ambiente=" + (c.ambiente ? c.ambiente : "(sem arquivo)"));
+        const QString arquivo = pasta.caminho(QString::fromLatin1(c.arquivo));
+        QFile::remove(arquivo);
+        if (c.ambiente)
+            pasta.escreve(QString::fromLatin1(c.arquivo), QByteArray("[LOJA]\nAmbiente=") + c.ambiente + "\n");
+        TFormTransporte* f = abre(QString::fromLatin1(c.classe));
+        ASSERT_NE(f, nullptr);
+        f->BtnConfigurarClick();
+        f->CbEmpresa->setCurrentText(QStringLiteral("LOJA"));
+        EXPECT_EQ(f->rgTipoAmb->currentText(), c.indice == 1 ? QStringLiteral("Homologação") : QStringLiteral("Produção"));
+        delete f;
+    }
+    // Sent from a desk no one has set up: the document and its record say homologation.
+    QFile::remove(pasta.caminho(QStringLiteral("ZelvarCTeConfig.ini")));
+    TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    f->btnCriarEnviarClick();
+    ASSERT_FALSE(sefaz.requisicoes().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_TRUE(sefaz.requisicoes().first().xml.contains("<tpAmb>2</tpAmb>"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select ambiente from danfecte")).value(0), QStringLiteral("Homologação"));
     delete f;
 }
 
