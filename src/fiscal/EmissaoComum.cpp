@@ -516,9 +516,11 @@ QString CfopDoMovimento(const TelaNfce& tela) {
 }
 
 // Lines without a CFOP take the movement's (the settings' default when the
-// movement has none), written onto them and onto a movement without one, so
-// that the note, the next attempt and the movement's own save all see it:
-// the NF-e asks once, the NFC-e uses it as it does at the counter.
+// movement has none).  The NF-e asks once and writes the answer onto the
+// lines, so that neither this note nor the next attempt asks again; the
+// NFC-e asks nothing.  The settings' default is written onto the lines and
+// onto the movement, so that the note, the next attempt and the movement's
+// own save all see it.
 void PreencheCfop(TelaNfce& tela) {
     using campos::T;
     const QString det = Detalhe(tela);
@@ -551,6 +553,9 @@ void PreencheCfop(TelaNfce& tela) {
             Recusa(UsuarioLogado + QStringLiteral(", informe CFOP do item \"") + descricao + QStringLiteral("\". Operação abortada!"));
     }
     if (!linhas && !(cabecalho && !cfop.isEmpty())) return;
+    // The NFC-e takes a movement's own CFOP for its blank lines as the
+    // counter does, writing nothing; it writes only the settings' default.
+    if (tela.modelo != 55 && !cabecalho) return;
     Conexao& rede = Rede();
     Transacao t(rede);
     bool ok = t.iniciada();
@@ -570,7 +575,7 @@ void PreencheCfop(TelaNfce& tela) {
                QStringLiteral("] no movimento: ") + rede.erro().mensagem + QStringLiteral(". Operação abortada!"));
     }
     if (cabecalho) tela.cfop = cfop;
-    if (linhas)
+    if (linhas && tela.modelo == 55)
         RegistraLog(NomeModelo(tela), QStringLiteral("Gerando nota usando CFOP do moviento nos itens pelo usuário ") +
                                           UsuarioLogado + QStringLiteral(" para ") + tela.numeroDocumento +
                                           QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);

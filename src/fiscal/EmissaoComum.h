@@ -147,9 +147,9 @@ void ConfirmaContingencia(const TelaNfce& tela);
 // the technical responsible a state requires, the issuer's and recipient's
 // fields and the series as the layout takes them, the lines' CFOP (the
 // layout's four digits beginning with 1, 2, 3, 5, 6 or 7; a line without one
-// takes the movement's, or the settings' default sale CFOP, written onto it
-// -- the NF-e asks once; a CFOP on every line where the settings require
-// it), the lines' tax code and the item taxes' own refusals, a code that
+// takes the movement's, which the NF-e asks once and writes onto it, or the
+// settings' default sale CFOP, written onto the lines and the movement; a
+// CFOP on every line where the settings require it), the lines' tax code and the item taxes' own refusals, a code that
 // declares the ICMS charged at a zero rate, the NCM, CEST and GTIN the layout
 // accepts, a discount given both on a line and on the total, and the
 // transport volume.  A refusal is told in Portuguese naming the field and
