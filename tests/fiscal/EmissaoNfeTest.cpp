@@ -257,6 +257,8 @@ TEST_F(EmissaoNfe, SemRespostaFicaPendenteEOProximoConsulta) {
 TEST_F(EmissaoNfe, UmNumeroUmRegistroAoTrocarDeForma) {
     ASSERT_TRUE(QFile::link(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices"),
                             pasta_->caminho(QStringLiteral("WebServices"))));
+    // The state's own authority is out of reach all along, as the shop met it.
+    sefaz_->para();
     enum class Svc { NaoTem, Tem, Calado };
     const struct {
         const char* nome;
