@@ -5,6 +5,7 @@
 #include "fiscal/AmbienteNfce.h"
 #include "fiscal/EmissaoNfe.h"
 #include "fiscal/NotaFiscal.h"
+#include "support/RegrasAutoridadeTeste.h"
 
 namespace nfe_teste {
 
@@ -99,6 +100,19 @@ protected:
         tela_.motivoContingencia = QStringLiteral("Sem acesso ao servico da secretaria");
         tela_.dataHoraContingencia = QDateTime::currentDateTime().addSecs(-600).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+    }
+    // A stand-in of Bahia's virtual contingency service (SVC-RS), where the
+    // settings send the NF-e's SVC-RS calls.
+    void servicoSvcRs(AutoridadeFiscalTeste& svc) {
+        RegrasAutoridadeTeste regras;
+        regras.contingencia = 7;
+        svc.defineRegras(regras);
+        ArquivoIni ini(fiscal::ArquivoConfiguracaoFiscal());
+        for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::Consulta, ServicoNfe::Evento})
+            ini.escreve(QStringLiteral("WebServices"), ChaveEnderecoServico(QStringLiteral("NFe"), QStringLiteral("SVCRS"), 2, s),
+                        svc.url());
+        ASSERT_TRUE(ini.grava());
+        fiscal::EsqueceConexaoNfce();
     }
     QString danfeNfe(const QString& coluna) {
         return valor(QStringLiteral("select %1 from danfe where numero='%2' and tiponfcnfe='NFE'").arg(coluna, tela_.numeroDocumento));

@@ -277,16 +277,9 @@ TEST_F(EmissaoNfe, UmNumeroUmRegistroAoTrocarDeForma) {
         novaVenda(QStringLiteral("VN-%1/26").arg(++n + 20, 8, 10, QLatin1Char('0')));
         AutoridadeFiscalTeste svc;
         ASSERT_TRUE(svc.ativo());
-        RegrasAutoridadeTeste regras;
-        regras.contingencia = 7;
-        svc.defineRegras(regras);
         svc.lembraAutorizadas(true);
-        ArquivoIni ini(ArquivoConfiguracaoFiscal());
-        for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::Consulta, ServicoNfe::Evento})
-            ini.escreve(QStringLiteral("WebServices"), ChaveEnderecoServico(QStringLiteral("NFe"), QStringLiteral("SVCRS"), 2, s),
-                        svc.url());
-        ASSERT_TRUE(ini.grava());
-        EsqueceConexaoNfce();
+        servicoSvcRs(svc);
+        ASSERT_FALSE(HasFatalFailure());
         // The first try in SVC-RS gets no decision back.
         RespostaRoteiro sem;
         if (c.svc == Svc::Tem)

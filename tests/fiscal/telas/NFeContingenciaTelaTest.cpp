@@ -67,22 +67,10 @@ protected:
         nfe_teste::CarregaTela(tela->nota(), tela_);
         return tela;
     }
-    // The virtual contingency service of Bahia, a stand-in of its own.
-    void servicoSvcRs(AutoridadeFiscalTeste& svc) {
-        RegrasAutoridadeTeste regras;
-        regras.contingencia = 7;
-        svc.defineRegras(regras);
-        ArquivoIni ini(ArquivoConfiguracaoFiscal());
-        for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::Consulta, ServicoNfe::Evento})
-            ini.escreve(QStringLiteral("WebServices"), ChaveEnderecoServico(QStringLiteral("NFe"), QStringLiteral("SVCRS"), 2, s),
-                        svc.url());
-        ASSERT_TRUE(ini.grava());
-        EsqueceConexaoNfce();
-    }
 };
 
-// Runs `olha` on the contingency question once it is on the display, then
-// lets the question close as `responde` leaves it.
+// Runs `olha`, which answers it, on the contingency question once it is on
+// the display.
 class VigiaPergunta {
 public:
     explicit VigiaPergunta(std::function<void(TEscolhaContingencia*)> olha) : olha_(std::move(olha)) {
@@ -120,6 +108,7 @@ TEST_F(ContingenciaNfeTela, AutoridadeForaPerguntaQualContingenciaEGuardaMotivoE
     AutoridadeFiscalTeste svc;
     ASSERT_TRUE(svc.ativo());
     servicoSvcRs(svc);
+    ASSERT_FALSE(HasFatalFailure());
     auto* tela = telaNfe();
     ASSERT_NE(tela, nullptr);
     sefaz_->para();
