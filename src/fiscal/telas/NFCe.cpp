@@ -211,6 +211,10 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     };
     // Create-and-send: the issue of the loaded movement.
     acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
+        // The letter's text is the letter page's, on either screen: the NFC-e
+        // screen sends the letter of a model-55 movement and refuses one of 65.
+        if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
+            nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
         if (nota_.nfce()) {
             const bool emitida = fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
             // A counter sale that issues at its end goes back to the sale.
@@ -219,9 +223,6 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
                 return;
             }
         } else {
-            // The letter's text is the letter page's.
-            if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
-                nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
             // The issue tells the user how it ended; the screen is refreshed either way.
             (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
         }

@@ -232,6 +232,37 @@ TEST_F(EmissaoPelaTela, CartaCurtaLevaAPaginaDaCarta) {
     EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 0);
 }
 
+// The letter typed on the NFC-e screen reaches its create-and-send: for a
+// model-65 movement the screen says there is no letter for an NFC-e, for a
+// model-55 movement the letter goes to the authority and is kept.
+TEST_F(EmissaoPelaTela, CartaDaTelaDaNfcePorModeloDoMovimento) {
+    auto* tela = abre(true);
+    ASSERT_NE(tela, nullptr);
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    const QString texto = QStringLiteral("Endereço de entrega correto: RUA NOVA, 20");
+    const struct {
+        const char* modelo;
+        int cartas;
+        const char* mensagem;
+    } casos[] = {{"65", 0, "Não existe Carta de Correção para NFC-e!"}, {"55", 1, "Evento registrado e vinculado a NF-e"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        sql(QStringLiteral("update venda set modelo='%1'").arg(QString::fromLatin1(c.modelo)));
+        respostas_.pedidos.clear();
+        tela->botao(QStringLiteral("ImCartaDeCorrecao"))->click();
+        auto* carta = tela->findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao"));
+        ASSERT_NE(carta, nullptr);
+        carta->setPlainText(texto);
+        tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+        EXPECT_TRUE(respostas_.algumContem(QString::fromUtf8(c.mensagem))) << mensagens().toStdString();
+        EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), c.cartas);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecc where correcao='%1'").arg(texto)),
+                  QString::number(c.cartas));
+    }
+    EXPECT_EQ(valor(QStringLiteral("select danfe from danfecc")), danfe(QStringLiteral("danfe")));
+}
+
 // The NF-e settings saved from the screen name the issuer's state, whatever
 // the field showed before.
 TEST_F(EmissaoPelaTela, ConfiguracaoDaNfeGravaOEstadoDoEmitente) {
