@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,6 +51,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -607,6 +610,7 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
         if (auto* operacao = PgDados->findChild<QWidget*>(QStringLiteral("TbOperacao")))
             if (auto* f = qobject_cast<QFormLayout*>(operacao->layout()))
                 f->addRow(QStringLiteral("Presença do comprador"), CbIndPress);
+        montaOperacaoNfe();
     }
     if (auto* complementar = PgDados->findChild<QWidget*>(QStringLiteral("TbComplementar")))
         PgDados->setTabVisible(PgDados->indexOf(complementar), false);
@@ -845,6 +849,7 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
         if (QLineEdit* e = campos_.value(it.key())) e->setText(r.*(it.value()));
     // The record is what the issue sends: the controls show it, never the reverse.
     if (CbIndPress && CbIndPress->currentText() != r.CbIndPress) CbIndPress->setCurrentText(r.CbIndPress);
+    if (CkConsumidorFinal) CkConsumidorFinal->setChecked(r.CkConsumidorFinal);
     if (auto* frete = findChild<QRadioButton*>(QStringLiteral("rdTipoFrete%1").arg(r.rdTipoFrete)))
         if (!frete->isChecked()) frete->setChecked(true);
     if (RdDevolucao && RdDevolucao->isChecked() != r.RdDevolucao)
@@ -912,7 +917,9 @@ void TNotaFiscalEletronicaConsumidor::ACBrNFe1StatusChange(StatusComponente stat
     case StatusComponente::ConsultandoRecibo: StatusTexto->setText(QStringLiteral("Consultando Recibo de Lote...")); break;
     case StatusComponente::Outro: break;
     }
-    if ((status == StatusComponente::Enviando || status == StatusComponente::Recebendo) &&
+    // The NFC-e's issue owns the progress window it advances here (and closes
+    // it); the NF-e's has none, so its screen leaves none open behind it.
+    if (nota_.nfce() && (status == StatusComponente::Enviando || status == StatusComponente::Recebendo) &&
         !TemConfigLocal(QStringLiteral("poyntativo")))
         JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"),
                         status == StatusComponente::Enviando ? QStringLiteral("Enviando dados Sefaz...")
@@ -1136,6 +1143,63 @@ void TNotaFiscalEletronicaConsumidor::imprimeDanfe(const nfe::Documento& d, cons
         RegistraLog(QStringLiteral("NFC"), QStringLiteral("erro ao imprimir NFCE: impressora ") + nota_.impressoraDanfe);
     }
     VisualizaDanfeNfce(dados, this);
+}
+
+// ---- the NF-e's operation -------------------------------------------------------------------------
+
+void TNotaFiscalEletronicaConsumidor::montaOperacaoNfe() {
+    auto* operacao = PgDados->findChild<QWidget*>(QStringLiteral("TbOperacao"));
+    auto* f = operacao ? qobject_cast<QFormLayout*>(operacao->layout()) : nullptr;
+    // The recipient's page: the one of its CNPJ.
+    QLineEdit* cnpj = campos_.value(QStringLiteral("EdtClienteCnpj"));
+    QWidget* destinatario = cnpj ? cnpj->parentWidget() : nullptr;
+    auto* fd = destinatario ? qobject_cast<QFormLayout*>(destinatario->layout()) : nullptr;
+    if (!f || !fd) return;
+    // What the loading filled from the registers, corrected here, is what the
+    // note sends; a reload of the same movement keeps it.
+    CkConsumidorFinal = new QCheckBox(QStringLiteral("Consumidor Final (IndFinal=1)"), operacao);
+    CkConsumidorFinal->setObjectName(QStringLiteral("CkConsumidorFinal"));
+    connect(CkConsumidorFinal, &QCheckBox::toggled, this, [this](bool marcado) {
+        if (atualizandoTela_) return;
+        nota_.r.CkConsumidorFinal = marcado;
+        nota_.r.digitados.insert(QStringLiteral("CkConsumidorFinal"));
+    });
+    f->addRow(QString(), CkConsumidorFinal);
+    for (const fiscal::CampoRegistroNota& c : fiscal::CamposOperacaoNfe()) {
+        const QString campo = QString::fromLatin1(c.nome);
+        const bool doDestinatario = campo == u"EdtClienteInscricao";
+        QLineEdit* e = Edit(doDestinatario ? destinatario : operacao, campo);
+        if (campo == u"EdtDataSaida") {
+            e->setInputMask(QStringLiteral("99/99/9999"));
+        } else if (campo == u"EdtHoraSaida") {
+            e->setInputMask(QStringLiteral("99:99:99"));
+        } else if (campo == u"EdtDestIdDest") {
+            // Blank: the destination follows the recipient's state.
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-3]?")), e));
+            e->setMaxLength(1);
+            e->setToolTip(QStringLiteral("Identificador de local de destino da operação. 1=Operação interna; 2=Operação "
+                                         "interestadual; 3=Operação com exterior. Em branco: pela UF do destinatário"));
+        }
+        campos_.insert(campo, e);
+        camposRegistro_.insert(campo, c.membro);
+        connect(e, &QLineEdit::textEdited, this, [this, campo, m = c.membro, e] {
+            // A mask left without digits is a cleared field.
+            const QString t = e->inputMask().isEmpty() || e->text().contains(QRegularExpression(QStringLiteral("\\d")))
+                                  ? e->text()
+                                  : QString();
+            nota_.r.*m = t;
+            nota_.r.digitados.insert(campo);
+        });
+        if (!doDestinatario) {
+            f->addRow(QString::fromUtf8(c.rotulo), e);
+            continue;
+        }
+        // Beside the recipient's documents.
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        if (QLineEdit* cpf = campos_.value(QStringLiteral("EdtClienteCpf"))) fd->getWidgetPosition(cpf, &linha, &papel);
+        fd->insertRow(linha < 0 ? fd->rowCount() : linha + 1, QString::fromUtf8(c.rotulo), e);
+    }
 }
 
 // ---- registry -------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 
 class GradeDados;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -202,6 +203,10 @@ private:
               *NotaFiscalCliente = nullptr, *EmissaoInicio = nullptr, *EmissaoFim = nullptr;
     QComboBox* cbFormaEmissao = nullptr;
     QComboBox* CbIndPress = nullptr;  // NF-e only
+    // NF-e: the final consumer, beside the exit date and time, the destination
+    // and the recipient's state registration on the data pages.
+    QCheckBox* CkConsumidorFinal = nullptr;
+    void montaOperacaoNfe();
     QComboBox* cbAmbiente = nullptr;
     QRadioButton *RdNotaNormal = nullptr, *RdNotaComplementar = nullptr, *RdNotaCartaDeCorrecao = nullptr;
     QRadioButton* RdDevolucao = nullptr;  // NF-e only
