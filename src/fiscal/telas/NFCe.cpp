@@ -777,6 +777,7 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     }
     QString erro;
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
+    ConfereLogoNfe(empresa);
     nota_.formaEmissao = nota_.config.formaEmissao;
     // The parties allowed to download the XML that were typed on an earlier day.
     if (nota_.r.LboxCpjCnpjAutXml.isEmpty()) nota_.r.LboxCpjCnpjAutXml = nota_.config.autorizadosXml;

@@ -253,6 +253,8 @@ private:
     std::unique_ptr<PaginaConfiguracao, ApagaConfiguracao> config_;
     QString empresaConfig_;
     void montaConfiguracao(QTabWidget* paginas);
+    // NF-e: a logo file the settings name that is gone is told and blanked.
+    void ConfereLogoNfe(const QString& empresa);
     void mostraConfiguracao();
     void mostraEnderecos();
     QProgressBar* XmlProgresso = nullptr;
