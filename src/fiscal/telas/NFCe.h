@@ -255,6 +255,8 @@ private:
     void montaConfiguracao(QTabWidget* paginas);
     // NF-e: a logo file the settings name that is gone is told and blanked.
     void ConfereLogoNfe(const QString& empresa);
+    // The settings tabs' Save buttons, for the general panel's bottom row.
+    QWidget* barraSalvarConfiguracao() const;
     void mostraConfiguracao();
     void mostraEnderecos();
     QProgressBar* XmlProgresso = nullptr;
