@@ -930,9 +930,7 @@ void TNotaFiscalEletronicaConsumidor::ACBrNFe1StatusChange(StatusComponente stat
     case StatusComponente::ConsultandoRecibo: StatusTexto->setText(QStringLiteral("Consultando Recibo de Lote...")); break;
     case StatusComponente::Outro: break;
     }
-    // The NFC-e's issue owns the progress window it advances here (and closes
-    // it); the NF-e's has none, so its screen leaves none open behind it.
-    if (nota_.nfce() && (status == StatusComponente::Enviando || status == StatusComponente::Recebendo) &&
+    if ((status == StatusComponente::Enviando || status == StatusComponente::Recebendo) &&
         !TemConfigLocal(QStringLiteral("poyntativo")))
         JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"),
                         status == StatusComponente::Enviando ? QStringLiteral("Enviando dados Sefaz...")
