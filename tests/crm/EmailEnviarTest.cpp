@@ -241,6 +241,8 @@ TEST_F(EmailEnviar, AFailedSendIsToldAndTheMessageStaysToBeSentAgain) {
     EXPECT_EQ(f->Assunto->text(), QStringLiteral("(Retorno) BAR D'ABRIL"));
     EXPECT_EQ(f->MemoEmail->toPlainText(), corpo);
     EXPECT_EQ(Conta(QStringLiteral("email")), 0);
+    f->resize(1000, 700);
+    SalvaCaptura(f, QStringLiteral("email-nao-enviado"));
 
     // The server back: the same window sends it, records it and closes.
     Sql(QStringLiteral("update configgeral set emailporta='%1'").arg(sink.porta()));
