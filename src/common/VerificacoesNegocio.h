@@ -18,6 +18,13 @@
 bool CstDestacaIcms(const QString& situacao);
 bool CstComSubstituicao(const QString& situacao);
 bool CstSubstituicaoRetida(const QString& situacao);
+// The code declares the item's own ICMS charged at a rate the note states:
+// CST 00, 10, 20 and 70 (taxed in full, with ST, with a reduced base, both),
+// and CSOSN 101 and 201, whose credit rate (pCredSN) is the company's own
+// ICMS rate -- without a credit to state, a Simples company uses 102 or 202.
+// Unlike the tests above, a code that is not one of the layout's counts as
+// none: a rate cannot be demanded of what nobody can read.
+bool CstCobraIcmsProprio(const QString& situacao);
 
 // ---- margins and profit --------------------------------------------------------------
 // Warns the user when the product sells below its group's margin

@@ -435,6 +435,19 @@ void TEstoqueArq::ScrollVenda() {
 
 // ---- save ---------------------------------------------------------------------------------
 
+bool TEstoqueArq::NumeroDaEmissaoPropria(Conexao& rede, bool novo, const QString& nf) const {
+    if (novo) return false;
+    Consulta g(&rede);
+    if (!AbreSql(g, rede, QStringLiteral("select nf,tiponota from ") + tipo_.TabelaMovimento + QStringLiteral(" where recno=") +
+                              Aspas(TextoCampo(Venda, u"recno"))) ||
+        !g.ativo() || g.vazio())
+        return false;
+    // The same number however it is written ("1" or "000001").
+    const auto numero = [](const QString& t) { return TextoParaInteiro(SoNumeros(t)); };
+    return g.campo(u"tiponota").comoTexto().trimmed() == u"E" && numero(g.campo(u"nf").comoTexto()) > 0 &&
+           numero(g.campo(u"nf").comoTexto()) == numero(nf);
+}
+
 void TEstoqueArq::VendaBeforePost(Consulta&) {
     // A refused save keeps the document being typed on screen, in edit.
     GravaPorConta(Venda, [this] { return gravaCabecalho(); }, true);
@@ -630,8 +643,11 @@ QString TEstoqueArq::gravaCabecalho() {
                      QStringLiteral(", natureza da operação é obrigatório ") +
                          QStringLiteral("deve ser preenchido quando tiver nota fiscal associada, verifique !!!"));
     }
-    // Emission date of an invoice
-    if (!nf.isEmpty() && TextoCampo(Venda, u"emissao").isEmpty())
+    // Emission date of an invoice typed by the person.  A number the
+    // program's own electronic issue wrote stands as written: its date is the
+    // issue's, stamped when the note is authorised or kept offline, and no
+    // one can type it.
+    if (!nf.isEmpty() && TextoCampo(Venda, u"emissao").isEmpty() && !NumeroDaEmissaoPropria(rede, novo, nf))
         RecusaColuna(tela, QStringLiteral("emissao"),
                      QStringLiteral(", esta movimentação tem número de ") +
                          QStringLiteral("nota fiscal portanto é obrigatório definir a data de emissão, ") +

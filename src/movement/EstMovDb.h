@@ -324,6 +324,9 @@ public:
 private:
     void ligaEventos();
     QString gravaCabecalho();
+    // The saved header (not a new one) carries `nf` as the program's own
+    // electronic issue numbered it (`tiponota` "E").
+    bool NumeroDaEmissaoPropria(Conexao& rede, bool novo, const QString& nf) const;
     std::optional<ClienteDaVenda> clienteDaVenda_;
     // The price level (NivelPrecoAtual) the header's customer entry took
     // from that customer's row.

@@ -34,9 +34,10 @@ protected:
         // The address tables the installation brings: Bahia's virtual contingency is SVC-RS.
         ASSERT_TRUE(QFile::link(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices"),
                                 pasta->caminho(QStringLiteral("WebServices"))));
-        // The hand run's product: ICMS 18 %, CST 000, a company of the normal regime.
+        // The hand run's product: ICMS 18 %, CST 000 and its switch "Cobrar
+        // ICMS" on, a company of the normal regime.
         sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('%1','000',0,18)").arg(empresa));
-        sql(QStringLiteral("update estoque set tributaria='000', icms=18 where codigo='%1'").arg(codigoA));
+        sql(QStringLiteral("update estoque set tributaria='000', icms=18, CobrarIcms='T' where codigo='%1'").arg(codigoA));
         ArquivoIni ini(fiscal::ArquivoConfiguracaoFiscal());
         ini.escreve(empresa, QStringLiteral("crt"), QStringLiteral("3"));
         ASSERT_TRUE(ini.grava());

@@ -15,6 +15,7 @@
 #include "platform/db/Conexao.h"
 #include "core/PastasFiscais.h"
 #include "core/RegistroLog.h"
+#include "platform/fiscaldoc/MensagensSchema.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/Certificado.h"
 #include "platform/fiscaldoc/ConversorNfse.h"
@@ -736,9 +737,10 @@ bool TNFSEletronica::GerarTx2(const QString& modo) {
                                                         : ResultadoValidacao{false, {QStringLiteral("esquema %1 não instalado").arg(xsd)}};
         if (!v.valido) {
             salvaXml();
-            formataFalha(QStringLiteral("DPS recusada pelo esquema DPS_v1.00.xsd:\n") + v.erros.join(u'\n'));
+            const QStringList erros = TraduzErrosSchema(v.erros);
+            formataFalha(QStringLiteral("DPS recusada pelo esquema DPS_v1.00.xsd:\n") + erros.join(u'\n'));
             throw std::runtime_error(
-                (QStringLiteral("A DPS não confere com o esquema nacional da NFS-e: ") + v.erros.value(0)).toStdString());
+                (QStringLiteral("A DPS não confere com o esquema nacional da NFS-e: ") + erros.value(0)).toStdString());
         }
     }
     salvaXml();
@@ -991,7 +993,8 @@ void TNFSEletronica::btnCancelarClick() {
                                                     : ResultadoValidacao{false, {QStringLiteral("esquema %1 não instalado").arg(xsd)}};
     if (!v.valido)
         throw std::runtime_error(
-            (QStringLiteral("O pedido de cancelamento não confere com o esquema nacional: ") + v.erros.value(0)).toStdString());
+            (QStringLiteral("O pedido de cancelamento não confere com o esquema nacional: ") + TraduzErroSchema(v.erros.value(0)))
+                .toStdString());
     const nfsenac::RetornoNfseNacional ret = cliente().registraEvento(chave, a.xml);
     registraResposta(QStringLiteral("cancelamento"), ret.comunicou ? ret.resposta : ret.erro.toUtf8());
     Page->setCurrentIndex(2);
