@@ -29,6 +29,7 @@
 #include "finance/telas/BoletoBancario.h"
 #include "finance/telas/ImpressaoBoletos.h"
 #include "fiscal/EmissaoNfe.h"
+#include "fiscal/NotaFiscal.h"
 #include "finance/telas/Cobranca.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
@@ -103,6 +104,17 @@ void RegistraTelasDasAreas() {
     // An entry's service invoice starts as a service order of the movement area.
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
+    // The NF-e loading offers the recipient's account desk or the company
+    // register when their data are incomplete.
+    fiscal::AbreCadastroGancho = [](const QString& classe, const QStringList& argumentos) {
+        if (!FormularioRegistrado(classe)) return false;
+        if (classe == u"TVidaCliente") {
+            AbreEntrada(classe, PedidoEntrada{QStringLiteral("VidaMostrar"), argumentos, true});
+        } else if (!FormAbertoNome(NomeComponenteFormulario(classe), 0, true)) {
+            AbreEntrada(classe, QStringLiteral("Show"), argumentos, true);
+        }
+        return true;
+    };
     RegistraTelasNfse();
     RegistraTelasTransporte();
     RegistraTelaNotaEntradaXml();
