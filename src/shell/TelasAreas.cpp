@@ -4,6 +4,7 @@
 #include "common/VerificacaoFiscal.h"
 #include "common/Sessao.h"
 #include "core/EscolhePreco.h"
+#include "core/Globais.h"
 #include "core/Servicos.h"
 #include "core/Variaveis.h"
 #include "core/ClientesPotenciais.h"
@@ -132,6 +133,11 @@ void RegistraTelasDasAreas() {
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
     RegistraTelasProdutos();
+    // The information window starts from the counter customer's price level.
+    PrecoClienteGancho = [](const QString& cliente) {
+        FormaPagamentoCliente(cliente);
+        return NivelPrecoAtual;
+    };
     // The price choosers name the sale levels as the configuration does.
     NomesPrecoGancho = [] {
         return std::array<QString, 4>{ConfigGlobal.NomePrecoVenda, ConfigGlobal.NomePrecoPromocao, ConfigGlobal.NomePrecoRevenda,
