@@ -909,6 +909,7 @@ TEST_F(TelaConfiguracao, MovementPageCarriesTheExtraFieldCaptionsAndTheQuotation
         ASSERT_NE(w, nullptr) << c.coluna;
         DigitaNoCampo(w, QString::fromLatin1(c.valor));
     }
+    SalvaCaptura(t, QStringLiteral("configuracao-campos-extras"));
     t->GravarConfigClick();
     SetConfiguracaoGlobal();
     for (const auto& c : campos) EXPECT_EQ(ConfigGlobal.*(c.lido), QString::fromLatin1(c.valor)) << c.coluna;
