@@ -1,5 +1,5 @@
-"""Runs a check script of scripts/ on a fixture tree, case by case, for the
-script tests of this folder.
+"""Runs a check script of scripts/ on a fixture tree, case by case, and
+reports the cases, for the script tests of this folder.
 
 A case is (name, edits, exit status, texts the output must hold); an edit is
 (file, text to append) or (file, (old text, new text)).  Each case writes
@@ -42,10 +42,15 @@ def roda_caso(script, fixture, case, folder):
 
 
 def roda(script, fixture, cases):
-    """Runs every case; prints one line a case and the output of those that
-    failed.  The exit status: 1 when a case failed."""
+    """Runs every case and reports them (relata)."""
     with tempfile.TemporaryDirectory(prefix=Path(script).name + "-test.") as tmp:
         results = [roda_caso(script, fixture, case, Path(tmp)) for case in cases]
+    return relata(results)
+
+
+def relata(results):
+    """Prints one line a case, (name, problems, output), and the output of
+    those that failed.  The exit status: 1 when a case failed."""
     failed = 0
     for name, problems, output in results:
         print("%s: %s" % ("FAIL" if problems else "ok", name))
@@ -54,5 +59,5 @@ def roda(script, fixture, cases):
             for p in problems:
                 print("    " + p)
             print("    output:\n" + "".join("      " + l + "\n" for l in output.splitlines()))
-    print("%d of %d cases passed" % (len(cases) - failed, len(cases)))
+    print("%d of %d cases passed" % (len(results) - failed, len(results)))
     return 1 if failed else 0
