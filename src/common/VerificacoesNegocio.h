@@ -32,8 +32,7 @@ bool CstCobraIcmsProprio(const QString& situacao);
 void VerificaMargemGrupo(const QString& codigo, const QString& empresa, double precoUnitario);
 
 // The minimum average profit of a sale in percent (`lucrominimovenda` of the
-// network-wide settings).  The settings loader sets the hook; unset, the
-// value is read from `configgeral`.
+// network-wide settings), read from `configgeral`; tests fix it here.
 inline std::function<double()> LucroMinimoVendaGancho;
 double LucroMinimoVenda();
 

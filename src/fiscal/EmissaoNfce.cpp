@@ -175,7 +175,9 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
     const ContextoImpostoNfce k = ContextoImpostos(tela, FreteCabecalho(tela));
     const bool importacaoDeclarada = (Tipo2(tela) == u"CP" || Tipo2(tela) == u"CC" || Tipo2(tela) == u"EI") && k.estrangeiro;
     int adicoes = 0;
-    const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"));
+    // The company register's "Usar cálculo do ICMS personalizado por CFOP"
+    // is the switch: no screen edits a network row of that name.
+    const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"), tela.empresa);
     const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
     const bool exibeSeriais = ConfigAtiva(QStringLiteral("nfeexibirseriaisitens"));
     const bool dedized = Variaveis && Variaveis->SistemaAtivo.toUpper() == u"DEDIZED";

@@ -65,6 +65,14 @@ bool EmLista(const QString& item, const QString& lista) {
     return !item.isEmpty() && lista.split(u',').contains(item, Qt::CaseInsensitive);
 }
 
+// The register the loading offered could not be opened: the note screen
+// stays, so the person is not sent away to correct something nothing showed.
+void CadastroNaoAberto(const QString& quem) {
+    MostraMensagem(UsuarioLogado + QStringLiteral(", não foi possível abrir o cadastro do ") + quem +
+                       QStringLiteral(", corrija-o pelo menu e volte a abrir a nota !!!"),
+                   {.titulo = QStringLiteral("Atenção")});
+}
+
 }  // namespace
 
 // ---- the component ---------------------------------------------------------------------
@@ -607,7 +615,13 @@ bool NotaFiscal::VerificaCadastros() {
     if (memo.contains(u"destinatário") &&
         Pergunta(UsuarioLogado + QStringLiteral(", foi encontrado problemas no cadastro do destinatário, ") +
                  QStringLiteral("deseja abrir o cadastro para realizar as devidas alterações ?"))) {
-        if (AbreCadastroGancho) AbreCadastroGancho(QStringLiteral("TVidaCliente"), {r.EdtClienteBase, r.EdtEmpresa, QString(), QStringLiteral("C")});
+        // The desk takes the register kind ("C": customers) after two spare texts.
+        if (!AbreCadastroGancho ||
+            !AbreCadastroGancho(QStringLiteral("TVidaCliente"),
+                                {r.EdtClienteBase, r.EdtEmpresa, QString(), QString(), QStringLiteral("C")})) {
+            CadastroNaoAberto(QStringLiteral("destinatário"));
+            return ok;
+        }
         MostraMensagem(UsuarioLogado + QStringLiteral(", é necessário fechar a tela da nota e logo após volte a abrir!"),
                        {.titulo = QStringLiteral("Atenção")});
         fechouTela_ = true;
@@ -617,7 +631,10 @@ bool NotaFiscal::VerificaCadastros() {
     if (memo.contains(u"EMITENTE") && TemDireito(QStringLiteral("EmpresaVer")) &&
         Pergunta(UsuarioLogado + QStringLiteral(", foi encontrado problemas no cadastro do emitente[") + r.EdtEmpresa +
                  QStringLiteral("], ") + QStringLiteral("deseja abrir o cadastro para realizar as devidas alterações ?"))) {
-        if (AbreCadastroGancho) AbreCadastroGancho(QStringLiteral("TTabelaEmpresa"), {});
+        if (!AbreCadastroGancho || !AbreCadastroGancho(QStringLiteral("TTabelaEmpresa"), {})) {
+            CadastroNaoAberto(QStringLiteral("emitente"));
+            return ok;
+        }
         fechouTela_ = true;
         if (ganchos.fechar) ganchos.fechar();
         return false;

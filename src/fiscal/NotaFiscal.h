@@ -186,8 +186,10 @@ class NotaFiscal;
 // (`frete` false: weights) and after the recipient (`frete` true: freight).
 inline std::function<void(NotaFiscal&, bool frete)> TransporteNotaGancho;
 // Opens a register the loading offers to correct ("TVidaCliente" with the
-// recipient, company and kind; "TTabelaEmpresa"), through the form registry.
-inline std::function<void(const QString& classe, const QStringList& argumentos)> AbreCadastroGancho;
+// desk's arguments: recipient, company, two spare texts and the kind;
+// "TTabelaEmpresa"), through the form registry.  False when no register
+// could be opened.  Set at start-up.
+inline std::function<bool(const QString& classe, const QStringList& argumentos)> AbreCadastroGancho;
 
 class NotaFiscal {
 public:

@@ -11,6 +11,7 @@
 #include "common/telas/AjudaSql.h"
 #include "common/telas/QxFoto.h"
 #include "core/Datas.h"
+#include "core/Direitos.h"
 #include "printing/DadosRelatorio.h"
 #include "platform/ui/EditorRico.h"
 #include "schema/MaquinaTabelas.h"
@@ -918,6 +919,42 @@ TEST_F(TelaConfiguracao, DocumentPagesAndTheGeneralSettingsAreTypedSavedAndShown
     }
     t->EscolheEntrada(QStringLiteral("Ordem de Serviço"));
     SalvaCaptura(t, QStringLiteral("configuracao-ordem-servico"));
+}
+
+// What the sales screen and the quotation's print read from the page
+// "Movimentação de Estoque": the captions of the three extra line fields,
+// which the sign-in's load hands to the sales screen, and the network option
+// of the quotation printed without prices in the page's option tree (from
+// the program's own catalogue), which the print reads.
+TEST_F(TelaConfiguracao, MovementPageCarriesTheExtraFieldCaptionsAndTheQuotationWithoutPrices) {
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Movimentação de Estoque"));
+    const struct {
+        const char *coluna, *valor;
+        QString TConfigGlobal::*lido;
+    } campos[] = {
+        {"nomemovimentoextra1", "Placa", &TConfigGlobal::NomeMovimentoExtra1},
+        {"nomemovimentoextra2", "Chassi", &TConfigGlobal::NomeMovimentoExtra2},
+        {"nomemovimentoextra3", "Km", &TConfigGlobal::NomeMovimentoExtra3},
+    };
+    for (const auto& c : campos) {
+        QWidget* w = t->CampoConfigurado(QStringLiteral("configgeral"), QString::fromLatin1(c.coluna));
+        ASSERT_NE(w, nullptr) << c.coluna;
+        DigitaNoCampo(w, QString::fromLatin1(c.valor));
+    }
+    SalvaCaptura(t, QStringLiteral("configuracao-campos-extras"));
+    t->GravarConfigClick();
+    SetConfiguracaoGlobal();
+    for (const auto& c : campos) EXPECT_EQ(ConfigGlobal.*(c.lido), QString::fromLatin1(c.valor)) << c.coluna;
+
+    const QString semPreco = QStringLiteral("movimentoimprimaorcamentosempreco");
+    QTreeWidgetItem* opcao = nullptr;
+    for (QTreeWidget* a : t->findChildren<QTreeWidget*>())
+        if (!opcao) opcao = folha(a, semPreco);
+    ASSERT_NE(opcao, nullptr);
+    EXPECT_FALSE(ConfigAtiva(semPreco));
+    emit opcao->treeWidget()->itemDoubleClicked(opcao, 0);
+    EXPECT_TRUE(ConfigAtiva(semPreco));
 }
 
 // A default employee who was dismissed is refused on leaving the field and
