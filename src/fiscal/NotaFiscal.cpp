@@ -171,10 +171,7 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
         }
     }
     // 4. transport weights
-    if (TransporteNotaGancho)
-        TransporteNotaGancho(*this, false);
-    else
-        GravaTransporteMovimento(CalculaTransporteMovimento(det, a.numero, a.empresa));
+    GravaTransporteMovimento(CalculaTransporteMovimento(det, a.numero, a.empresa));
     // 5. header
     r.NotaFiscalEmpresa = a.empresa;
     // A movement loaded anew takes its key's code from its own record, never
@@ -345,9 +342,7 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
         FormProceda->VendedorEmail = Campo(v, u"vendedor");
     }
     // 15. freight; export
-    if (TransporteNotaGancho) {
-        TransporteNotaGancho(*this, true);
-    } else {
+    {
         // Freight spread on the lines is already in the total: the field is then only shown.
         const double frete = FreteDasLinhas(det, a.numero, a.empresa);
         r.EdtFreteValor = FormataValorMascara(frete, QStringLiteral("#,##0.00"));

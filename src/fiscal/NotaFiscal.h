@@ -180,11 +180,6 @@ struct GanchosNotaFiscal {
     std::function<bool(const nfe::Documento&, const NotaComponente&, const QString& protocolo)> imprimir;
 };
 
-class NotaFiscal;
-// The transport quantity, weights and freight of the movement on the screen,
-// filled by the transport routines: called before the header is read
-// (`frete` false: weights) and after the recipient (`frete` true: freight).
-inline std::function<void(NotaFiscal&, bool frete)> TransporteNotaGancho;
 // Opens a register the loading offers to correct ("TVidaCliente" with the
 // desk's arguments: recipient, company, two spare texts and the kind;
 // "TTabelaEmpresa"), through the form registry.  False when no register

@@ -110,7 +110,7 @@
     X(ImpressorasPreContaGancho) \
     X(RecuperaMesasGancho) X(TransfereFtpGancho) \
     X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho) \
-    X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho) \
+    X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho) \
     X(ImprimeBoletosGancho) X(AbreDesignerGancho) X(ImprimeCompromissoDepositoGancho) X(AbreEnderecoExternoGancho) \
     X(PassoArquivamentoGancho) X(FolhaEtiquetasGravadaGancho) X(MensagemDentroDaTransacao)
 
@@ -138,7 +138,7 @@
     X(ClienteImpressao) X(ModoImpressao) X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa) X(VendedorItem) X(EnderecosWeb)
 
 // Those declared inside a namespace, with it.
-#define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce) \
+#define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, ServicosNfce) \
     X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho) X(fiscal, LinhaCompraXmlGravadaGancho) \
     X(Vida, GerarBoletosGancho) X(FaturasContas, GerarOrdemServicoGancho)
 

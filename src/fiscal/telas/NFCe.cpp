@@ -274,7 +274,6 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     ConfiguraBotao(botao(QStringLiteral("btnCriarEnviar")),
                    nfce ? QStringLiteral("nfceemitir") : QStringLiteral("notaeletronicaemitir"), QStringLiteral("40"));
     MontaPaineisPosEmissaoNfce(*this);
-    if (ConfiguraTelaNfceGancho) ConfiguraTelaNfceGancho(*this);
 }
 
 TNotaFiscalEletronicaConsumidor::~TNotaFiscalEletronicaConsumidor() {

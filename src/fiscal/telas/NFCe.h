@@ -74,7 +74,7 @@ public:
 
     // What a command button owned by another routine does (btnCriarEnviar,
     // btnCancNF, btnInutilizar, DanfEnviaContingencia, ImEmail ...): set by
-    // ConfiguraTelaNfceGancho.  The immediate issue of the loading runs
+    // the screen and its panels.  The immediate issue of the loading runs
     // "btnCriarEnviar" and the start with "CANCELA" runs "btnCancNF".
     QHash<QString, std::function<void()>> acoes;
     void DanfEnviarComplementarClick();
@@ -272,8 +272,5 @@ public:
     explicit TNotaFiscalEletronica(QWidget* pai = nullptr);
 };
 
-// Lets the routines that own the issue, cancellation, voiding, contingency
-// and e-mail commands wire them on every new NFC-e screen.
-inline std::function<void(TNotaFiscalEletronicaConsumidor&)> ConfiguraTelaNfceGancho;
 
 void RegistraTelasFiscal();
