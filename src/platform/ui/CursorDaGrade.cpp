@@ -6,7 +6,6 @@
 #include "platform/ui/LigacaoCampo.h"
 
 #include <QAbstractItemView>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 

@@ -15,6 +15,7 @@
 // While the model adds, removes or resets rows the view's own moves are not
 // the person's and move nothing.
 
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
