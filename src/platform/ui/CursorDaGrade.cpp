@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QWidget>
 #include <QTableView>
 
 #include <exception>
@@ -103,8 +104,31 @@ void CursorDaGrade::segueVista() {
     if (!falha.isEmpty()) AvisaRecusa(falha);
 }
 
+bool CursorDaGrade::editorAberto() const {
+    const QWidget* area = vista_->viewport();
+    for (const QObject* o : area->children())
+        if (const auto* w = qobject_cast<const QWidget*>(o); w && !w->isHidden()) return true;
+    return false;
+}
+
 void CursorDaGrade::sincroniza() {
     if (movendo_ || mudandoLinhas_ > 0 || !consulta_ || !modelo_ || vista_->model() != modelo_) return;
+    // Moving the view closes the cell editor it has open, and the view then
+    // writes what was typed: never in the middle of the dataset's own move
+    // (an insert still filling its defaults).  Once that is over, and only if
+    // the person is not typing in a cell any more.
+    if (editorAberto()) {
+        if (adiada_) return;
+        adiada_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                adiada_ = false;
+                if (!editorAberto()) sincroniza();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!consulta_->ativo() || consulta_->vazio()) return;
     const int linha = consulta_->posicaoAtual();
     if (linha < 0 || linha >= modelo_->rowCount()) return;

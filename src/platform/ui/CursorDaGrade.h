@@ -41,6 +41,8 @@ private:
     void segueVista();
     // Puts the view on the dataset's current row, keeping its column.
     void sincroniza();
+    // Whether the view has a cell editor open.
+    bool editorAberto() const;
     void desliga();
 
     QAbstractItemView* vista_;
@@ -51,4 +53,5 @@ private:
     bool movendo_ = false;     // one side is being moved after the other
     int mudandoLinhas_ = 0;    // the model is adding, removing or resetting rows
     bool pendente_ = false;    // a posting move waits for the view's event to end
+    bool adiada_ = false;      // a move of the view waits for the cell editor
 };
