@@ -574,6 +574,7 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     trabalho.layout = layout == QLatin1String("lCarne") ? layout : QStringLiteral("lPadrao");
     trabalho.visualizar = visualizar && !pdf;
     trabalho.arquivoPdf = pdf ? arquivoPdf : QString();
+    trabalho.dirLogo = JuntaCaminho(PastaPrograma(), QStringLiteral("btn"), QStringLiteral("boletologo"));
     const int total = linhas.totalRegistros();
     const QDate processamento = DataHoje.isValid() ? DataHoje : QDate::currentDate();
     int parcela = 0;

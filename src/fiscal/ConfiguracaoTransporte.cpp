@@ -47,7 +47,9 @@ ConfiguracaoTransporte LeConfiguracaoTransporte(TipoTransporte tipo, const QStri
     c.pathSalvar = le("PathSalvar");
     c.expandirLogo = Logico(le("expandirlogo"), false);
     c.versaoDf = Inteiro(le("VersaoDF"), 1);
-    c.ambiente = Inteiro(le("Ambiente"), cte ? 0 : 1);
+    // A company nobody set up sends nothing of fiscal value: production only
+    // once someone chose it and saved the settings.
+    c.ambiente = Inteiro(le("Ambiente"), 1);
     c.visualizar = Logico(le("Visualizar"), false);
     c.proxyHost = le("Host");
     c.proxyPorta = le("Porta");

@@ -28,7 +28,7 @@ struct ConfiguracaoTransporte {
     QString pathSalvar;             // CT-e
     bool expandirLogo = false;      // MDF-e
     int versaoDf = 1;               // MDF-e: 0 "1.00", 1 "3.00"
-    int ambiente = 0;               // index: 0 "Produção", 1 "Homologação"
+    int ambiente = 1;               // index: 0 "Produção", 1 "Homologação" (until someone chooses production)
     bool visualizar = false;
     QString proxyHost, proxyPorta, proxyUser, proxyPass;
     int orientacao = 0;             // `DACTE` / `DAMDFe`: 0 "Retrato", 1 "Paisagem"
@@ -43,8 +43,8 @@ struct ConfiguracaoTransporte {
 
 QString NomeArquivoConfiguracaoTransporte(TipoTransporte tipo);
 
-// The company's section with the defaults of a missing key; the MDF-e's
-// environment defaults to "Homologação", the CT-e's to "Produção".
+// The company's section with the defaults of a missing key; the environment
+// defaults to "Homologação" for both kinds.
 ConfiguracaoTransporte LeConfiguracaoTransporte(TipoTransporte tipo, const QString& arquivo, const QString& empresa);
 // Writes the company's section (mode 0600).  False, and nothing stored,
 // when no company is chosen or the file cannot be written.

@@ -1033,6 +1033,8 @@ double PesoTransporte(const QString& texto) {
 }
 
 bool EmitirNfce(TelaNfce& tela, AcaoNfce acao) {
+    // However the issue ends, its progress window goes with it.
+    const TrabalhoComProgresso trabalho;
     bool ok = true;
     try {
         Executa(tela, acao);

@@ -5,6 +5,7 @@
 #include "core/PastasFiscais.h"
 #include "core/RotinasBanco.h"
 #include "core/Sql.h"
+#include "fiscal/ConferenciaTransporte.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
@@ -86,6 +87,9 @@ QString FalhaRegistro(const ContextoTransporte& c, const QString& resposta) {
         .arg(resposta, ErroDoBanco(c));
 }
 
+// Wide enough for a tab's gaps on a line or two, inside the smallest display.
+constexpr int LarguraMensagemLacunas = 900;
+
 QString Ambiente(int tpAmb) { return tpAmb == 1 ? QStringLiteral("Produção") : QStringLiteral("Homologação"); }
 
 QString Captura(const QString& texto, const QString& padrao) {
@@ -110,6 +114,7 @@ struct Montado {
     QByteArray xml;
     QString chave;
     QString falha;
+    bool lacunas = false;             // the failure lists the fields the layout requires
     std::optional<cte::Documento> cte;
 };
 
@@ -118,8 +123,20 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
     // the same form where the record has none.
     ContextoTransporte c = contexto;
     c.cte.previa = c.mdfe.previa = previa;
+    // The check names an issuer's city missing from the IBGE table among
+    // the other gaps; the build it reads only needs a number there.
+    bool cidadeNumerica = false;
+    c.emitente.codigoCidade.trimmed().toLongLong(&cidadeNumerica);
+    if (previa && !cidadeNumerica) c.emitente.codigoCidade = QStringLiteral("0");
     Montado m;
     FalhaMontagem falha;
+    // Every field the layout requires, all at once, before the schema names
+    // the first one it refuses.
+    const auto lacunas = [&](const QVector<LacunaTransporte>& l) {
+        m.lacunas = !l.isEmpty();
+        if (m.lacunas) m.falha = MensagemLacunas(c.tipo, l);
+        return m.lacunas;
+    };
     // The model, its XML, key and schema check, the same steps for both layouts.
     auto gera = [&](const auto& doc, auto xml, auto chave, auto valida) {
         if (!doc) {
@@ -133,6 +150,7 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
     };
     if (c.tipo == TipoTransporte::CTe) {
         auto doc = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
+        if (doc && previa && lacunas(LacunasCte(*c.conexao, id, *doc, contexto.emitente, c.cte))) return m;
         // The authority refuses a CT-e without its QR code; the schema alone
         // lets it through.
         if (doc && doc->qrCodCTe.isEmpty()) {
@@ -153,8 +171,9 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
         gera(doc, cte::GeraXmlCte, cte::ChaveDocumento, cte::ValidaXmlCte);
         m.cte = doc;
     } else {
-        gera(MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha), mdfe::GeraXmlMdfe, mdfe::ChaveDocumento,
-             mdfe::ValidaXmlMdfe);
+        const auto doc = MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha);
+        if (doc && previa && lacunas(LacunasMdfe(*c.conexao, id, *doc, contexto.emitente))) return m;
+        gera(doc, mdfe::GeraXmlMdfe, mdfe::ChaveDocumento, mdfe::ValidaXmlMdfe);
     }
     return m;
 }
@@ -498,6 +517,7 @@ ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
     Montado previa = Monta(c, id, true);
     if (!previa.falha.isEmpty()) {
         r.mensagem = previa.falha;
+        if (previa.lacunas) r.largura = LarguraMensagemLacunas;
         return r;
     }
     // The EPEC's layout knows the normal CT-e only, and its taker must be

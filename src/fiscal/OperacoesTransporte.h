@@ -65,6 +65,7 @@ struct ResultadoTransporte {
     bool ok = false;
     QString titulo = QStringLiteral("Atenção");
     QString mensagem;                 // after the user's nickname when it starts with ","
+    int largura = 0;                  // the message window's width; 0 its own (a list of gaps is shown wide)
     QString autorizacao;              // the status written, empty when unchanged
     bool ofereceConsulta = false;     // a send refused because the record is authorised
     RetornoTransporte retorno;

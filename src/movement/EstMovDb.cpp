@@ -33,6 +33,7 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
+#include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
 #include "schema/CarregaConfiguracao.h"
@@ -132,6 +133,13 @@ private:
 };
 
 }  // namespace
+
+FalhaChaveNota ConfereChaveNota(const QString& chave) {
+    if (chave.isEmpty()) return FalhaChaveNota::Nenhuma;
+    if (SoNumeros(chave) != chave) return FalhaChaveNota::Letras;
+    if (chave.size() != 44) return FalhaChaveNota::Tamanho;
+    return ChaveAcessoValida(chave) ? FalhaChaveNota::Nenhuma : FalhaChaveNota::Digito;
+}
 
 TEstoqueArq::TEstoqueArq()
     : Venda(&FormProceda->ZelvarRede, QStringLiteral("Venda")),
@@ -592,11 +600,19 @@ QString TEstoqueArq::gravaCabecalho() {
         }
     }
     // Access key format
-    if (!chave.isEmpty()) {
-        if (SoNumeros(chave) != chave)
+    switch (ConfereChaveNota(chave)) {
+        case FalhaChaveNota::Nenhuma:
+            break;
+        case FalhaChaveNota::Letras:
             RecusaColuna(tela, QStringLiteral("danfe"), QStringLiteral(", a chave da nota só pode conter números."), Atencao_, Ok, true);
-        if (chave.size() != 44)
+        case FalhaChaveNota::Tamanho:
             RecusaColuna(tela, QStringLiteral("danfe"), QStringLiteral(", a chave da nota tem que ter 44 números."), Atencao_, Ok, true);
+        case FalhaChaveNota::Digito:
+            // A key typed by hand with one digit wrong names no invoice at
+            // the authority: the purchase would carry a key nobody can find.
+            RecusaColuna(tela, QStringLiteral("danfe"),
+                         QStringLiteral(", o dígito verificador da chave da nota não confere, verifique !!!"), Atencao_, Ok,
+                         true);
     }
     // Seller
     const QString vendedor = TextoCampo(Venda, u"vendedor");

@@ -61,6 +61,12 @@ inline bool FreteProprio(const QString& tipoMovimento) {
     return tipoMovimento == QLatin1String("2") || tipoMovimento == QLatin1String("4");
 }
 
+// What is wrong with the access key typed on a header (a third party's
+// invoice): the save's checks in their order, which the screen also tells as
+// the key is typed.  An empty key is none of them.
+enum class FalhaChaveNota { Nenhuma, Letras, Tamanho, Digito };
+FalhaChaveNota ConfereChaveNota(const QString& chave);
+
 class TEstoqueArq {
 public:
     TEstoqueArq();

@@ -17,8 +17,9 @@ TEST(ConfiguracaoTransporte, SemEmpresaNadaGravaEPadroesPorTipo) {
     c.senha = QStringLiteral("segredo");
     EXPECT_FALSE(GravaConfiguracaoTransporte(TipoTransporte::MDFe, arquivo, QStringLiteral("  "), c));
     EXPECT_FALSE(QFile::exists(arquivo));
+    // Homologation for both kinds until someone saves production.
     EXPECT_EQ(LeConfiguracaoTransporte(TipoTransporte::MDFe, arquivo, QStringLiteral("LOJA")).ambiente, 1);
-    EXPECT_EQ(LeConfiguracaoTransporte(TipoTransporte::CTe, arquivo, QStringLiteral("LOJA")).ambiente, 0);
+    EXPECT_EQ(LeConfiguracaoTransporte(TipoTransporte::CTe, arquivo, QStringLiteral("LOJA")).ambiente, 1);
     EXPECT_EQ(LeConfiguracaoTransporte(TipoTransporte::MDFe, arquivo, QStringLiteral("LOJA")).versaoDf, 1);
 }
 

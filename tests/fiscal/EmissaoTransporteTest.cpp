@@ -372,7 +372,7 @@ TEST_F(EmissaoTransporte, RecusasAntesDoNumero) {
          QStringLiteral("o EPEC precisa do CNPJ ou CPF e da UF do tomador")},
         {"FSDA", TipoTransporte::CTe, 1, [](ContextoTransporte& c) { c.cte.formaEmissao = 2; }, QStringLiteral("FSDA")},
         {"versão 1.00", TipoTransporte::MDFe, 2, [](ContextoTransporte& c) { c.versaoDf = 0; }, QStringLiteral("1.00")},
-        {"cUnid", TipoTransporte::MDFe, 1, [](ContextoTransporte&) {}, QStringLiteral("cUnid")},
+        {"cUnid", TipoTransporte::MDFe, 1, [](ContextoTransporte&) {}, QStringLiteral("Unidade de peso: «UND» não existe")},
         {"sem endereço do QR Code", TipoTransporte::CTe, 1, [](ContextoTransporte& c) { c.cte.urlQrCode.clear(); },
          QStringLiteral("QR Code do CT-e (UF BA)")},
     };
@@ -384,6 +384,84 @@ TEST_F(EmissaoTransporte, RecusasAntesDoNumero) {
         const ResultadoTransporte r = EnviaTransporte(ctx, c.id);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.mensagem.contains(c.trecho)) << r.mensagem.toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecte where nf is not null")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select concat(NumCTe,'|',NumMDFe) from contador")), QStringLiteral("0|0"));
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+}
+
+// What the registers and the lists leave out of a record is found before a
+// number is taken, every gap of the record in its one message, each under
+// the tab and the label where it is corrected (or the register it comes
+// from).
+TEST_F(EmissaoTransporte, LacunasDosCadastrosEListasAntesDoNumero) {
+    sql(QStringLiteral("insert into cliente (codigo, fantasia, nome, cgc, cpf, inscricaoestadual, endereco, numero, bairro, "
+                       "cidade, uf) values ('4','SEMIE','SEM IE VALIDA','','','12.345','RUA D','4','CENTRO','ARACAJU','SE')"));
+    insereCte(1, QStringLiteral("fantasiaremetente='NINGUEM', fantasiadestinatario='SEMIE'"));
+    insereCte(2, QStringLiteral("tipoemissao='Anulação', tipodataentrega='NA DATA', dataentregainicio=null, "
+                                "tipohoraentrega='NA HORA', horaentregainicio=null"));
+    insereCte(3);
+    sql(QStringLiteral("insert into ordemcoleta (id_tabela, tipo, nocc, cnpj, ie, uf) values (3,'CTe','12','','','BA')"));
+    sql(QStringLiteral("update detalhecarga set tpmed='' where id_tabela=3"));
+    sql(QStringLiteral("insert into obscontribuinte (id_tabela, tipo, xcampo, xtexto) values (3,'CTe','PEDIDO','linha 1\nlinha 2')"));
+    insereCte(4);
+    insereMdfe(1, QStringLiteral("undmedidapeso='UND'"));
+    sql(QStringLiteral("update localcargadescarga set cidade='NOVA CIDADE' where id_tabela=1 and cargadescarga='D'"));
+    sql(QStringLiteral("update condutores set Cpf='123' where id_tabela=1 and tipo='MDFe'"));
+    insereMdfe(2, QStringLiteral("id_veiculo=77"));
+    const auto nada = [](ContextoTransporte&) {};
+    const struct {
+        const char* nome;
+        TipoTransporte tipo;
+        qint64 id;
+        std::function<void(ContextoTransporte&)> ajusta;
+        QStringList trechos;
+    } casos[] = {
+        {"partes", TipoTransporte::CTe, 1, nada,
+         {QStringLiteral("\n• Dados › Tomador/Remetente/Expedidor/Recebedor/Destinatário › "
+                         "Remetente: «NINGUEM» não está no cadastro de clientes; "
+                         "Destinatário: no cadastro de clientes, «SEMIE»: inscrição estadual «12.345» (só números, ou "
+                         "ISENTO), cidade «ARACAJU» (UF SE) fora da tabela de cidades do IBGE.")}},
+        {"tipo e entrega", TipoTransporte::CTe, 2, nada,
+         {QStringLiteral("\n• Dados › Dados CTe › Tipo de emissão: «Anulação» não existe mais no leiaute 4.00."),
+          QStringLiteral("\n• Dados › Dados complementares › Previsão de entrega › Data início: em branco ou inválida; "
+                         "Hora início: em branco ou inválida.")}},
+        {"listas", TipoTransporte::CTe, 3, nada,
+         {QStringLiteral("\n• Rodoviário › Dados Gerais › Ordens de coleta, linha 1, Emissão: em branco ou inválida; "
+                         "Ordens de coleta, linha 1, CNPJ: em branco; Ordens de coleta, linha 1, IE: em branco."),
+          QStringLiteral("\n• CTe Normal › Inf. Carga › Quantidades da carga, linha 1, Tipo de medida: em branco."),
+          QStringLiteral("\n• Observações › Contribuinte › linha 1, Texto: tem quebra de linha, que o leiaute não aceita.")}},
+        {"emitente e contingência", TipoTransporte::CTe, 4,
+         [](ContextoTransporte& c) {
+             c.emitente.cidade = QStringLiteral("CIDADE NOVA");
+             c.emitente.codigoCidade.clear();
+             c.cte.formaEmissao = 3;
+             c.cte.motivoContingencia = QStringLiteral("curto");
+             c.cte.dataHoraContingencia = QDateTime::currentDateTime();
+         },
+         {QStringLiteral("\n• Configurações › Dados Emitente › Código da cidade: a cidade «CIDADE NOVA» (UF BA) do cadastro "
+                         "da empresa não está na tabela de cidades do IBGE."),
+          QStringLiteral("\n• Configurações › Geral › Motivo da contingência: «curto» tem 5 caractere(s), o mínimo é 15.")}},
+        {"MDF-e", TipoTransporte::MDFe, 1, nada,
+         {QStringLiteral("\n• Dados › Condutores e reboques › Condutores, linha 1, CPF: «123» deve ter 11 dígitos."),
+          QStringLiteral("\n• Informações de documentos › Municípios de descarregamento, linha 1, Cidade: «NOVA CIDADE» não "
+                         "está na tabela de cidades do IBGE."),
+          QStringLiteral("\n• Totalizadores › Unidade de peso: «UND» não existe no leiaute 3.00, que aceita KG ou TON.")}},
+        {"MDF-e sem veículo", TipoTransporte::MDFe, 2, nada,
+         {QStringLiteral("\n• Lista de documentos › id_veiculo [F3]: o veículo «77» não está no cadastro de veículos.")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ContextoTransporte ctx = de(c.tipo);
+        c.ajusta(ctx);
+        const ResultadoTransporte r = EnviaTransporte(ctx, c.id);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensagem.startsWith(c.tipo == TipoTransporte::CTe
+                                              ? QStringLiteral(", o CT-e não foi numerado nem enviado: o leiaute 4.00 exige")
+                                              : QStringLiteral(", o MDF-e não foi numerado nem enviado: o leiaute 3.00 exige")))
+            << r.mensagem.toStdString();
+        for (const QString& t : c.trechos) EXPECT_TRUE(r.mensagem.contains(t)) << r.mensagem.toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecte where nf is not null")), QStringLiteral("0"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));

@@ -62,7 +62,8 @@ TEST_F(EstMovDbTeste, SaveRefusalsComeInOrderAndWriteNothing) {
         std::function<void(Consulta&)> prepara;
         const char16_t* mensagem;
     };
-    const QString chave44 = QString(44, u'1');
+    // 43 ones and their check digit, 2.
+    const QString chave44 = QString(43, u'1') + u'2';
     const std::vector<Caso> casos = {
         {"empty customer", [](Consulta& v) { v.campo(u"cliente").define(QString()); },
          u" nome do Cliente não pode ficar em branco !!!"},
@@ -73,6 +74,8 @@ TEST_F(EstMovDbTeste, SaveRefusalsComeInOrderAndWriteNothing) {
          u", a chave da nota só pode conter números."},
         {"key of 43 digits", [&](Consulta& v) { v.campo(u"danfe").define(chave44.left(43)); },
          u", a chave da nota tem que ter 44 números."},
+        {"key whose check digit does not match", [&](Consulta& v) { v.campo(u"danfe").define(chave44.left(43) + u'3'); },
+         u", o dígito verificador da chave da nota não confere, verifique !!!"},
         {"invoice number held by another movement",
          [&](Consulta& v) {
              v.campo(u"danfe").define(chave44);

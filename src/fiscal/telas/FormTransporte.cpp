@@ -124,6 +124,10 @@ TFormTransporte::TFormTransporte(TipoTransporte tipo, QWidget* pai) : QWidget(pa
         return b;
     };
     botao(QStringLiteral("btnIncluir"), QStringLiteral("Incluir novo registro"), &TFormTransporte::btnIncluirClick);
+    // A saved record's detail opens again from here (Alt+D from anywhere in
+    // the window, the list included) and from a double click on its row.
+    botao(QStringLiteral("Detalhar"), QStringLiteral("Editar / &detalhe"), &TFormTransporte::DetalharClick)
+        ->setToolTip(QStringLiteral("Editar / detalhe do registro focado (Alt+D ou duplo clique na linha)"));
     botao(QStringLiteral("btnSalvarDanfe"), QStringLiteral("Gravar"), &TFormTransporte::btnSalvarDetalheClick);
     botao(QStringLiteral("BtCancelar"), QStringLiteral("Cancelar"), &TFormTransporte::BtCancelarClick);
     botao(QStringLiteral("DanfFiltro"), QStringLiteral("Filtrar danfe"), &TFormTransporte::DanfFiltroOnClick);
@@ -198,6 +202,11 @@ TFormTransporte::TFormTransporte(TipoTransporte tipo, QWidget* pai) : QWidget(pa
         return cor;
     });
     DbgNFE->setAoTecla([this](int tecla, Qt::KeyboardModifiers mods) { return teclaLista(tecla, mods); });
+    // A double click opens the row's detail; a cell is edited by typing over it.
+    DbgNFE->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(DbgNFE, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid()) Protegido([this] { DetalharClick(); });
+    });
     DbgNFE->setAoEnter([this] { return enterLista(); });
     lista->addWidget(DbgNFE, 1);
 

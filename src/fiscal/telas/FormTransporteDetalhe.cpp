@@ -545,6 +545,21 @@ GradeDados* TFormTransporte::criaGrade(QWidget* pai, ListaTransporte lista, cons
     Consulta& c = Filha(lista);
     g->setConsulta(&c);
     if (!colunas.isEmpty()) g->setColunas(colunas);
+    // The titles a person reads, and that the check before sending names.
+    static const std::pair<const char*, const char*> titulos[] = {
+        {"xpass", "Passagem"}, {"serie", "Série"}, {"nocc", "Número"}, {"demi", "Emissão"}, {"cnpj", "CNPJ"},
+        {"cint", "Código interno"}, {"ie", "IE"}, {"uf", "UF"}, {"fone", "Telefone"}, {"cunid", "Unidade"},
+        {"tpmed", "Tipo de medida"}, {"qcarga", "Quantidade"}, {"respSeg", "Responsável"}, {"xSeg", "Seguradora"},
+        {"nApol", "Apólice"}, {"nAver", "Averbação"}, {"vCarga", "Valor da carga"}, {"xcampo", "Campo"},
+        {"xtexto", "Texto"}, {"id_referencia", "Id"}, {"chave", "Chave"}, {"pin", "PIN"}, {"dPrev", "Previsão"},
+        {"id_undtransporte", "Id"}, {"tipotransporte", "Tipo"}, {"identificacao", "Identificação"},
+        {"qtderateada", "Quantidade rateada"}, {"numerolacre", "Lacre"}, {"nome", "Nome"}, {"Cpf", "CPF"},
+        {"id_veiculo", "Código"}, {"placa", "Placa"}, {"tipoveiculo", "Tipo"}, {"ufveiculo", "UF"},
+        {"proprietario", "Proprietário"}, {"cnpjfornecvale", "CNPJ do fornecedor"},
+        {"numcomprovantecompra", "Nº do comprovante"}, {"cnpjresponsavelpagto", "CNPJ do responsável"},
+        {"valorvale", "Valor"}, {"cpf_cnpj", "CPF/CNPJ"}, {"cidade", "Cidade"}};
+    for (const auto& [campo, titulo] : titulos)
+        if (colunas.contains(QString::fromLatin1(campo))) g->setTitulo(QString::fromLatin1(campo), QString::fromUtf8(titulo));
     g->setSomenteLeitura(!editavel);
     g->setMinimumHeight(90);
     gradesFilhas_[size_t(lista)] = g;
@@ -827,9 +842,11 @@ QWidget* TFormTransporte::paginaDadosCte(QWidget* pai) {
     ff->addRow(QStringLiteral("Origem"), Edit(fluxo, r, "xorig"));
     ff->addRow(QStringLiteral("Destino"), Edit(fluxo, r, "xdest"));
     vf->addLayout(ff);
-    QWidget* passagens = paginaListaCte(fluxo, ListaTransporte::Passagem, {QStringLiteral("xpass")});
+    auto* caixaPassagens = new QGroupBox(QStringLiteral("Passagens"), fluxo);
+    (new QVBoxLayout(caixaPassagens))
+        ->addWidget(paginaListaCte(caixaPassagens, ListaTransporte::Passagem, {QStringLiteral("xpass")}));
     GradeFilha(ListaTransporte::Passagem)->setObjectName(QStringLiteral("DbGridPassagem"));
-    vf->addWidget(passagens, 1);
+    vf->addWidget(caixaPassagens, 1);
     subComp->addTab(fluxo, QStringLiteral("Previsão de fluxo de carga"));
     auto* entrega = new QWidget(subComp);
     auto* fe = new QFormLayout(entrega);
@@ -1079,9 +1096,11 @@ void TFormTransporte::montaDetalhe() {
         fca->addRow(QStringLiteral("Produto predominante"), Edit(carga, &Lista, "propred"));
         fca->addRow(QStringLiteral("Outras características"), Edit(carga, &Lista, "xoutcat"));
         vca->addLayout(fca);
-        vca->addWidget(paginaListaCte(carga, ListaTransporte::InfQtdeCarga,
-                                      {QStringLiteral("cunid"), QStringLiteral("tpmed"), QStringLiteral("qcarga")}),
-                       1);
+        auto* quantidades = new QGroupBox(QStringLiteral("Quantidades da carga"), carga);
+        (new QVBoxLayout(quantidades))
+            ->addWidget(paginaListaCte(quantidades, ListaTransporte::InfQtdeCarga,
+                                       {QStringLiteral("cunid"), QStringLiteral("tpmed"), QStringLiteral("qcarga")}));
+        vca->addWidget(quantidades, 1);
         normal->addTab(carga, QStringLiteral("Inf. Carga"));
         normal->addTab(paginaListaCte(normal, ListaTransporte::Seguro,
                                       {QStringLiteral("respSeg"), QStringLiteral("xSeg"), QStringLiteral("nApol"),

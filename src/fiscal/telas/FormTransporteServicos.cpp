@@ -167,6 +167,7 @@ void TFormTransporte::montaServicos(QWidget* pai, QHBoxLayout* barra) {
     fGeral->addRow(QStringLiteral("Forma de emissão"), rgFormaEmissao);
     rgTipoAmb = new QComboBox(pgGeral);
     rgTipoAmb->addItems({QStringLiteral("Produção"), QStringLiteral("Homologação")});
+    rgTipoAmb->setCurrentIndex(1);  // until a company's settings say otherwise
     fGeral->addRow(QStringLiteral("Ambiente"), rgTipoAmb);
     rgTipoDACTe = new QComboBox(pgGeral);
     rgTipoDACTe->addItems({QStringLiteral("Retrato"), QStringLiteral("Paisagem")});
@@ -528,7 +529,8 @@ void TFormTransporte::MostraRespostaXml(const QByteArray& resposta) {
 void TFormTransporte::mostraResultado(const fiscal::ResultadoTransporte& r) {
     if (!r.retorno.xmlResposta.isEmpty()) MostraRespostaXml(r.retorno.xmlResposta);
     if (!r.mensagem.isEmpty())
-        Mensagem(ComUsuario(r.mensagem), r.titulo, QStringLiteral("OK"), 0, r.titulo == u"Sucesso" ? CorVerde : 0);
+        Mensagem(ComUsuario(r.mensagem), r.titulo, QStringLiteral("OK"), 0, r.titulo == u"Sucesso" ? CorVerde : 0, 0,
+                 r.largura);
     if (Lista.ativo()) {
         const qint64 id = idAtual();
         Lista.atualiza();

@@ -18,6 +18,7 @@
 #include "core/Sql.h"
 #include "common/telas/Calendario.h"
 #include "fiscal/telas/DanfeNfce.h"
+#include "fiscal/telas/NFCeEscolhaContingencia.h"
 #include "fiscal/telas/NFCePaineis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
@@ -203,6 +204,11 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
         if (auto* numero = findChild<QLineEdit*>(QStringLiteral("EdtCnpjCpfAutXML"))) numero->setFocus();
     };
     nota_.ganchos.abreCartaCorrecao = [this] { ImCartaDeCorrecaoClick(); };
+    // NF-e: which contingency, when the authority does not answer.
+    if (!nfce)
+        nota_.ganchos.escolheContingencia = [this](const QString& pergunta, const QList<int>& formas, QString& motivo) {
+            return EscolheContingenciaNfe(this, pergunta, formas, motivo);
+        };
     nota_.ganchos.abreResponsavelTecnico = [this] { AbreResponsavelTecnico(); };
     nota_.ganchos.devolucaoHabilitada = [this] {
         if (RdDevolucao) RdDevolucao->setChecked(true);
@@ -405,7 +411,8 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     // The mode is a setting: its list lives on the settings page.
     cbFormaEmissao = new QComboBox(modo);
     cbFormaEmissao->setObjectName(QStringLiteral("cbFormaEmissao"));
-    cbFormaEmissao->addItems(fiscal::FormasEmissao());
+    // Shown by their Portuguese names; the position is the mode.
+    cbFormaEmissao->addItems(fiscal::NomesFormasEmissao());
     cbFormaEmissao->setCurrentIndex(0);
     connect(cbFormaEmissao, &QComboBox::currentIndexChanged, this, [this](int i) { nota_.formaEmissao = qMax(0, i); });
     lista->addWidget(modo);
@@ -623,6 +630,7 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     geral->addWidget(EmRolagem(Page, PnGeral), 1);
     auto* saidaGeral = new QHBoxLayout;
     saidaGeral->addStretch();
+    if (QWidget* salvar = barraSalvarConfiguracao()) saidaGeral->addWidget(salvar);
     saidaGeral->addWidget(criaBotao(QStringLiteral("BtnSaida"), QStringLiteral("Fechar"), QStringLiteral("Fechar o painel"),
                                     &TNotaFiscalEletronicaConsumidor::BtnSaidaClick));
     geral->addLayout(saidaGeral);
@@ -825,6 +833,8 @@ void TNotaFiscalEletronicaConsumidor::executa(const std::function<void()>& acao)
     // second command clicked meanwhile is not run inside the first.
     if (ocupada_) return;
     ocupada_ = true;
+    // A command's progress window ends with the command.
+    const TrabalhoComProgresso trabalho;
     struct Livre {
         bool& b;
         ~Livre() { b = false; }
@@ -853,6 +863,8 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
         autorizados->addItems(r.LboxCpjCnpjAutXml);
     }
     MemoObservacao->setPlainText(r.MemoObservacao.join(u'\n'));
+    // An issue may have changed the emission mode (the authority lost or back).
+    if (cbFormaEmissao->currentIndex() != nota_.formaEmissao) cbFormaEmissao->setCurrentIndex(nota_.formaEmissao);
     atualizandoTela_ = false;
     MemoNfe->setPlainText(r.MemoNfe.join(u'\n'));
     MemoResp->setPlainText(r.MemoResp);

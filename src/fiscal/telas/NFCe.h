@@ -248,6 +248,8 @@ private:
     std::unique_ptr<PaginaConfiguracao, ApagaConfiguracao> config_;
     QString empresaConfig_;
     void montaConfiguracao(QTabWidget* paginas);
+    // The settings tabs' Save buttons, for the general panel's bottom row.
+    QWidget* barraSalvarConfiguracao() const;
     void mostraConfiguracao();
     void mostraEnderecos();
     QProgressBar* XmlProgresso = nullptr;

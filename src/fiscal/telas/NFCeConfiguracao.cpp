@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -28,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -46,7 +46,8 @@ struct TNotaFiscalEletronicaConsumidor::PaginaConfiguracao {
               *edtValidade = nullptr, *edtNumSerie = nullptr;
     // WebService
     QLineEdit *edtUF = nullptr, *edtArquivoCa = nullptr, *EdtMotivoContingencia = nullptr;
-    QDateTimeEdit* EdtDataHoraContingencia = nullptr;
+    // Masked for date and time with seconds; blank while there is no contingency.
+    QLineEdit* EdtDataHoraContingencia = nullptr;
     QSpinBox* edtTempoLimite = nullptr;
     // the program's technical responsible the notes carry
     QLineEdit *edtRespTecCnpj = nullptr, *edtRespTecContato = nullptr, *edtRespTecEmail = nullptr,
@@ -66,6 +67,11 @@ struct TNotaFiscalEletronicaConsumidor::PaginaConfiguracao {
     fiscal::DadosEmpresaFiscal empresa;
     QHash<QString, QLineEdit*> camposEmpresa;
     QLabel* LbEmpresa = nullptr;
+    // The tabs' Save buttons, beside the general panel's "Fechar": outside
+    // every scroll area, so that a tab taller than the display leaves never
+    // hides its Save.  The one of the tab in front shows.
+    QWidget* barraSalvar = nullptr;
+    QList<QPushButton*> salvar;
 };
 
 void TNotaFiscalEletronicaConsumidor::ApagaConfiguracao::operator()(PaginaConfiguracao* p) const { delete p; }
@@ -87,9 +93,10 @@ QCheckBox* CheckConfiguracao(QWidget* pai, const QString& nome, const QString& t
 }
 
 // A tab of the page: its fields in a scroll area (the page shares the screen
-// with the list) and its Save button at the bottom right.
-QFormLayout* AbaConfiguracao(QTabWidget* paginas, const QString& titulo, const QString& nomeSalvar,
-                             const std::function<void()>& salvar) {
+// with the list); its Save button goes to the panel's bottom row, where the
+// tab in front shows it.
+QFormLayout* NovaAbaConfiguracao(QTabWidget* paginas, const QString& titulo, const QString& nomeSalvar,
+                                 const std::function<void()>& salvar, QWidget* barraSalvar, QList<QPushButton*>& botoes) {
     auto* area = new QScrollArea(paginas);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
@@ -101,14 +108,13 @@ QFormLayout* AbaConfiguracao(QTabWidget* paginas, const QString& titulo, const Q
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     v->addLayout(form);
     v->addStretch();
-    auto* linha = new QHBoxLayout;
-    linha->addStretch();
-    auto* b = new QPushButton(QStringLiteral("Salvar"), corpo);
+    auto* b = new QPushButton(QStringLiteral("Salvar"), barraSalvar);
     b->setObjectName(nomeSalvar);
     b->setToolTip(QStringLiteral("Gravar as configurações"));
+    b->setMinimumHeight(40);
     QObject::connect(b, &QPushButton::clicked, corpo, [salvar] { salvar(); });
-    linha->addWidget(b);
-    v->addLayout(linha);
+    barraSalvar->layout()->addWidget(b);
+    botoes << b;
     area->setWidget(corpo);
     paginas->addTab(area, titulo);
     return form;
@@ -157,6 +163,14 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     p.paginas = new QTabWidget(Page);
     p.paginas->setObjectName(QStringLiteral("PgConfiguracao"));
     const auto salvar = [this] { executa([this] { btnSalvarConfigClick(); }); };
+    p.barraSalvar = new QWidget(this);
+    p.barraSalvar->setObjectName(QStringLiteral("BarraSalvarConfig"));
+    auto* barra = new QHBoxLayout(p.barraSalvar);
+    barra->setContentsMargins(0, 0, 0, 0);
+    const auto AbaConfiguracao = [&](QTabWidget* paginas, const QString& titulo, const QString& nome,
+                                     const std::function<void()>& acao) {
+        return NovaAbaConfiguracao(paginas, titulo, nome, acao, p.barraSalvar, p.salvar);
+    };
 
     // ---- Certificado ----
     QFormLayout* f = AbaConfiguracao(p.paginas, QStringLiteral("Certificado"), QStringLiteral("btnSalvarConfig"), salvar);
@@ -200,10 +214,10 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     p.EdtMotivoContingencia = EditConfiguracao(corpo, QStringLiteral("EdtMotivoContingencia"));
     p.EdtMotivoContingencia->setPlaceholderText(QStringLiteral("Problemas técnicos com"));
     f->addRow(QStringLiteral("Motivo Contingência"), p.EdtMotivoContingencia);
-    p.EdtDataHoraContingencia = new QDateTimeEdit(corpo);
-    p.EdtDataHoraContingencia->setObjectName(QStringLiteral("EdtDataHoraContingencia"));
-    p.EdtDataHoraContingencia->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    p.EdtDataHoraContingencia->setMinimumDateTime(fiscal::DataHoraZero());
+    p.EdtDataHoraContingencia = EditConfiguracao(corpo, QStringLiteral("EdtDataHoraContingencia"));
+    p.EdtDataHoraContingencia->setInputMask(QStringLiteral("99/99/9999 99:99:99; "));
+    p.EdtDataHoraContingencia->setMaximumWidth(180);
+    p.EdtDataHoraContingencia->setToolTip(QStringLiteral("dd/mm/aaaa hh:mm:ss; em branco fora de contingência"));
     f->addRow(QStringLiteral("Data e Hora ocorrência Contingência"), p.EdtDataHoraContingencia);
     p.edtArquivoCa = EditConfiguracao(corpo, QStringLiteral("edtArquivoCa"));
     p.edtArquivoCa->setPlaceholderText(QStringLiteral("vazio: as autoridades certificadoras do sistema"));
@@ -317,7 +331,17 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     f->addRow(QString(), cadastro);
 
     Page->addTab(p.paginas, QStringLiteral("Configuração"));
+    const auto mostraSalvar = [this, Page] {
+        PaginaConfiguracao& c = *config_;
+        const bool naFrente = Page->currentWidget() == c.paginas;
+        for (int i = 0; i < c.salvar.size(); ++i) c.salvar[i]->setVisible(naFrente && c.paginas->currentIndex() == i);
+    };
+    connect(p.paginas, &QTabWidget::currentChanged, this, mostraSalvar);
+    connect(Page, &QTabWidget::currentChanged, this, mostraSalvar);
+    mostraSalvar();
 }
+
+QWidget* TNotaFiscalEletronicaConsumidor::barraSalvarConfiguracao() const { return config_ ? config_->barraSalvar : nullptr; }
 
 QString TNotaFiscalEletronicaConsumidor::empresaConfiguracao() const {
     // The loaded movement's company first: its section is the one the issue reads.
@@ -340,7 +364,10 @@ void TNotaFiscalEletronicaConsumidor::mostraConfiguracao() {
     cbAmbiente->setCurrentIndex(qBound(0, c.ambiente, 1));
     cbFormaEmissao->setCurrentIndex(qBound(0, c.formaEmissao, int(fiscal::FormasEmissao().size()) - 1));
     p.EdtMotivoContingencia->setText(c.contingenciaMotivo);
-    p.EdtDataHoraContingencia->setDateTime(c.contingenciaDataHora.isValid() ? c.contingenciaDataHora : fiscal::DataHoraZero());
+    // The file's zero date is "no contingency began": the field stays blank.
+    p.EdtDataHoraContingencia->setText(!c.contingenciaDataHora.isValid() || c.contingenciaDataHora == fiscal::DataHoraZero()
+                                           ? QString()
+                                           : c.contingenciaDataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     p.edtArquivoCa->setText(c.arquivoCa);
     p.edtTempoLimite->setValue(c.tempoLimite);
     p.edtRespTecCnpj->setText(c.respTecCnpj);
@@ -491,7 +518,20 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
     c.ambiente = qMax(0, cbAmbiente->currentIndex());
     c.formaEmissao = qMax(0, cbFormaEmissao->currentIndex());
     c.contingenciaMotivo = p.EdtMotivoContingencia->text().trimmed();
-    c.contingenciaDataHora = p.EdtDataHoraContingencia->dateTime();
+    // A blank field keeps no start; a date typed in part is told, never
+    // taken for none.
+    const QString inicio = p.EdtDataHoraContingencia->text();
+    c.contingenciaDataHora = fiscal::DataHoraZero();
+    if (inicio.contains(QRegularExpression(QStringLiteral("\\d")))) {
+        c.contingenciaDataHora = QDateTime::fromString(inicio.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!c.contingenciaDataHora.isValid()) {
+            Atencao(UsuarioLogado + QStringLiteral(", a data e hora de entrada em contingência [") + inicio.trimmed() +
+                    QStringLiteral("] não é válida (dd/mm/aaaa hh:mm:ss), verifique!"));
+            p.paginas->setCurrentIndex(1);
+            p.EdtDataHoraContingencia->setFocus();
+            return;
+        }
+    }
     c.arquivoCa = p.edtArquivoCa->text().trimmed();
     c.tempoLimite = p.edtTempoLimite->value();
     c.respTecCnpj = p.edtRespTecCnpj->text().trimmed();
@@ -544,8 +584,13 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
 
     const QString recusa = fiscal::SalvarConfiguracaoTela(nota_.tela(), empresa, t);
     if (!recusa.isEmpty()) {
-        Atencao(recusa);
-        if (!fiscal::RecusaFormaEmissao(nota_.tela(), c.formaEmissao).isEmpty()) {
+        const bool daForma = !fiscal::RecusaFormaEmissao(nota_.tela(), c.formaEmissao, c.uf).isEmpty();
+        // The list goes back to its first mode; the person is told so, and
+        // nothing was written.
+        Atencao(daForma ? recusa + QStringLiteral(" A forma de emissão voltou para ") + fiscal::NomeFormaEmissao(0) +
+                              QStringLiteral(" e nada foi gravado.")
+                        : recusa);
+        if (daForma) {
             cbFormaEmissao->setCurrentIndex(0);
             p.paginas->setCurrentIndex(1);
         }

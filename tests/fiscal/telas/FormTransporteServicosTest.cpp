@@ -1,17 +1,24 @@
 // The desks' web-service bar against the tax authority's stand-in: the
 // settings panel, a send that authorises and prints, the refused second
-// send, and the cancellation panel's reason.
+// send, the cancellation panel's reason, and a CT-e and an MDF-e typed half
+// done, whose send lists every gap at once by tab and label and takes no
+// number, then filled in on the same screens until their XML passes the
+// published schemas.
+#include "common/PesquisaF3.h"
 #include "core/Globais.h"
 #include "core/Progresso.h"
 #include "core/Proceda.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/ui/DisplayZelvar.h"
+#include "platform/ui/GradeDados.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaClientes.h"
 #include "schema/EsquemaEnderecos.h"
 #include "schema/EsquemaFiscal.h"
 #include "schema/EsquemaTransporte.h"
 #include "schema/EsquemaUsuarios.h"
+#include "support/AmbienteDados.h"
 #include "support/AutoridadeTransporteTeste.h"
 #include "support/CapturaTela.h"
 #include "support/CertificadosTeste.h"
@@ -25,11 +32,15 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using fiscal::TipoTransporte;
 
@@ -113,7 +124,7 @@ TEST_F(DeskServicos, ConfiguracoesSoComEmpresaEmArquivoPrivado) {
     f->CbEmpresa->setCurrentText(QStringLiteral("LOJA"));
     // No certificate yet: the panel says where to choose one.
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("nenhum certificado foi informado")));
-    EXPECT_EQ(f->rgTipoAmb->currentIndex(), 0);  // a CT-e without a section: "Produção"
+    EXPECT_EQ(f->rgTipoAmb->currentIndex(), 1);  // a CT-e without a section: "Homologação"
     f->edtProxySenha->setText(QStringLiteral("senha-proxy"));
     f->edtSmtpHost->setText(QStringLiteral("smtp.local"));
     SalvaCaptura(f, QStringLiteral("cte-configuracao"));
@@ -124,6 +135,40 @@ TEST_F(DeskServicos, ConfiguracoesSoComEmpresaEmArquivoPrivado) {
     EXPECT_EQ(f->edtProxySenha->echoMode(), QLineEdit::Password);
     EXPECT_EQ(fiscal::LeConfiguracaoTransporte(TipoTransporte::CTe, arquivo, QStringLiteral("LOJA")).emailHost,
               QStringLiteral("smtp.local"));
+    delete f;
+}
+
+// A fresh installation sends nothing of fiscal value: both desks start in
+// homologation, and their documents go so, until someone saves
+// production; a settings file that says production keeps it.
+TEST_F(DeskServicos, InstalacaoNovaComecaEmHomologacaoEArquivoExistenteMantem) {
+    const struct {
+        const char *classe, *arquivo, *ambiente;
+        int indice;
+    } casos[] = {{"TFormCTe", "ZelvarCTeConfig.ini", nullptr, 1},  {"TFormCTe", "ZelvarCTeConfig.ini", "0", 0},
+                 {"TFormCTe", "ZelvarCTeConfig.ini", "1", 1},      {"TFormMDFe", "ZelvarMDFeConfig.ini", nullptr, 1},
+                 {"TFormMDFe", "ZelvarMDFeConfig.ini", "0", 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.classe) + " Ambiente=" + (c.ambiente ? c.ambiente : "(sem arquivo)"));
+        const QString arquivo = pasta.caminho(QString::fromLatin1(c.arquivo));
+        QFile::remove(arquivo);
+        if (c.ambiente)
+            pasta.escreve(QString::fromLatin1(c.arquivo), QByteArray("[LOJA]\nAmbiente=") + c.ambiente + "\n");
+        TFormTransporte* f = abre(QString::fromLatin1(c.classe));
+        ASSERT_NE(f, nullptr);
+        f->BtnConfigurarClick();
+        f->CbEmpresa->setCurrentText(QStringLiteral("LOJA"));
+        EXPECT_EQ(f->rgTipoAmb->currentText(), c.indice == 1 ? QStringLiteral("Homologação") : QStringLiteral("Produção"));
+        delete f;
+    }
+    // Sent from a desk no one has set up: the document and its record say homologation.
+    QFile::remove(pasta.caminho(QStringLiteral("ZelvarCTeConfig.ini")));
+    TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    f->btnCriarEnviarClick();
+    ASSERT_FALSE(sefaz.requisicoes().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_TRUE(sefaz.requisicoes().first().xml.contains("<tpAmb>2</tpAmb>"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select ambiente from danfecte")).value(0), QStringLiteral("Homologação"));
     delete f;
 }
 
@@ -386,6 +431,295 @@ TEST_F(DeskServicos, EnvioDoMDFeMostraPassosNaJanelaDeProgresso) {
     EXPECT_EQ(passos.first(), QStringLiteral("criar|Gerando MDFe...|Gerando MDFe...|7"));
     EXPECT_TRUE(passos.contains(QStringLiteral("andamento|Gerando MDFe...|Iniciando envio...|1")));
     EXPECT_TRUE(passos.last().startsWith(QStringLiteral("fechar|")));
+    delete f;
+}
+
+QString Q(const char* t) { return QString::fromUtf8(t); }
+
+class DeskLacunas : public DeskServicos {
+protected:
+    void SetUp() override {
+        DeskServicos::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(CriaTabelasDesksTransporte(), QString());
+        // The company is complete but for its RNTRC, which the CT-e takes from it.
+        sql(Q("update empresa set rntrc='', seriemdfe='1'"));
+        sql(Q("insert into cidade (cidade, cidadecodigo) values ('RECIFE','2611606')"));
+        // A plate typed with its dash: the layout takes letters and digits only.
+        sql(Q("insert into veiculofiscal (id_veiculo, tipoveiculo, placa, tarakg, capacidadekg, tiporodado, tipocarroceria) "
+              "values (1,'Veículo Tração','ABC-1234',8000,20000,'Cavalo mecânico','Fechada/Baú')"));
+        PesquisaF3Gancho = [this](const ArgumentosPesquisaF3&) { return respostaF3_; };
+        // The registration window stands here as what it stores for the
+        // key and kind its opener is given.
+        RegistraFormulario(Q("TTabelasAdmin"), [] { return new QWidget; });
+        for (const char* nome : {"EditarCondutores", "Editarlocalcargadescarga"})
+            RegistraEntrada(Q("TTabelasAdmin"), QString::fromLatin1(nome), [this](QWidget* w, const PedidoEntrada& p) {
+                const QStringList& a = p.argumentos;
+                const bool carga = a.value(2) == u"C";
+                if (p.entrada == u"EditarCondutores")
+                    sql(Q("insert into condutores (id_tabela, tipo, nome, Cpf) values (%1,'%2','JOSE MOTORISTA',"
+                          "'52998224725')")
+                            .arg(a.value(0), a.value(1)));
+                else
+                    sql(Q("insert into localcargadescarga (id_tabela, tipo, cargadescarga, cidade, uf) values "
+                          "(%1,'%2','%3','%4','%5')")
+                            .arg(a.value(0), a.value(1), a.value(2), carga ? Q("SALVADOR") : Q("RECIFE"),
+                                 carga ? Q("BA") : Q("PE")));
+                w->deleteLater();
+            });
+    }
+    void TearDown() override {
+        PesquisaF3Gancho = nullptr;
+        DeskServicos::TearDown();
+    }
+
+    void sql(const QString& s) { banco().executa(s); }
+    QString um(const QString& s) { return banco().consulta(s).value(0); }
+
+    static void clica(TFormTransporte* f, const char* nome) {
+        auto* b = f->findChild<QPushButton*>(QString::fromLatin1(nome));
+        ASSERT_NE(b, nullptr) << nome;
+        b->click();
+        QApplication::processEvents();
+    }
+    // Types into a field of the detail and leaves it, as a person does.
+    static void digita(TFormTransporte* f, const char* nome, const QString& texto) {
+        auto* w = f->PnDetalhe->findChild<QWidget*>(QString::fromLatin1(nome));
+        ASSERT_NE(w, nullptr) << nome;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            Digita(e, texto);
+            SaiDoControle(e);
+        } else {
+            for (const QChar c : texto) Tecla(w, c.unicode(), QString(c));
+        }
+    }
+    static void celula(GradeDados* g, const char* campo, const QString& texto) {
+        g->selecionaColuna(QString::fromLatin1(campo));
+        EXPECT_TRUE(g->gravaTextoCelula(texto)) << campo;
+    }
+
+    // The messages that list gaps.
+    QStringList lacunas() const {
+        QStringList r;
+        for (const QString& t : apresentador_.textos())
+            if (t.contains(Q("não foi numerado nem enviado"))) r << t;
+        return r;
+    }
+
+    // The tab path and the label the message names are on the desk: each
+    // step of the path a tab of the one before, the label a text of that
+    // page (a label, a box title or a column title).
+    static bool naTela(TFormTransporte* f, const QString& caminho, const QString& rotulo) {
+        QStringList passos = caminho.split(Q(" › "));
+        QWidget* pagina = f->PnDetalhe;
+        if (passos.first() == u"Configurações") {
+            pagina = f->PnConfiguracao;
+            passos.removeFirst();
+        } else if (passos.first() == u"Lista de documentos") {
+            for (int c = 0; c < f->DbgNFE->model()->columnCount(); ++c)
+                if (f->DbgNFE->model()->headerData(c, Qt::Horizontal).toString() == rotulo) return true;
+            return false;
+        }
+        for (const QString& passo : passos) {
+            QList<QTabWidget*> abas = pagina->findChildren<QTabWidget*>();
+            if (auto* propria = qobject_cast<QTabWidget*>(pagina)) abas.prepend(propria);
+            QWidget* proxima = nullptr;
+            for (QTabWidget* t : abas)
+                for (int i = 0; i < t->count() && !proxima; ++i)
+                    if (t->tabText(i) == passo) proxima = t->widget(i);
+            if (!proxima) return false;
+            pagina = proxima;
+        }
+        for (QLabel* l : pagina->findChildren<QLabel*>())
+            if (l->text() == rotulo || l->text().startsWith(rotulo + u' ')) return true;
+        for (QGroupBox* b : pagina->findChildren<QGroupBox*>())
+            if (b->title() == rotulo) return true;
+        for (GradeDados* g : pagina->findChildren<GradeDados*>())
+            for (int c = 0; c < g->model()->columnCount(); ++c)
+                if (g->model()->headerData(c, Qt::Horizontal).toString() == rotulo) return true;
+        return false;
+    }
+
+    // The message window over the desk, as the person sees it at 1366×768.
+    void capturaMensagem(TFormTransporte* f, const QString& nome) {
+        PedidoMensagem p;
+        for (const PedidoMensagem& q : apresentador_.pedidos())
+            if (q.texto.contains(Q("não foi numerado nem enviado"))) p = q;
+        f->showNormal();
+        f->resize(1366, 768 - 30);
+        QApplication::processEvents();
+        TDisplayZelvar dialogo(f);
+        dialogo.Pergunta(p);
+        // Inside the display (the pictures: the test program run on the
+        // laptop's, QT_QPA_PLATFORM=offscreen:configfile=tests/support/tela-laptop.json).
+        EXPECT_LE(dialogo.width(), 1366);
+        EXPECT_LE(dialogo.height(), 768);
+        if (PastaCapturas().isEmpty()) return;
+        const QImage d = dialogo.grab().toImage();
+        QImage tela = f->grab().toImage();
+        QPainter pintor(&tela);
+        pintor.drawImage((tela.width() - d.width()) / 2, (tela.height() - d.height()) / 2, d);
+        pintor.end();
+        SalvaCaptura(tela, nome);
+    }
+
+    // The stored document against the published schema, by xmllint.
+    static int xmllint(const QByteArray& xml, const QString& xsd) {
+        QTemporaryDir pasta;
+        QFile f(pasta.filePath(Q("doc.xml")));
+        if (!f.open(QIODevice::WriteOnly)) return -1;
+        f.write(xml);
+        f.close();
+        QProcess p;
+        p.start(Q("xmllint"), {Q("--noout"), Q("--schema"), xsd, f.fileName()});
+        if (!p.waitForFinished(30000)) return -1;
+        if (p.exitCode() != 0) ADD_FAILURE() << p.readAllStandardError().toStdString();
+        return p.exitCode();
+    }
+
+    struct Lacuna {
+        const char* aba;
+        const char* campo;
+        const char* linha;  // as the message shows it, after the bullet
+    };
+    void confereMensagem(TFormTransporte* f, const QString& inicio, const std::vector<Lacuna>& esperadas) {
+        const QStringList msgs = lacunas();
+        ASSERT_EQ(msgs.size(), 1) << apresentador_.textos().join(Q("\n----\n")).toStdString();
+        const QString& m = msgs.first();
+        EXPECT_TRUE(m.startsWith(inicio)) << m.toStdString();
+        for (const Lacuna& l : esperadas) {
+            SCOPED_TRACE(l.linha);
+            // On its tab's line.
+            const int aba = m.indexOf(Q("\n• ") + Q(l.aba) + Q(" › "));
+            ASSERT_GE(aba, 0) << m.toStdString();
+            const QString linha = m.mid(aba + 1, m.indexOf(u'\n', aba + 1) - aba - 1);
+            EXPECT_TRUE(linha.contains(Q(l.linha))) << linha.toStdString();
+            EXPECT_TRUE(naTela(f, Q(l.aba), Q(l.campo))) << l.aba << " / " << l.campo;
+        }
+    }
+
+    QString respostaF3_;
+};
+
+TEST_F(DeskLacunas, CteIncompletoListaTudoDeUmaVezECompletadoNaTelaPassaNoEsquema) {
+    TFormTransporte* f = abre(Q("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    respostaF3_ = Q("LOJA");
+    clica(f, "btnIncluir");
+    clica(f, "btnSalvarDanfe");
+    ASSERT_TRUE(f->PnDetalhe->isVisible());
+    clica(f, "btnSaidaConfig");
+
+    apresentador_.limpa();
+    clica(f, "btnCriarEnviar");
+    confereMensagem(f, Q("ANA, o CT-e não foi numerado nem enviado: o leiaute 4.00 exige o que falta abaixo."),
+                    {{"Lista de documentos", "Natureza [F3]", "Natureza [F3]: em branco"},
+                     {"Dados › Dados CTe", "Cidade início", "Cidade início: em branco"},
+                     {"Dados › Dados CTe", "UF início", "UF início: em branco"},
+                     {"Dados › Dados CTe", "Cidade fim", "Cidade fim: em branco"},
+                     {"Dados › Dados CTe", "UF fim", "UF fim: em branco"},
+                     {"Rodoviário › Dados Gerais", "RNTRC", "RNTRC: em branco"},
+                     {"CTe Normal › Inf. Carga", "Produto predominante", "Produto predominante: em branco"},
+                     {"CTe Normal › Inf. Carga", "Quantidades da carga", "Quantidades da carga: nenhuma linha"}});
+    capturaMensagem(f, Q("cte-lacunas-antes-do-envio"));
+    EXPECT_EQ(um(Q("select count(*) from danfecte where nf is not null and nf<>''")), Q("0"));
+    EXPECT_EQ(um(Q("select concat(NumCTe,'|',NumMDFe) from contador")), Q("0|0"));
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+
+    // Filled in where the message says.
+    f->DbgNFE->focaGrade();
+    f->DbgNFE->selecionaColuna(Q("natureza"));
+    respostaF3_ = Q("5353");
+    Tecla(f->DbgNFE, Qt::Key_F3);
+    clica(f, "Detalhar");
+    ASSERT_TRUE(f->PnDetalhe->isVisible());
+    digita(f, "Dbcidade", Q("SALVADOR"));
+    digita(f, "DbCombouf", Q("BA"));
+    digita(f, "Dbcidadedescarregamento", Q("FEIRA DE SANTANA"));
+    digita(f, "DbComboufdescarregamento", Q("BA"));
+    digita(f, "Dbrntrc", Q("12345678"));
+    digita(f, "Dbpropred", Q("MOVEIS"));
+    clica(f, "ImgIncluirInfQtdeCarda");
+    GradeDados* q = f->GradeFilha(fiscal::ListaTransporte::InfQtdeCarga);
+    ASSERT_NE(q, nullptr);
+    celula(q, "cunid", Q("KG"));
+    celula(q, "tpmed", Q("PESO BRUTO"));
+    celula(q, "qcarga", Q("1200"));
+    clica(f, "ImfSalvarInfQtdeCarda");
+    clica(f, "btnSalvarDetalhe");
+    clica(f, "btnSaidaConfig");
+    apresentador_.limpa();
+    clica(f, "btnCriarEnviar");
+    EXPECT_TRUE(lacunas().isEmpty()) << lacunas().join(u'\n').toStdString();
+    EXPECT_EQ(um(Q("select autorizacao from danfecte where id_cte=2")), Q("Autorizado"))
+        << apresentador_.textos().join(u'\n').toStdString();
+    const QByteArray xml = um(Q("select xml from danfecte where id_cte=2")).toUtf8();
+    ASSERT_FALSE(xml.isEmpty());
+    EXPECT_EQ(xmllint(xml, PastaSchemasCteTeste() + Q("/cte_v4.00.xsd")), 0);
+    for (const auto& r : sefaz.requisicoes()) EXPECT_TRUE(r.schemaValido) << r.errosSchema.join(u'\n').toStdString();
+    delete f;
+}
+
+TEST_F(DeskLacunas, MdfeIncompletoListaTudoDeUmaVezECompletadoNaTelaPassaNoEsquema) {
+    TFormTransporte* f = abre(Q("TFormMDFe"));
+    ASSERT_NE(f, nullptr);
+    const auto ajuste = f->ajustaContexto;
+    f->ajustaContexto = [ajuste](fiscal::ContextoTransporte& c) {
+        ajuste(c);
+        c.versaoDf = 1;
+    };
+    // A new manifest: its traction vehicle and its company by F3.
+    respostaF3_ = Q("1");
+    clica(f, "btnIncluir");
+    f->DbgNFE->selecionaColuna(Q("empresa"));
+    respostaF3_ = Q("LOJA");
+    Tecla(f->DbgNFE, Qt::Key_F3);
+    clica(f, "btnSalvarDanfe");
+    ASSERT_TRUE(f->PnDetalhe->isVisible()) << apresentador_.textos().join(u'\n').toStdString();
+    clica(f, "btnSaidaConfig");
+
+    apresentador_.limpa();
+    clica(f, "btnCriarEnviar");
+    confereMensagem(
+        f, Q("ANA, o MDF-e não foi numerado nem enviado: o leiaute 3.00 exige o que falta abaixo."),
+        {{"Dados › Veículo de Tração", "Placa", "Placa: «ABC-1234» não é uma placa"},
+         {"Dados › Dados MDFe", "UF carregamento", "UF carregamento: em branco"},
+         {"Dados › Dados MDFe", "UF descarregamento", "UF descarregamento: em branco"},
+         {"Dados › Carregamento e percurso", "Local de carregamento", "Local de carregamento: nenhum"},
+         {"Dados › Condutores e reboques", "Condutores", "Condutores: nenhum"},
+         {"Informações de documentos", "Municípios de descarregamento", "Municípios de descarregamento: nenhum"},
+         {"Totalizadores", "Valor total da carga", "Valor total da carga: em branco ou zero"},
+         {"Totalizadores", "Unidade de peso", "Unidade de peso: em branco"},
+         {"Totalizadores", "Peso total da carga", "Peso total da carga: em branco ou zero"}});
+    capturaMensagem(f, Q("mdfe-lacunas-antes-do-envio"));
+    EXPECT_EQ(um(Q("select count(*) from danfemdfe where nf is not null and nf<>''")), Q("0"));
+    EXPECT_EQ(um(Q("select concat(NumCTe,'|',NumMDFe) from contador")), Q("0|0"));
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+
+    // The plate in the vehicle register, the rest on the desk.
+    sql(Q("update veiculofiscal set placa='ABC1234'"));
+    clica(f, "Detalhar");
+    ASSERT_TRUE(f->PnDetalhe->isVisible());
+    digita(f, "DbCombouf", Q("BA"));
+    digita(f, "DbComboufdescarregamento", Q("PE"));
+    clica(f, "btnIncluirCarregamento");
+    clica(f, "BtnIncluirMotorista");
+    f->EntraGradeCadeia(fiscal::NivelCadeia::Descarregamento);
+    clica(f, "btnLocalDescarregamento");
+    digita(f, "EdtValorCarga", Q("1500"));
+    digita(f, "DbComboundmedidapeso", Q("KG"));
+    digita(f, "Dbpesototalcarga", Q("1200"));
+    clica(f, "btnSalvarDetalhe");
+    clica(f, "btnSaidaConfig");
+    apresentador_.limpa();
+    clica(f, "btnCriarEnviar");
+    EXPECT_TRUE(lacunas().isEmpty()) << lacunas().join(u'\n').toStdString();
+    EXPECT_EQ(um(Q("select autorizacao from danfemdfe")), Q("Autorizado"))
+        << apresentador_.textos().join(u'\n').toStdString();
+    const QByteArray xml = um(Q("select xml from danfemdfe")).toUtf8();
+    ASSERT_FALSE(xml.isEmpty());
+    EXPECT_EQ(xmllint(xml, PastaSchemasMdfeTeste() + Q("/mdfe_v3.00.xsd")), 0);
+    for (const auto& r : sefaz.requisicoes()) EXPECT_TRUE(r.schemaValido) << r.errosSchema.join(u'\n').toStdString();
     delete f;
 }
 

@@ -12,6 +12,7 @@
 #include "schema/EsquemaFiscal.h"
 #include "schema/EsquemaTransporte.h"
 #include "schema/EsquemaUsuarios.h"
+#include "support/ApresentadorModal.h"
 #include "support/CapturaTela.h"
 #include "support/DocumentosTransporteTeste.h"
 #include "support/EsquemaTeste.h"
@@ -19,8 +20,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 using fiscal::TipoTransporte;
@@ -194,6 +197,65 @@ TEST_F(DeskTransporte, NovoRegistroPorF3EGravar) {
     m->BtCancelarClick();
     m->close();
     f->close();
+}
+
+// A saved record's detail opens again from its row, by the mouse and by
+// the keyboard, with that row's lists; a double click opens no cell editor.
+TEST_F(DeskTransporte, DetalheDeUmRegistroGravadoAbreDeNovoPelaLinha) {
+    banco().executa(QStringLiteral("insert into danfemdfe (id_mdfe, empresa, serie, nf, id_veiculo) values (9, 'LOJA', '1', '77', 1)"));
+    banco().executa(QStringLiteral("insert into condutores (id_tabela, tipo, nome) values (9, 'MDFe', 'MARIA')"));
+    const auto duploClique = [](TFormTransporte* f) {
+        const QModelIndex i = f->DbgNFE->currentIndex();
+        QWidget* area = f->DbgNFE->viewport();
+        const QPoint p = f->DbgNFE->visualRect(i).center();
+        for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            QMouseEvent e(tipo, p, area->mapToGlobal(p), Qt::LeftButton,
+                          tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(area, &e);
+        }
+    };
+    // Alt+D is the bar button's mnemonic: the window in front takes it
+    // wherever its focus is, the list included, and clicks the button.
+    const auto altD = [](TFormTransporte* f) {
+        QApplication::setActiveWindow(f);
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_D, Qt::AltModifier, QStringLiteral("d"));
+        QApplication::sendEvent(f->DbgNFE, &e);
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!f->PnDetalhe->isVisible() && relogio.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    const auto botao = [](TFormTransporte* f) {
+        auto* b = f->findChild<QPushButton*>(QStringLiteral("Detalhar"));
+        ASSERT_NE(b, nullptr);
+        b->click();
+    };
+    const struct {
+        const char *classe, *coluna, *id, *nome;
+    } desks[] = {{"TFormCTe", "id_cte", "3", "JOSE"}, {"TFormMDFe", "id_mdfe", "9", "MARIA"}};
+    const std::pair<const char*, std::function<void(TFormTransporte*)>> maneiras[] = {
+        {"duplo clique", duploClique}, {"Alt+D", altD}, {"botão", botao}};
+    for (const auto& d : desks)
+        for (const auto& [maneira, abreDetalhe] : maneiras) {
+            SCOPED_TRACE(std::string(d.classe) + " " + maneira);
+            TFormTransporte* f = abre(QString::fromLatin1(d.classe));
+            ASSERT_NE(f, nullptr);
+            f->resize(1280, 720);
+            ASSERT_TRUE(f->Lista.localiza(QString::fromLatin1(d.coluna), QString::fromLatin1(d.id)));
+            f->DbgNFE->focaGrade();
+            f->DbgNFE->selecionaColuna(QStringLiteral("serie"));
+            abreDetalhe(f);
+            QApplication::processEvents();
+            EXPECT_TRUE(f->PnDetalhe->isVisible());
+            EXPECT_FALSE(AlgumEditorDeCelulaAberto());
+            const Consulta& condutores = f->Filha(fiscal::ListaTransporte::Condutores);
+            ASSERT_TRUE(condutores.ativo());
+            EXPECT_EQ(condutores.textoNaLinha(0, condutores.indiceCampo(u"nome")), QString::fromLatin1(d.nome));
+            EXPECT_EQ(f->Lista.estado(), EstadoConsulta::Navegacao);
+            f->btnSaidaConfigClick();
+            EXPECT_FALSE(f->PnDetalhe->isVisible());
+            delete f;
+        }
 }
 
 TEST_F(DeskTransporte, ExcluirPedeLiberacaoEDeixaOsFilhos) {

@@ -33,47 +33,6 @@ protected:
     TNotaFiscalEletronica* abreTelaCarregada();
 };
 
-// The screen record as the loading fills it, from the fixture's sale.
-void CarregaTela(NotaFiscal& n, const fiscal::TelaNfce& t) {
-    RegistroNotaFiscal& r = n.r;
-    r.EdtNumeroDocumento = t.numeroDocumento;
-    r.EdtEmpresa = t.empresa;
-    r.EdtArquivo = t.arquivo;
-    r.EdtRecno = t.recno;
-    r.EdtMaquina = t.maquina;
-    r.EdtClienteBase = r.EdtClienteFantasia = t.clienteBase;
-    r.EdtCfop = t.cfop;
-    r.EdtDataEmissao = t.dataEmissao;
-    r.edtEmitCNPJ = t.emitCNPJ;
-    r.edtEmitIE = t.emitIE;
-    r.edtEmitRazao = t.emitRazao;
-    r.edtEmitFantasia = t.emitFantasia;
-    r.edtEmitLogradouro = t.emitLogradouro;
-    r.edtEmitNumero = t.emitNumero;
-    r.edtEmitBairro = t.emitBairro;
-    r.edtEmitCodCidade = t.emitCodCidade;
-    r.edtEmitCidade = t.emitCidade;
-    r.edtEmitUF = t.emitUF;
-    r.edtEmitCEP = t.emitCEP;
-    r.edtEmitFone = t.emitFone;
-    r.EdtClienteCnpj = t.clienteCnpj;
-    r.EdtClienteRazaoSocial = t.clienteRazaoSocial;
-    r.EdtClienteInscricao = t.clienteInscricao;
-    r.EdtClienteEndereco = t.clienteEndereco;
-    r.EdtClienteNumero = t.clienteNumero;
-    r.EdtClienteBairro = t.clienteBairro;
-    r.EdtClienteCodigoCidade = t.clienteCodigoCidade;
-    r.EdtClienteCidade = t.clienteCidade;
-    r.EdtClienteUf = t.clienteUf;
-    r.EdtClienteCep = t.clienteCep;
-    r.EdtClientePais = t.clientePais;
-    r.CkConsumidorFinal = false;
-    r.LboxCpjCnpjAutXml = t.autorizadosXml;
-    r.EdtFreteValor = QStringLiteral("0");
-    n.config = LerConfiguracao(TelaFiscal::Nfe, t.empresa);
-    n.config.crt = t.crt;
-}
-
 TNotaFiscalEletronica* TelaNfe::abreTelaCarregada() {
     RegistraTelasFiscal();
     auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));

@@ -84,6 +84,10 @@ public slots:
     void CancelarClick();
     void ExcluirClick();
     void EscClick();
+    // "&Data": the calendar for the date where the person stands (the date
+    // column under the asset grid's cursor, else the purchase date; the
+    // occurrence's date on the occurrences), the row put into edit for it.
+    void DataClick();
     void FiltroClick();
     void FiltroSigaClick();
     void CancelarFiltroClick();
