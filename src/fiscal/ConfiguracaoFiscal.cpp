@@ -368,6 +368,21 @@ bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const Configura
     return senhas.grava(ArquivoSenhasFiscais(), SigiloArquivo::Secreto) && ini.grava(ArquivoConfiguracaoFiscal());
 }
 
+bool ConfereLogoMarca(ConfiguracaoFiscal& c, const QString& empresa) {
+    const QString logo = c.logoMarca.trimmed();
+    if (logo.isEmpty() || QFileInfo::exists(logo)) return true;
+    const QString texto = UsuarioLogado +
+                          QStringLiteral(", não foi encontrado o arquivo de logo difinido na configuração para a nota "
+                                         "fiscal, favor verificar!\r\nO caminho e arquivo definido é ") +
+                          logo + QStringLiteral(", para evitar problemas o sistema irá deixar em branco!");
+    Mensagem(texto, QStringLiteral("Atenção"));
+    RegistraLog(QStringLiteral("NFE"), texto);
+    c.logoMarca.clear();
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ini.escreve(SecaoEmpresa(empresa), QStringLiteral("LogoMarca"), QString());
+    return ini.grava(ArquivoConfiguracaoFiscal());
+}
+
 bool GravarAutorizadosXml(TelaFiscal, const QString& empresa, const QStringList& autorizados) {
     ArquivoIni ini(ArquivoConfiguracaoFiscal());
     ini.escreve(SecaoEmpresa(empresa), QStringLiteral("autorizadosxml"), autorizados.join(u','));

@@ -124,6 +124,12 @@ ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QStr
 // Writes the screen's settings; the passwords go to the 0600 file.
 bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const ConfiguracaoFiscal& c);
 
+// NF-e: a logo file the settings name but the disk does not hold is told
+// (and logged under "NFE"), and the setting is left blank, in `c` and in
+// the company's section of the file, so that nothing is drawn from it.
+// False when the blank setting could not be written.
+[[nodiscard]] bool ConfereLogoMarca(ConfiguracaoFiscal& c, const QString& empresa);
+
 // Writes the list of parties allowed to download the XML alone, as soon as
 // it changes on the screen (its page has no Save button of its own).
 bool GravarAutorizadosXml(TelaFiscal tela, const QString& empresa, const QStringList& autorizados);

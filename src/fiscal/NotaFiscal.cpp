@@ -450,6 +450,16 @@ const QList<CampoRegistroNota>& CamposDestinatarioNota() {
     return l;
 }
 
+const QList<CampoRegistroNota>& CamposOperacaoNfe() {
+    using R = RegistroNotaFiscal;
+    static const QList<CampoRegistroNota> l{
+        {"EdtDataSaida", "Data de saída", &R::EdtDataSaida},
+        {"EdtHoraSaida", "Hora de saída", &R::EdtHoraSaida},
+        {"EdtDestIdDest", "Destino da operação (ID Dest)", &R::EdtDestIdDest},
+        {"EdtClienteInscricao", "Inscrição Estadual", &R::EdtClienteInscricao}};
+    return l;
+}
+
 void NotaFiscal::RecarregarNotaFiscal() {
     if (!Danfe.ativo() || Danfe.vazio()) return;
     // What the user corrected on the data pages is the note's, not the
@@ -476,10 +486,11 @@ void NotaFiscal::RecarregarNotaFiscal() {
     // on what was loaded all the same.
     static_cast<void>(MostrarNotaFiscal(a));
     if (r.EdtNumeroDocumento != antes.EdtNumeroDocumento || r.EdtEmpresa != antes.EdtEmpresa) return;
-    for (const QList<CampoRegistroNota>* lista : {&CamposEmitenteNota(), &CamposDestinatarioNota()})
+    for (const QList<CampoRegistroNota>* lista : {&CamposEmitenteNota(), &CamposDestinatarioNota(), &CamposOperacaoNfe()})
         for (const CampoRegistroNota& c : *lista)
             if (antes.digitados.contains(QString::fromLatin1(c.nome))) r.*c.membro = antes.*c.membro;
     if (antes.digitados.contains(QStringLiteral("MemoObservacao"))) r.MemoObservacao = antes.MemoObservacao;
+    if (antes.digitados.contains(QStringLiteral("CkConsumidorFinal"))) r.CkConsumidorFinal = antes.CkConsumidorFinal;
     r.digitados = antes.digitados;
 }
 

@@ -118,6 +118,10 @@ struct CampoRegistroNota {
 };
 const QList<CampoRegistroNota>& CamposEmitenteNota();
 const QList<CampoRegistroNota>& CamposDestinatarioNota();
+// NF-e: the texts of the note's operation and recipient the loading fills
+// and the person may correct (exit date and time, destination, the
+// recipient's state registration); with them goes CkConsumidorFinal.
+const QList<CampoRegistroNota>& CamposOperacaoNfe();
 
 // The entry's arguments, in their order (the command-line start passes its
 // first thirteen values as the second to the fourteenth).

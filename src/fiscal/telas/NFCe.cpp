@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -51,6 +52,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -217,6 +220,10 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     };
     // Create-and-send: the issue of the loaded movement.
     acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
+        // The letter's text is the letter page's, on either screen: the NFC-e
+        // screen sends the letter of a model-55 movement and refuses one of 65.
+        if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
+            nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
         if (nota_.nfce()) {
             const bool emitida = fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
             // A counter sale that issues at its end goes back to the sale.
@@ -225,9 +232,6 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
                 return;
             }
         } else {
-            // The letter's text is the letter page's.
-            if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
-                nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
             // The issue tells the user how it ended; the screen is refreshed either way.
             (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
         }
@@ -613,6 +617,7 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
         if (auto* operacao = PgDados->findChild<QWidget*>(QStringLiteral("TbOperacao")))
             if (auto* f = qobject_cast<QFormLayout*>(operacao->layout()))
                 f->addRow(QStringLiteral("Presença do comprador"), CbIndPress);
+        montaOperacaoNfe();
     }
     if (auto* complementar = PgDados->findChild<QWidget*>(QStringLiteral("TbComplementar")))
         PgDados->setTabVisible(PgDados->indexOf(complementar), false);
@@ -780,6 +785,7 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     }
     QString erro;
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
+    ConfereLogoNfe(empresa);
     nota_.formaEmissao = nota_.config.formaEmissao;
     // The parties allowed to download the XML that were typed on an earlier day.
     if (nota_.r.LboxCpjCnpjAutXml.isEmpty()) nota_.r.LboxCpjCnpjAutXml = nota_.config.autorizadosXml;
@@ -854,6 +860,7 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
         if (QLineEdit* e = campos_.value(it.key())) e->setText(r.*(it.value()));
     // The record is what the issue sends: the controls show it, never the reverse.
     if (CbIndPress && CbIndPress->currentText() != r.CbIndPress) CbIndPress->setCurrentText(r.CbIndPress);
+    if (CkConsumidorFinal) CkConsumidorFinal->setChecked(r.CkConsumidorFinal);
     if (auto* frete = findChild<QRadioButton*>(QStringLiteral("rdTipoFrete%1").arg(r.rdTipoFrete)))
         if (!frete->isChecked()) frete->setChecked(true);
     if (RdDevolucao && RdDevolucao->isChecked() != r.RdDevolucao)
@@ -1147,6 +1154,63 @@ void TNotaFiscalEletronicaConsumidor::imprimeDanfe(const nfe::Documento& d, cons
         RegistraLog(QStringLiteral("NFC"), QStringLiteral("erro ao imprimir NFCE: impressora ") + nota_.impressoraDanfe);
     }
     VisualizaDanfeNfce(dados, this);
+}
+
+// ---- the NF-e's operation -------------------------------------------------------------------------
+
+void TNotaFiscalEletronicaConsumidor::montaOperacaoNfe() {
+    auto* operacao = PgDados->findChild<QWidget*>(QStringLiteral("TbOperacao"));
+    auto* f = operacao ? qobject_cast<QFormLayout*>(operacao->layout()) : nullptr;
+    // The recipient's page: the one of its CNPJ.
+    QLineEdit* cnpj = campos_.value(QStringLiteral("EdtClienteCnpj"));
+    QWidget* destinatario = cnpj ? cnpj->parentWidget() : nullptr;
+    auto* fd = destinatario ? qobject_cast<QFormLayout*>(destinatario->layout()) : nullptr;
+    if (!f || !fd) return;
+    // What the loading filled from the registers, corrected here, is what the
+    // note sends; a reload of the same movement keeps it.
+    CkConsumidorFinal = new QCheckBox(QStringLiteral("Consumidor Final (IndFinal=1)"), operacao);
+    CkConsumidorFinal->setObjectName(QStringLiteral("CkConsumidorFinal"));
+    connect(CkConsumidorFinal, &QCheckBox::toggled, this, [this](bool marcado) {
+        if (atualizandoTela_) return;
+        nota_.r.CkConsumidorFinal = marcado;
+        nota_.r.digitados.insert(QStringLiteral("CkConsumidorFinal"));
+    });
+    f->addRow(QString(), CkConsumidorFinal);
+    for (const fiscal::CampoRegistroNota& c : fiscal::CamposOperacaoNfe()) {
+        const QString campo = QString::fromLatin1(c.nome);
+        const bool doDestinatario = campo == u"EdtClienteInscricao";
+        QLineEdit* e = Edit(doDestinatario ? destinatario : operacao, campo);
+        if (campo == u"EdtDataSaida") {
+            e->setInputMask(QStringLiteral("99/99/9999"));
+        } else if (campo == u"EdtHoraSaida") {
+            e->setInputMask(QStringLiteral("99:99:99"));
+        } else if (campo == u"EdtDestIdDest") {
+            // Blank: the destination follows the recipient's state.
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-3]?")), e));
+            e->setMaxLength(1);
+            e->setToolTip(QStringLiteral("Identificador de local de destino da operação. 1=Operação interna; 2=Operação "
+                                         "interestadual; 3=Operação com exterior. Em branco: pela UF do destinatário"));
+        }
+        campos_.insert(campo, e);
+        camposRegistro_.insert(campo, c.membro);
+        connect(e, &QLineEdit::textEdited, this, [this, campo, m = c.membro, e] {
+            // A mask left without digits is a cleared field.
+            const QString t = e->inputMask().isEmpty() || e->text().contains(QRegularExpression(QStringLiteral("\\d")))
+                                  ? e->text()
+                                  : QString();
+            nota_.r.*m = t;
+            nota_.r.digitados.insert(campo);
+        });
+        if (!doDestinatario) {
+            f->addRow(QString::fromUtf8(c.rotulo), e);
+            continue;
+        }
+        // Beside the recipient's documents.
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        if (QLineEdit* cpf = campos_.value(QStringLiteral("EdtClienteCpf"))) fd->getWidgetPosition(cpf, &linha, &papel);
+        fd->insertRow(linha < 0 ? fd->rowCount() : linha + 1, QString::fromUtf8(c.rotulo), e);
+    }
 }
 
 // ---- registry -------------------------------------------------------------------------------------

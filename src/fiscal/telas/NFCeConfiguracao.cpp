@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -54,6 +56,10 @@ struct TNotaFiscalEletronicaConsumidor::PaginaConfiguracao {
               *edtRespTecFone = nullptr;
     QTableWidget* TbEnderecos = nullptr;
     QList<fiscal::EnderecoConfigurado> enderecos;
+    // NF-e: the result queries of a batch taken for later, and the transport
+    // quantity left to the person
+    QCheckBox *cbxAjustarAut = nullptr, *CkTranspQtdeNaoAuto = nullptr;
+    QLineEdit *edtAguardar = nullptr, *edtTentativas = nullptr, *edtIntervalo = nullptr;
     // Danfe
     QLineEdit *EdtLarguraPagina = nullptr, *EdtMargemDireita = nullptr, *EdtMargemEsquerda = nullptr,
               *edtLogoMarca = nullptr, *EdtCasasDecimaisQTDE = nullptr, *EdtCasasDecimaisVLVenda = nullptr,
@@ -251,6 +257,33 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     schemas->setToolTip(QStringLiteral("Confere a pasta dos schemas XML"));
     connect(schemas, &QPushButton::clicked, this, [this] { executa([this] { BtDownloadClick(); }); });
     f->addRow(QString(), schemas);
+    if (!nfce) {
+        auto* envio = new QGroupBox(QStringLiteral("Envio da NF-e"), corpo);
+        envio->setObjectName(QStringLiteral("GbEnvioNfe"));
+        auto* fe = new QFormLayout(envio);
+        p.cbxAjustarAut = CheckConfiguracao(envio, QStringLiteral("cbxAjustarAut"),
+                                            QStringLiteral("Ajustar a primeira espera pelo tempo médio da SEFAZ"));
+        fe->addRow(QString(), p.cbxAjustarAut);
+        const auto inteiro = [envio](const QString& nome, const QString& dica) {
+            QLineEdit* e = EditConfiguracao(envio, nome);
+            // Whole numbers only: the reading stops on anything else.
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), e));
+            e->setToolTip(dica);
+            return e;
+        };
+        const QString tempo = QStringLiteral("Abaixo de 1000 em segundos, a partir de 1000 em milissegundos");
+        p.edtAguardar = inteiro(QStringLiteral("edtAguardar"), tempo);
+        fe->addRow(QStringLiteral("Aguardar antes da 1ª consulta do retorno"), p.edtAguardar);
+        p.edtTentativas = inteiro(QStringLiteral("edtTentativas"), QStringLiteral("Quantas vezes o retorno é consultado"));
+        fe->addRow(QStringLiteral("Tentativas de consulta do retorno"), p.edtTentativas);
+        p.edtIntervalo = inteiro(QStringLiteral("edtIntervalo"), tempo);
+        fe->addRow(QStringLiteral("Intervalo entre as tentativas"), p.edtIntervalo);
+        fe->addRow(QString(), new QLabel(tempo + u'.', envio));
+        p.CkTranspQtdeNaoAuto = CheckConfiguracao(envio, QStringLiteral("CkTranspQtdeNaoAuto"),
+                                                  QStringLiteral("Não preencher qtde em transporte"));
+        fe->addRow(QString(), p.CkTranspQtdeNaoAuto);
+        f->addRow(envio);
+    }
 
     // ---- Danfe ----
     f = AbaConfiguracao(p.paginas, QStringLiteral("Danfe"), QStringLiteral("btnSalvarConfig2"), salvar);
@@ -374,6 +407,17 @@ void TNotaFiscalEletronicaConsumidor::mostraConfiguracao() {
     p.edtRespTecContato->setText(c.respTecContato);
     p.edtRespTecEmail->setText(c.respTecEmail);
     p.edtRespTecFone->setText(c.respTecFone);
+    if (p.edtAguardar) {
+        p.cbxAjustarAut->setChecked(c.ajustarAut);
+        // An empty field shows the value in force.
+        const auto mostra = [](QLineEdit* e, const QString& texto, int emVigor) {
+            e->setText(texto.trimmed().isEmpty() ? QString::number(emVigor) : texto.trimmed());
+        };
+        mostra(p.edtAguardar, c.aguardar, c.aguardarMs);
+        mostra(p.edtTentativas, c.tentativas, c.numeroTentativas);
+        mostra(p.edtIntervalo, c.intervalo, c.intervaloMs);
+        p.CkTranspQtdeNaoAuto->setChecked(c.naoPreencherQtdeTransportadora);
+    }
     if (p.EdtLarguraPagina) {
         p.EdtLarguraPagina->setText(QString::number(c.larguraPagina));
         p.EdtMargemDireita->setText(TextoNumeroConfiguracao(c.margemDireita));
@@ -441,11 +485,21 @@ void TNotaFiscalEletronicaConsumidor::AbreConfiguracao(const QString& empresa) {
     if (!empresa.trimmed().isEmpty()) empresaConfig_ = empresa;
     QString erro;
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresaConfiguracao(), &erro);
+    ConfereLogoNfe(empresaConfiguracao());
     mostraConfiguracao();
     PnGeral->show();
     Page->setCurrentWidget(config_->paginas);
     config_->paginas->setCurrentIndex(0);
     config_->edtCaminho->setFocus();
+}
+
+void TNotaFiscalEletronicaConsumidor::ConfereLogoNfe(const QString& empresa) {
+    if (nota_.nfce()) return;
+    // The check told the person of the missing file; a file that did not
+    // take the blank setting is told too (the next reading asks again).
+    if (!fiscal::ConfereLogoMarca(nota_.config, empresa))
+        Atencao(UsuarioLogado + QStringLiteral(", não foi possível gravar o logo em branco no arquivo de configuração ") +
+                fiscal::ArquivoConfiguracaoFiscal() + QStringLiteral(" !!!"));
 }
 
 void TNotaFiscalEletronicaConsumidor::AbreResponsavelTecnico() {
@@ -538,6 +592,13 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
     c.respTecContato = p.edtRespTecContato->text().trimmed();
     c.respTecEmail = p.edtRespTecEmail->text().trimmed();
     c.respTecFone = p.edtRespTecFone->text().trimmed();
+    if (p.edtAguardar) {
+        c.ajustarAut = p.cbxAjustarAut->isChecked();
+        c.aguardar = p.edtAguardar->text().trimmed();
+        c.tentativas = p.edtTentativas->text().trimmed();
+        c.intervalo = p.edtIntervalo->text().trimmed();
+        c.naoPreencherQtdeTransportadora = p.CkTranspQtdeNaoAuto->isChecked();
+    }
     if (p.EdtLarguraPagina) {
         c.larguraPagina = int(NumeroConfiguracao(p.EdtLarguraPagina->text(), 280));
         c.margemDireita = NumeroConfiguracao(p.EdtMargemDireita->text(), 0);
@@ -600,6 +661,7 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
     fiscal::EsqueceConexaoNfce();
     QString erro;
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
+    ConfereLogoNfe(empresa);
     nota_.formaEmissao = nota_.config.formaEmissao;
     nota_.ambiente = nota_.config.ambiente;
     mostraConfiguracao();

@@ -27,6 +27,7 @@
 #include "platform/ui/ImageGen.h"
 
 #include <QApplication>
+#include <QHideEvent>
 #include <QButtonGroup>
 #include <QDir>
 #include <QCheckBox>
@@ -467,9 +468,18 @@ void TNFSEletronica::showEvent(QShowEvent* e) {
     }
 }
 
-void TNFSEletronica::closeEvent(QCloseEvent* e) {
-    if (chamador_) chamador_->setWindowState((chamador_->windowState() & ~Qt::WindowMinimized));
-    QDialog::closeEvent(e);
+void TNFSEletronica::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
+    // By whatever road the window left (its exit button, Esc, the window's
+    // own close), the caller is brought back once this one is off the
+    // screen: brought back while this modal window was still up, a window
+    // manager leaves it iconified while the program believes it restored,
+    // and then nothing (the menu's "Movimento" included) brings it back.
+    // A hide of the window system's own (this one minimised) brings nothing.
+    if (!chamador_ || e->spontaneous() || !(chamador_->windowState() & Qt::WindowMinimized)) return;
+    chamador_->setWindowState(chamador_->windowState() & ~Qt::WindowMinimized);
+    chamador_->raise();
+    chamador_->activateWindow();
 }
 
 void TNFSEletronica::BtnSaidaClick() {

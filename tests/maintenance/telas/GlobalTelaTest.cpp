@@ -206,6 +206,39 @@ TEST_F(TelaConfiguracao, OptionTreeSwitchAndSearch) {
     EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, não foi encontrado nenhum texto com [12] !!!")});
 }
 
+// An option searched on a page that does not hold it is found on the page
+// that does: the workstation's assistant switch, which the assistant's
+// "desativado" message points to, searched from the network's general page
+// the editor opens on, is shown marked on "Micro Local" and switched there.
+// A text no page holds leaves the page as it was.
+TEST_F(TelaConfiguracao, SearchFindsAnOptionOnTheOtherPageThatHoldsIt) {
+    auto* t = abre();
+    ASSERT_EQ(t->PaginaAtiva(), QStringLiteral("PgGeralRede"));
+    ASSERT_EQ(Local(QStringLiteral("select status from cfgrlbloba0 where nome='ondrelativo'")), QStringLiteral("F"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    apresentador.limpa();
+    t->EdLocalizar->setText(QStringLiteral("ondrel"));
+    QApplication::sendEvent(t->EdLocalizar, &enter);
+    EXPECT_EQ(apresentador.textos(),
+              QStringList{QStringLiteral("MARIA, foram encontrados [1] eventos com [ondrel] e todos foram marcados de vermelho !!!")});
+    EXPECT_EQ(t->PaginaAtiva(), QStringLiteral("PgMicroLocal"));
+    auto* a = t->findChild<QTreeWidget*>(QStringLiteral("TreeDirLocal"));
+    ASSERT_NE(a, nullptr);
+    QTreeWidgetItem* item = folha(a, QStringLiteral("ondrelativo"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->data(0, PapelFiguraArvore).toInt(), 3);
+    a->scrollToItem(item);
+    SalvaCaptura(t, QStringLiteral("configuracao-localizar-outra-pagina"));
+    emit a->itemDoubleClicked(item, 0);
+    EXPECT_EQ(Local(QStringLiteral("select status from cfgrlbloba0 where nome='ondrelativo'")), QStringLiteral("T"));
+
+    apresentador.limpa();
+    t->EdLocalizar->setText(QStringLiteral("xyzw"));
+    QApplication::sendEvent(t->EdLocalizar, &enter);
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, não foi encontrado nenhum texto com [xyzw] !!!")});
+    EXPECT_EQ(t->PaginaAtiva(), QStringLiteral("PgMicroLocal"));
+}
+
 TEST_F(TelaConfiguracao, LeavingTheTillSellerChecksTheEmployee) {
     auto* t = abre();
     t->EscolheEntrada(QStringLiteral("Frente de Caixa"));

@@ -14,6 +14,7 @@
 
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
+#include "customers/telas/Vida.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/telas/DialogosMovimento.h"
@@ -1500,6 +1501,56 @@ TEST_F(EstMovPessoa, ANewDocumentStartsOnItsKindsColumnAndAConsignmentReturnAsks
     EXPECT_EQ(valor(QStringLiteral("select placa from venda where tipo='B'")), QStringLiteral("VC-00000001/24"))
         << modal.textos().join(u'|').toStdString();
     PesquisaF3Gancho = nullptr;
+}
+
+// A service order's customer picked with F3 on "Nome do Cliente": the
+// desk shows the listed customer's account at the first Enter; the person,
+// now on its receivables, presses Enter there, and the customer comes back
+// into the order's header.
+TEST_F(EstMovPessoa, TheServiceOrdersCustomerPickerHandsTheCustomerBackFromItsAccount) {
+    RegistraTelasVida();
+    proceda().ListaDireitos << QStringLiteral("vidaverfinanceiro");
+    tipo(u"Ordem de Serviço");
+    Espera();
+    Consulta& v = tela->dados().Venda;
+    tela->IncluirClick();
+    Espera();
+    ASSERT_EQ(v.estado(), EstadoConsulta::Insercao);
+    tela->DbgVenda->setFocus();
+    ASSERT_TRUE(VaiParaColuna(tela->DbgVenda, QStringLiteral("cliente")));
+    QStringList passos;
+    QString escolhido;
+    int vez = 0;
+    std::function<void()> age;
+    age = [&] {
+        auto* desk = qobject_cast<TVidaCliente*>(QApplication::activeModalWidget());
+        if (!desk || !desk->isVisible()) {
+            if (++vez < 200) QTimer::singleShot(10, tela, age);
+            return;
+        }
+        if (passos.isEmpty()) {
+            QApplication::setActiveWindow(desk);
+            desk->DbgCliente->setFocus();
+            escolhido = desk->Cliente.campo(u"fantasia").comoTexto();
+            Aperta(Qt::Key_Return, QStringLiteral("\r"));  // the account of the row
+            passos << (desk->DbgDebitos->isVisibleTo(desk->PgDebitos) ? QStringLiteral("conta") : QStringLiteral("sem conta"));
+            Aperta(Qt::Key_Tab);  // onto the receivables
+            passos << QApplication::focusWidget()->objectName();
+            Aperta(Qt::Key_Return, QStringLiteral("\r"));
+            QTimer::singleShot(10, tela, age);
+            return;
+        }
+        // Still open: nothing gave the customer back.
+        passos << QStringLiteral("aberta");
+        desk->close();
+    };
+    QTimer::singleShot(10, tela, age);
+    Aperta(Qt::Key_F3);
+    Espera();
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("conta"), QStringLiteral("DbgDebitos")}));
+    ASSERT_FALSE(escolhido.isEmpty());
+    EXPECT_EQ(v.campo(u"cliente").comoTexto(), escolhido);
+    v.cancela();
 }
 
 // A purchase typed by hand with a model-55 invoice number: the save asks for

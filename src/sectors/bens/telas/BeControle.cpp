@@ -36,6 +36,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -426,6 +427,11 @@ TControleBens::~TControleBens() {
     Bens.fecha();
 }
 
+void TControleBens::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
 void TControleBens::FormShow() {
     BtExcluir->setEnabled(TemDireito(QStringLiteral("bensexcluir")));
     BtIns->setEnabled(TemDireito(QStringLiteral("bensincluir")));
@@ -779,7 +785,6 @@ void RegistraTelasBens() {
     RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* form, const PedidoEntrada& p) {
         auto* f = qobject_cast<TControleBens*>(form);
         if (!f) return;
-        f->FormShow();
         ExibeFormulario(f, p.modal, p.estado);
     });
 }

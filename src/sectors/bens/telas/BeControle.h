@@ -105,6 +105,9 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Every showing by the program (not the window system's restore of a
+    // minimised window) runs FormShow: the lists are open whoever shows it.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void carregaOcorrencias();

@@ -108,6 +108,23 @@ TEST_F(TelaBens, ListingShowsTheValueCorrectedByTheLatestRate) {
     EXPECT_EQ(f->Bens.campo(u"bem").comoTexto(), QStringLiteral("COFRE"));
 }
 
+// However the window is shown (here as the registry makes it, without its
+// menu's entry), its lists are open: "Ins" starts a new asset instead of
+// failing on a closed list.
+TEST_F(TelaBens, AWindowShownWithoutItsEntryOpensItsListsAndTakesANewAsset) {
+    if (!preparado()) return;
+    banco().executa(QStringLiteral("insert into bens (empresa,numero,bem,databaixa) values ('MATRIZ','BE1','MESA',null)"));
+    janela = new TControleBens;
+    janela->show();
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral(" Cadastro de Bens Patrimôniais - 1"));
+    ASSERT_TRUE(janela->Bens.ativo());
+    janela->DbgBens->setFocus();
+    EXPECT_NO_THROW(janela->BtIns->click());
+    EXPECT_EQ(janela->Bens.estado(), EstadoConsulta::Insercao);
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    janela->Bens.cancela();
+}
+
 TEST_F(TelaBens, NewAssetsAreNumberedInSequencePerCompanyAndKeepTheirCompany) {
     if (!preparado()) return;
     TControleBens* f = abre();
