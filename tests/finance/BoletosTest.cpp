@@ -849,7 +849,9 @@ TEST_F(RemessaBoletosTeste, BrbWritesItsOwnFileAndLayoutsNoSourceGivesAreRefused
     EXPECT_EQ(numeros(QStringLiteral("MERC")), QStringLiteral("82474|0"));
     EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where recno=") + m), QString());
     EXPECT_EQ(col(QStringLiteral("select count(*) from boleto")), QStringLiteral("0"));
-    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Remessa2.rem"))));
+    // Neither refusal wrote a file: BRB's first batch is the only one.
+    EXPECT_EQ(QDir(pasta_.filePath(QStringLiteral("txt"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("Remessa070_BRBC_1.rem")});
 }
 
 // A Banestes account writes the bank's file in the layout it is set to:
