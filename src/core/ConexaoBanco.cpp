@@ -275,8 +275,26 @@ void AplicaSenhaServidorLocal(TFormProceda& f) {
 } // namespace
 
 void ParaServidorLocal() {
+    // A statement sent after this (a last log row) must not bring the server
+    // back up behind the program's end.
+    ServidorLocalAtivado() = false;
     if (Servidor())
         Servidor()->para();
+}
+
+bool UsaServidorLocal(QString* erro) {
+    // Joined as one more session also when it answers already: the last
+    // session to leave stops it, and a run that never joined would either
+    // leave it running after everybody left or stop it under another run.
+    QString motivo;
+    // A start that failed while a server answers all the same is logged by
+    // the start itself; only a local server that does not answer stops the run.
+    static_cast<void>(IniciaServidorLocal(&motivo));
+    if (!VersaoServidorLocal().isEmpty())
+        return true;
+    if (erro)
+        *erro = motivo;
+    return false;
 }
 
 ServidorLocalAoIniciar SituacaoServidorLocalAoIniciar() { return SituacaoAoIniciar(); }
@@ -605,9 +623,9 @@ void TFormProceda::FormCreate() {
 
     // The local server: the private MariaDB of the program folder, started
     // when nothing answers.  Its data and logs are never touched here.
-    if (VersaoServidorLocal().isEmpty()) {
+    {
         QString erro;
-        if (!IniciaServidorLocal(&erro) || VersaoServidorLocal().isEmpty())
+        if (!UsaServidorLocal(&erro))
             Mensagem(QStringLiteral("Não consegui ativar o MySql, verifique !!!\n") + erro, QStringLiteral("Atenção"),
                      QStringLiteral("OK"));
     }

@@ -91,6 +91,10 @@ bool IniciaServidorLocal(QString* erro = nullptr);
 // Leaves the private server: it stops when no other session of the program
 // uses it (ServidorMariaDbPrivado::para).
 void ParaServidorLocal();
+// The start-up's step: joins the sessions of the program folder's private
+// server, starting it when nothing answers (IniciaServidorLocal); false, with
+// the reason in *erro, when the local server does not answer afterwards.
+bool UsaServidorLocal(QString* erro = nullptr);
 // How this run's first start of the private server found it.
 enum class ServidorLocalAoIniciar {
     NaoUsado,      // not started by this run (another server, or not yet)

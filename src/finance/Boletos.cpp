@@ -7,6 +7,7 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
+#include "core/RotinasTexto.h"
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
@@ -415,7 +416,7 @@ bool GravaRemessa(Conexao& rede, const QString& clienteConta, TipoCobranca tipo,
             const QDate hoje = DataDoServidor();
             arquivo.geracao = QDateTime(hoje, QTime::currentTime());
             const QByteArray bytes = EscreveRemessaCnab(tipo, cnab400, arquivo, &falha);
-            QString nome = JuntaCaminho(pasta, NomeArqRemessa(CodigoBancoDaConta(clienteConta), lote, hoje));
+            QString nome = JuntaCaminho(pasta, NomeArqRemessa(CodigoBancoDaConta(clienteConta), clienteConta, lote, hoje));
             // Banrisul takes a 240 file only with the extension ".240".
             if (tipo == TipoCobranca::Banrisul && !cnab400) nome = nome.left(nome.size() - 4) + QStringLiteral(".240");
             if (!bytes.isEmpty()) {
@@ -463,10 +464,20 @@ qint64 TomaNumeroLote(Conexao& conexao, const QString& clienteConta) {
     return qint64(conexao.ultimoIdInserido());
 }
 
-QString NomeArqRemessa(const QString& codigoBanco, qint64 lote, const QDate& data) {
+QString NomeArqRemessa(const QString& codigoBanco, const QString& clienteConta, qint64 lote, const QDate& data) {
     const QString prefixo = PrefixoRemessa(codigoBanco);
-    if (prefixo.isEmpty()) return QStringLiteral("Remessa") + QString::number(lote) + QStringLiteral(".rem");
-    return prefixo + QString::number(lote) + data.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".rem");
+    if (!prefixo.isEmpty())
+        return prefixo + QString::number(lote) + data.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".rem");
+    // Every account numbers its own batches: "Remessa<batch>" alone was the
+    // same name for the first file of every such account, and the second
+    // account's remittance found the first one's file in its place.  The
+    // bank's code and the account's name (letters and digits, as any file
+    // system and the banks' upload pages take them) keep them apart.
+    QString conta;
+    for (const QChar c : RemoveAcentos(clienteConta).toUpper())
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) conta += c;
+    return QStringLiteral("Remessa") + codigoBanco.trimmed() + u'_' + conta + u'_' + QString::number(lote) +
+           QStringLiteral(".rem");
 }
 
 bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, const QString& mensagem) {

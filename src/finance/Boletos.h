@@ -109,14 +109,17 @@ QStringList ContasDoTrabalho();
 // `conta.NomeBanco` = `banco.descricao`; empty when not found.
 QString CodigoBancoDaConta(const QString& clienteConta);
 // The remittance file's prefix of a bank code ("CB" for "237"); empty for a
-// bank without one (its files are "Remessa<batch>.rem").
+// bank without one (its files are named by NomeArqRemessa below).
 QString PrefixoRemessa(const QString& codigoBanco);
 // The boleto screen's once-a-day rule: the message when today's file of the
 // bank (txt/<prefix><ddmmyy>.rem) exists, else empty.
 QString RecusaLoteDoDia(const QString& codigoBanco);
-// The remittance file's name: prefix + batch + ddmmyy + ".rem", or
-// "Remessa" + batch + ".rem" for a bank code without a prefix ("1" too).
-QString NomeArqRemessa(const QString& codigoBanco, qint64 lote, const QDate& data);
+// The remittance file's name: prefix + batch + ddmmyy + ".rem" for a bank
+// with a prefix; for any other bank code ("1" too) "Remessa" + the code + "_"
+// + the account's name in letters and digits + "_" + batch + ".rem"
+// ("Remessa041_BANRISULCENTRO_1.rem"), since each account has its own batch
+// counter.
+QString NomeArqRemessa(const QString& codigoBanco, const QString& clienteConta, qint64 lote, const QDate& data);
 // Raises the account's batch counter with one atomic statement and gives
 // the new number (0 when the account does not exist).  Callers run it in
 // the transaction that writes the file, so the row stays locked until the

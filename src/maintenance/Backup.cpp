@@ -88,9 +88,29 @@ QHash<QString, QString> TabelasDoBanco(Conexao& c) {
     return t;
 }
 
-QList<ItemBackup> Lista(const QStringList& catalogo, const std::function<bool(const LinhaCatalogoBackup&)>& presente,
+// Whether this machine's own database is another than the shared one (the
+// same server and database name on both connections: one database).
+bool BancosSeparados() {
+    const QString sql =
+        QStringLiteral("select concat(@@hostname, ':', @@port, ':', @@datadir, '|', lower(ifnull(database(), '')))");
+    const QString rede = ValoresSql(sql, &FormProceda->ZelvarRede).value(0);
+    const QString local = ValoresSql(sql, &FormProceda->ZelvarLocal).value(0);
+    return rede.isEmpty() || local.isEmpty() || rede != local;
+}
+
+// `presente` is asked with the line and the name of the item's file.
+QList<ItemBackup> Lista(const QStringList& catalogo,
+                        const std::function<bool(const LinhaCatalogoBackup&, const QString&)>& presente,
                         bool maquinaBackup = EhMaquinaBackup()) {
     const bool proprios = LocaisDasLinhas();
+    // The tables the catalogue keeps in this machine's own database: a line
+    // naming one of them in the shared database is that table's shared copy.
+    QSet<QString> locais;
+    for (const QString& linha : catalogo) {
+        LinhaCatalogoBackup l;
+        if (LeLinhaCatalogoBackup(linha, l) && l.local == u'L') locais.insert(l.tabela);
+    }
+    bool separadosLidos = false, separados = false;
     QList<ItemBackup> itens;
     QSet<QString> vistas;
     for (const QString& linha : catalogo) {
@@ -98,9 +118,20 @@ QList<ItemBackup> Lista(const QStringList& catalogo, const std::function<bool(co
         if (!LeLinhaCatalogoBackup(linha, l)) continue;
         const QChar letra = proprios ? l.local : QChar(u'L');
         if (letra != u'L' && !maquinaBackup) continue;
-        if (vistas.contains(l.tabela) || !presente(l)) continue;
-        vistas.insert(l.tabela);
-        itens.append({l.descricao, l.tabela, l.local == u'L' ? QChar(u'L') : QChar(u'R')});
+        QString arquivo = l.tabela;
+        if (l.local != u'L' && locais.contains(l.tabela)) {
+            if (!separadosLidos) {
+                separados = BancosSeparados();
+                separadosLidos = true;
+            }
+            // One database: the table's own line copies it.
+            if (!separados) continue;
+            arquivo += QStringLiteral(".rede");
+        }
+        if (vistas.contains(arquivo) || !presente(l, arquivo)) continue;
+        vistas.insert(arquivo);
+        itens.append({l.descricao, l.tabela, l.local == u'L' ? QChar(u'L') : QChar(u'R'),
+                      arquivo == l.tabela ? QString() : arquivo});
     }
     return itens;
 }
@@ -152,7 +183,7 @@ QList<ItemBackup> ListaBackup(QStringList& catalogo, const QDate& hoje, FormatoB
     const bool zip = formato == FormatoBackup::Zip;
     return Lista(
         catalogo,
-        [&](const LinhaCatalogoBackup& l) {
+        [&](const LinhaCatalogoBackup& l, const QString&) {
             if (!(l.local == u'L' ? doLocal.contains(l.tabela) : doRede.contains(l.tabela))) return false;
             if (!zip || l.site) return true;
             return !TabelaVazia(l.tabela, QStringLiteral("*"), QString(), &ConexaoDoLocal(l.local));
@@ -167,8 +198,8 @@ QList<ItemBackup> ListaRestauracao(QStringList& catalogo, const QString& pasta, 
         if (QFileInfo::exists(ArquivoBackup(pasta, QStringLiteral("lg") + d.toString(QStringLiteral("MMyyyy")), formato)))
             AcrescentaLinhaCatalogo(catalogo, LinhaLogBackup(d));
     }
-    return Lista(catalogo, [&](const LinhaCatalogoBackup& l) {
-        return QFileInfo::exists(ArquivoBackup(pasta, l.tabela, formato));
+    return Lista(catalogo, [&](const LinhaCatalogoBackup&, const QString& arquivo) {
+        return QFileInfo::exists(ArquivoBackup(pasta, arquivo, formato));
     });
 }
 
@@ -180,8 +211,23 @@ QString PastaBackupDoDia(const QString& base, FormatoBackup formato, const QDate
     return JuntaCaminho(PastaRaizBackup(base, formato), dia.toString(QStringLiteral("yyyyMMdd")));
 }
 
+bool PastaTemBackup(const QString& pasta, FormatoBackup formato) {
+    return !QDir(pasta).entryList({u'*' + Extensao(formato)}, QDir::Files).isEmpty();
+}
+
+QString PastaNovaBackup(const QString& base, FormatoBackup formato, const QDate& dia) {
+    const QString doDia = PastaBackupDoDia(base, formato, dia);
+    QString pasta = doDia;
+    for (int n = 2; PastaTemBackup(pasta, formato); ++n) pasta = doDia + u'-' + QString::number(n);
+    return pasta;
+}
+
 QString ArquivoBackup(const QString& pasta, const QString& tabela, FormatoBackup formato) {
     return JuntaCaminho(pasta, tabela + Extensao(formato));
+}
+
+QString ArquivoBackup(const QString& pasta, const ItemBackup& item, FormatoBackup formato) {
+    return ArquivoBackup(pasta, item.nomeArquivo(), formato);
 }
 
 ResultadoBackup ReparaTabelas(const QList<ItemBackup>& itens, const std::function<void(const QString&)>& aviso) {
@@ -234,8 +280,11 @@ ResultadoBackup ExecutaBackup(const QList<ItemBackup>& itens, const QString& pas
             erro = inst->erro();
         }
         RegistraLog(QStringLiteral("Backup"), item.tabela);
-        const QString sql = JuntaCaminho(trabalho.isEmpty() ? pasta : trabalho, item.tabela + QStringLiteral(".sql"));
-        const QString destino = ArquivoBackup(pasta, item.tabela, formato);
+        // The zip's member keeps the table's name, whatever its archive's.
+        const QString sql = JuntaCaminho(trabalho.isEmpty() ? pasta : trabalho,
+                                         (formato == FormatoBackup::Zip ? item.tabela : item.nomeArquivo()) +
+                                             QStringLiteral(".sql"));
+        const QString destino = ArquivoBackup(pasta, item, formato);
         if (erro.isEmpty() && trabalho.isEmpty()) erro = QStringLiteral("pasta de trabalho indisponível");
         if (erro.isEmpty()) (void)inst->copia(item.tabela, sql, &erro);
         if (erro.isEmpty() && formato == FormatoBackup::Zip) {
@@ -379,7 +428,7 @@ ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString
     int n = 0;
     for (const ItemBackup& item : itens) {
         BancoRestaurado& b = *doLocal.value(item.local);
-        QString arquivo = ArquivoBackup(pasta, item.tabela, formato);
+        QString arquivo = ArquivoBackup(pasta, item, formato);
         QString erro;
         QString extraido;
         if (formato == FormatoBackup::Zip) {

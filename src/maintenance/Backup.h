@@ -46,6 +46,11 @@ struct ItemBackup {
     QString descricao;
     QString tabela;
     QChar local;  // 'R' shared database, 'L' this machine's own
+    // The file's name without its extension; empty: the table's.  A table
+    // kept in both databases (the booklet and note layouts) has its shared
+    // copy in "<table>.rede" beside this machine's "<table>".
+    QString arquivo;
+    QString nomeArquivo() const { return arquivo.isEmpty() ? tabela : arquivo; }
     bool operator==(const ItemBackup&) const = default;
 };
 
@@ -57,6 +62,9 @@ bool EhMaquinaBackup();
 // are added to the catalogue first; a machine that is not the backup machine
 // gets only the tables of its own database (on a workstation: the "@L"
 // lines); a table is listed once, and only when it exists in its database.
+// A table the catalogue names in both databases is listed from each when this
+// machine's database is another than the shared one (a workstation's, or a
+// server's whose long folder name gives it a longer name), and once otherwise.
 // The zip kind knows no backup machine (a workstation always copies only its
 // own tables) and leaves out tables without rows, "Site" tables excepted.
 QList<ItemBackup> ListaBackup(QStringList& catalogo, const QDate& hoje, FormatoBackup formato = FormatoBackup::Script);
@@ -69,8 +77,16 @@ QList<ItemBackup> ListaRestauracao(QStringList& catalogo, const QString& pasta, 
 // <base>/Backup/<yyyymmdd>.
 QString PastaRaizBackup(const QString& base, FormatoBackup formato);
 QString PastaBackupDoDia(const QString& base, FormatoBackup formato, const QDate& dia);
+// The folder of a new backup of the day: the day's folder while it holds no
+// backup file, else the first of <yyyymmdd>-2, <yyyymmdd>-3 ... that holds
+// none.  A second backup of a day never replaces the first.
+QString PastaNovaBackup(const QString& base, FormatoBackup formato, const QDate& dia);
+// Whether a folder holds a backup file of the kind (*.sql or *.zip).
+bool PastaTemBackup(const QString& pasta, FormatoBackup formato);
 // The file of a table in a folder: <table>.sql or <table>.zip.
 QString ArquivoBackup(const QString& pasta, const QString& tabela, FormatoBackup formato);
+// The file of an item: its own name, or its table's.
+QString ArquivoBackup(const QString& pasta, const ItemBackup& item, FormatoBackup formato);
 
 // What a job did.
 struct ResultadoBackup {

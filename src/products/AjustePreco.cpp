@@ -1,4 +1,5 @@
 #include "products/AjustePreco.h"
+#include "products/EstDbInterno.h"
 
 #include "core/Conversoes.h"
 #include "core/Globais.h"
@@ -10,6 +11,8 @@
 #include "platform/db/Transacao.h"
 #include "platform/sys/CoresPadrao.h"
 #include "platform/sys/MascaraNumerica.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,14 @@ bool Questiona(const QString& texto) {
 }
 
 QString Dinheiro(double valor) { return FormataValorMascara(valor, QStringLiteral("#,##0.00")); }
+
+}  // namespace
+
+int CasasPrecoAjuste() { return std::clamp(estdb::Decimais(), 0, 4); }
+
+double PrecoNovoAjuste(double digitado) { return ArredondaCasas(CasasPrecoAjuste(), digitado); }
+
+namespace {
 
 ProdutoAjustePreco LeBusca(const QString& chaves, const QString& codigo, const QString& empresa) {
     ProdutoAjustePreco p;
@@ -72,7 +83,8 @@ ProdutoAjustePreco PegaPrecoAjuste(const QString& codigo, const QString& empresa
     return p;
 }
 
-bool IncluiAjustePreco(const QString& empresa, const ProdutoAjustePreco& produto, double precoNovo, QWidget* foco) {
+bool IncluiAjustePreco(const QString& empresa, const ProdutoAjustePreco& produto, double digitado, QWidget* foco) {
+    const double precoNovo = PrecoNovoAjuste(digitado);
     if (!(precoNovo > 0)) {
         Recusa(QStringLiteral("o valor não pode ser menor ou igual a zero !!!"), foco);
         return false;

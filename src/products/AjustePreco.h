@@ -18,6 +18,13 @@ class QWidget;
 // The list table of this workstation.
 QString TabelaListaAjustePreco();
 
+// The installation's decimals of prices (`Decimais`, 2 when unset, at most
+// the list's 4): the list and the entry line show prices with them, and a new
+// price is rounded to them as it is typed, so that the price shown is the
+// price stored and applied.
+int CasasPrecoAjuste();
+double PrecoNovoAjuste(double digitado);
+
 // A product as the entry line shows it.
 struct ProdutoAjustePreco {
     bool achado = false;
@@ -32,8 +39,8 @@ struct ProdutoAjustePreco {
 // inactive; a product found by its factory code is taken even when inactive.
 ProdutoAjustePreco PegaPrecoAjuste(const QString& codigo, const QString& empresa, QWidget* foco = nullptr);
 
-// Appends the product with its new price to the list; refuses a price not
-// above 0.  False when nothing was written.
+// Appends the product with its new price, rounded as typed prices are, to
+// the list; refuses a price not above 0.  False when nothing was written.
 bool IncluiAjustePreco(const QString& empresa, const ProdutoAjustePreco& produto, double precoNovo,
                        QWidget* foco = nullptr);
 

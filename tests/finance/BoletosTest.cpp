@@ -602,13 +602,27 @@ protected:
 
 TEST_F(RemessaBoletosTeste, FileNamesByBankBatchAndDay) {
     const QDate dia(2024, 3, 5);
-    EXPECT_EQ(NomeArqRemessa(QStringLiteral("237"), 7, dia), QStringLiteral("CB7050324.rem"));
-    EXPECT_EQ(NomeArqRemessa(QStringLiteral("237"), 8, dia), QStringLiteral("CB8050324.rem"));
-    EXPECT_EQ(NomeArqRemessa(QStringLiteral("001"), 12, dia), QStringLiteral("CBB12050324.rem"));
-    EXPECT_EQ(NomeArqRemessa(QStringLiteral("341"), 1, dia), QStringLiteral("LT1050324.rem"));
-    EXPECT_EQ(NomeArqRemessa(QStringLiteral("033"), 1, dia), QStringLiteral("LT1050324.rem"));
-    EXPECT_EQ(NomeArqRemessa(QStringLiteral("1"), 7, dia), QStringLiteral("Remessa7.rem"));
-    EXPECT_EQ(NomeArqRemessa(QStringLiteral("104"), 3, dia), QStringLiteral("Remessa3.rem"));
+    const struct {
+        const char *banco, *conta;
+        qint64 lote;
+        const char* nome;
+    } casos[] = {
+        {"237", "BRADESCO", 7, "CB7050324.rem"},
+        {"237", "BRADESCO", 8, "CB8050324.rem"},
+        {"001", "BB", 12, "CBB12050324.rem"},
+        {"341", "ITAU", 1, "LT1050324.rem"},
+        {"033", "SANTANDER", 1, "LT1050324.rem"},
+        // Banks without a name of their own: the bank and the account, whose
+        // batch counters each start at 1.
+        {"1", "BB VELHO", 7, "Remessa1_BBVELHO_7.rem"},
+        {"104", "Caixa Econômica-2", 3, "Remessa104_CAIXAECONOMICA2_3.rem"},
+        {"041", "BANRI", 1, "Remessa041_BANRI_1.rem"},
+        {"070", "BRBC", 1, "Remessa070_BRBC_1.rem"},
+        {"070", "BRB FILIAL", 1, "Remessa070_BRBFILIAL_1.rem"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(NomeArqRemessa(QString::fromUtf8(c.banco), QString::fromUtf8(c.conta), c.lote, dia), QString::fromUtf8(c.nome))
+            << c.banco << " " << c.conta;
 }
 
 TEST_F(RemessaBoletosTeste, BatchRisesOnlyWithACompleteFile) {
@@ -795,7 +809,7 @@ TEST_F(RemessaBoletosTeste, BrbWritesItsOwnFileAndLayoutsNoSourceGivesAreRefused
     marca(a);
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(numeros(QStringLiteral("BRBC")), QStringLiteral("2000001|1"));
-    const QStringList l = registros(QStringLiteral("Remessa1.rem"));
+    const QStringList l = registros(QStringLiteral("Remessa070_BRBC_1.rem"));
     // the header and one record, no trailer
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[0].left(27), QStringLiteral("DCB001077240004499020240305"));
@@ -835,7 +849,9 @@ TEST_F(RemessaBoletosTeste, BrbWritesItsOwnFileAndLayoutsNoSourceGivesAreRefused
     EXPECT_EQ(numeros(QStringLiteral("MERC")), QStringLiteral("82474|0"));
     EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where recno=") + m), QString());
     EXPECT_EQ(col(QStringLiteral("select count(*) from boleto")), QStringLiteral("0"));
-    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Remessa2.rem"))));
+    // Neither refusal wrote a file: BRB's first batch is the only one.
+    EXPECT_EQ(QDir(pasta_.filePath(QStringLiteral("txt"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("Remessa070_BRBC_1.rem")});
 }
 
 // A Banestes account writes the bank's file in the layout it is set to:
@@ -853,7 +869,7 @@ TEST_F(RemessaBoletosTeste, BanestesWritesItsFilesInBothLayouts) {
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(col(QStringLiteral("select concat_ws('|', NossoNumero, NumeroLote) from conta where ClienteConta='BANES'")),
               QStringLiteral("69240101|1"));
-    QStringList l = registros(QStringLiteral("Remessa1.rem"));
+    QStringList l = registros(QStringLiteral("Remessa021_BANES_1.rem"));
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l[0].left(46), QStringLiteral("01REMESSA01COBRANCA       00014542047         "));
     EXPECT_EQ(l[0].mid(76, 24), QStringLiteral("021BANESTES       050324"));
@@ -872,7 +888,7 @@ TEST_F(RemessaBoletosTeste, BanestesWritesItsFilesInBothLayouts) {
     banco().executa(QStringLiteral("delete from marcaa0"));
     marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000013/24"), QStringLiteral("BANES"), 100));
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
-    l = registros(QStringLiteral("Remessa2.rem"));
+    l = registros(QStringLiteral("Remessa021_BANES_2.rem"));
     // header, batch header, P Q R, the trailers
     ASSERT_EQ(l.size(), 7);
     EXPECT_EQ(l[0].mid(52, 20), QStringLiteral("00000 00001454204700"));
@@ -946,11 +962,9 @@ TEST_F(RemessaBoletosTeste, AnAccountTheBankCannotTakeDrawsNoNumber) {
 // remittance wallet of the account's collection modality.
 TEST_F(RemessaBoletosTeste, BanrisulAndNordesteRemittancesFromTheRun) {
     contasBanrisulNordeste();
-    // Both banks' files are "Remessa<batch>": the counters start apart.
-    banco().executa(QStringLiteral("update conta set NumeroLote=10 where ClienteConta='BNB'"));
     marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BANRI"), 100));
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
-    const QStringList b400 = registros(QStringLiteral("Remessa1.rem"));
+    const QStringList b400 = registros(QStringLiteral("Remessa041_BANRI_1.rem"));
     ASSERT_EQ(b400.size(), 3);
     EXPECT_EQ(b400[0].mid(26, 13), QStringLiteral("1102900015046"));
     EXPECT_EQ(b400[1].mid(62, 10), QStringLiteral("0000927422"));  // 9274 and its control digits
@@ -962,16 +976,20 @@ TEST_F(RemessaBoletosTeste, BanrisulAndNordesteRemittancesFromTheRun) {
 
     banco().executa(QStringLiteral("update conta set layoutcnab='240' where ClienteConta='BANRI'"));
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
-    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Remessa2.rem"))));
-    const QStringList b240 = registros(QStringLiteral("Remessa2.240"));
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Remessa041_BANRI_2.rem"))));
+    const QStringList b240 = registros(QStringLiteral("Remessa041_BANRI_2.240"));
     ASSERT_EQ(b240.size(), 7);
     EXPECT_EQ(b240[2].mid(37, 21), QStringLiteral("0000927422") + QString(10, u'0') + u'1');
 
     banco().executa(QStringLiteral("delete from marcaa0"));
     banco().executa(QStringLiteral("delete from boleto"));
+    // The other bank's first batch, the same day: a file of its own beside
+    // Banrisul's first one.
     marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000013/24"), QStringLiteral("BNB"), 100));
     ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
-    const QStringList n400 = registros(QStringLiteral("Remessa11.rem"));
+    EXPECT_EQ(col(QStringLiteral("select NumeroLote from conta where ClienteConta='BNB'")), QStringLiteral("1"));
+    EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("Remessa041_BANRI_1.rem"))));
+    const QStringList n400 = registros(QStringLiteral("Remessa004_BNB_1.rem"));
     ASSERT_EQ(n400.size(), 3);
     EXPECT_EQ(n400[1].mid(17, 16), QStringLiteral("0016000001193202"));  // branch, account, digit, fine 2 %
     EXPECT_EQ(n400[1].mid(62, 8), QStringLiteral("00000108"));           // 10 and its digit

@@ -34,7 +34,7 @@ namespace backup_teste {
 
 TEST(CatalogoBackupTeste, LinhasOrdenadasComLocaisENomesRepetidos) {
     const QStringList c = CatalogoBackup();
-    ASSERT_EQ(c.size(), 463);
+    ASSERT_EQ(c.size(), 465);
     QStringList ordenado = c;
     std::sort(ordenado.begin(), ordenado.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -51,11 +51,16 @@ TEST(CatalogoBackupTeste, LinhasOrdenadasComLocaisENomesRepetidos) {
         else if (l.local == u'L') local.insert(l.tabela);
         else rede.insert(l.tabela);
     }
-    EXPECT_EQ(rede.size(), 435);
+    EXPECT_EQ(rede.size(), 437);
     EXPECT_EQ(local.size(), 23);
     EXPECT_EQ(site, (QSet<QString>{QStringLiteral("util"), QStringLiteral("homologada")}));
     EXPECT_EQ(linhas.value(QStringLiteral("dentista")), 3);
     EXPECT_EQ(linhas.value(QStringLiteral("preco")), 2);
+    // The booklet and note layouts live in both databases, each copy on a line of its own.
+    for (const char* t : {"configcarne", "configdp"}) {
+        EXPECT_EQ(linhas.value(QLatin1String(t)), 2) << t;
+        EXPECT_TRUE(rede.contains(QLatin1String(t)) && local.contains(QLatin1String(t))) << t;
+    }
     // Per-machine tables by this machine's real name.
     EXPECT_TRUE(local.contains(QStringLiteral("configgrla0")) && local.contains(QStringLiteral("registroe250")));
     EXPECT_TRUE(local.contains(QStringLiteral("configdp")) && rede.contains(QStringLiteral("etentrega")));
@@ -72,7 +77,7 @@ TEST(CatalogoBackupTeste, LinhasOrdenadasComLocaisENomesRepetidos) {
     QStringList cat = c;
     AcrescentaLinhaCatalogo(cat, LinhaLogBackup(QDate(2024, 2, 10)));
     AcrescentaLinhaCatalogo(cat, LinhaLogBackup(QDate(2024, 2, 28)));
-    EXPECT_EQ(cat.size(), 464);
+    EXPECT_EQ(cat.size(), 466);
     EXPECT_TRUE(cat.contains(QStringLiteral("(Ger - Log de Atividades Mês/Ano 02/2024)   [lg022024]      @R  <C>")));
 }
 
@@ -199,13 +204,10 @@ TEST_F(BackupBanco, CatalogoCobreTodasAsTabelasDoEsquema) {
     noBanco.sort();
     QStringList oferecidas = tabelas(ListaBackup(catalogo, QDate::currentDate()));
     oferecidas.removeIf([](const QString& t) { return t.startsWith(QLatin1String("R:lg")); });
-    // A table the program keeps in both databases has one file of its name:
-    // it is copied from the database its declaration names.
+    // A table the program keeps in both databases is copied from each.
     QStringList faltam;
-    for (const QString& t : noBanco) {
-        const QString outro = (t.startsWith(u'R') ? QStringLiteral("L:") : QStringLiteral("R:")) + t.mid(2);
-        if (!oferecidas.contains(t) && !(noBanco.contains(outro) && oferecidas.contains(outro))) faltam << t;
-    }
+    for (const QString& t : noBanco)
+        if (!oferecidas.contains(t)) faltam << t;
     EXPECT_TRUE(faltam.isEmpty()) << faltam.join(u' ').toStdString();
     EXPECT_GE(noBanco.size(), 430);
     EXPECT_TRUE(oferecidas.contains(QStringLiteral("L:configgrla7")));
@@ -364,8 +366,8 @@ TEST_F(BackupBanco, CopiaERestauracao_TabelasIdenticasEmBancosVazios_NosDoisForm
 }
 
 // The booklet and note layouts are read from this machine's own database:
-// those copies are the ones backed up, on a workstation and on the backup
-// machine alike.
+// those copies are backed up on a workstation; the backup machine copies the
+// shared ones as well.
 TEST_F(BackupBanco, LayoutsDoCarneEDaNota_CopiadosDoBancoDaEstacao) {
     for (const char* t : {"configcarne", "configdp"}) {
         local->executa(QStringLiteral("create table %1 (recno int auto_increment primary key)").arg(QLatin1String(t)));
@@ -380,7 +382,65 @@ TEST_F(BackupBanco, LayoutsDoCarneEDaNota_CopiadosDoBancoDaEstacao) {
     MicroBackupRede = QStringLiteral("BBB222;AAA111");
     const QStringList t = tabelas(ListaBackup(catalogo, QDate(2024, 3, 15)));
     EXPECT_TRUE(t.contains("L:configcarne") && t.contains("L:configdp")) << t.join(u' ').toStdString();
-    EXPECT_FALSE(t.contains("R:configcarne") || t.contains("R:configdp")) << t.join(u' ').toStdString();
+    EXPECT_TRUE(t.contains("R:configcarne") && t.contains("R:configdp")) << t.join(u' ').toStdString();
+    // One database for both (a server whose folder gives both the same
+    // name): the table once, in the file of its name.
+    ApontaServidorTeste(proceda->ZelvarLocal, rede->nome());
+    ASSERT_TRUE(proceda->ZelvarLocal.reconecta());
+    proceda->IpServidor.clear();
+    QStringList arquivos;
+    for (const ItemBackup& i : ListaBackup(catalogo, QDate(2024, 3, 15)))
+        if (i.tabela.startsWith(QLatin1String("config"))) arquivos << i.nomeArquivo();
+    EXPECT_EQ(arquivos, (QStringList{"configcarne", "configdp"}));
+}
+
+// The shared booklet and note layouts survive a backup and a restore into
+// fresh databases, beside this machine's own, in both kinds of backup: the
+// shared copy goes to "<table>.rede".
+TEST_F(BackupBanco, LayoutsDoCarneEDaNota_AsDuasCopiasVoltamNaRestauracao) {
+    for (const char* t : {"configcarne", "configdp"}) {
+        for (BancoTemporario* b : {rede.get(), local.get()})
+            b->executa(QStringLiteral("create table %1 (recno int auto_increment primary key, maquina varchar(5))")
+                           .arg(QLatin1String(t)));
+        rede->executa(QStringLiteral("insert into %1 (maquina) select concat('a', seq) from seq_1_to_8").arg(QLatin1String(t)));
+        local->executa(QStringLiteral("insert into %1 (maquina) values ('a0')").arg(QLatin1String(t)));
+    }
+    for (const FormatoBackup formato : {FormatoBackup::Script, FormatoBackup::Zip}) {
+        SCOPED_TRACE(formato == FormatoBackup::Zip ? "zip" : "script");
+        ApontaServidorTeste(proceda->ZelvarRede, rede->nome());
+        ApontaServidorTeste(proceda->ZelvarLocal, local->nome());
+        ASSERT_TRUE(proceda->ZelvarRede.reconecta());
+        ASSERT_TRUE(proceda->ZelvarLocal.reconecta());
+        QList<ItemBackup> itens;
+        for (const ItemBackup& i : ListaBackup(catalogo, QDate::currentDate(), formato))
+            if (i.tabela.startsWith(QLatin1String("configcarne")) || i.tabela.startsWith(QLatin1String("configdp")))
+                itens << i;
+        ASSERT_EQ(tabelas(itens), (QStringList{"L:configcarne", "L:configdp", "R:configcarne", "R:configdp"}));
+        const QString destino = pasta.filePath(formato == FormatoBackup::Zip ? "Backup/dia" : "backupScp/dia");
+        const ResultadoBackup r = ExecutaBackup(itens, destino, formato);
+        ASSERT_TRUE(r.ok()) << r.falhas.join("\n").toStdString();
+        const QString ext = formato == FormatoBackup::Zip ? QStringLiteral(".zip") : QStringLiteral(".sql");
+        for (const char* f : {"configcarne", "configcarne.rede", "configdp", "configdp.rede"})
+            EXPECT_TRUE(QFile::exists(destino + u'/' + QLatin1String(f) + ext)) << f;
+
+        BancoTemporario rede2(QStringLiteral("zl_rede2")), local2(QStringLiteral("zl_local2"));
+        ApontaServidorTeste(proceda->ZelvarRede, rede2.nome());
+        ApontaServidorTeste(proceda->ZelvarLocal, local2.nome());
+        ASSERT_TRUE(proceda->ZelvarRede.reconecta());
+        ASSERT_TRUE(proceda->ZelvarLocal.reconecta());
+        QList<ItemBackup> achados;
+        for (const ItemBackup& i : ListaRestauracao(catalogo, destino, formato, QDate::currentDate()))
+            if (!i.tabela.startsWith(QLatin1String("lg"))) achados << i;
+        EXPECT_EQ(tabelas(achados), tabelas(itens));
+        const ResultadoBackup rr = ExecutaRestauracao(achados, destino, formato);
+        ASSERT_TRUE(rr.ok()) << rr.falhas.join("\n").toStdString();
+        for (const char* t : {"configcarne", "configdp"}) {
+            EXPECT_EQ(rede2.consulta(QStringLiteral("select group_concat(maquina order by recno) from %1").arg(QLatin1String(t))),
+                      QStringList{"a1,a2,a3,a4,a5,a6,a7,a8"}) << t;
+            EXPECT_EQ(local2.consulta(QStringLiteral("select group_concat(maquina) from %1").arg(QLatin1String(t))),
+                      QStringList{"a0"}) << t;
+        }
+    }
 }
 
 // A text column gives back every byte it holds: a value that begins with a

@@ -179,8 +179,8 @@ TBackupScript::TBackupScript(FormatoBackup formato, QWidget* parent) : QWidget(p
         if (formato_ == FormatoBackup::Zip || !ehRestauracao() || item->checkState() != Qt::Checked) return;
         const int i = Box->row(item);
         if (i < 0 || i >= itens_.size()) return;
-        if (QFileInfo::exists(ArquivoBackup(pasta_, itens_[i].tabela, formato_))) return;
-        Mensagem(inicio() + QStringLiteral(", Este arquivo [") + itens_[i].tabela +
+        if (QFileInfo::exists(ArquivoBackup(pasta_, itens_[i], formato_))) return;
+        Mensagem(inicio() + QStringLiteral(", Este arquivo [") + itens_[i].nomeArquivo() +
                      QStringLiteral(".sql ] não pode ser restaurado pois ele não foi encontrado na pasta atual!!!"),
                  QStringLiteral("Atenção"), QStringLiteral("OK"));
         item->setCheckState(Qt::Unchecked);
@@ -212,11 +212,16 @@ void TBackupScript::Prepara(const QString& tipo, const QString& base) {
     PnBackup->show();
     DataServidor();
     dia_ = DataHoje.isValid() ? DataHoje : QDate::currentDate();
-    const QString doDia = PastaBackupDoDia(base_, formato_, dia_);
     // The shop's whole database goes in here: only its owner may enter.
     (void)CriaPastaPrivada(PastaRaizBackup(base_, formato_));
-    (void)CriaPastaPrivada(doDia);
-    MudaPasta(doDia);
+    // Each backup in a folder of its own: the automatic one at the exit, after
+    // a copy made by hand that day, does not write over it.
+    pastaNova_.clear();
+    if (tipo != u"2") {
+        pastaNova_ = PastaNovaBackup(base_, formato_, dia_);
+        (void)CriaPastaPrivada(pastaNova_);
+    }
+    MudaPasta(pastaNova_.isEmpty() ? PastaRaizBackup(base_, formato_) : pastaNova_);
     pintado_ = false;
     primeiraFeita_ = false;
 }
@@ -251,7 +256,7 @@ void TBackupScript::PrimeiraPintura() {
     montaLista();
     CkReparar->setVisible(formato_ == FormatoBackup::Zip);
     Marcar->setText(QStringLiteral("Desmarcar Tudo"));
-    MudaPasta(PastaBackupDoDia(base_, formato_, dia_));
+    MudaPasta(pastaNova_.isEmpty() ? PastaNovaBackup(base_, formato_, dia_) : pastaNova_);
     for (int i = 0; i < Box->count(); ++i) Box->item(i)->setCheckState(Qt::Checked);
     if (t == u"3" || t == u"6") {
         ExecutaBackupClick();
@@ -335,7 +340,7 @@ void TBackupScript::MarcarClick() {
     for (int i = 0; i < Box->count() && i < itens_.size(); ++i) {
         bool m = marca;
         if (marca && windowTitle() == CaptionRestaura)
-            m = QFileInfo::exists(ArquivoBackup(pasta_, itens_[i].tabela, formato_));
+            m = QFileInfo::exists(ArquivoBackup(pasta_, itens_[i], formato_));
         Box->item(i)->setCheckState(m ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -386,6 +391,13 @@ void TBackupScript::ExecutaBackupClick() {
                  QStringLiteral("Atenção"), QStringLiteral("OK"));
         return;
     }
+    // A copy into a folder that already holds one (the person chose it) would
+    // replace that backup's files: only when the person says so.
+    if (windowTitle() == CaptionBackup && tipo() == u"1" && PastaTemBackup(pasta_, formato_) &&
+        Mensagem(inicio() + QStringLiteral(", a pasta ") + pasta_ +
+                     QStringLiteral(" já tem um backup, os arquivos dele serão substituídos, confirma ?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
+        return;
     trabalhando_ = true;
     if (windowTitle() == CaptionBackup || windowTitle() == CaptionAutomatico || tipo() == u"6") {
         habilita(false);
@@ -516,7 +528,7 @@ void TBackupScript::executaRestauracao() {
         // An archive gone from the folder is named and left out; the others go on.
         QList<ItemBackup> presentes;
         for (const ItemBackup& item : marcados) {
-            const QString arquivo = ArquivoBackup(pasta_, item.tabela, formato_);
+            const QString arquivo = ArquivoBackup(pasta_, item, formato_);
             if (QFileInfo::exists(arquivo)) presentes << item;
             else
                 Mensagem(QStringLiteral("Atenção: ") + arquivo + QStringLiteral(" não encontrado, não Restaurado."),
@@ -530,7 +542,7 @@ void TBackupScript::executaRestauracao() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ResultadoBackup r = ::ExecutaRestauracao(marcados, pasta_, formato_, [&](int feitos, int total) {
         if (feitos >= 0 && feitos < total)
-            Atuando->setText(QStringLiteral("Restaurando ") + ArquivoBackup(pasta_, marcados[feitos].tabela, formato_));
+            Atuando->setText(QStringLiteral("Restaurando ") + ArquivoBackup(pasta_, marcados[feitos], formato_));
         andamento(feitos, total);
     });
     QApplication::restoreOverrideCursor();

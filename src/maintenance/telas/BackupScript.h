@@ -89,6 +89,7 @@ private:
     FormatoBackup formato_;
     QString base_;
     QString pasta_;
+    QString pastaNova_;  // the folder made for this backup (none for a restore)
     QDate dia_;
     QList<ItemBackup> itens_;
     QFileSystemModel* pastas_ = nullptr;

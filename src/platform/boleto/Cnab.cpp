@@ -1314,6 +1314,24 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
     }
     const QString banco = CodigoCompensacao(tipo);
     const QString fora = QStringLiteral(" ignorado: o leiaute de retorno do banco não o lê");
+    // Skipping a record the layout does not read is for a bank's optional
+    // extras beside its titles.  A file of which not one title could be read
+    // (another bank's records under this bank's header, or only the count of
+    // records that never came) is no empty return: it is refused, naming the
+    // first record it could not read.
+    int primeiroIgnorado = 0;
+    QString ignorado;
+    const auto ignora = [&](int n, const QString& texto) {
+        aviso(n, texto);
+        if (primeiroIgnorado == 0) {
+            primeiroIgnorado = n;
+            ignorado = texto;
+        }
+    };
+    const auto semTitulo = [&]() -> bool { return r.titulos.isEmpty() && primeiroIgnorado > 0; };
+    const auto recusaSemTitulo = [&] {
+        return falha(primeiroIgnorado, ignorado + QStringLiteral("; nenhum título do arquivo pôde ser lido"));
+    };
     if (cnab400) {
         const ValoresCnab h = LeRegistroCnab(*layout, QStringLiteral("headerRetorno"), linhas[0]);
         // Banestes' manual writes the literal "Retorno": the case is not the bank's mark.
@@ -1334,10 +1352,10 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
             // named as missing, to be read from a complete file.
             const bool trailerAdiante = numero > i + 1 && i > 0 && i == linhas.size() - 1 && l.at(0) == u'9';
             if (trailerAdiante)
-                aviso(i + 1, QStringLiteral("o trailer tem o número sequencial ") + QString::number(numero) +
-                                 QStringLiteral(" e é o registro ") + QString::number(i + 1) +
-                                 QStringLiteral(" do arquivo: faltam ") + QString::number(numero - i - 1) +
-                                 QStringLiteral(" registro(s) do banco antes dele, cujos títulos não foram lidos"));
+                ignora(i + 1, QStringLiteral("o trailer tem o número sequencial ") + QString::number(numero) +
+                                  QStringLiteral(" e é o registro ") + QString::number(i + 1) +
+                                  QStringLiteral(" do arquivo: faltam ") + QString::number(numero - i - 1) +
+                                  QStringLiteral(" registro(s) do banco antes dele, cujos títulos não foram lidos"));
             else if (numero != i + 1)
                 return falha(i + 1, QStringLiteral("número sequencial do registro fora de ordem"));
             if (i == 0) continue;
@@ -1347,7 +1365,7 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
                 continue;
             }
             if (RegistroDaLinha(*layout, true, l, false).isEmpty()) {
-                aviso(i + 1, QStringLiteral("registro do tipo ") + l.at(0) + fora);
+                ignora(i + 1, QStringLiteral("registro do tipo ") + l.at(0) + fora);
                 continue;
             }
             TituloRetorno t;
@@ -1361,6 +1379,7 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
             r.titulos << t;
         }
         if (!trailer) return falha(linhas.size(), QStringLiteral("falta o trailer do arquivo"));
+        if (semTitulo()) return recusaSemTitulo();
         return r;
     }
     // 240
@@ -1406,7 +1425,7 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
             } else {
                 // A bank's optional segment (Y, for a PIX key) belongs to the
                 // batch's count but says nothing the settlement reads.
-                aviso(i + 1, QStringLiteral("segmento ") + segmento + fora);
+                ignora(i + 1, QStringLiteral("segmento ") + segmento + fora);
             }
         } else if (tipoRegistro == u'2' || tipoRegistro == u'4') {
             ++noLote;  // a batch's opening or closing records count in it
@@ -1426,9 +1445,10 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
                                         QStringLiteral(" registros e o arquivo tem ") + QString::number(linhas.size()));
             trailer = true;
         } else {
-            aviso(i + 1, QStringLiteral("registro do tipo ") + tipoRegistro + fora);
+            ignora(i + 1, QStringLiteral("registro do tipo ") + tipoRegistro + fora);
         }
     }
     if (!trailer) return falha(linhas.size(), QStringLiteral("falta o trailer do arquivo"));
+    if (semTitulo()) return recusaSemTitulo();
     return r;
 }

@@ -160,5 +160,8 @@ struct RetornoCnab {
 // record longer than the layout's width, or shorter by more than the blank
 // fields at its end, refuses the file; one short only by trailing blanks is
 // completed, and a record of a kind the layout does not read (a bank's own
-// optional record) is skipped, each with a line in `avisos`.
+// optional record) is skipped, each with a line in `avisos`.  A file that
+// skipped records (or counted records it does not hold) and gave not one
+// title is refused, naming the first of them; one without any record between
+// its header and trailers is a valid, empty return.
 RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& conteudo);

@@ -443,6 +443,8 @@ bool ServidorMariaDbPrivado::protegeContas() {
 
 bool ServidorMariaDbPrivado::inicia() {
     erro_.clear();
+    // A new use, to be left again by para().
+    decidido_ = false;
     if (!preparaPastas()) return false;
     const bool outras = entraNasSessoes();
     const auto encontra = [this](Encontrado como) {
@@ -549,6 +551,17 @@ bool ServidorMariaDbPrivado::inicia() {
 }
 
 bool ServidorMariaDbPrivado::para() {
+    // One decision for each use: the program leaves the server at its end
+    // and the destructor comes by again.  Without its session lock the second
+    // call would no longer know the other sessions and stop a server that
+    // the first one left running for them.
+    if (decidido_) return parou_;
+    decidido_ = true;
+    parou_ = decideParada();
+    return parou_;
+}
+
+bool ServidorMariaDbPrivado::decideParada() {
     if (sessao_ >= 0) {
         VezDeDecidir vez(JuntaCaminho(pastaMysql(), QStringLiteral("decisao.trava")), segundosParada_ + 10);
         ::flock(sessao_, LOCK_UN);

@@ -88,7 +88,9 @@ public:
     // Leaves the server: when no other session of the program uses it, it
     // is stopped (SIGTERM: a clean shutdown) and waited for, whoever started
     // it; otherwise it is left running for them.  True when nothing was left
-    // to do or the server ended in time.
+    // to do or the server ended in time.  The decision is made once for each
+    // inicia(): a later call (the destructor's) repeats its answer and does
+    // nothing.
     bool para();
 
     bool iniciadoPorEsteProcesso() const;
@@ -120,6 +122,8 @@ private:
     bool esperaFim(qint64 pid, int segundos) const;
     // Stops the folder's running server (SIGTERM) and waits for its end.
     bool paraServidor();
+    // para()'s decision: the last session out stops the server.
+    bool decideParada();
 
     QString pasta_;
     unsigned porta_ = 0;
@@ -132,5 +136,7 @@ private:
     int sessao_ = -1;     // "sessoes.trava", held shared while in use
     bool outrasSessoes_ = false;
     bool encontradoFixado_ = false;
+    bool decidido_ = false;  // para() has decided since the last inicia()
+    bool parou_ = true;      // and its answer
     Encontrado encontrado_ = Encontrado::Parado;
 };

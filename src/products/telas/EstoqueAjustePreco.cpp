@@ -160,8 +160,14 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
     DbgEspecial->setColunaVisivel(QStringLiteral("empresa"), false);
     for (const char* c : {"recno", "codigo", "descricao", "codigofornecedor", "precoatual", "empresa"})
         DbgEspecial->setColunaSomenteLeitura(QLatin1String(c), true);
-    DbgEspecial->setCasasDecimais(QStringLiteral("precoatual"), 2);
-    DbgEspecial->setCasasDecimais(QStringLiteral("preconovo"), 2);
+    // Prices with the installation's decimals, the new one rounded to them as
+    // it is typed: 8,789 is not shown as 8,79 and applied as 8,789.
+    DbgEspecial->setCasasDecimais(QStringLiteral("precoatual"), CasasPrecoAjuste());
+    DbgEspecial->setCasasDecimais(QStringLiteral("preconovo"), CasasPrecoAjuste());
+    AjustePreco.setAoDefinirTexto(QStringLiteral("preconovo"), [](Campo campo, const QString& texto) {
+        campo.define(texto);
+        if (!campo.isNull()) campo.defineReal(PrecoNovoAjuste(campo.comoReal()));
+    });
     DbgEspecial->setCorCelula([this](int, const QString& campo) {
         GradeDados::CoresCelula c;
         const bool editavel = campo == u"preconovo";
@@ -184,6 +190,13 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
             return true;
         }
         return false;
+    });
+    DbgEspecial->setAoEnter([this] {
+        if (DbgEspecial->campoAtual() != u"preconovo") return false;
+        // Once the grid's key is over: the row's save may be refused with a message.
+        QMetaObject::invokeMethod(this, [this] { ExecutaSemAborto([this] { GradePrecoEnter(); }); },
+                                  Qt::QueuedConnection);
+        return true;
     });
     connect(DbgEspecial, &GradeDados::tituloClicado, this, [this](int coluna, const QString& campo) {
         ExecutaSemAborto([&] {
@@ -253,13 +266,15 @@ void TEstoqueAjustePreco::PegaPreco() {
     produto_ = {};
     produto_ = PegaPrecoAjuste(EdCodigo->text().trimmed(), empresa(), EdCodigo);
     EdDescricao->setText(produto_.descricao);
-    EdPrecoAtual->setText(FormataValorMascara(produto_.precoVenda, QStringLiteral("#,##0.00")));
+    const int casas = CasasPrecoAjuste();
+    EdPrecoAtual->setText(FormataValorMascara(
+        produto_.precoVenda, casas > 0 ? QStringLiteral("#,##0.") + QString(casas, u'0') : QStringLiteral("#,##0")));
     EdPrecoNovo->clear();
     EdPrecoNovo->setFocus();
 }
 
 void TEstoqueAjustePreco::EdPrecoNovoEnter() {
-    const double novo = TextoParaFloat(EdPrecoNovo->text().trimmed());
+    const double novo = PrecoNovoAjuste(TextoParaFloat(EdPrecoNovo->text().trimmed()));
     if (!(novo > 0)) AtencaoEFoca(QStringLiteral("o valor não pode ser menor ou igual a zero !!!"), EdPrecoNovo);
     if (!produto_.achado) {
         EdCodigo->setFocus();
@@ -287,6 +302,18 @@ void TEstoqueAjustePreco::F3Click() {
 }
 
 bool TEstoqueAjustePreco::terminaPendente() { return TerminaPendente(AjustePreco); }
+
+void TEstoqueAjustePreco::GradePrecoEnter() {
+    // The new price is the only column typed: Enter on it stores the row and
+    // takes the cell, and the list's row with it, to the next product's
+    // price, where the next price typed belongs.  The last row stays.
+    if (!terminaPendente()) return;
+    const int proxima = AjustePreco.numeroRegistro() + 1;
+    // A move that fails leaves the cell where it is, on the row just stored.
+    if (proxima <= AjustePreco.totalRegistros()) static_cast<void>(AjustePreco.vaiPara(proxima));
+    DbgEspecial->selecionaColuna(QStringLiteral("preconovo"));
+    DbgEspecial->focaGrade();
+}
 
 void TEstoqueAjustePreco::GravarClick() {
     if (EdicaoPendente(AjustePreco)) AjustePreco.grava();

@@ -27,6 +27,8 @@ public:
 
     void PegaPreco();
     void EdPrecoNovoEnter();
+    // Enter on a new price of the list.
+    void GradePrecoEnter();
     void AjusteSigaClick();
     void SigaFornecedorClick();
     void BuscaSigaClick();

@@ -20,6 +20,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/CursorDaGrade.h"
 #include "platform/ui/DelegadoCelula.h"
 #include "platform/ui/EditorRico.h"
 #include "platform/ui/PaginaWebDados.h"
@@ -255,6 +256,8 @@ TTabelasAdmin::TTabelasAdmin(QWidget* pai) : QWidget(pai, Qt::Window), tabela_(s
 
 TTabelasAdmin::~TTabelasAdmin() {
     // The grid's models watch the module's datasets: gone before them.
+    cursorGrade_->liga(nullptr, nullptr);
+    cursorDetalhe_->liga(nullptr, nullptr);
     Grid1->setModel(nullptr);
     DbgQuery->setModel(nullptr);
     delete modelo_;
@@ -328,6 +331,7 @@ void TTabelasAdmin::montaTela() {
     if (TImageGen* parlex = botao(QStringLiteral("BtParlexOrganizer"))) delegado->organizador = parlex->icon();
     Grid1->setItemDelegate(delegado);
     Grid1->installEventFilter(this);
+    cursorGrade_ = new CursorDaGrade(Grid1);
     // Grid and page area share one box: the page area below the grid, or at
     // its right when an opener says so.
     corpo_ = new QBoxLayout(QBoxLayout::TopToBottom);
@@ -402,6 +406,7 @@ void TTabelasAdmin::montaTela() {
     DbgQuery->setHorizontalHeader(new CabecalhoColorido(DbgQuery));
     DbgQuery->horizontalHeader()->setSectionsClickable(true);
     DbgQuery->verticalHeader()->setDefaultSectionSize(20);
+    cursorDetalhe_ = new CursorDaGrade(DbgQuery);
     lq->addWidget(DbgQuery, 1);
     // The auxiliary pages under the detail grid.
     PgAux = new QTabWidget(PgQuery);
@@ -534,6 +539,7 @@ void TTabelasAdmin::Geral() {
     escondeAba(PgSite, false);
     escondeAba(PgSite1, false);
     DbgQuery->hide();
+    cursorDetalhe_->liga(nullptr, nullptr);
     DbgQuery->setModel(nullptr);
     delete modeloDetalhe_;
     modeloDetalhe_ = nullptr;
@@ -688,12 +694,17 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
     }
 
     if (consulta_ != query || !modelo_) {
+        cursorGrade_->liga(nullptr, nullptr);
         Grid1->setModel(nullptr);
         delete modelo_;
         consulta_ = query;
         modelo_ = new ModeloTabela(query, tabela_.get(), this);
         modelo_->setEditavel(true);
         Grid1->setModel(modelo_);
+        // The row the person puts the grid on is the dataset's: the pages
+        // under the grid (the account's collection details, the memos) show
+        // and take that row's values, and a save saves it.
+        cursorGrade_->liga(query, modelo_);
     }
     if (!colunaImagem_.isEmpty()) ImFoto->liga(query, colunaImagem_);
     if (tabletPedido_) MostraPaginaTablet();
@@ -881,6 +892,7 @@ void TTabelasAdmin::ExcluirClick() {
 }
 
 void TTabelasAdmin::LigaDetalhe(Consulta* detalhe) {
+    cursorDetalhe_->liga(nullptr, nullptr);
     DbgQuery->setModel(nullptr);
     delete modeloDetalhe_;
     modeloDetalhe_ = nullptr;
@@ -888,6 +900,7 @@ void TTabelasAdmin::LigaDetalhe(Consulta* detalhe) {
     modeloDetalhe_ = new ModeloTabela(detalhe, tabela_.get(), this);
     modeloDetalhe_->setEditavel(true);
     DbgQuery->setModel(modeloDetalhe_);
+    cursorDetalhe_->liga(detalhe, modeloDetalhe_);
     auto* delegado = new DelegadoListas(tabela_.get(), DbgQuery);
     delegado->filtro = this;
     // The detail rows: alternate rows, the selected cell and read-only columns.

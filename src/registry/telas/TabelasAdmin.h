@@ -23,6 +23,7 @@
 #include <memory>
 
 class CabecalhoColorido;
+class CursorDaGrade;
 class QBoxLayout;
 class EditDados;
 class EditorRicoDados;
@@ -365,6 +366,9 @@ private:
     Consulta* consulta_ = nullptr;
     ModeloConsulta* modelo_ = nullptr;
     ModeloConsulta* modeloDetalhe_ = nullptr;
+    // The grids' current rows kept on their datasets' rows.
+    CursorDaGrade* cursorGrade_ = nullptr;
+    CursorDaGrade* cursorDetalhe_ = nullptr;
     CabecalhoColorido* cabecalho_ = nullptr;
     QString tabelaNome_;
     // The statement the opener bound the generic dataset to (Cancelar reopens it).

@@ -197,6 +197,50 @@ TEST_F(TelaBackup, SaidaComBackupAutomatico_CopiaDoTipo3) {
     EXPECT_TRUE(apresentador.algumContem("Gostaria de fazer backup"));
 }
 
+// A copy made by hand and the automatic one at the exit the same day: each in
+// a folder of its own, the first left as it was.  A copy by hand into a
+// folder that holds one asks first.
+TEST_F(TelaBackup, CopiaManualEAutomaticaDoMesmoDia_CadaUmaEmSuaPasta) {
+    const auto conteudo = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        TBackupScript manual;
+        manual.Prepara(QStringLiteral("1"), base());
+        manual.PrimeiraPintura();
+        EXPECT_EQ(manual.pastaTrabalho(), doDia());
+        manual.MarcarClick();
+        manual.Marca(QStringLiteral("cliente"), true);
+        manual.ExecutaBackupClick();
+    }
+    const QString primeira = doDia();
+    const QByteArray antes = conteudo(primeira + QStringLiteral("/cliente.sql"));
+    ASSERT_FALSE(antes.isEmpty());
+    rede->executa("insert into cliente (nome) values ('Depois')");
+    proceda->ListaConfigLocal << QStringLiteral("backupautomatico");
+    EncerraSessao();
+    const QString segunda = primeira + QStringLiteral("-2");
+    EXPECT_TRUE(conteudo(segunda + QStringLiteral("/cliente.sql")).contains("Depois"));
+    EXPECT_TRUE(QFile::exists(segunda + QStringLiteral("/usuario.sql")));
+    EXPECT_EQ(QDir(primeira).entryList(QDir::Files), QStringList{QStringLiteral("cliente.sql")});
+    EXPECT_EQ(conteudo(primeira + QStringLiteral("/cliente.sql")), antes);
+
+    TBackupScript form;
+    form.Prepara(QStringLiteral("1"), base());
+    form.PrimeiraPintura();
+    EXPECT_EQ(form.pastaTrabalho(), primeira + QStringLiteral("-3"));
+    form.MudaPasta(primeira);
+    apresentador.limpa();
+    apresentador.responde(QStringLiteral("NAO"));
+    form.ExecutaBackupClick();
+    EXPECT_EQ(apresentador.textos(),
+              QStringList{QStringLiteral("ANA, a pasta ") + primeira +
+                          QStringLiteral(" já tem um backup, os arquivos dele serão substituídos, confirma ?")});
+    EXPECT_EQ(QDir(primeira).entryList(QDir::Files), QStringList{QStringLiteral("cliente.sql")});
+    EXPECT_EQ(conteudo(primeira + QStringLiteral("/cliente.sql")), antes);
+}
+
 // The form is open: a scheduled tick does not start a second job.
 TEST_F(TelaBackup, FormAberto_SegundoTrabalhoNaoComeca) {
     QWidget* form = CriaFormulario(QStringLiteral("TBackupScript"));

@@ -268,6 +268,18 @@ TEST(Cnab, BadReturnFilesNameTheLineAndGiveNoTitle) {
     semTrailer.chop(402);
     QByteArray longo = RetornoDe(TipoCobranca::Itau, true, r);
     longo.insert(402 + 400, "0");
+    // Another bank's 400 return with 001 in its header: every detail is of
+    // a type Banco do Brasil's layout does not read.
+    QStringList alheio = RegistrosCnab(RetornoDe(TipoCobranca::Bradesco, true, r));
+    alheio[0].replace(76, 3, QStringLiteral("001"));
+    // Only the header and a trailer that counts records the file never got.
+    QStringList soTrailer = RegistrosCnab(RetornoDe(TipoCobranca::BancoDoBrasil, true, r));
+    soTrailer.remove(1, soTrailer.size() - 2);
+    soTrailer[1].replace(394, 6, QStringLiteral("000015"));
+    // A 240 return whose every title segment is one the layout skips.
+    QStringList soY = RegistrosCnab(RetornoDe(TipoCobranca::Bradesco, false, r));
+    for (QString& l : soY)
+        if (l.at(7) == u'3') l.replace(13, 1, QStringLiteral("Y"));
     const Caso casos[] = {
         {"short 240", curto, TipoCobranca::Bradesco, false, "linha 3: registro com 200 posições; o leiaute CNAB 240 pede 240"},
         {"short 400", curto400, TipoCobranca::Itau, true, "linha 2: registro com 397 posições"},
@@ -282,12 +294,28 @@ TEST(Cnab, BadReturnFilesNameTheLineAndGiveNoTitle) {
         {"no trailer", semTrailer, TipoCobranca::BancoDoBrasil, true, "linha 3: falta o trailer do arquivo"},
         {"long 400", longo, TipoCobranca::Itau, true, "linha 2: registro com 401 posições"},
         {"empty", QByteArray(), TipoCobranca::Bradesco, true, "linha 1: arquivo vazio"},
+        {"other bank's details", JuntaRegistrosCnab(alheio), TipoCobranca::BancoDoBrasil, true,
+         "linha 2: registro do tipo 1 ignorado: o leiaute de retorno do banco não o lê; nenhum título do arquivo pôde "
+         "ser lido"},
+        {"only a trailer ahead", JuntaRegistrosCnab(soTrailer), TipoCobranca::BancoDoBrasil, true,
+         "linha 2: o trailer tem o número sequencial 15 e é o registro 2 do arquivo: faltam 13 registro(s)"},
+        {"only skipped segments", JuntaRegistrosCnab(soY), TipoCobranca::Bradesco, false,
+         "linha 3: segmento Y ignorado: o leiaute de retorno do banco não o lê; nenhum título do arquivo pôde ser lido"},
     };
     for (const Caso& c : casos) {
         const RetornoCnab ret = LeRetornoCnab(c.tipo, c.cnab400, c.conteudo);
         EXPECT_FALSE(ret.valido()) << c.nome;
         EXPECT_TRUE(ret.titulos.isEmpty()) << c.nome;
         EXPECT_TRUE(ret.erro.startsWith(QString::fromUtf8(c.trecho))) << c.nome << ": " << ret.erro.toStdString();
+    }
+    // A return without any title record (nothing happened to the portfolio)
+    // is still a valid, empty one.
+    RemessaCnab vazia = r;
+    vazia.titulos.clear();
+    for (const bool cnab400 : {true, false}) {
+        const RetornoCnab ret = LeRetornoCnab(TipoCobranca::Bradesco, cnab400, RetornoDe(TipoCobranca::Bradesco, cnab400, vazia));
+        EXPECT_TRUE(ret.valido()) << cnab400 << ": " << ret.erro.toStdString();
+        EXPECT_TRUE(ret.titulos.isEmpty() && ret.avisos.isEmpty()) << cnab400;
     }
 }
 

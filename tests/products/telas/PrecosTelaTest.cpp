@@ -177,3 +177,73 @@ TEST_F(PrecosTelaTeste, APromotionsHeaderIsSavedWhenItsGridIsLeftNotWhileItsCell
               QStringLiteral("1"));
     EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
 }
+
+// The list's new price typed in the grid: Enter stores it and takes the cell,
+// and the list's row with it, to the next product's price, where the next
+// price typed goes.  A price is shown with the installation's decimals and
+// rounded to them as it is typed, in the grid and on the entry line: never
+// shown one way and stored another.
+TEST_F(PrecosTelaTeste, EnterOnANewPriceStoresItAndTheNextPriceGoesToTheNextProduct) {
+    using Pessoa::Aperta;
+    using Pessoa::Digita;
+    using Pessoa::Espera;
+    produto(QStringLiteral("LOJA"), QStringLiteral("P4"), QStringLiteral("descricao='BORRACHA',precovenda=2.5"));
+    const struct {
+        const char* decimais;
+        const char *mostrado, *gravado, *atual;
+    } casos[] = {{"2", "8,79", "8.79", "2,50"}, {"3", "8,789", "8.789", "2,500"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.decimais);
+        proceda->Decimais = QString::fromLatin1(c.decimais);
+        local->executa(QStringLiteral("delete from ") + TabelaAjustePreco);
+        for (int i = 1; i <= 3; ++i)
+            local->executa(QStringLiteral("insert into %1 (recno,empresa,codigo,descricao,precoatual,preconovo,id_estoque)"
+                                          " values (%2,'LOJA','P%2','PRODUTO %2',%2,0,%2)")
+                               .arg(TabelaAjustePreco)
+                               .arg(i));
+        const auto precos = [this] {
+            return local->consulta(QStringLiteral("select group_concat(concat(codigo,'=',preconovo+0e0) order by recno) from ") +
+                                   TabelaAjustePreco);
+        };
+        ApresentadorModal modal;
+        QPointer<TEstoqueAjustePreco> t = new TEstoqueAjustePreco;
+        t->MostraAjuste(false);
+        QApplication::setActiveWindow(t);
+        Espera();
+        GradeDados* g = t->DbgEspecial;
+        const int coluna = g->colunaDoCampo(QStringLiteral("preconovo"));
+        g->setFocus();
+        g->selecionaColuna(QStringLiteral("preconovo"));
+        Espera();
+        // Newest first: P3, P2, P1.
+        Digita(QStringLiteral("8,789"));
+        Aperta(Qt::Key_Return, QStringLiteral("\r"));
+        Espera();
+        EXPECT_EQ(g->currentIndex().row(), 1);
+        EXPECT_EQ(g->campoAtual(), QStringLiteral("preconovo"));
+        EXPECT_EQ(t->AjustePreco.campo(u"codigo").comoTexto(), QStringLiteral("P2"));
+        Digita(QStringLiteral("5"));
+        Aperta(Qt::Key_Return, QStringLiteral("\r"));
+        Espera();
+        EXPECT_EQ(precos(), QStringList{QStringLiteral("P1=0,P2=5,P3=") + QLatin1String(c.gravado)});
+        EXPECT_EQ(g->opcaoDaCelula(0, coluna).text, QLatin1String(c.mostrado));
+        // The last row: stored, and the cell stays on it.
+        Digita(QStringLiteral("7"));
+        Aperta(Qt::Key_Return, QStringLiteral("\r"));
+        Espera();
+        EXPECT_EQ(g->currentIndex().row(), 2);
+        EXPECT_EQ(precos(), QStringList{QStringLiteral("P1=7,P2=5,P3=") + QLatin1String(c.gravado)});
+        EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+
+        // The entry line: the current price shown, the new one stored, with the same decimals.
+        t->EdCodigo->setText(QStringLiteral("P4"));
+        enter(t->EdCodigo);
+        EXPECT_EQ(t->EdPrecoAtual->text(), QLatin1String(c.atual));
+        t->EdPrecoNovo->setText(QStringLiteral("8,789"));
+        enter(t->EdPrecoNovo);
+        EXPECT_EQ(local->consulta(QStringLiteral("select preconovo+0e0 from ") + TabelaAjustePreco +
+                                  QStringLiteral(" where codigo='P4'")),
+                  QStringList{QLatin1String(c.gravado)});
+        delete t;
+    }
+}

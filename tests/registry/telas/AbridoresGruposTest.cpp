@@ -5,6 +5,7 @@
 // then the behaviour some of them add.
 
 #include "support/ImprimeQString.h"
+#include "support/Pessoa.h"
 #include "support/SqlTeste.h"
 
 #include "core/Direitos.h"
@@ -1081,5 +1082,78 @@ TEST_F(AbridoresGrupos, TheModulesShowTheirDescriptionsAsTheSiteDoes) {
     w->resize(1000, 560);
     w->Pg->setCurrentWidget(w->PgSite);
     SalvaCaptura(w, G("tabelas-modulos-site"));
+    delete w;
+}
+
+// The bank accounts register: the collection details under the grid are the
+// account's the person put the grid on, by a click or by the arrows, and a
+// value typed there is saved on that account and on no other.
+TEST_F(AbridoresGrupos, TheAccountsCollectionDetailsFollowTheRowAndAnEditStaysOnIt) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("conta")));
+    ASSERT_TRUE(ReestruturaTabela(G("empresa")));
+    banco().executa(G("insert into empresa (descricao) values ('LOJA')"));
+    ASSERT_TRUE(ReestruturaTabela(G("banco")));
+    banco().executa(G("insert into banco (codigo, descricao) values ('041','BANRISUL'), ('070','BRB'), ('748','SICREDI')"));
+    banco().executa(G("insert into conta (id_contacorrente, clienteconta, nomebanco, numeroconta, agencia, layoutcnab,"
+                      " especie, ativa, tipo, empresa, nomecedente, codigocedente, convenio, carteira, numerolote) values"
+                      " (2, 'BANRISUL', 'BANRISUL', '1454204-1', '1102-48', '400', 'DM', 'S', 'I', 'LOJA',"
+                      "  'LOJA MODELO LTDA', '900015046', '1102900015046', '1', 4),"
+                      " (3, 'BRB', 'BRB', '0044990-1', '002', '400', 'DM', 'S', 'I', 'LOJA', 'LOJA MODELO LTDA',"
+                      "  '2400044990', '2400044990', '2', 9),"
+                      " (4, 'SICREDI', 'SICREDI', '12345-6', '0116', '240', 'DS', 'S', 'I', 'LOJA', 'LOJA FILIAL',"
+                      "  '33301', '33301', '3', 0)"));
+    proceda().ListaDireitos = ChavesAbridores();
+    TTabelasAdmin* w = abre(G("EditarConta"), {});
+    ASSERT_NE(w, nullptr);
+    const auto edit = [w](const char* campo) -> EditDados* {
+        for (EditDados* e : w->Db)
+            if (e && e->ligacao().nomeCampo().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0) return e;
+        return nullptr;
+    };
+    EditDados* convenio = edit("convenio");
+    EditDados* lote = edit("numerolote");
+    EditDados* cedente = edit("nomecedente");
+    ASSERT_TRUE(convenio && lote && cedente);
+    ModeloConsulta* m = w->modeloGrade();
+    const int nome = w->IndexFieldGrid(G("clienteconta"));
+    ASSERT_GE(nome, 0);
+    const auto linhaDe = [m, nome](const char* conta) {
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, nome).data().toString() == QLatin1String(conta)) return r;
+        return -1;
+    };
+    const auto painel = [&] { return convenio->text() + u'|' + lote->text() + u'|' + cedente->text(); };
+
+    // At the shop laptop's size, as the pictures show it.
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1366, 768);
+    Pessoa::Espera();
+
+    // A click on BRB's row.
+    Pessoa::Clica(w->Grid1->viewport(), w->Grid1->visualRect(m->index(linhaDe("BRB"), nome)).center());
+    EXPECT_EQ(painel(), G("2400044990|9|LOJA MODELO LTDA"));
+    SalvaCaptura(w, G("conta-corrente-complemento-brb"));
+    // The arrows down to SICREDI (the installation's cash account between).
+    for (int i = 0; i < 5 && w->Grid1->currentIndex().row() < linhaDe("SICREDI"); ++i) Pessoa::Aperta(Qt::Key_Down);
+    EXPECT_EQ(painel(), G("33301|0|LOJA FILIAL"));
+    SalvaCaptura(w, G("conta-corrente-complemento-sicredi"));
+
+    // SICREDI's batch number typed in the panel and saved.
+    Pessoa::Clica(lote, lote->rect().center());
+    lote->selectAll();
+    Pessoa::Digita(G("12"));
+    QWidget* salvar = w->botao(G("BtGravar"));
+    Pessoa::Clica(salvar, salvar->rect().center());
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(banco().consulta(G("select concat(clienteconta, '=', ifnull(numerolote, '')) from conta"
+                                 " where clienteconta<>'CAIXA' order by clienteconta")),
+              (QStringList{G("BANRISUL=4"), G("BRB=9"), G("SICREDI=12")}));
+    // Back up to BANRISUL: its own values.
+    for (int i = 0; i < 5 && w->Grid1->currentIndex().row() > linhaDe("BANRISUL"); ++i) {
+        w->Grid1->setFocus();
+        Pessoa::Aperta(Qt::Key_Up);
+    }
+    EXPECT_EQ(painel(), G("1102900015046|4|LOJA MODELO LTDA"));
     delete w;
 }

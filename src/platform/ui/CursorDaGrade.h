@@ -1,0 +1,57 @@
+#pragma once
+// Keeps a plain table view over a ModeloConsulta on its dataset's current
+// row, as GradeDados does for itself:
+//
+//   CursorDaGrade cursor(vista);
+//   vista->setModel(modelo);
+//   cursor.liga(&consulta, modelo);      // again after every setModel
+//
+// The person's move (a click, an arrow, a page key) moves the dataset, so
+// that whatever shows or edits the current row (the edits of a form page,
+// a detail grid, a save) works on the row the person sees; a move of the
+// dataset by the program moves the view.  A row in edit is posted before the
+// dataset leaves it, once the view's own event is over (a refusal's message
+// never opens inside it); a refused post puts the view back on that row.
+// While the model adds, removes or resets rows the view's own moves are not
+// the person's and move nothing.
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+class Consulta;
+class ModeloConsulta;
+class QAbstractItemView;
+class QModelIndex;
+
+class CursorDaGrade : public QObject {
+public:
+    explicit CursorDaGrade(QAbstractItemView* vista);
+    ~CursorDaGrade() override;
+    CursorDaGrade(const CursorDaGrade&) = delete;
+    CursorDaGrade& operator=(const CursorDaGrade&) = delete;
+
+    // Binds to the view's current model and its dataset (nullptr unbinds).
+    void liga(Consulta* consulta, ModeloConsulta* modelo);
+
+private:
+    void aoMudarLinhaDaVista(const QModelIndex& atual);
+    // Moves the dataset to the view's current row.
+    void segueVista();
+    // Puts the view on the dataset's current row, keeping its column.
+    void sincroniza();
+    // Whether the view has a cell editor open.
+    bool editorAberto() const;
+    void desliga();
+
+    QAbstractItemView* vista_;
+    Consulta* consulta_ = nullptr;
+    QPointer<ModeloConsulta> modelo_;
+    int observador_ = 0;
+    QList<QMetaObject::Connection> conexoes_;
+    bool movendo_ = false;     // one side is being moved after the other
+    int mudandoLinhas_ = 0;    // the model is adding, removing or resetting rows
+    bool pendente_ = false;    // a posting move waits for the view's event to end
+    bool adiada_ = false;      // a move of the view waits for the cell editor
+};
