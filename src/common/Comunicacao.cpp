@@ -72,7 +72,7 @@ QString ArquivoCaRede() {
 bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString& destino, const QString& copia,
                 const QString& assunto, const QString& conta, const QString& senha, const QString& servidor,
                 const QString& porta, const QString& protocoloSsl, const QString& referencia1,
-                const QString& referencia2, const QStringList& anexos) {
+                const QString& referencia2, const QStringList& anexos, QString* falhaEnvio) {
     if (!FormProceda) return false;
     QString c = conta, s = senha, h = servidor, p = porta, seg = protocoloSsl;
     if (c.isEmpty()) {
@@ -103,6 +103,7 @@ bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString
         // The send has failed and answers so; the follow-up activity is a
         // reminder of it, whose own failure has been shown or logged.
         static_cast<void>(RegistraFalhaEmail(destino, referencia1, referencia2, componente.StatusRegistro()));
+        if (falhaEnvio) *falhaEnvio = componente.StatusMsg();
         return false;
     }
 

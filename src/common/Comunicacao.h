@@ -32,11 +32,14 @@ QString ArquivoCaRede();
 // an incomplete account: a message and nothing sent or written.  The reply
 // address and envelope sender are the user's signature (AssinaturaEmail).
 // The server's certificate is verified against the system's store and
-// ArquivoCaRede().
+// ArquivoCaRede().  When the mail did not leave (the server refused it or
+// could not be reached) `falhaEnvio` gets the sender's status, so that a
+// window can tell it; a mail that left but was not recorded leaves it empty.
 [[nodiscard]] bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString& destino,
                               const QString& copia, const QString& assunto, const QString& conta, const QString& senha,
                               const QString& servidor, const QString& porta, const QString& protocoloSsl,
-                              const QString& referencia1, const QString& referencia2, const QStringList& anexos);
+                              const QString& referencia1, const QString& referencia2, const QStringList& anexos,
+                              QString* falhaEnvio = nullptr);
 
 // What a failed send leaves behind, on the caller's thread once the sender
 // has reported: the log "Email erro" with the status, and an organizer

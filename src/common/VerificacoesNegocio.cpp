@@ -111,6 +111,12 @@ bool CstComSubstituicao(const QString& situacao) {
     return Em(c.codigo, {"10", "30", "70", "90"});
 }
 
+bool CstCobraIcmsProprio(const QString& situacao) {
+    const QString texto = situacao.trimmed().toUpper();
+    if (texto.size() >= 4) return Em(texto.right(3), {"101", "201"});
+    return texto.size() >= 2 && Em(texto.right(2), {"00", "10", "20", "70"});
+}
+
 bool CstSubstituicaoRetida(const QString& situacao) {
     const CodigoTributario c = LeSituacao(situacao);
     return c.csosn ? c.codigo == QLatin1String("500") : c.codigo == QLatin1String("60");

@@ -18,6 +18,13 @@
 bool CstDestacaIcms(const QString& situacao);
 bool CstComSubstituicao(const QString& situacao);
 bool CstSubstituicaoRetida(const QString& situacao);
+// The code declares the item's own ICMS charged at a rate the note states:
+// CST 00, 10, 20 and 70 (taxed in full, with ST, with a reduced base, both),
+// and CSOSN 101 and 201, whose credit rate (pCredSN) is the company's own
+// ICMS rate -- without a credit to state, a Simples company uses 102 or 202.
+// Unlike the tests above, a code that is not one of the layout's counts as
+// none: a rate cannot be demanded of what nobody can read.
+bool CstCobraIcmsProprio(const QString& situacao);
 
 // ---- margins and profit --------------------------------------------------------------
 // Warns the user when the product sells below its group's margin
@@ -25,8 +32,7 @@ bool CstSubstituicaoRetida(const QString& situacao);
 void VerificaMargemGrupo(const QString& codigo, const QString& empresa, double precoUnitario);
 
 // The minimum average profit of a sale in percent (`lucrominimovenda` of the
-// network-wide settings).  The settings loader sets the hook; unset, the
-// value is read from `configgeral`.
+// network-wide settings), read from `configgeral`; tests fix it here.
 inline std::function<double()> LucroMinimoVendaGancho;
 double LucroMinimoVenda();
 

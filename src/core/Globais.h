@@ -92,6 +92,8 @@ inline QString EnderecoSite;
 
 // Assistant.  The organizer's poller thread writes the message, so it is
 // handed over through the user-interface thread, never shared raw.
+// OndrelAtivo: true while the assistant runs for this user, from the opening
+// of its presence bar after login to the logout that closes the bar.
 inline bool OndrelAtivo = false;
 inline QString MensagemOndrel;
 

@@ -237,6 +237,18 @@ DadosConta DadosDaConta(const Consulta& conta, TipoCobranca tipo, const QString&
     return d;
 }
 
+// Why an agency typed without its "-" is refused: what to type instead.
+// Sicredi keeps its "posto" after the "-", the others the agency's digit.
+QString AgenciaSemDigito(const QString& agencia, TipoCobranca tipo) {
+    const QString depois = tipo == TipoCobranca::Sicred ? QStringLiteral("posto") : QStringLiteral("dígito");
+    return QStringLiteral("a agência ") + agencia + QStringLiteral(" está sem o \"-\" e o ") + depois +
+           QStringLiteral(", e sem o \"-\" o número da agência não é lido: no cadastro da conta digite ") + agencia +
+           QStringLiteral("-<") + depois + QStringLiteral(">") +
+           (tipo == TipoCobranca::Sicred ? QString()
+                                         : QStringLiteral(", ou ") + agencia +
+                                               QStringLiteral("- quando a agência não tem dígito"));
+}
+
 // Refuses, telling the user, an account the run cannot issue for: its bank,
 // its wallet, the account fields the bank needs and, for a remittance, the
 // layout and what the file asks of the account.  Asked of every account of
@@ -259,9 +271,22 @@ bool RecusaBanco(Conexao& rede, const QString& clienteConta, bool remessa) {
         // protest (as if its payer asked for one): the file must take them all.
         d.modelo.valorCentavos = 10000;
         d.modelo.jurosDiaCentavos = JurosDiaCentavos(d.modelo.valorCentavos, d.modelo.jurosMoraPercentual);
-        const QString recusa =
-            ProvaContaCobranca(tipo, d.cedente, remessa ? &d.remessa : nullptr, d.cnab400, d.modelo);
+        QString recusa = ProvaContaCobranca(tipo, d.cedente, remessa ? &d.remessa : nullptr, d.cnab400, d.modelo);
         if (recusa.isEmpty()) return false;
+        const QString agencia = conta.campo(u"agencia").comoTextoSql().trimmed();
+        if (!agencia.isEmpty() && !agencia.contains(u'-')) {
+            // The register's agency is its number, a "-" and its digit: typed
+            // without the "-" it reads as no agency at all, and the bank's
+            // refusal would ask for a field the person did fill in.  When the
+            // agency read as typed, with a stand-in digit, changes the
+            // answer, the missing "-" is the cause.
+            DadosConta digitada = d;
+            digitada.cedente.agencia = digitada.remessa.agencia = agencia;
+            digitada.cedente.agenciaDigito = digitada.remessa.agenciaDigito = digitada.cedente.posto = QStringLiteral("0");
+            if (ProvaContaCobranca(tipo, digitada.cedente, remessa ? &digitada.remessa : nullptr, digitada.cnab400,
+                                   digitada.modelo) != recusa)
+                recusa = AgenciaSemDigito(agencia, tipo);
+        }
         Mensagem(UsuarioLogado + QStringLiteral(", ") + recusa + QStringLiteral(" (conta ") + clienteConta +
                      QStringLiteral("). Nenhum boleto foi gerado."),
                  TituloAtencao, QStringLiteral("OK"), 0, 255);
@@ -563,6 +588,7 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     trabalho.layout = layout == QLatin1String("lCarne") ? layout : QStringLiteral("lPadrao");
     trabalho.visualizar = visualizar && !pdf;
     trabalho.arquivoPdf = pdf ? arquivoPdf : QString();
+    trabalho.dirLogo = JuntaCaminho(PastaPrograma(), QStringLiteral("btn"), QStringLiteral("boletologo"));
     const int total = linhas.totalRegistros();
     const QDate processamento = DataHoje.isValid() ? DataHoje : QDate::currentDate();
     int parcela = 0;
@@ -733,7 +759,15 @@ bool ConfereLinha(const QString& conta, const QString& forma, QString& referenci
                  TituloAtencao);
         aceita = false;
     }
-    if (!formas.contains(Maiusculo(forma)) || Maiusculo(forma).isEmpty()) {
+    if (Maiusculo(forma).isEmpty()) {
+        // Nothing typed is not a form that was refused: say what is missing.
+        Mensagem(UsuarioLogado + QStringLiteral(" a forma de pagamento da conta a receber está em branco: informe nela ") +
+                     QStringLiteral("uma forma de pagamento autorizada para geração de boleto") +
+                     (formas.isEmpty() ? QString() : QStringLiteral(" (") + formas.join(QStringLiteral(", ")) + u')') +
+                     QStringLiteral(" !!!"),
+                 TituloAtencao);
+        aceita = false;
+    } else if (!formas.contains(Maiusculo(forma))) {
         Mensagem(UsuarioLogado + QStringLiteral(" forma de pagamento ") + forma + QStringLiteral(" não autorizada ") +
                      QStringLiteral("para geração de boleto !!!"),
                  TituloAtencao);

@@ -43,6 +43,10 @@ struct TrabalhoBoletos {
     QString layout;
     bool visualizar = false;
     QString arquivoPdf;
+    // The folder of the picture at the head of each slip: its file
+    // logoboleto.bmp (the sign-in copies the company logo there).  No file:
+    // the slips are drawn without a picture.
+    QString dirLogo;
 };
 
 // Draws the boletos (set by the screens' library: the report engine lives

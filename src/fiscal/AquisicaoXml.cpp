@@ -81,18 +81,9 @@ bool ConfiguraComponenteXmlCompra(ComponenteXmlCompra& c, const QString& empresa
         c.config.senhaCertificado = ArquivoIni(ArquivoSenhasFiscais()).le(secao, QStringLiteral("Senha"));
     }
 
-    const QString logo = c.config.logoMarca.trimmed();
-    if (!logo.isEmpty() && !QFileInfo::exists(logo)) {
-        const QString texto = UsuarioLogado +
-                              QStringLiteral(", não foi encontrado o arquivo de logo difinido na configuração para a nota "
-                                             "fiscal, favor verificar!\r\nO caminho e arquivo definido é ") +
-                              logo + QStringLiteral(", para evitar problemas o sistema irá deixar em branco!");
-        Mensagem(texto, QStringLiteral("Atenção"));
-        RegistraLog(QStringLiteral("NFE"), texto);
-        ini.escreve(secao, QStringLiteral("LogoMarca"), QString());
-        ini.grava();
-        c.config.logoMarca.clear();
-    }
+    // A blank setting not written is only the next reading's message again.
+    if (!ConfereLogoMarca(c.config, empresa))
+        RegistraLog(QStringLiteral("NFE"), QStringLiteral("Logo marca em branco não gravado em ") + ArquivoConfiguracaoFiscal());
     // The support library the original fetched and registered here has no
     // counterpart on this system: nothing to install.
     RegistraDllsCertificado();

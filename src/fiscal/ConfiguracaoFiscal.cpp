@@ -76,6 +76,49 @@ bool LeInteiro(const QString& texto, int& destino, QString* erro) {
     return true;
 }
 
+// The emission mode, its reason and its start, kept per screen: the NFC-e
+// under the names the file always had, the NF-e under its own.
+struct ChavesForma {
+    QString forma, motivo, inicio;
+};
+ChavesForma ChavesDaForma(TelaFiscal tela) {
+    if (tela == TelaFiscal::Nfce)
+        return {QStringLiteral("FormaEmissao"), QStringLiteral("contingenciamotivo"), QStringLiteral("contingenciadatahora")};
+    return {QStringLiteral("FormaEmissaoNFe"), QStringLiteral("contingenciamotivoNFe"),
+            QStringLiteral("contingenciadatahoraNFe")};
+}
+
+struct FormaGuardada {
+    int forma = 0;
+    QString motivo;
+    QDateTime inicio = DataHoraZero();
+};
+
+// A file of the time when both screens kept one mode holds it under the
+// NFC-e's names, written by whichever screen saved last: each screen takes
+// it only when it is one of its own modes, else it issues normally.
+FormaGuardada LeFormaGuardada(const ArquivoIni& ini, const QString& secao, TelaFiscal tela) {
+    ChavesForma chaves = ChavesDaForma(tela);
+    if (!ini.existe(secao, chaves.forma)) chaves = ChavesDaForma(TelaFiscal::Nfce);
+    FormaGuardada g;
+    bool ok = false;
+    const int forma = ini.le(secao, chaves.forma).trimmed().toInt(&ok);
+    if (!ok || !RecusaFormaEmissao(tela, forma).isEmpty()) return g;
+    g.forma = forma;
+    g.motivo = ini.le(secao, chaves.motivo);
+    const QString dh = ini.le(secao, chaves.inicio).trimmed();
+    g.inicio = dh.isEmpty() ? DataHoraZero() : QDateTime::fromString(dh, FormatoDataHora);
+    if (!g.inicio.isValid()) g.inicio = DataHoraZero();
+    return g;
+}
+
+void EscreveFormaGuardada(ArquivoIni& ini, const QString& secao, TelaFiscal tela, const FormaGuardada& g) {
+    const ChavesForma chaves = ChavesDaForma(tela);
+    ini.escreve(secao, chaves.forma, QString::number(g.forma));
+    ini.escreve(secao, chaves.motivo, g.motivo);
+    ini.escreve(secao, chaves.inicio, (g.inicio.isValid() ? g.inicio : DataHoraZero()).toString(FormatoDataHora));
+}
+
 }  // namespace
 
 QString ArquivoConfiguracaoFiscal() { return JuntaCaminho(PastaPrograma(), NomeConfiguracaoFiscal()); }
@@ -88,7 +131,35 @@ const QStringList& FormasEmissao() {
     return l;
 }
 
-QString RecusaFormaEmissao(TelaFiscal tela, int posicao) {
+const QStringList& NomesFormasEmissao() {
+    static const QStringList l{QStringLiteral("Normal"),
+                               QStringLiteral("Contingência FS (formulário de segurança)"),
+                               QStringLiteral("Contingência SCAN"),
+                               QStringLiteral("Contingência DPEC"),
+                               QStringLiteral("Contingência FS-DA"),
+                               QStringLiteral("Contingência SVC-AN"),
+                               QStringLiteral("Contingência SVC-RS"),
+                               QStringLiteral("Contingência SVC-SP"),
+                               QStringLiteral("Offline (NFC-e)")};
+    return l;
+}
+
+QString NomeFormaEmissao(int posicao) { return NomesFormasEmissao().value(posicao); }
+
+QList<int> FormasOferecidas(TelaFiscal tela, const QString& uf) {
+    if (tela == TelaFiscal::Nfce) return {0, 8};
+    QList<int> formas{0, 4};
+    // The virtual contingency of the state; both while nobody knows the state.
+    const EnderecosServicos tabela = EnderecosServicosPadrao();
+    const QString servico = uf.trimmed().isEmpty() || !tabela.carregado()
+                                ? QString()
+                                : tabela.autorizador(55, uf.trimmed().toUpper(), true);
+    if (servico.isEmpty() || servico == u"SVCAN") formas << 5;
+    if (servico.isEmpty() || servico == u"SVCRS") formas << 6;
+    return formas;
+}
+
+QString RecusaFormaEmissao(TelaFiscal tela, int posicao, const QString& uf) {
     if (tela == TelaFiscal::Nfce) {
         const QString modo = FormasEmissao().value(posicao).toUpper();
         if (modo.contains(u"NORMAL") || modo.contains(u"OFFLINE")) return {};
@@ -96,15 +167,24 @@ QString RecusaFormaEmissao(TelaFiscal tela, int posicao) {
     }
     // teSVCSP (7) has no tpEmis in layout 4.00: a note in it fails the schema.
     if (posicao == 7) return RecusaContingenciaSvc(posicao, QString());
-    if (QStringLiteral("0,4,5,6,").contains(QString::number(posicao) + u',') && posicao >= 0) return {};
-    return QStringLiteral(", as opções para uso disponibilizada pelo sistema é NORMAL, SCAN, DPEC ou FSDA!");
+    const QList<int> oferecidas = FormasOferecidas(tela, uf);
+    if (oferecidas.contains(posicao)) return {};
+    if (FormaSvc(posicao))
+        if (const QString svc = RecusaContingenciaSvc(posicao, uf); !svc.isEmpty()) return svc;
+    // The refusal names what the screen does offer, never the refused mode.
+    QStringList nomes;
+    for (int f : oferecidas) nomes << NomeFormaEmissao(f);
+    const QString ultimo = nomes.takeLast();
+    return QStringLiteral(", esta forma de emissão não é emitida por este sistema: as opções para uso disponibilizadas "
+                          "são ") +
+           nomes.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + ultimo + u'!';
 }
 
 bool FormaSvc(int posicao) { return posicao == 5 || posicao == 6; }
 
 QString RecusaContingenciaSvc(int posicao, const QString& uf) {
     if (posicao == 7)
-        return QStringLiteral(", a contingência teSVCSP não existe no leiaute 4.00 da NF-e e é recusada pela secretaria: "
+        return QStringLiteral(", a Contingência SVC-SP não existe no leiaute 4.00 da NF-e e é recusada pela secretaria: "
                               "use a contingência SVC do seu estado. Operação abortada!");
     if (!FormaSvc(posicao)) return {};
     const QString estado = uf.trimmed().toUpper();
@@ -118,8 +198,9 @@ QString RecusaContingenciaSvc(int posicao, const QString& uf) {
     if (servico.isEmpty())
         return QStringLiteral(", não há contingência SVC conhecida para o estado [") + estado +
                QStringLiteral("] na tabela de endereços do sistema. Operação abortada!");
-    return QStringLiteral(", o estado ") + estado + QStringLiteral(" usa a contingência te") + servico +
-           QStringLiteral(": a forma de emissão [") + FormasEmissao().value(posicao) +
+    return QStringLiteral(", o estado ") + estado + QStringLiteral(" usa a ") +
+           NomeFormaEmissao(int(FormasEmissao().indexOf(QStringLiteral("te") + servico))) +
+           QStringLiteral(": a forma de emissão [") + NomeFormaEmissao(posicao) +
            QStringLiteral("] seria recusada pela secretaria. Operação abortada!");
 }
 
@@ -178,17 +259,16 @@ ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QStr
     c.gerarPrevia = LeBool(ini, secao, "gerarprevianfe");
     c.informarDuplicata = LeBool(ini, secao, "informarnumeroduplicata");
     c.danfe = LeInt(ini, secao, "DANFE", 0);
-    c.formaEmissao = LeInt(ini, secao, "FormaEmissao", 0);
+    const FormaGuardada forma = LeFormaGuardada(ini, secao, tela);
+    c.formaEmissao = forma.forma;
+    c.contingenciaMotivo = forma.motivo;
+    c.contingenciaDataHora = forma.inicio;
     c.logoMarca = ini.le(secao, QStringLiteral("LogoMarca"));
     c.visualizar = LeBool(ini, secao, "Visualizar");
     if (nfce) c.contingenciaAuto = LeBool(ini, secao, "contingenciaauto");
     c.casasQtde = ini.le(secao, QStringLiteral("casasqtde"));
     c.casasVenda = ini.le(secao, QStringLiteral("casasvenda"));
     c.crt = ini.le(secao, QStringLiteral("crt"));
-    c.contingenciaMotivo = ini.le(secao, QStringLiteral("contingenciamotivo"));
-    const QString dh = ini.le(secao, QStringLiteral("contingenciadatahora")).trimmed();
-    c.contingenciaDataHora = dh.isEmpty() ? DataHoraZero() : QDateTime::fromString(dh, FormatoDataHora);
-    if (!c.contingenciaDataHora.isValid()) c.contingenciaDataHora = DataHoraZero();
     c.enviaNumPedido = LeBool(ini, secao, "envianumpedido");
     for (const QString& d : ini.le(secao, QStringLiteral("autorizadosxml")).split(u',', Qt::SkipEmptyParts))
         if (!SoNumeros(d).isEmpty()) c.autorizadosXml << SoNumeros(d);
@@ -258,7 +338,12 @@ bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const Configura
     w("gerarprevianfe", Bool(c.gerarPrevia));
     w("informarnumeroduplicata", Bool(c.informarDuplicata));
     w("DANFE", QString::number(c.danfe));
-    w("FormaEmissao", QString::number(c.formaEmissao));
+    // The NFC-e's names were once both screens': before the NFC-e writes
+    // them, the NF-e's mode as it reads now gets names of its own, so that
+    // this save never changes what the NF-e issues in.
+    if (nfce && !ini.existe(secao, ChavesDaForma(TelaFiscal::Nfe).forma))
+        EscreveFormaGuardada(ini, secao, TelaFiscal::Nfe, LeFormaGuardada(ini, secao, TelaFiscal::Nfe));
+    EscreveFormaGuardada(ini, secao, tela, {c.formaEmissao, c.contingenciaMotivo, c.contingenciaDataHora});
     w("LogoMarca", c.logoMarca);
     w("CNPJ", c.CNPJ);
     w("IE", c.IE);
@@ -277,13 +362,25 @@ bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const Configura
     w("casasqtde", c.casasQtde);
     w("casasvenda", c.casasVenda);
     w("crt", c.crt);
-    w("contingenciamotivo", c.contingenciaMotivo);
-    w("contingenciadatahora", (c.contingenciaDataHora.isValid() ? c.contingenciaDataHora : DataHoraZero())
-                                  .toString(FormatoDataHora));
     w("envianumpedido", Bool(c.enviaNumPedido));
     if (!nfce) w("naopreencherqtdetransportadora", Bool(c.naoPreencherQtdeTransportadora));
     w("autorizadosxml", c.autorizadosXml.join(u','));
     return senhas.grava(ArquivoSenhasFiscais(), SigiloArquivo::Secreto) && ini.grava(ArquivoConfiguracaoFiscal());
+}
+
+bool ConfereLogoMarca(ConfiguracaoFiscal& c, const QString& empresa) {
+    const QString logo = c.logoMarca.trimmed();
+    if (logo.isEmpty() || QFileInfo::exists(logo)) return true;
+    const QString texto = UsuarioLogado +
+                          QStringLiteral(", não foi encontrado o arquivo de logo difinido na configuração para a nota "
+                                         "fiscal, favor verificar!\r\nO caminho e arquivo definido é ") +
+                          logo + QStringLiteral(", para evitar problemas o sistema irá deixar em branco!");
+    Mensagem(texto, QStringLiteral("Atenção"));
+    RegistraLog(QStringLiteral("NFE"), texto);
+    c.logoMarca.clear();
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ini.escreve(SecaoEmpresa(empresa), QStringLiteral("LogoMarca"), QString());
+    return ini.grava(ArquivoConfiguracaoFiscal());
 }
 
 bool GravarAutorizadosXml(TelaFiscal, const QString& empresa, const QStringList& autorizados) {

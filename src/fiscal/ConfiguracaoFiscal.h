@@ -15,6 +15,7 @@
 #include "platform/net/ClienteSoap.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,11 +29,20 @@ QString ArquivoConfiguracaoFiscal();
 QString ArquivoSenhasFiscais();
 
 // The nine emission modes of the fiscal component, in its order; the mode's
-// tpEmis is its position plus one.
+// tpEmis is its position plus one.  These are the names the routines test
+// ("OFFLINE", "FSDA" ...); a person reads NomeFormaEmissao.
 const QStringList& FormasEmissao();
+// The mode as the screens show it: "Normal", "Contingência FS-DA",
+// "Contingência SVC-RS", "Offline (NFC-e)" ...
+QString NomeFormaEmissao(int posicao);
+const QStringList& NomesFormasEmissao();
+// The modes a screen keeps in its settings, in the list's order.  For the
+// NF-e, with the issuer's state and the shipped address table, only the
+// virtual contingency that serves that state; without either, both.
+QList<int> FormasOferecidas(TelaFiscal tela, const QString& uf = QString());
 // Empty when the screen accepts the mode, else the message (after the user's
-// nickname) of the refusal.
-QString RecusaFormaEmissao(TelaFiscal tela, int posicao);
+// nickname) of the refusal, which names the modes it does offer.
+QString RecusaFormaEmissao(TelaFiscal tela, int posicao, const QString& uf = QString());
 
 // The NF-e's virtual contingency services: teSVCAN (tpEmis 6) and teSVCRS
 // (tpEmis 7).  teSVCSP has no tpEmis in the layout in force.
@@ -72,7 +82,10 @@ struct ConfiguracaoFiscal {
     QString aguardar = QStringLiteral("0"), tentativas = QStringLiteral("5"), intervalo = QStringLiteral("0");
     bool descricaoResumida = false, usarCamposVeiculos = false, gerarPrevia = false, informarDuplicata = false;
     int danfe = 0;          // 0 portrait, 1 landscape
-    int formaEmissao = 0;   // position in FormasEmissao()
+    // The emission mode (position in FormasEmissao()) with its reason and
+    // start: each screen keeps its own, so that one model's contingency
+    // never sends the other's notes in contingency.
+    int formaEmissao = 0;
     QString logoMarca;
     QString CNPJ, IE, razaoSocial, fantasia, fone, CEP, logradouro, numero, complemento, bairro, codCidade, cidade;
     bool visualizar = false, contingenciaAuto = false;
@@ -110,6 +123,12 @@ ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QStr
 
 // Writes the screen's settings; the passwords go to the 0600 file.
 bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const ConfiguracaoFiscal& c);
+
+// NF-e: a logo file the settings name but the disk does not hold is told
+// (and logged under "NFE"), and the setting is left blank, in `c` and in
+// the company's section of the file, so that nothing is drawn from it.
+// False when the blank setting could not be written.
+[[nodiscard]] bool ConfereLogoMarca(ConfiguracaoFiscal& c, const QString& empresa);
 
 // Writes the list of parties allowed to download the XML alone, as soon as
 // it changes on the screen (its page has no Save button of its own).

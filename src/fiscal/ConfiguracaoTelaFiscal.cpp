@@ -166,7 +166,7 @@ QString RecusaContingenciaFsda(const QString& motivo, const QDateTime& inicio, c
 QString SalvarConfiguracaoTela(TelaFiscal tela, const QString& empresa, const ConfiguracaoTela& c, const QDateTime& agora) {
     // Everything is checked before anything is written: a refused page
     // leaves the file and the register as they were.
-    if (const QString recusa = RecusaFormaEmissao(tela, c.config.formaEmissao); !recusa.isEmpty())
+    if (const QString recusa = RecusaFormaEmissao(tela, c.config.formaEmissao, c.config.uf); !recusa.isEmpty())
         return UsuarioLogado + recusa;
     if (tela == TelaFiscal::Nfe && c.config.formaEmissao == 4)
         if (const QString recusa = RecusaContingenciaFsda(c.config.contingenciaMotivo, c.config.contingenciaDataHora, agora);

@@ -62,6 +62,25 @@ void GravaUsarEnderecoAlternativo(bool usar) {
     ini.grava();
 }
 
+bool GravaEnderecosCnpj(const ConfiguracaoCnpj& c) {
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ini.escreve(Secao, QStringLiteral("enderecoalternativo"), c.enderecoAlternativo);
+    ini.escreve(Secao, QStringLiteral("enderecocaptcha"), c.enderecoCaptcha);
+    ini.escreve(Secao, QStringLiteral("enderecoconsulta"), c.enderecoConsulta);
+    ini.escreve(Secao, QStringLiteral("paginareceita"), c.paginaReceita);
+    return ini.grava();
+}
+
+QString EnderecoCnpj(const QString& digitado) {
+    const QString e = digitado.trimmed();
+    if (e.isEmpty() || e.contains(QStringLiteral("://"))) return e;
+    return QStringLiteral("https://") + e;
+}
+
+bool EnderecoCnpjSeguro(const QString& endereco) {
+    return endereco.isEmpty() || endereco.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+
 RespostaCnpj ConsultaCnpjAlternativo(const ConfiguracaoCnpj& c, const QString& digitos) {
     if (c.enderecoAlternativo.isEmpty()) {
         RespostaCnpj r;

@@ -5,7 +5,7 @@
 // fetches a picture from a configured address and posts the typed
 // characters with the CNPJ to another, whose JSON answer is read alike.
 // Addresses and the choice between them are kept in the section
-// "consultarcnpj" of the fiscal settings file.
+// "consultarcnpj" of the fiscal settings file, written by the look-up's form.
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +39,16 @@ struct ConfiguracaoCnpj {
 };
 ConfiguracaoCnpj LeConfiguracaoCnpj();
 void GravaUsarEnderecoAlternativo(bool usar);
+// The addresses as the look-up's form types them (the alternative service,
+// the captcha picture and query, the revenue's page) written into the
+// section; false when the file could not be written.
+[[nodiscard]] bool GravaEnderecosCnpj(const ConfiguracaoCnpj& c);
+// An address as typed, ready for the look-up: blanks trimmed and "https://"
+// put before one typed without a scheme.  Empty stays empty.
+QString EnderecoCnpj(const QString& digitado);
+// The services are reached over TLS only: an address is taken when empty or
+// https.
+bool EnderecoCnpjSeguro(const QString& endereco);
 
 // One GET of the alternative service.
 RespostaCnpj ConsultaCnpjAlternativo(const ConfiguracaoCnpj& c, const QString& digitos);

@@ -16,13 +16,16 @@
 #include "core/RotinasBanco.h"
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
+#include "common/VerificacoesNegocio.h"
 #include "fiscal/ReferenciasTransporte.h"
 #include "fiscal/RegistroNfce.h"
 #include "movement/ImpostosItens.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/fiscaldoc/MensagensSchema.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 #include "platform/sys/Caminhos.h"
 #include "schema/CarregaConfigLocal.h"
@@ -31,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace fiscal {
@@ -379,7 +383,207 @@ void ConfirmaContingencia(const TelaNfce& tela) {
                                                      "de sua inteira responsabilidade!"));
 }
 
-void ConfereAntesDoNumero(const TelaNfce& tela) {
+namespace {
+
+// A value the note carries from a register or the movement, with the
+// layout's rule for it: what the authority's schema would refuse after the
+// number is refused here, naming the field and where it is fixed.
+struct RegraCampo {
+    QString nome;        // as the screens call it
+    QString valor;       // as the note carries it
+    QString padrao;      // the layout's rule, for the whole value
+    QString exigencia;   // the same in words
+    QString onde;        // where the person fixes it
+    bool opcional = false;  // an empty value is not sent
+};
+
+// The layout's free text (TString) of `minimo` to `maximo` characters:
+// no blank at either end, nothing above the Latin-1 letters.
+QString TextoLeiaute(int minimo, int maximo) {
+    if (maximo <= 1) return QStringLiteral("[!-\u00ff]");
+    return QStringLiteral("[!-\u00ff][ -\u00ff]{%1,%2}[!-\u00ff]").arg(std::max(0, minimo - 2)).arg(maximo - 2) +
+           (minimo <= 1 ? QStringLiteral("|[!-\u00ff]") : QString());
+}
+QString ExigenciaTexto(int minimo, int maximo) {
+    return QStringLiteral("de %1 a %2 caracteres, sem espaço no começo ou no fim").arg(minimo).arg(maximo);
+}
+const QString UfsLeiaute = QStringLiteral(
+    "AC|AL|AM|AP|BA|CE|DF|ES|GO|MA|MG|MS|MT|PA|PB|PE|PI|PR|RJ|RN|RO|RR|RS|SC|SE|SP|TO");
+
+void ConfereRegra(const RegraCampo& r) {
+    if (r.opcional && r.valor.isEmpty()) return;
+    const QRegularExpression re(QStringLiteral("^(?:") + r.padrao + QStringLiteral(")$"));
+    if (re.match(r.valor).hasMatch()) return;
+    Recusa(UsuarioLogado + QStringLiteral(", o campo ") + r.nome +
+           (r.valor.isEmpty() ? QStringLiteral(" está em branco") : QStringLiteral(" está [") + r.valor + u']') +
+           QStringLiteral(" e a secretaria só aceita ") + r.exigencia + QStringLiteral(": corrija ") + r.onde +
+           QStringLiteral(". Operação abortada!"));
+}
+
+// The issuer, the recipient, the series and the nature of operation as the
+// note carries them.
+void ConfereCadastros(const TelaNfce& tela) {
+    const bool nfe = tela.modelo == 55;
+    const QString empresa = QStringLiteral("no cadastro da empresa [") + tela.empresa.trimmed() + u']';
+    const QString cidadeEmpresa =
+        QStringLiteral("a cidade do cadastro da empresa [") + tela.empresa.trimmed() + QStringLiteral("] ou o código dela na tabela de cidades");
+    const QString cep = nfe ? QString::number(TextoParaInteiro(SoNumeros(tela.emitCEP))).rightJustified(8, u'0')
+                            : SoNumeros(tela.emitCEP);
+    const QList<RegraCampo> emitente = {
+        {QStringLiteral("CNPJ do emitente"), SoNumeros(tela.emitCNPJ).trimmed(), QStringLiteral("[0-9]{14}"),
+         QStringLiteral("14 dígitos"), empresa},
+        {QStringLiteral("inscrição estadual do emitente"),
+         nfe ? DigitosOuIsento(tela.emitIE) : SoNumeros(tela.emitIE).trimmed(), QStringLiteral("[0-9]{2,14}|ISENTO"),
+         QStringLiteral("de 2 a 14 dígitos ou ISENTO"), empresa},
+        {QStringLiteral("razão social do emitente"), tela.emitRazao, TextoLeiaute(2, 60), ExigenciaTexto(2, 60), empresa},
+        {QStringLiteral("endereço do emitente"), tela.emitLogradouro, TextoLeiaute(2, 60), ExigenciaTexto(2, 60), empresa},
+        {QStringLiteral("número do endereço do emitente"), tela.emitNumero, TextoLeiaute(1, 60), ExigenciaTexto(1, 60), empresa},
+        {QStringLiteral("bairro do emitente"), tela.emitBairro, TextoLeiaute(2, 60), ExigenciaTexto(2, 60), empresa},
+        {QStringLiteral("cidade do emitente"), tela.emitCidade, TextoLeiaute(2, 60), ExigenciaTexto(2, 60), empresa},
+        {QStringLiteral("código IBGE da cidade do emitente"), SoNumeros(tela.emitCodCidade), QStringLiteral("[0-9]{7}"),
+         QStringLiteral("7 dígitos"), cidadeEmpresa},
+        {QStringLiteral("UF do emitente"), tela.emitUF.trimmed().toUpper(), UfsLeiaute, QStringLiteral("a sigla de um estado"),
+         empresa},
+        {QStringLiteral("CEP do emitente"), cep, QStringLiteral("[0-9]{8}"), QStringLiteral("8 dígitos"), empresa},
+        {QStringLiteral("telefone do emitente"), SoNumeros(tela.emitFone), QStringLiteral("[0-9]{6,14}"),
+         QStringLiteral("de 6 a 14 dígitos"), empresa, true},
+    };
+    for (const RegraCampo& r : emitente) ConfereRegra(r);
+
+    const bool fornecedor = QStringLiteral("FR,DF,CP,EI,CC").split(u',').contains(Tipo2(tela));
+    const QString nomeDestinatario =
+        (tela.clienteFantasia.trimmed().isEmpty() ? tela.clienteBase : tela.clienteFantasia).trimmed();
+    const QString destinatario = (fornecedor ? QStringLiteral("no cadastro do fornecedor [") : QStringLiteral("no cadastro do cliente [")) +
+                                 nomeDestinatario + u']';
+    const QString cnpj = SoNumeros(tela.clienteCnpj).trimmed(), cpf = SoNumeros(tela.clienteCpf).trimmed();
+    const bool exterior = tela.clienteUf.trimmed().toUpper() == u"EX";
+    // An NFC-e to an unidentified consumer carries no recipient; one with a
+    // document carries the address only when there is one.
+    const bool comDestinatario = nfe || !cnpj.isEmpty() || !cpf.isEmpty();
+    const bool comEndereco = nfe || !tela.clienteEndereco.trimmed().isEmpty();
+    if (comDestinatario && !exterior) {
+        if (!cnpj.isEmpty())
+            ConfereRegra({QStringLiteral("CNPJ do destinatário"), cnpj, QStringLiteral("[0-9]{14}"), QStringLiteral("14 dígitos"),
+                          destinatario});
+        else
+            ConfereRegra({QStringLiteral("CPF do destinatário"), cpf, QStringLiteral("[0-9]{11}"), QStringLiteral("11 dígitos"),
+                          destinatario, !nfe});
+    }
+    if (comDestinatario && comEndereco) {
+        const QList<RegraCampo> endereco = {
+            {QStringLiteral("endereço do destinatário"), tela.clienteEndereco, TextoLeiaute(2, 60), ExigenciaTexto(2, 60),
+             destinatario},
+            {QStringLiteral("número do endereço do destinatário"), tela.clienteNumero, TextoLeiaute(1, 60),
+             ExigenciaTexto(1, 60), destinatario},
+            {QStringLiteral("bairro do destinatário"), tela.clienteBairro, TextoLeiaute(2, 60), ExigenciaTexto(2, 60),
+             destinatario},
+            {QStringLiteral("cidade do destinatário"), tela.clienteCidade, TextoLeiaute(2, 60), ExigenciaTexto(2, 60),
+             destinatario},
+            {QStringLiteral("código IBGE da cidade do destinatário"), SoNumeros(tela.clienteCodigoCidade),
+             QStringLiteral("[0-9]{7}"), QStringLiteral("7 dígitos"),
+             QStringLiteral("a cidade do ") + destinatario.mid(3) + QStringLiteral(" ou o código dela na tabela de cidades")},
+            {QStringLiteral("UF do destinatário"), tela.clienteUf.trimmed().toUpper(), UfsLeiaute + QStringLiteral("|EX"),
+             QStringLiteral("a sigla de um estado (EX no exterior)"), destinatario},
+            {QStringLiteral("telefone do destinatário"), SoNumeros(tela.clienteTelefone), QStringLiteral("[0-9]{6,14}"),
+             QStringLiteral("de 6 a 14 dígitos"), destinatario, true},
+        };
+        for (const RegraCampo& r : endereco) ConfereRegra(r);
+    }
+    ConfereRegra({QStringLiteral("série da nota"), QString::number(SerieMovimento(tela)), QStringLiteral("0|[1-9][0-9]{0,2}"),
+                  QStringLiteral("de 0 a 999"), QStringLiteral("a série do movimento (Ser NF) ou a da nota no cadastro da empresa")});
+    // The NFC-e names a CFOP the table lacks "VENDA"; the NF-e takes the
+    // table's text, which the layout requires.
+    if (nfe) {
+        const QString natOp = ValorSql(QStringLiteral("select descricao from natureza where codigo=") + Aspas(tela.cfop));
+        if (!QRegularExpression(QStringLiteral("^(?:") + TextoLeiaute(1, 60) + QStringLiteral(")$")).match(natOp).hasMatch())
+            Recusa(UsuarioLogado +
+                   (tela.cfop.trimmed().isEmpty()
+                        ? QStringLiteral(", o movimento está sem natureza da operação (CFOP): informe-a no movimento. "
+                                         "Operação abortada!")
+                        : QStringLiteral(", a natureza da operação [") + tela.cfop.trimmed() +
+                              QStringLiteral("] do movimento não está na tabela de Natureza da Operação com uma descrição de "
+                                             "1 a 60 caracteres: cadastre-a lá ou escolha outra no movimento. Operação "
+                                             "abortada!")));
+    }
+}
+
+// The CFOP a line without its own takes: the movement's, else for a note of
+// exit the settings' default sale CFOP ("CFOP padrão venda").
+QString CfopDoMovimento(const TelaNfce& tela) {
+    if (!tela.cfop.trimmed().isEmpty()) return tela.cfop.trimmed();
+    if (TipoOperacaoNfe(tela.numeroDocumento) != 1) return {};
+    return ValorSql(QStringLiteral("select caixacfopnfcecab from configgeral limit 1")).trimmed();
+}
+
+// Lines without a CFOP take the movement's (the settings' default when the
+// movement has none).  The NF-e asks once and writes the answer onto the
+// lines, so that neither this note nor the next attempt asks again; the
+// NFC-e asks nothing.  The settings' default is written onto the lines and
+// onto the movement, so that the note, the next attempt and the movement's
+// own save all see it.
+void PreencheCfop(TelaNfce& tela) {
+    using campos::T;
+    const QString det = Detalhe(tela);
+    Consulta l(&Rede());
+    AbreSql(l, Rede(), QStringLiteral("select codigo,descricao from ") + LinhasDoMovimento(tela) +
+                           QStringLiteral(" and (natureza is null or trim(natureza)='') order by ") + Ordem(tela));
+    const bool linhas = l.ativo() && !l.vazio();
+    const bool cabecalho = tela.cfop.trimmed().isEmpty();
+    const QString cfop = CfopDoMovimento(tela);
+    if (linhas) {
+        l.primeiro();
+        const QString codigo = T(l, u"codigo"), descricao = T(l, u"descricao");
+        if (ConfigAtiva(QStringLiteral("cfopobrigatorionositens")))
+            Recusa(UsuarioLogado + QStringLiteral(", informe CFOP do item \"") + descricao +
+                   QStringLiteral("\" ou configure a opção \"Obrigatório preenchimento do CFOP dos itens nas movimentações "
+                                  "pertinentes\". Operação abortada!"));
+        if (cfop.isEmpty())
+            Recusa(UsuarioLogado + QStringLiteral(", o item [") + codigo + QStringLiteral("] \"") + descricao +
+                   QStringLiteral("\" está sem CFOP e o movimento está sem natureza da operação: informe o CFOP no item ou a "
+                                  "natureza da operação no movimento") +
+                   (TipoOperacaoNfe(tela.numeroDocumento) == 1
+                        ? QStringLiteral(", ou o \"CFOP padrão venda\" na Configuração Global, aba \"Nota Fiscal eletrônica e "
+                                         "Consumidor\"")
+                        : QString()) +
+                   QStringLiteral(". Operação abortada!"));
+        if (tela.modelo == 55 &&
+            !Sim(UsuarioLogado + QStringLiteral(", foi encontrado um item sem CFOP preenchido! Deseja usar o CFOP do movimento "
+                                                "para todos os itens que não estão com CFOP preenchido ?"),
+                 QStringLiteral("Responda-me")))
+            Recusa(UsuarioLogado + QStringLiteral(", informe CFOP do item \"") + descricao + QStringLiteral("\". Operação abortada!"));
+    }
+    if (!linhas && !(cabecalho && !cfop.isEmpty())) return;
+    // The NFC-e takes a movement's own CFOP for its blank lines as the
+    // counter does, writing nothing; it writes only the settings' default.
+    if (tela.modelo != 55 && !cabecalho) return;
+    Conexao& rede = Rede();
+    Transacao t(rede);
+    bool ok = t.iniciada();
+    if (ok && linhas)
+        ok = ExecutaSql(QStringLiteral("update ") + det + QStringLiteral(" set natureza=") + Aspas(cfop) +
+                            DoMovimento(tela) + QStringLiteral(" and (tipo is null or tipo<>'R') and (natureza is null or "
+                                                               "trim(natureza)='')"),
+                        &rede);
+    if (ok && cabecalho)
+        ok = ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set natureza=") + Aspas(cfop) +
+                            QStringLiteral(" where recno=") + Aspas(tela.recno) +
+                            QStringLiteral(" and (natureza is null or trim(natureza)='')"),
+                        &rede);
+    if (!ok || !t.confirma()) {
+        t.desfaz();
+        Recusa(UsuarioLogado + QStringLiteral(", não foi possível gravar o CFOP [") + cfop +
+               QStringLiteral("] no movimento: ") + rede.erro().mensagem + QStringLiteral(". Operação abortada!"));
+    }
+    if (cabecalho) tela.cfop = cfop;
+    if (linhas && tela.modelo == 55)
+        RegistraLog(NomeModelo(tela), QStringLiteral("Gerando nota usando CFOP do moviento nos itens pelo usuário ") +
+                                          UsuarioLogado + QStringLiteral(" para ") + tela.numeroDocumento +
+                                          QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
+}
+
+}  // namespace
+
+void ConfereAntesDoNumero(TelaNfce& tela) {
     using campos::T;
     if (tela.formaEmissao != 0 && tela.motivoContingencia.trimmed().isEmpty())
         Recusa(UsuarioLogado + QStringLiteral(", para contingência é necessário preencher o motivo, data e hora que entrou "
@@ -391,43 +595,69 @@ void ConfereAntesDoNumero(const TelaNfce& tela) {
         if (ServicosNfce.abreConfiguracaoResponsavel) ServicosNfce.abreConfiguracaoResponsavel();
         throw FimAcao{};
     }
+    PreencheCfop(tela);
+    ConfereCadastros(tela);
     // The lines' own refusals of the item routine, which runs after the number.
     const Dinheiro descontoTotal = DescontoTotalMovimento(tela);
-    const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
+    const ContextoImpostoNfce contexto = ContextoImpostos(tela, FreteCabecalho(tela));
+    // The company's own formulas and the option that leaves the own ICMS out
+    // put the rate aside: the note's ICMS is theirs.
+    const bool icmsPorRegra = !ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm")) && !contexto.destacarIcmsNormal;
     Consulta l(&Rede());
-    if (AbreSql(l, Rede(), QStringLiteral("select codigo,descricao,natureza,sittrib,vldesconto from ") + LinhasDoMovimento(tela)) &&
-        l.ativo())
+    if (AbreLinhas(tela, l))
         for (l.primeiro(); !l.eof(); l.proximo()) {
-            const QString codigo = T(l, u"codigo"), descricao = T(l, u"descricao");
+            const QString codigo = T(l, u"codigo"), descricao = T(l, u"descricao"), sittrib = T(l, u"sittrib");
             if (descontoTotal > Dinheiro() && D(l, u"vldesconto") > Dinheiro())
                 Recusa(UsuarioLogado + QStringLiteral(", quando houver desconto ele deve ser informado no item ou no total da "
                                                       "nota nao pode ser lançado nas 2 situações. Operação abortada!"));
-            const QString natureza = T(l, u"natureza");
-            if (natureza.trimmed().isEmpty() && cfopObrigatorio)
-                Recusa(UsuarioLogado + QStringLiteral(", informe CFOP do item \"") + descricao +
-                       QStringLiteral("\" ou configure a opção \"Obrigatório preenchimento do CFOP dos itens nas movimentações "
-                                      "pertinentes\". Operação abortada!"));
-            if (T(l, u"sittrib").isEmpty())
+            if (sittrib.isEmpty())
                 Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
                        QStringLiteral("] ele está sem o código tributário! Operação abortada!"));
             Consulta p(&Rede());
-            if (AbreSql(p, Rede(), QStringLiteral("select ncm,tipoproduto from estoque where codigo=") + Aspas(codigo) +
-                                       QStringLiteral(" and empresa=") + Aspas(tela.empresa)) &&
-                p.ativo() && !p.vazio()) {
+            const bool temProduto = AbreSql(p, Rede(), QStringLiteral("select ncm,tipoproduto,CEST,codigoservico,codigocnae from "
+                                                                      "estoque where codigo=") +
+                                                           Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(tela.empresa)) &&
+                                    p.ativo() && !p.vazio();
+            const QString onde = QStringLiteral("no cadastro de estoque do produto [") + codigo +
+                                 QStringLiteral("], aba \"2 - Fiscal\"");
+            if (temProduto) {
                 const QString tipoProduto = T(p, u"tipoproduto");
                 ConfereTamanhoNcm(tela, codigo, SoNumeros(T(p, u"ncm")).trimmed(),
                                   tipoProduto == u"Serviço" || tipoProduto == u"Locação");
+                ConfereRegra({QStringLiteral("CEST do item [") + codigo + QStringLiteral("] \"") + descricao + u'"',
+                              SoNumeros(T(p, u"CEST")), QStringLiteral("[0-9]{7}"), QStringLiteral("7 dígitos"), onde, true});
             }
-            // A blank CFOP the item routine settles (the movement's, or its
-            // own question): only a CFOP that can never be sent is refused here.
-            if (natureza.trimmed().isEmpty() && tela.cfop.trimmed().isEmpty()) continue;
+            ConfereRegra({QStringLiteral("código de barras (GTIN) do item [") + codigo + QStringLiteral("] \"") + descricao + u'"',
+                          GtinDaLinha(tela, T(l, u"codigofornecedor"), codigo),
+                          QStringLiteral("SEM GTIN|[0-9]{8}|[0-9]{12,14}"), QStringLiteral("um GTIN de 8, 12, 13 ou 14 dígitos"),
+                          QStringLiteral("o código de barras (Cód Fáb / N.Série) do item no movimento e no cadastro de estoque")});
+            const QString natureza = T(l, u"natureza");
             const QString cfop = CfopDoItem(natureza, tela.cfop);
-            if (cfop.size() == 4 && QStringLiteral("123567").contains(cfop.at(0))) continue;
-            Recusa(UsuarioLogado + QStringLiteral(", o item [") + codigo + QStringLiteral("] \"") + descricao +
-                   QStringLiteral("\" está com o CFOP [") +
-                   (natureza.trimmed().isEmpty() ? tela.cfop.trimmed() : natureza.trimmed()) +
-                   QStringLiteral("], que não existe: informe no item ou no movimento um CFOP de 4 dígitos (por exemplo "
-                                  "5102). Operação abortada!"));
+            if (cfop.size() != 4 || !QStringLiteral("123567").contains(cfop.at(0)))
+                Recusa(UsuarioLogado + QStringLiteral(", o item [") + codigo + QStringLiteral("] \"") + descricao +
+                       QStringLiteral("\" está com o CFOP [") +
+                       (natureza.trimmed().isEmpty() ? tela.cfop.trimmed() : natureza.trimmed()) +
+                       QStringLiteral("], que não existe: informe no item ou no movimento um CFOP de 4 dígitos (por exemplo "
+                                      "5102). Operação abortada!"));
+            // The item's taxes as the note will take them: their refusals
+            // (the regime's code, the PIS and COFINS default codes) now.
+            LinhaImpostoNfce li = LinhaImposto(l, nullptr, Detalhe(tela));
+            if (temProduto) li.codigoServico = T(p, u"codigoservico");
+            const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, contexto);
+            if (!imp.recusa.isEmpty()) Recusa(UsuarioLogado + imp.recusa);
+            // A code that declares the ICMS charged, at no rate: the note would
+            // say "taxed" and charge nothing.
+            if (icmsPorRegra && !imp.servico && CstCobraIcmsProprio(sittrib) && li.icms <= Decimal10()) {
+                const QString chave = sittrib.trimmed().size() >= 4 ? QStringLiteral("Cobrar ICMS Simples Nacional")
+                                                                    : QStringLiteral("Cobrar ICMS");
+                Recusa(UsuarioLogado + QStringLiteral(", o item [") + codigo + QStringLiteral("] \"") + descricao +
+                       QStringLiteral("\" tem a situação tributária [") + sittrib.trimmed() +
+                       QStringLiteral("], que declara o ICMS tributado, mas está com alíquota de ICMS zero: a nota sairia "
+                                      "dizendo tributado sem cobrar o imposto. No cadastro de estoque, aba \"2 - Fiscal\", "
+                                      "marque \"") +
+                       chave + QStringLiteral("\" do produto [") + codigo +
+                       QStringLiteral("] e informe o ICMS %, depois lance o item de novo no movimento. Operação abortada!"));
+            }
         }
     (void)LeVolume(tela);
 }
@@ -603,8 +833,10 @@ void AceitaSemTributos(const TelaNfce& tela, bool servico, const QString& descri
 }
 
 void ConfereTamanhoNcm(const TelaNfce& tela, const QString& codigo, const QString& ncm, bool servico) {
+    // The layout takes 2 or 8 digits in both models: a 9-digit NCM would be
+    // refused by the authority's schema once the note is numbered.
     const qsizetype n = ncm.size();
-    if (servico || n == 2 || n == 8 || (n == 9 && tela.modelo == 65)) return;
+    if (servico || n == 2 || n == 8) return;
     Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
            QStringLiteral("] ele está com o tamanho do código NCM diferente do permitido(2 ou 8) ou em branco,") +
            ConselhosNcm());
@@ -720,9 +952,12 @@ void ValidaDocumento(TelaNfce& tela) {
     const ConfiguracaoSchemas schemas = ConfiguraSchemas(TelaDoModelo(tela));
     const ResultadoValidacao v = ValidaXml(tela.emitido.xml, JuntaCaminho(schemas.pasta, QStringLiteral("nfe_v4.00.xsd")));
     if (!v.valido) {
-        const QString erro = v.erros.join(u'\n');
-        RegistraLog(NomeModelo(tela) + QStringLiteral(" - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + erro);
-        Recusa(UsuarioLogado + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") + erro);
+        // The log keeps the validator's own words for whoever supports the
+        // shop; the person reads which field and what is wrong with it.
+        RegistraLog(NomeModelo(tela) + QStringLiteral(" - Erro"),
+                    QStringLiteral("Erro ao tentar gerar nota: ") + v.erros.join(u'\n'));
+        Recusa(UsuarioLogado + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") +
+               TraduzErrosSchema(v.erros).join(QStringLiteral("\r\n")));
     }
     tela.emitido.carregado = true;
 }

@@ -144,13 +144,17 @@ void ConferePisCofins(const TelaNfce& tela);
 void ConfirmaContingencia(const TelaNfce& tela);
 // What would refuse the note once it is built, checked before its number is
 // taken: the contingency's reason, the readers allowed to download the XML,
-// the technical responsible a state requires, the lines' CFOP (the layout's
-// four digits beginning with 1, 2, 3, 5, 6 or 7, and a CFOP on every line
-// where the settings require it), the lines' tax code, the size of their
-// products' NCM, a discount given both on a line and on the total, and the
-// transport volume.  A refusal is
-// told (and the settings page opened where it is fixed there).
-void ConfereAntesDoNumero(const TelaNfce& tela);
+// the technical responsible a state requires, the issuer's and recipient's
+// fields and the series as the layout takes them, the lines' CFOP (the
+// layout's four digits beginning with 1, 2, 3, 5, 6 or 7; a line without one
+// takes the movement's, which the NF-e asks once and writes onto it, or the
+// settings' default sale CFOP, written onto the lines and the movement; a
+// CFOP on every line where the settings require it), the lines' tax code and the item taxes' own refusals, a code that
+// declares the ICMS charged at a zero rate, the NCM, CEST and GTIN the layout
+// accepts, a discount given both on a line and on the total, and the
+// transport volume.  A refusal is told in Portuguese naming the field and
+// where it is fixed (and the settings page opened where it is fixed there).
+void ConfereAntesDoNumero(TelaNfce& tela);
 // The movement header's discount on the total.
 Dinheiro DescontoTotalMovimento(const TelaNfce& tela);
 // A number taken for the movement and the note then refused: the user is
@@ -190,7 +194,7 @@ QString TextoTributosAproximados(const TributosAproximados& somas);
 // A product whose NCM (NBS) is not in the table: asked, "no" ends; an
 // NFC-e issued at the counter or in a lot logs it and goes on.
 void AceitaSemTributos(const TelaNfce& tela, bool servico, const QString& descricao);
-// The NCM size of goods: 2 or 8 digits (9 also for the NFC-e); else refused.
+// The NCM size of goods: 2 or 8 digits, as the layout takes them; else refused.
 void ConfereTamanhoNcm(const TelaNfce& tela, const QString& codigo, const QString& ncm, bool servico);
 // The import declaration every line of an import entry carries, with its
 // own addition number.

@@ -54,6 +54,13 @@ using campos::T;
 QString ModoTexto(const TelaNfce& t) { return FormasEmissao().value(t.formaEmissao).toUpper(); }
 bool Offline(const TelaNfce& t) { return ModoTexto(t).contains(u"OFFLINE"); }
 
+// A step of the issue in the progress window; a payment terminal works
+// unattended and shows none (an advance would open the window).
+void PassoEmissao(const QString& texto) {
+    if (TemConfigLocal(QStringLiteral("poyntativo"))) return;
+    JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"), texto, 1, 1);
+}
+
 
 
 // What one issue keeps between its steps.
@@ -168,7 +175,9 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
     const ContextoImpostoNfce k = ContextoImpostos(tela, FreteCabecalho(tela));
     const bool importacaoDeclarada = (Tipo2(tela) == u"CP" || Tipo2(tela) == u"CC" || Tipo2(tela) == u"EI") && k.estrangeiro;
     int adicoes = 0;
-    const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"));
+    // The company register's "Usar cálculo do ICMS personalizado por CFOP"
+    // is the switch: no screen edits a network row of that name.
+    const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"), tela.empresa);
     const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
     const bool exibeSeriais = ConfigAtiva(QStringLiteral("nfeexibirseriaisitens"));
     const bool dedized = Variaveis && Variaveis->SistemaAtivo.toUpper() == u"DEDIZED";
@@ -505,11 +514,14 @@ void Monta(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d) {
     Referencias(tela, d);
     Autorizados(tela, d);
     Somas s;
+    PassoEmissao(QStringLiteral("Adicionando itens da nota..."));
     Itens(tela, previa, e, d, s);
+    PassoEmissao(QStringLiteral("Totalizando nota..."));
     Totais(tela, previa, s, d);
     RateiaTotaisNosItens(d);
     Volume(tela, d);
     InformacoesAdicionais(tela, e, s, d);
+    PassoEmissao(QStringLiteral("Informando pagamentos..."));
     Pagamentos(tela, e, d);
     // The layout's technical responsible, sent whenever the settings name one.
     d.infRespTec = ResponsavelTecnico(con.config);
@@ -588,7 +600,7 @@ bool EnviaNormal(TelaNfce& tela) {
                  QStringLiteral("Atenção"));
         return false;
     }
-    JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"), QStringLiteral("Enviando dados sefaz..."), 1, 1);
+    PassoEmissao(QStringLiteral("Enviando dados sefaz..."));
     ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
     const RetornoNfe r = con.cliente->autoriza(tela.emitido.xml, 0, true);
     tela.emitido.retorno = r;
@@ -825,8 +837,6 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
     try {
         if (tela.formaEmissao != 0 && !tela.enviandoLote) ConfirmaContingencia(tela);
         // the document
-        JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"),
-                        QStringLiteral("Adicionando itens da nota..."), 1, 1);
         Monta(tela, previa, e, doc);
         tela.resposta.clear();
         // preview, offline or send
@@ -880,12 +890,12 @@ bool VerificaNcmMovimento(const TelaNfce& tela) {
         QStringLiteral(".empresa=") + Aspas(tela.empresa) + QStringLiteral(" and (") + det + QStringLiteral(".tipo is null or ") +
         det + QStringLiteral(".tipo<>'R')) as x where (tamanhoncm<>2 and tamanhoncm<>8 and tamanhoncm<>9) or tamanhoncm is null"));
     if (e == Existencia::Nao) return true;
-    const QString texto = QStringLiteral(", foi verificado na lista de itens da nota código(s) com o NCM/NBS diferente do "
-                                         "permitido(2,8 ou 9) ou em branco,") +
-                          ConselhosNcm();
+    const QString achado = QStringLiteral("foi verificado na lista de itens da nota código(s) com o NCM/NBS diferente do "
+                                          "permitido(2,8 ou 9) ou em branco,") +
+                           ConselhosNcm();
     RegistraLog(QStringLiteral("NFC"), QStringLiteral("Movimento número ") + tela.numeroDocumento + QStringLiteral(" empresa ") +
-                                           tela.empresa + QStringLiteral(" não foi possível emitir NFCe") + texto);
-    Mensagem(UsuarioLogado + texto, QStringLiteral("Atenção"));
+                                           tela.empresa + QStringLiteral(" não foi possível emitir NFCe: ") + achado);
+    Mensagem(UsuarioLogado + QStringLiteral(", ") + achado, QStringLiteral("Atenção"));
     return false;
 }
 
@@ -1033,6 +1043,8 @@ double PesoTransporte(const QString& texto) {
 }
 
 bool EmitirNfce(TelaNfce& tela, AcaoNfce acao) {
+    // However the issue ends, its progress window goes with it.
+    const TrabalhoComProgresso trabalho;
     bool ok = true;
     try {
         Executa(tela, acao);

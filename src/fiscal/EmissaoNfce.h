@@ -132,6 +132,12 @@ struct ServicosTelaNfce {
     // NF-e: the screen reloaded from its list's selected record before a
     // note that is not complementary is built; `tela` is read again from it.
     std::function<void(TelaNfce& tela)> recarregaNota;
+    // NF-e: the authority did not answer.  Asks `pergunta` with the
+    // contingency modes offered (positions in FormasEmissao()) and the
+    // reason proposed in `motivo`, which comes back as the person left it;
+    // answers the mode chosen, or -1 to issue nothing now.  Unset, each mode
+    // is asked in turn as a yes/no question.
+    std::function<int(const QString& pergunta, const QList<int>& formas, QString& motivo)> escolheContingencia;
     // The tax-code check of a line (rate, ST rate, entry/exit, CFOP, code,
     // tax code, margin); false ends the issue (the check told why).
     std::function<bool(const QString& icms, const QString& icmsSt, const QString& entradaSaida, const QString& cfop,

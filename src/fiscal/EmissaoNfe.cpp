@@ -10,6 +10,7 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/PastasFiscais.h"
+#include "core/Progresso.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/RotinasBanco.h"
@@ -267,7 +268,149 @@ struct Emissao55 {
 
 QString Nick() { return UsuarioLogado; }
 
-QString NomeForma(const TelaNfce& t) { return FormasEmissao().value(t.formaEmissao); }
+QString NomeForma(const TelaNfce& t) { return NomeFormaEmissao(t.formaEmissao); }
+
+// The emission form a key was issued in (its tpEmis, 35th digit); -1 for a
+// text that is no key.
+int FormaDaChave(const QString& chave) {
+    const QString digitos = SoNumeros(chave.left(44));
+    return digitos.size() == 44 ? digitos.mid(34, 1).toInt() - 1 : -1;
+}
+
+// ---- the authority out of reach ---------------------------------------------------------------
+
+// The contingency modes this state's NF-e may take instead of the note's
+// own: its virtual contingency service first (the note is authorised at
+// once), then FS-DA (EPEC is not issued by this system).
+QList<int> ContingenciasOferecidas(const ConexaoNfce& con, const TelaNfce& tela) {
+    QList<int> formas;
+    for (int f : FormasOferecidas(TelaFiscal::Nfe, tela.emitUF.trimmed().isEmpty() ? con.config.uf : tela.emitUF))
+        if (f != 0 && f != tela.formaEmissao) FormaSvc(f) ? formas.prepend(f) : formas.append(f);
+    return formas;
+}
+
+int PerguntaContingencia(const QString& pergunta, const QList<int>& formas, QString& motivo) {
+    if (ServicosNfce.escolheContingencia) return ServicosNfce.escolheContingencia(pergunta, formas, motivo);
+    for (int f : formas)
+        if (Sim(pergunta + QStringLiteral(" Emitir na [") + NomeFormaEmissao(f) + QStringLiteral("]?"),
+                QStringLiteral("Responda-me")))
+            return f;
+    return -1;
+}
+
+// The mode, its reason and its start become the NF-e's settings (never the
+// NFC-e's): this note and the next ones go out so until the person leaves it.
+void MudaFormaEmissao(TelaNfce& tela, ConexaoNfce& con, int forma, const QString& motivo) {
+    tela.formaEmissao = forma;
+    if (forma != 0) {
+        tela.motivoContingencia = motivo;
+        tela.dataHoraContingencia = LeDataHora(DataHoraServidorTexto()).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        con.config.contingenciaMotivo = tela.motivoContingencia;
+        con.config.contingenciaDataHora = LeDataHora(tela.dataHoraContingencia);
+    }
+    con.config.formaEmissao = forma;
+    // This note goes in the mode chosen; one not kept is asked about again next time.
+    if (!GravarConfiguracao(TelaFiscal::Nfe, tela.empresa, con.config))
+        RegistraLog(QStringLiteral("NFE"), QStringLiteral("Forma de emissão ") + NomeFormaEmissao(forma) +
+                                               QStringLiteral(" não gravada na configuração: ") + ArquivoConfiguracaoFiscal());
+    con.cliente->setContingencia(FormaSvc(forma));
+}
+
+// The service of the note's mode did not answer in operation: the person
+// chooses the contingency the state allows, with the reason and the moment,
+// or issues nothing now.  A contingency chosen whose own service does not
+// answer either is told and taken off the choice.  Back in operation, the
+// state's authority lets a note of a contingency mode go normal again.
+void ConfereServicoDaForma(TelaNfce& tela, ConexaoNfce& con, const RetornoNfe& status) {
+    const bool emOperacao = status.comunicou && status.cStat == 107;
+    if (tela.formaEmissao == 0 || (FormaSvc(tela.formaEmissao) && !emOperacao)) {
+        if (emOperacao) return;
+        QString motivo = status.comunicou
+                             ? QStringLiteral("SEFAZ autorizadora fora de operação: ") + QString::number(status.cStat) +
+                                   QStringLiteral(" - ") + status.xMotivo
+                             : QStringLiteral("Sem comunicação com a SEFAZ autorizadora");
+        motivo = motivo.left(256);
+        QList<int> formas = ContingenciasOferecidas(con, tela);
+        const QString porque = status.comunicou ? QString::number(status.cStat) + QStringLiteral(" - ") + status.xMotivo
+                                                : status.erro;
+        QString pergunta = UsuarioLogado + QStringLiteral(", a SEFAZ autorizadora da forma de emissão [") + NomeForma(tela) +
+                           QStringLiteral("] não respondeu (") + porque.trimmed() +
+                           QStringLiteral("), deseja emitir esta NF-e em contingência?");
+        while (!formas.isEmpty()) {
+            const int escolhida = PerguntaContingencia(pergunta, formas, motivo);
+            if (escolhida < 0 || !formas.contains(escolhida)) throw FimAcao{};
+            if (!FormaSvc(escolhida)) {
+                MudaFormaEmissao(tela, con, escolhida, motivo);
+                return;
+            }
+            // The contingency service must answer itself, or the note would
+            // wait there as pending under a key of its own.
+            const bool svc = con.cliente->contingencia();
+            con.cliente->setContingencia(true);
+            const RetornoNfe doSvc = con.cliente->status();
+            con.cliente->setContingencia(svc);
+            if (doSvc.comunicou && doSvc.cStat == 107) {
+                MudaFormaEmissao(tela, con, escolhida, motivo);
+                return;
+            }
+            formas.removeAll(escolhida);
+            pergunta = UsuarioLogado + QStringLiteral(", a [") + NomeFormaEmissao(escolhida) +
+                       QStringLiteral("] também não respondeu (") +
+                       (doSvc.comunicou ? QString::number(doSvc.cStat) + QStringLiteral(" - ") + doSvc.xMotivo : doSvc.erro).trimmed() +
+                       QStringLiteral("), deseja emitir esta NF-e em outra contingência?");
+        }
+        Recusa(UsuarioLogado + QStringLiteral(", nenhuma contingência que o estado permite respondeu: a NF-e não foi emitida. "
+                                              "Tente de novo quando a SEFAZ responder. Operação abortada!"));
+    }
+    if (!FormaSvc(tela.formaEmissao) && tela.formaEmissao != 4 && tela.formaEmissao != 2) return;
+    // In a contingency mode: the state's own authority is asked; answering
+    // in operation, the person may leave the contingency.
+    RetornoNfe normal = status;
+    if (con.cliente->contingencia()) {
+        con.cliente->setContingencia(false);
+        normal = con.cliente->status();
+        con.cliente->setContingencia(true);
+    }
+    if (normal.comunicou && normal.cStat == 107 &&
+        Sim(UsuarioLogado + QStringLiteral(", a SEFAZ autorizadora voltou a responder, deseja sair da contingência [") +
+                NomeForma(tela) + QStringLiteral("] e emitir esta NF-e na forma Normal?"),
+            QStringLiteral("Responda-me")))
+        MudaFormaEmissao(tela, con, 0, QString());
+}
+
+// ---- one number, one record ------------------------------------------------------------------
+
+// A try of this number in another mode left its record pending: the note in
+// the new mode carries another key, and takes the record's place only once
+// the authority the first try went to says it does not hold it.  Until then
+// the number is not issued again: two notes would carry it.  True when the
+// record is free to be replaced; false when the consultation found the
+// first try decided (recorded by the consultation).
+bool TentativaAnteriorLivre(TelaNfce& tela, ConexaoNfce& con, const QString& chave, int formaAnterior) {
+    const bool svc = con.cliente->contingencia();
+    con.cliente->setContingencia(FormaSvc(formaAnterior));
+    const RetornoNfe c = con.cliente->consulta(chave);
+    con.cliente->setContingencia(svc);
+    tela.resposta = c.comunicou ? c.xmlResposta : c.erro.toUtf8();
+    MostraResposta(tela);
+    // 217: the note is not in the authority's base.
+    if (c.comunicou && c.cStat == 217) {
+        RegistraLog(QStringLiteral("NFE"), QStringLiteral("Nota ") + tela.numeroNF + QStringLiteral(" do movimento ") +
+                                               tela.numeroDocumento + QStringLiteral(": tentativa em ") +
+                                               NomeFormaEmissao(formaAnterior) + QStringLiteral(" (chave ") + chave +
+                                               QStringLiteral(") não consta na SEFAZ, substituída pela emissão em ") +
+                                               NomeForma(tela));
+        return true;
+    }
+    if (c.comunicou && c.cStatProtocolo != 0) return false;
+    const QString porque = (c.comunicou ? QString::number(c.cStat) + QStringLiteral(" - ") + c.xMotivo : c.erro).trimmed();
+    Recusa(UsuarioLogado + QStringLiteral(", a nota número ") + tela.numeroNF + QStringLiteral(" já foi enviada em [") +
+           NomeFormaEmissao(formaAnterior) + QStringLiteral("] com a chave ") + chave +
+           QStringLiteral(" e está pendente de autorização. Para emiti-la em [") + NomeForma(tela) +
+           QStringLiteral("] a SEFAZ precisa confirmar que não recebeu aquela tentativa, e a consulta da chave não "
+                          "respondeu (") +
+           porque + QStringLiteral("). Consulte a nota quando a SEFAZ responder. Operação abortada!"));
+}
 
 // ---- checks made before anything is numbered ------------------------------------------------------
 
@@ -298,8 +441,8 @@ void VerificaFormaEmissao(TelaNfce& tela, ConexaoNfce& con, Emissao55& e) {
     if (!svc.isEmpty()) Recusa(Nick() + svc, QStringLiteral("Atenção"));
     if (!gera)
         Recusa(Nick() + QStringLiteral(", a forma de emissão [") + NomeForma(tela) +
-                   QStringLiteral("] não gera a nota por este sistema; use teNormal, teSCAN (com o serviço ativo), teFSDA "
-                                  "ou SVC. Operação abortada!"),
+                   QStringLiteral("] não gera a nota por este sistema; use Normal, Contingência SCAN (com o serviço ativo), "
+                                  "Contingência FS-DA ou a Contingência SVC do seu estado. Operação abortada!"),
                QStringLiteral("Atenção"));
     if (forma != 0) {
         if (tela.motivoContingencia.trimmed().isEmpty())
@@ -439,7 +582,9 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     const ContextoImpostoNfce k = ContextoImpostos(tela, e.freteCabecalho);
     const bool importacaoDeclarada = (Tipo2(tela) == u"CP" || Tipo2(tela) == u"CC" || Tipo2(tela) == u"EI") && k.estrangeiro;
     int adicoes = 0;
-    const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"));
+    // The company register's "Usar cálculo do ICMS personalizado por CFOP"
+    // is the switch: no screen edits a network row of that name.
+    const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"), tela.empresa);
     const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
     const bool exibeSeriais = ConfigAtiva(QStringLiteral("nfeexibirseriaisitens"));
     const bool normal = tela.nota == NotaNfce::Normal && !tela.devolucao;
@@ -1068,6 +1213,9 @@ void AnexosEmail(const TelaNfce& tela) {
     }
 }
 
+// The note's own key as its record and files name it.
+QString DanfeDaNota(const TelaNfce& tela) { return SoNumeros(tela.emitido.chave) + QStringLiteral("-nfe"); }
+
 void EnviaNormal(TelaNfce& tela, Emissao55& e) {
     const bool normal = tela.nota == NotaNfce::Normal && !tela.devolucao;
     ApagaTodosXml(PastaNfe());
@@ -1082,7 +1230,8 @@ void EnviaNormal(TelaNfce& tela, Emissao55& e) {
     }
     const bool classificada = tela.statusEmissao == u"Autorizado" || tela.statusEmissao == u"Cancelada";
     if (!GravaRetorno(tela, e, classificada)) throw FimAcao{};
-    if (classificada) SalvaBackup(tela.registro.danfe, tela.emitido.xml);
+    if (classificada && !SalvaBackup(DanfeDaNota(tela), tela.emitido.xml))
+        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia da nota não gravada no backup: ") + DanfeDaNota(tela));
     if (!normal && tela.registro.existe()) {
         // Shown by the executor; only a label of the referencing movement,
         // the note itself is recorded above.
@@ -1098,6 +1247,10 @@ void EnviaNormal(TelaNfce& tela, Emissao55& e) {
 void EnviaFsda(TelaNfce& tela, Emissao55& e) {
     const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfe(), QStringLiteral("fsda"));
     QDir().mkpath(pasta);
+    // The movement's record takes this note's key before anything is printed:
+    // a pending try of the number is replaced in its own row, never joined by
+    // a second one.
+    GravaPendente(tela);
     Mensagem(Nick() + QStringLiteral(", Gerado nota em ") +
                  QStringLiteral("FS-DA - Contingência com uso do Formulário de Segurança para impressão de ") +
                  QStringLiteral("Documento Auxiliar do Documento Fiscal eletrônico – FS-DA – é um modelo operacional ") +
@@ -1112,8 +1265,9 @@ void EnviaFsda(TelaNfce& tela, Emissao55& e) {
     Imprime(tela, false);
     tela.statusEmissao = QStringLiteral("FSDA");
     if (!GravaRetorno(tela, e, false)) throw FimAcao{};
-    QFile f(JuntaCaminho(pasta, tela.registro.danfe + QStringLiteral(".xml")));
-    if (f.open(QIODevice::WriteOnly)) f.write(tela.emitido.xml);
+    QFile f(JuntaCaminho(pasta, DanfeDaNota(tela) + QStringLiteral(".xml")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(tela.emitido.xml) != tela.emitido.xml.size())
+        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia FS-DA da nota não gravada: ") + f.fileName());
 }
 
 void EnviaScan(TelaNfce& tela, Emissao55& e) {
@@ -1129,7 +1283,8 @@ void EnviaScan(TelaNfce& tela, Emissao55& e) {
     else
         ConsultarNfce(tela);
     if (classificada) {
-        SalvaBackup(tela.registro.danfe, tela.emitido.xml);
+        if (!SalvaBackup(DanfeDaNota(tela), tela.emitido.xml))
+            RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia da nota não gravada no backup: ") + DanfeDaNota(tela));
         Imprime(tela, false);
     }
     TrataDenegada(tela);
@@ -1144,10 +1299,11 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
     // In SVC every call of the issue, the status first, goes to the state's
     // contingency service.
     con.cliente->setContingencia(FormaSvc(tela.formaEmissao));
+    RetornoNfe status;
     if (!previa) {
         // The authority's status is shown; a failure does not stop the issue.
-        const RetornoNfe r = con.cliente->status();
-        tela.resposta = r.comunicou ? r.xmlResposta : r.erro.toUtf8();
+        status = con.cliente->status();
+        tela.resposta = status.comunicou ? status.xmlResposta : status.erro.toUtf8();
         MostraResposta(tela);
     }
     e.temIbpt = CarregaIbpt(tela, e.ibpt);
@@ -1159,6 +1315,12 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
         return EnviarCartaCorrecaoNfce(tela);
     }
     VerificaFormaEmissao(tela, con, e);
+    if (!previa) {
+        // A mode the question changed is checked as the chosen one was.
+        const int forma = tela.formaEmissao;
+        ConfereServicoDaForma(tela, con, status);
+        if (tela.formaEmissao != forma) VerificaFormaEmissao(tela, con, e);
+    }
     if (tela.nota != NotaNfce::Complementar && ServicosNfce.recarregaNota) ServicosNfce.recarregaNota(tela);
     // An issued note is only printed again.
     bool emitido = false;
@@ -1171,9 +1333,17 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
         const QString chave = SoNumeros(tela.registro.danfe.left(44));
         if (!emitido && tela.registro.existe() && chave.size() == 44) {
             e.pendenteChave = chave;
-            // A note sent without an answer may have been authorised: asked first.
+            // A note sent without an answer may have been authorised: asked
+            // first, where it was sent.
             if (!previa && tela.registro.autorizacao.toLower().contains(u"pendente")) {
-                ConsultarNfce(tela);
+                const int formaAnterior = FormaDaChave(chave);
+                const bool outraForma = formaAnterior != tela.formaEmissao;
+                const bool livre = outraForma && TentativaAnteriorLivre(tela, con, chave, formaAnterior);
+                if (!livre) {
+                    con.cliente->setContingencia(FormaSvc(formaAnterior));
+                    ConsultarNfce(tela);
+                    con.cliente->setContingencia(FormaSvc(tela.formaEmissao));
+                }
                 if (tela.registro.autorizacao.toLower() == u"autorizado") {
                     // Shown by the executor; the note is authorised and recorded
                     // as such, and the next attempt marks the movement again.
@@ -1182,6 +1352,13 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
                     Reimprime(tela);
                     return true;
                 }
+                // Held by the authority in another state (cancelled, denied):
+                // that note is the number's, none is issued again.
+                if (outraForma && !livre)
+                    Recusa(UsuarioLogado + QStringLiteral(", a nota número ") + tela.numeroNF +
+                           QStringLiteral(" enviada em [") + NomeFormaEmissao(formaAnterior) +
+                           QStringLiteral("] consta na SEFAZ como [") + tela.registro.autorizacao +
+                           QStringLiteral("]: ela não é emitida de novo em outra forma. Operação abortada!"));
             }
         }
     }
@@ -1234,6 +1411,8 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
 }  // namespace
 
 bool EmitirNfe(TelaNfce& tela, AcaoNfce acao) {
+    // However the issue ends, the progress the sending showed goes with it.
+    const TrabalhoComProgresso trabalho;
     try {
         const bool ok = Executa(tela, acao);
         // The hand-over number of the note is spent once the issue ran to its end.

@@ -172,18 +172,25 @@ bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
             nota.r.RdDevolucao = true;
             if (nota.ganchos.devolucaoHabilitada) nota.ganchos.devolucaoHabilitada();
         };
+        if (nota.ganchos.escolheContingencia) ServicosNfce.escolheContingencia = nota.ganchos.escolheContingencia;
     }
     if (!nota.nfce())
         ServicosNfce.recarregaNota = [&nota](TelaNfce& tela) {
             if (!nota.Danfe.ativo() || nota.Danfe.vazio()) return;
             nota.RecarregarNotaFiscal();
-            // What the command itself decided stays: the kind of note and the
-            // authority's status answer.
+            // What the command itself decided stays: the kind of note, the
+            // authority's status answer and the emission mode the person
+            // chose when the authority did not answer, with its reason and start.
             const NotaNfce tipo = tela.nota;
             const QByteArray resposta = tela.resposta;
+            const int forma = tela.formaEmissao;
+            const QString motivo = tela.motivoContingencia, inicio = tela.dataHoraContingencia;
             tela = TelaDaNota(nota);
             tela.nota = tipo;
             tela.resposta = resposta;
+            tela.formaEmissao = forma;
+            tela.motivoContingencia = motivo;
+            tela.dataHoraContingencia = inicio;
         };
     const bool ok = nota.nfce() ? EmitirNfce(t, acao) : EmitirNfe(t, acao);
     ServicosNfce = antes;

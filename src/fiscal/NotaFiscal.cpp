@@ -65,6 +65,14 @@ bool EmLista(const QString& item, const QString& lista) {
     return !item.isEmpty() && lista.split(u',').contains(item, Qt::CaseInsensitive);
 }
 
+// The register the loading offered could not be opened: the note screen
+// stays, so the person is not sent away to correct something nothing showed.
+void CadastroNaoAberto(const QString& quem) {
+    MostraMensagem(UsuarioLogado + QStringLiteral(", não foi possível abrir o cadastro do ") + quem +
+                       QStringLiteral(", corrija-o pelo menu e volte a abrir a nota !!!"),
+                   {.titulo = QStringLiteral("Atenção")});
+}
+
 }  // namespace
 
 // ---- the component ---------------------------------------------------------------------
@@ -450,6 +458,16 @@ const QList<CampoRegistroNota>& CamposDestinatarioNota() {
     return l;
 }
 
+const QList<CampoRegistroNota>& CamposOperacaoNfe() {
+    using R = RegistroNotaFiscal;
+    static const QList<CampoRegistroNota> l{
+        {"EdtDataSaida", "Data de saída", &R::EdtDataSaida},
+        {"EdtHoraSaida", "Hora de saída", &R::EdtHoraSaida},
+        {"EdtDestIdDest", "Destino da operação (ID Dest)", &R::EdtDestIdDest},
+        {"EdtClienteInscricao", "Inscrição Estadual", &R::EdtClienteInscricao}};
+    return l;
+}
+
 void NotaFiscal::RecarregarNotaFiscal() {
     if (!Danfe.ativo() || Danfe.vazio()) return;
     // What the user corrected on the data pages is the note's, not the
@@ -476,10 +494,11 @@ void NotaFiscal::RecarregarNotaFiscal() {
     // on what was loaded all the same.
     static_cast<void>(MostrarNotaFiscal(a));
     if (r.EdtNumeroDocumento != antes.EdtNumeroDocumento || r.EdtEmpresa != antes.EdtEmpresa) return;
-    for (const QList<CampoRegistroNota>* lista : {&CamposEmitenteNota(), &CamposDestinatarioNota()})
+    for (const QList<CampoRegistroNota>* lista : {&CamposEmitenteNota(), &CamposDestinatarioNota(), &CamposOperacaoNfe()})
         for (const CampoRegistroNota& c : *lista)
             if (antes.digitados.contains(QString::fromLatin1(c.nome))) r.*c.membro = antes.*c.membro;
     if (antes.digitados.contains(QStringLiteral("MemoObservacao"))) r.MemoObservacao = antes.MemoObservacao;
+    if (antes.digitados.contains(QStringLiteral("CkConsumidorFinal"))) r.CkConsumidorFinal = antes.CkConsumidorFinal;
     r.digitados = antes.digitados;
 }
 
@@ -596,7 +615,13 @@ bool NotaFiscal::VerificaCadastros() {
     if (memo.contains(u"destinatário") &&
         Pergunta(UsuarioLogado + QStringLiteral(", foi encontrado problemas no cadastro do destinatário, ") +
                  QStringLiteral("deseja abrir o cadastro para realizar as devidas alterações ?"))) {
-        if (AbreCadastroGancho) AbreCadastroGancho(QStringLiteral("TVidaCliente"), {r.EdtClienteBase, r.EdtEmpresa, QString(), QStringLiteral("C")});
+        // The desk takes the register kind ("C": customers) after two spare texts.
+        if (!AbreCadastroGancho ||
+            !AbreCadastroGancho(QStringLiteral("TVidaCliente"),
+                                {r.EdtClienteBase, r.EdtEmpresa, QString(), QString(), QStringLiteral("C")})) {
+            CadastroNaoAberto(QStringLiteral("destinatário"));
+            return ok;
+        }
         MostraMensagem(UsuarioLogado + QStringLiteral(", é necessário fechar a tela da nota e logo após volte a abrir!"),
                        {.titulo = QStringLiteral("Atenção")});
         fechouTela_ = true;
@@ -606,7 +631,10 @@ bool NotaFiscal::VerificaCadastros() {
     if (memo.contains(u"EMITENTE") && TemDireito(QStringLiteral("EmpresaVer")) &&
         Pergunta(UsuarioLogado + QStringLiteral(", foi encontrado problemas no cadastro do emitente[") + r.EdtEmpresa +
                  QStringLiteral("], ") + QStringLiteral("deseja abrir o cadastro para realizar as devidas alterações ?"))) {
-        if (AbreCadastroGancho) AbreCadastroGancho(QStringLiteral("TTabelaEmpresa"), {});
+        if (!AbreCadastroGancho || !AbreCadastroGancho(QStringLiteral("TTabelaEmpresa"), {})) {
+            CadastroNaoAberto(QStringLiteral("emitente"));
+            return ok;
+        }
         fechouTela_ = true;
         if (ganchos.fechar) ganchos.fechar();
         return false;

@@ -118,6 +118,10 @@ struct CampoRegistroNota {
 };
 const QList<CampoRegistroNota>& CamposEmitenteNota();
 const QList<CampoRegistroNota>& CamposDestinatarioNota();
+// NF-e: the texts of the note's operation and recipient the loading fills
+// and the person may correct (exit date and time, destination, the
+// recipient's state registration); with them goes CkConsumidorFinal.
+const QList<CampoRegistroNota>& CamposOperacaoNfe();
 
 // The entry's arguments, in their order (the command-line start passes its
 // first thirteen values as the second to the fourteenth).
@@ -169,6 +173,9 @@ struct GanchosNotaFiscal {
     std::function<void()> abreAutorizados;
     std::function<void()> abreCartaCorrecao;
     std::function<void()> abreResponsavelTecnico;
+    // NF-e: the contingency question when the authority does not answer
+    // (ServicosTelaNfce::escolheContingencia).
+    std::function<int(const QString& pergunta, const QList<int>& formas, QString& motivo)> escolheContingencia;
     // Prints a loaded document (preview when asked); false when nothing printed.
     std::function<bool(const nfe::Documento&, const NotaComponente&, const QString& protocolo)> imprimir;
 };
@@ -179,8 +186,10 @@ class NotaFiscal;
 // (`frete` false: weights) and after the recipient (`frete` true: freight).
 inline std::function<void(NotaFiscal&, bool frete)> TransporteNotaGancho;
 // Opens a register the loading offers to correct ("TVidaCliente" with the
-// recipient, company and kind; "TTabelaEmpresa"), through the form registry.
-inline std::function<void(const QString& classe, const QStringList& argumentos)> AbreCadastroGancho;
+// desk's arguments: recipient, company, two spare texts and the kind;
+// "TTabelaEmpresa"), through the form registry.  False when no register
+// could be opened.  Set at start-up.
+inline std::function<bool(const QString& classe, const QStringList& argumentos)> AbreCadastroGancho;
 
 class NotaFiscal {
 public:

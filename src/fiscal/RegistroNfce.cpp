@@ -242,6 +242,11 @@ ConexaoNfce& ConexaoAtualNfce(const QString& empresa, TelaFiscal tela) {
     // for every call: the notes it authorised are known there only.
     c->cliente->setContingencia(tela == TelaFiscal::Nfe && FormaSvc(c->config.formaEmissao));
     c->cliente->setConexao(ConexaoFiscal(c->config, c->certificado));
+    // The NF-e's settings say how a batch taken for later processing is
+    // asked for again; the NFC-e is answered at once.
+    if (tela == TelaFiscal::Nfe)
+        c->cliente->setEsperaRecibo({c->config.aguardarMs, c->config.numeroTentativas, c->config.intervaloMs, c->config.ajustarAut},
+                                    EsperaMilissegundos);
     ConexaoGuardada[i] = std::move(c);
     EmpresaGuardada[i] = empresa;
     return *ConexaoGuardada[i];

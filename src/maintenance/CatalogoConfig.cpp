@@ -589,6 +589,7 @@ const char16_t* const Linhas[] = {
     u"Grade|configgeral|titulograde2|T|Titulo da descrição 2 da grade||",
     // Contagem de estoque (this workstation)
     u"Contagem de estoque|configgrl|minutosautocontagem|T|Tempo em minutos para contagem de estoque automática - 5 min mínimo||",
+    u"Movimentação de Estoque|configgeral|nomemovimentoextra1|T|Nome Campo Extra 1||",
     u"Movimentação de Estoque|configgeral|nomemovimentoextra2|T|Nome Campo Extra 2||",
     u"Movimentação de Estoque|configgeral|nomemovimentoextra3|T|Nome Campo Extra 3||",
     // Estoque (Cadastro de Estoque)

@@ -33,6 +33,7 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
+#include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
 #include "schema/CarregaConfiguracao.h"
@@ -132,6 +133,13 @@ private:
 };
 
 }  // namespace
+
+FalhaChaveNota ConfereChaveNota(const QString& chave) {
+    if (chave.isEmpty()) return FalhaChaveNota::Nenhuma;
+    if (SoNumeros(chave) != chave) return FalhaChaveNota::Letras;
+    if (chave.size() != 44) return FalhaChaveNota::Tamanho;
+    return ChaveAcessoValida(chave) ? FalhaChaveNota::Nenhuma : FalhaChaveNota::Digito;
+}
 
 TEstoqueArq::TEstoqueArq()
     : Venda(&FormProceda->ZelvarRede, QStringLiteral("Venda")),
@@ -427,6 +435,19 @@ void TEstoqueArq::ScrollVenda() {
 
 // ---- save ---------------------------------------------------------------------------------
 
+bool TEstoqueArq::NumeroDaEmissaoPropria(Conexao& rede, bool novo, const QString& nf) const {
+    if (novo) return false;
+    Consulta g(&rede);
+    if (!AbreSql(g, rede, QStringLiteral("select nf,tiponota from ") + tipo_.TabelaMovimento + QStringLiteral(" where recno=") +
+                              Aspas(TextoCampo(Venda, u"recno"))) ||
+        !g.ativo() || g.vazio())
+        return false;
+    // The same number however it is written ("1" or "000001").
+    const auto numero = [](const QString& t) { return TextoParaInteiro(SoNumeros(t)); };
+    return g.campo(u"tiponota").comoTexto().trimmed() == u"E" && numero(g.campo(u"nf").comoTexto()) > 0 &&
+           numero(g.campo(u"nf").comoTexto()) == numero(nf);
+}
+
 void TEstoqueArq::VendaBeforePost(Consulta&) {
     // A refused save keeps the document being typed on screen, in edit.
     GravaPorConta(Venda, [this] { return gravaCabecalho(); }, true);
@@ -592,11 +613,19 @@ QString TEstoqueArq::gravaCabecalho() {
         }
     }
     // Access key format
-    if (!chave.isEmpty()) {
-        if (SoNumeros(chave) != chave)
+    switch (ConfereChaveNota(chave)) {
+        case FalhaChaveNota::Nenhuma:
+            break;
+        case FalhaChaveNota::Letras:
             RecusaColuna(tela, QStringLiteral("danfe"), QStringLiteral(", a chave da nota só pode conter números."), Atencao_, Ok, true);
-        if (chave.size() != 44)
+        case FalhaChaveNota::Tamanho:
             RecusaColuna(tela, QStringLiteral("danfe"), QStringLiteral(", a chave da nota tem que ter 44 números."), Atencao_, Ok, true);
+        case FalhaChaveNota::Digito:
+            // A key typed by hand with one digit wrong names no invoice at
+            // the authority: the purchase would carry a key nobody can find.
+            RecusaColuna(tela, QStringLiteral("danfe"),
+                         QStringLiteral(", o dígito verificador da chave da nota não confere, verifique !!!"), Atencao_, Ok,
+                         true);
     }
     // Seller
     const QString vendedor = TextoCampo(Venda, u"vendedor");
@@ -614,8 +643,11 @@ QString TEstoqueArq::gravaCabecalho() {
                      QStringLiteral(", natureza da operação é obrigatório ") +
                          QStringLiteral("deve ser preenchido quando tiver nota fiscal associada, verifique !!!"));
     }
-    // Emission date of an invoice
-    if (!nf.isEmpty() && TextoCampo(Venda, u"emissao").isEmpty())
+    // Emission date of an invoice typed by the person.  A number the
+    // program's own electronic issue wrote stands as written: its date is the
+    // issue's, stamped when the note is authorised or kept offline, and no
+    // one can type it.
+    if (!nf.isEmpty() && TextoCampo(Venda, u"emissao").isEmpty() && !NumeroDaEmissaoPropria(rede, novo, nf))
         RecusaColuna(tela, QStringLiteral("emissao"),
                      QStringLiteral(", esta movimentação tem número de ") +
                          QStringLiteral("nota fiscal portanto é obrigatório definir a data de emissão, ") +

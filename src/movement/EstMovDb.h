@@ -61,6 +61,12 @@ inline bool FreteProprio(const QString& tipoMovimento) {
     return tipoMovimento == QLatin1String("2") || tipoMovimento == QLatin1String("4");
 }
 
+// What is wrong with the access key typed on a header (a third party's
+// invoice): the save's checks in their order, which the screen also tells as
+// the key is typed.  An empty key is none of them.
+enum class FalhaChaveNota { Nenhuma, Letras, Tamanho, Digito };
+FalhaChaveNota ConfereChaveNota(const QString& chave);
+
 class TEstoqueArq {
 public:
     TEstoqueArq();
@@ -318,6 +324,9 @@ public:
 private:
     void ligaEventos();
     QString gravaCabecalho();
+    // The saved header (not a new one) carries `nf` as the program's own
+    // electronic issue numbered it (`tiponota` "E").
+    bool NumeroDaEmissaoPropria(Conexao& rede, bool novo, const QString& nf) const;
     std::optional<ClienteDaVenda> clienteDaVenda_;
     // The price level (NivelPrecoAtual) the header's customer entry took
     // from that customer's row.

@@ -800,6 +800,11 @@ bool LeTributo(const QString& resposta, QString* reducao, QString* aliquota) {
     return true;
 }
 
+bool ProdutoCobraIcms(const QString& cobrarIcms, const QString& cobrarIcmsSN, const QString& tributariaSimples) {
+    return tributariaSimples.trimmed().isEmpty() ? cobrarIcms.trimmed().toUpper() == u"T"
+                                                 : cobrarIcmsSN.trimmed().toUpper() == u"T";
+}
+
 void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mensagens, bool icmsVisivel,
                         Consulta& linha, const QString& nomeTipo, const QString& cliente) {
     if (!icmsVisivel) return;
@@ -932,8 +937,8 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
             if (cobraSt && TextoParaFloat(ST) == 0) ST = uf.icmsSt;
             if (!orcamento) LP = uf.margem;
         }
-        const bool cobraIcms = (campos::T(produto, u"CobrarIcms") == QLatin1String("T") && simplesCodigo.isEmpty()) ||
-                               (campos::T(produto, u"CobrarIcmsSN") == QLatin1String("T") && !simplesCodigo.isEmpty());
+        const bool cobraIcms =
+            ProdutoCobraIcms(campos::T(produto, u"CobrarIcms"), campos::T(produto, u"CobrarIcmsSN"), simplesCodigo);
         if (produtoExiste && cobraIcms) {
             MVA = campos::T(produto, u"mva");
             R = campos::T(produto, u"icms");
@@ -987,8 +992,8 @@ bool AtualizarTributacaoItens(const QString& empresa, const QString& numero) {
         return !LeituraFalhou(linhas);
     for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
         Consulta p(&rede());
-        if (!abre(p, QStringLiteral("select tributaria,tributariaconsumidor,ClassificacaoFiscal,natureza,reducaobase,icms "
-                                    "from estoque where codigo=") +
+        if (!abre(p, QStringLiteral("select tributaria,tributariaconsumidor,ClassificacaoFiscal,natureza,reducaobase,icms,"
+                                    "CobrarIcms,CobrarIcmsSN,tributariasimples from estoque where codigo=") +
                          Aspas(campos::T(linhas, u"codigo")) + QStringLiteral(" and empresa=") + Aspas(campos::T(linhas, u"empresa")))) {
             if (LeituraFalhou(p)) return false;
             continue;
@@ -996,13 +1001,21 @@ bool AtualizarTributacaoItens(const QString& empresa, const QString& numero) {
         const QString codigo = campos::T(p, u"tributariaconsumidor").isEmpty() ? campos::T(p, u"tributaria") : campos::T(p, u"tributariaconsumidor");
         const QString ncm = campos::T(p, u"ClassificacaoFiscal");
         const QString natureza = ConfigGlobal.usocfopitemcaixa ? campos::T(p, u"natureza") : QString();
-        double RB = N(p, u"reducaobase"), R = N(p, u"icms");
+        // The product's own rate stands only for a product charged ICMS, as
+        // when the line was entered: a product whose switch is off is not
+        // charged through the back door of this refresh.
+        const bool cobra = ProdutoCobraIcms(campos::T(p, u"CobrarIcms"), campos::T(p, u"CobrarIcmsSN"),
+                                            campos::T(p, u"tributariasimples"));
+        double RB = N(p, u"reducaobase"), R = cobra ? N(p, u"icms") : 0;
         Consulta t(&rede());
         const bool daEmpresa = abre(t, QStringLiteral("select icms,reducao from tributo where empresa=") + Aspas(empresa) +
                                            QStringLiteral(" and codigo=") + Aspas(codigo));
         if (!daEmpresa && LeituraFalhou(t)) return false;
         if (daEmpresa || abre(t, QStringLiteral("select icms,reducao from tributo where codigo=") + Aspas(codigo))) {
-            R = N(t, u"icms");
+            // A tax code without a rate (the shipped "000" row has none) does
+            // not wipe out the product's: the line would go out "taxed in
+            // full" at nothing.
+            if (N(t, u"icms") > 0) R = N(t, u"icms");
             RB = N(t, u"reducao");
         } else if (LeituraFalhou(t)) {
             // The product's own rate would stand for the tax code's.

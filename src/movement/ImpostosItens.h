@@ -70,6 +70,12 @@ QString BuscarTributo(const QString& empresa, const QString& codigo);
 // The reduction and the rate of an answer of BuscarTributo; false for "[-](-)".
 bool LeTributo(const QString& resposta, QString* reducao, QString* aliquota);
 
+// Whether the product is charged ICMS, by its switches: "Cobrar ICMS"
+// (`CobrarIcms`) for a product without a Simples Nacional code, "Cobrar ICMS
+// Simples Nacional" (`CobrarIcmsSN`) for one with it (`tributariasimples`).
+// Only then does a line take the product's own rate.
+bool ProdutoCobraIcms(const QString& cobrarIcms, const QString& cobrarIcmsSN, const QString& tributariaSimples);
+
 // Sets IcmsSubstituicao, LucroPresumido, Icms, mva and ReducaoBase of the
 // current line (in edit) from the product, its tax code and the states of
 // the partner and of the company; FormProceda->PrecoCliente receives the
@@ -82,8 +88,10 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
 QString TextoImpostosNaoCalculados(const QString& numero);
 
 // Brings the rate, tax code, CFOP, NCM and base reduction of every line of a
-// sale in line with the product and its tax code.  False when a read or a
-// write failed.
+// sale in line with the product and its tax code.  The rate is the tax
+// code's when the code's row holds one, else the product's own when the
+// product is charged ICMS (ProdutoCobraIcms), else 0.  False when a read or
+// a write failed.
 [[nodiscard]] bool AtualizarTributacaoItens(const QString& empresa, const QString& numero);
 
 // The tax type, DIFAL and PIS/COFINS data of one line.  The kind chooses the

@@ -206,3 +206,10 @@ private:
     bool paginaUnidadeMarcada_ = false, paginaPrecoHoraMarcada_ = false;
     QHash<QString, QString> cacheTributo_;
 };
+
+// The warning of a product saved with an ICMS rate and a tax code that
+// declares its own ICMS charged (CstCobraIcmsProprio) while the switch that
+// lets its lines take the rate is off (ProdutoCobraIcms): its lines would go
+// out at 0 and its notes be refused.  The text follows the nickname; empty
+// when there is nothing to tell.
+QString AvisoIcmsNaoCobrado(const Consulta& produto);

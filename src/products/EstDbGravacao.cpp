@@ -64,7 +64,12 @@ struct CopiaOferecida {
 
 void TEstoqueArquivos::EstoqueBeforePost() {
     validaAntesGravar();
+    // Read from the row before the save: the dataset is refreshed after it.
+    const QString aviso = AvisoIcmsNaoCobrado(Estoque);
     const QString recno = Gravar();
+    // The row is saved as typed; the person is told why its sales would go
+    // out without ICMS.  Shown after the unit of work, never inside it.
+    if (!aviso.isEmpty()) Mensagem(UsuarioLogado + aviso, TituloAtencao, QStringLiteral("OK"), 0, CorAmarela);
     // The row is written: the dataset's own post must not run.
     Estoque.cancela();
     if (Estoque.ativo() && !Estoque.sql().isEmpty()) {

@@ -1,6 +1,8 @@
 // The checks of a product row before it is saved, in their fixed order: the
 // user sees the first that fails, fixes it and saves again.  A refusal leaves
 // the row in insert or edit mode with the user's values.
+#include "common/VerificacoesNegocio.h"
+#include "core/Dinheiro.h"
 #include "core/Validacoes.h"
 #include "movement/ImpostosItens.h"
 #include "platform/db/Citacao.h"
@@ -262,4 +264,23 @@ void TEstoqueArquivos::validaAntesGravar() {
         if (tela.SelecionaColuna) tela.SelecionaColuna(QStringLiteral("codigo"));
         AbortaSilenciosamente();
     }
+}
+
+QString AvisoIcmsNaoCobrado(const Consulta& e) {
+    const double icms = Numero(e, u"icms");
+    const QString simples = Aparado(e, u"tributariasimples");
+    if (icms <= 0 || ProdutoCobraIcms(Texto(e, u"cobraricms"), Texto(e, u"cobraricmssn"), simples)) return {};
+    // The codes a sale's line may take: the normal regime's, the consumer's
+    // and, with a Simples Nacional code, that one.
+    QString codigo;
+    for (const char16_t* coluna : {u"tributariasimples", u"tributaria", u"tributariaconsumidor"})
+        if (codigo.isEmpty() && CstCobraIcmsProprio(Aparado(e, coluna))) codigo = Aparado(e, coluna);
+    if (codigo.isEmpty()) return {};
+    const QString chave = simples.isEmpty() ? QStringLiteral("Cobrar ICMS") : QStringLiteral("Cobrar ICMS Simples Nacional");
+    return QStringLiteral(", o produto [") + Aparado(e, u"codigo") + QStringLiteral("] foi gravado com ICMS de ") +
+           Dinheiro::deDouble(icms).texto(2) + QStringLiteral("% e situação tributária [") + codigo +
+           QStringLiteral("], que é tributada, mas com a opção \"") + chave +
+           QStringLiteral("\" desmarcada: nas vendas o item entra sem ICMS e a nota fiscal é recusada. Se o produto é "
+                          "tributado, marque \"") +
+           chave + QStringLiteral("\" na aba \"") + PaginasEstoque::Fiscal + QStringLiteral("\" e grave de novo.");
 }

@@ -97,9 +97,15 @@ void SetConfiguracaoLocal() {
     c.IntervaloContagemEstoque = minutos > 0 ? int(minutos * 60000) : 0;
     c.SmsQtCaracter = TextoParaInteiro(V(g, "smsqtcaracter")) == 0 ? QStringLiteral("160") : V(g, "smsqtcaracter");
     c.UltimoBackup = V(g, "UltimoBackup");
-    c.BackupProgramado = V(g, "BackupProgramado");
+    // The configuration editor takes no time whose hour reads as zero (it
+    // clears the setting instead); a "00:00:00" left by an older database
+    // means no schedule too, not a backup at the first tick of every day.
+    c.BackupProgramado = V(g, "BackupProgramado").trimmed();
+    if (c.BackupProgramado.left(2).toInt() == 0) c.BackupProgramado.clear();
     c.TextoBackupProgramado = QStringLiteral("( Backup Programado ") + c.BackupProgramado + QStringLiteral(" ) ");
     UltimoBackup = c.UltimoBackup;
+    // The heartbeat's scheduled backup runs on this time.
+    HoraBackupProgramado = c.BackupProgramado;
     c.numeracaomultiempresa = ativa("numeracaomultiempresa");
     c.obrigatoriolancarserial = ativa("obrigatoriolancarserial");
     c.recebermensagemexisteboleto = ativa("recebermensagemexisteboleto");

@@ -219,6 +219,32 @@ QStringList SementesBanco() {
     return s;
 }
 
+// The banks whose boletos and remittance files the program makes and the
+// first list above lacks.  A database of any age gets each one it has no row
+// of, by code or by name, so that an account can name it without typing the
+// bank in by hand.  A row a shop typed itself keeps what it holds, but one
+// typed with the bank's name and no code gets the code the run knows the
+// bank by.
+QStringList BancosCobrancaAusentes() {
+    const char* const bancos[][2] = {
+        {"004", "BANCO DO NORDESTE"}, {"021", "BANESTES"}, {"041", "BANRISUL"}, {"070", "BRB"},
+        {"389", "MERCANTIL DO BRASIL"}, {"748", "SICREDI"}, {"756", "SICOOB"}};
+    QStringList s;
+    for (const auto& b : bancos) {
+        const QString codigo = CitaTextoSql(QString::fromUtf8(b[0])), descricao = CitaTextoSql(QString::fromUtf8(b[1]));
+        s << QStringLiteral("insert into banco (codigo,descricao,EmitirLocal,Instrucao,ChequeValorTop,ChequeValorLeft,"
+                            "ChequeExtensoTop,ChequeExtensoLeft,ChequeNominalTop,ChequeNominalLeft,ChequeCidadeTop,"
+                            "ChequeCidadeLeft,ChequeDiaTop,ChequeDiaLeft,ChequeMesTop,ChequeMesLeft,ChequeAnoTop,"
+                            "ChequeAnoLeft,ChequeExtenso2Top,ChequeExtenso2Left) select %1,%2,'F','',"
+                            "14,516,48,74,122,27,188,257,126,133,189,508,188,622,70,74 from dual where not exists "
+                            "(select recno from banco where codigo=%1 or descricao=%2)")
+                 .arg(codigo, descricao);
+        s << QStringLiteral("update banco set codigo=%1 where descricao=%2 and (codigo is null or codigo='')")
+                 .arg(codigo, descricao);
+    }
+    return s;
+}
+
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     {
@@ -323,6 +349,7 @@ std::vector<DeclaracaoTabela> Monta() {
     {
         auto d = DeclaracaoRede("banco", Colunas_banco, {IndiceDe("Codigo", "Codigo"), IndiceDe("BancoDescricao", "descricao")});
         d.sementes = SementesBanco();
+        d.reparos = BancosCobrancaAusentes();
         v.push_back(std::move(d));
     }
     v.push_back(DeclaracaoRede("bordero", Colunas_bordero, {IndiceDe("EmpDoc", "Empresa, Documento")}));

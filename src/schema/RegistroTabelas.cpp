@@ -136,7 +136,8 @@ void RegistroTabelas() {
     "dsknuvmodulo homologada versao beta manual util treinamento implantacaoprova "
     "implantacaoandamento implantacaotreinamento "
     "projetoetapa projetoocorrencia projetotabtipo projetotaborigem scrum scrumetapa "
-    "scrumandamento scrumteam ictarefa icexecutado icemlv rotina ");
+    "scrumandamento scrumteam ictarefa icexecutado icemlv rotina "
+    "perfilgrupo perfilbase perfilbanconome perfilbancostr ");
     Maquina = Separa(
     "loc\\ondrelalerta loc\\impdup loc\\ajuste loc\\ajustepreco loc\\cfbalcao loc\\itbalcao "
     "loc\\dadosnf loc\\petservico loc\\itpet loc\\movtanque loc\\empresaftp loc\\impcarne "

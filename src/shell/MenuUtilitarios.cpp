@@ -137,8 +137,7 @@ void CargaServidorClick(TFrameMenu& frame, TImageGen*) {
              &resposta);
     if (resposta != u"SIM") return;
     RegistraLog(QStringLiteral("Carga servidor manual"), QString());
-    const bool carregou = CargaServidorGancho ? CargaServidorGancho(ConfigGlobal.TabelasCargaServidor)
-                                              : CargaServidor(ConfigGlobal.TabelasCargaServidor);
+    const bool carregou = CargaServidor(ConfigGlobal.TabelasCargaServidor);
     // The load is done; a date not written (shown by the executor) only
     // shows an older last load.
     if (carregou)

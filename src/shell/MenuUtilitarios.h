@@ -30,9 +30,6 @@ inline const QString DicaBotaoSemConfiguracao =
 // interpreted), without waiting.  False when empty or when it did not start.
 bool IniciaComandoUsuario(const QString& comando);
 
-// Replaces the replication load's own work (CargaServidor, loading the
-// server's tables into this workstation) for tests.  Answers success.
-inline std::function<bool(const QString& tabelas)> CargaServidorGancho;
 // The access test of the load: the peer of `ipsincronia` answers with a row
 // of `cliente`.  Replaceable for tests.
 inline std::function<bool(QString* ipServidor)> TestaAcessoReplicacaoGancho;

@@ -4,6 +4,7 @@
 #include "common/VerificacaoFiscal.h"
 #include "common/Sessao.h"
 #include "core/EscolhePreco.h"
+#include "core/Globais.h"
 #include "core/Servicos.h"
 #include "core/Variaveis.h"
 #include "core/ClientesPotenciais.h"
@@ -29,6 +30,7 @@
 #include "finance/telas/BoletoBancario.h"
 #include "finance/telas/ImpressaoBoletos.h"
 #include "fiscal/EmissaoNfe.h"
+#include "fiscal/NotaFiscal.h"
 #include "finance/telas/Cobranca.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
@@ -103,6 +105,17 @@ void RegistraTelasDasAreas() {
     // An entry's service invoice starts as a service order of the movement area.
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
+    // The NF-e loading offers the recipient's account desk or the company
+    // register when their data are incomplete.
+    fiscal::AbreCadastroGancho = [](const QString& classe, const QStringList& argumentos) {
+        if (!FormularioRegistrado(classe)) return false;
+        if (classe == u"TVidaCliente") {
+            AbreEntrada(classe, PedidoEntrada{QStringLiteral("VidaMostrar"), argumentos, true});
+        } else if (!FormAbertoNome(NomeComponenteFormulario(classe), 0, true)) {
+            AbreEntrada(classe, QStringLiteral("Show"), argumentos, true);
+        }
+        return true;
+    };
     RegistraTelasNfse();
     RegistraTelasTransporte();
     RegistraTelaNotaEntradaXml();
@@ -120,6 +133,11 @@ void RegistraTelasDasAreas() {
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
     RegistraTelasProdutos();
+    // The information window starts from the counter customer's price level.
+    PrecoClienteGancho = [](const QString& cliente) {
+        FormaPagamentoCliente(cliente);
+        return NivelPrecoAtual;
+    };
     // The price choosers name the sale levels as the configuration does.
     NomesPrecoGancho = [] {
         return std::array<QString, 4>{ConfigGlobal.NomePrecoVenda, ConfigGlobal.NomePrecoPromocao, ConfigGlobal.NomePrecoRevenda,

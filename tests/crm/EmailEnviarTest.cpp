@@ -7,6 +7,7 @@
 #include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
 #include "support/PastaTeste.h"
+#include "support/ServidorLoopback.h"
 #include "support/SinkSmtp.h"
 
 #include <QApplication>
@@ -210,6 +211,51 @@ TEST_F(EmailEnviar, ImmediateModeSendsWithTheGivenAccountWhichSignsUntilTheNextL
     EXPECT_TRUE(sink.mensagens().first().contains("Segue o documento"));
     EXPECT_EQ(Rede(QStringLiteral("select concat_ws('|',numero,destino,assunto) from email")),
               QStringList{"NS-00000003/24|tomador@cliente.com|Nota de serviço"});
+}
+
+// A typed message (a prospect's reply) that the server does not take is
+// told on the screen and stays in the window, destination, subject and
+// body as typed, to be sent again; sent, the window goes.
+TEST_F(EmailEnviar, AFailedSendIsToldAndTheMessageStaysToBeSentAgain) {
+    SinkSmtp sink;
+    if (!sink.ok()) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+    AssinaturaEmail = QStringLiteral("ana@loja.com.br");
+    Sql(QStringLiteral("update configgeral set emailporta='%1'").arg(PortaFechada()));
+    proceda->MemoDescricao = QStringLiteral("Segue a proposta.");
+    QPointer<TFormEmailEnviar> f = new TFormEmailEnviar;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->EdDestino->setPlainText(QStringLiteral("bar@abril.com.br"));
+    f->Assunto->setText(QStringLiteral("(Retorno) BAR D'ABRIL"));
+    f->CriarEmail(QStringLiteral("Direto"), QStringLiteral("ANA"), QStringLiteral("BAR D'ABRIL"), false);
+    f->show();
+    const QString corpo = f->MemoEmail->toPlainText();
+    ASSERT_TRUE(corpo.contains(QStringLiteral("Segue a proposta.")));
+    f->BtSiga->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(f && f->isVisible()) << "the window closed on a failed send";
+    ASSERT_EQ(apresentador.pedidos().size(), 1);
+    EXPECT_TRUE(apresentador.pedidos()[0].texto.startsWith(QStringLiteral("ANA, o e-mail não foi enviado (")))
+        << apresentador.pedidos()[0].texto.toStdString();
+    EXPECT_TRUE(apresentador.pedidos()[0].texto.endsWith(QStringLiteral("envie de novo !!!")));
+    EXPECT_EQ(f->EdDestino->toPlainText(), QStringLiteral("bar@abril.com.br"));
+    EXPECT_EQ(f->Assunto->text(), QStringLiteral("(Retorno) BAR D'ABRIL"));
+    EXPECT_EQ(f->MemoEmail->toPlainText(), corpo);
+    EXPECT_EQ(Conta(QStringLiteral("email")), 0);
+    f->resize(1000, 700);
+    SalvaCaptura(f, QStringLiteral("email-nao-enviado"));
+
+    // The server back: the same window sends it, records it and closes.
+    Sql(QStringLiteral("update configgeral set emailporta='%1'").arg(sink.porta()));
+    f->AssimilaConfigEmail();
+    apresentador.limpa();
+    f->BtSiga->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(apresentador.pedidos().isEmpty()) << apresentador.textos().join(u'|').toStdString();
+    EXPECT_EQ(sink.mensagens().size(), 1);
+    EXPECT_EQ(Rede(QStringLiteral("select concat(destino,'|',corpo like '%Segue a proposta.%') from email")),
+              QStringList{QStringLiteral("bar@abril.com.br|1")});
+    EXPECT_TRUE(!f || !f->isVisible());
+    delete f.data();
 }
 
 TEST_F(EmailEnviar, DirectModeBuildsTheOneParagraphMessage) {

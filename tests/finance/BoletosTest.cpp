@@ -294,14 +294,63 @@ TEST_F(EmissaoBoletosTeste, AWalletWhoseBarcodeIsNotBuiltIsRefusedBeforeAnyNumbe
     // the bank's code with Itaú's check digit, not the barcode's currency
     EXPECT_EQ(trabalhos_[0].boletos[0].codigoBanco, QStringLiteral("341-7"));
     // The agency typed without its "-" reads as no agency at all: the slip
-    // is refused with the reason, not drawn with agency 0000.
+    // is refused with that reason, not drawn with agency 0000.
     banco().executa(QStringLiteral("update conta set Agencia='0057' where ClienteConta='IT'"));
     apresentador_.limpa();
     trabalhos_.clear();
     EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()));
     ASSERT_EQ(apresentador_.pedidos().size(), 1);
-    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("agência de 4"))) << apresentador_.pedidos()[0].texto.toStdString();
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("a agência 0057 está sem o \"-\"")))
+        << apresentador_.pedidos()[0].texto.toStdString();
     EXPECT_TRUE(trabalhos_.empty());
+}
+
+// An agency typed without its "-" and digit is no agency to the register:
+// the refusal says so, with what to type, instead of asking for the four
+// digits the person did type.  Another refusal of the same account keeps
+// its own reason.
+TEST_F(EmissaoBoletosTeste, AnAgencyTypedWithoutItsDigitIsNamedAsTheCause) {
+    contasBanrisulNordeste();
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('748','SICREDI'), ('341','ITAU')"));
+    banco().executa(QStringLiteral(
+        "insert into conta (ClienteConta, NomeBanco, NomeCedente, Agencia, NumeroConta, CodigoCedente, Empresa, Carteira,"
+        " NossoNumero) values ('SIC', 'SICREDI', 'LOJA', '0165-02', '12345-6', '12345', 'MATRIZ', '1', '5'),"
+        " ('IT', 'ITAU', 'LOJA', '0057-0', '12345-7', '', 'MATRIZ', '109', '5')"));
+    const struct {
+        const char* conta;
+        const char* agencia;
+        const char* carteira;  // empty: the account's own
+        const char* esperado;
+    } casos[] = {
+        {"BANRI", "1102", "",
+         "ANA, a agência 1102 está sem o \"-\" e o dígito, e sem o \"-\" o número da agência não é lido: no cadastro "
+         "da conta digite 1102-<dígito>, ou 1102- quando a agência não tem dígito (conta BANRI). Nenhum boleto foi gerado."},
+        {"SIC", "0165", "",
+         "ANA, a agência 0165 está sem o \"-\" e o posto, e sem o \"-\" o número da agência não é lido: no cadastro "
+         "da conta digite 0165-<posto> (conta SIC). Nenhum boleto foi gerado."},
+        {"IT", "0057", "", "a agência 0057 está sem o \"-\" e o dígito"},
+        // the wallet is refused whatever the agency: its reason stands
+        {"IT", "0057", "196", "a carteira 196 do Itaú"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.conta) + " " + c.agencia + " " + c.carteira);
+        banco().executa(QStringLiteral("delete from marcaa0"));
+        banco().executa(QStringLiteral("update conta set Agencia='%1' where ClienteConta='%2'")
+                            .arg(QLatin1String(c.agencia), QLatin1String(c.conta)));
+        if (*c.carteira)
+            banco().executa(QStringLiteral("update conta set Carteira='%1' where ClienteConta='%2'")
+                                .arg(QLatin1String(c.carteira), QLatin1String(c.conta)));
+        const QString antes = nossoNumero(c.conta);
+        apresentador_.limpa();
+        marca(titulo(QStringLiteral("JOAO"), QStringLiteral("AG-1"), QString::fromLatin1(c.conta), 10));
+        EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()));
+        ASSERT_EQ(apresentador_.pedidos().size(), 1);
+        const QString texto = apresentador_.pedidos()[0].texto;
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.esperado))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("agência de 4"))) << texto.toStdString();
+        EXPECT_EQ(nossoNumero(c.conta), antes);
+        EXPECT_TRUE(trabalhos_.empty());
+    }
 }
 
 TEST_F(EmissaoBoletosTeste, NoFlagEmptySetAndRemittanceAreTold) {
@@ -488,8 +537,10 @@ TEST_F(PreparacaoBoletosTeste, RefusalsLeaveTheWorkTableAndNumbersAlone) {
         // A whole entry of the allowed list, not a part of one.
         {"BOLETO BANCARIO", "BB", "BOLETO",
          {QStringLiteral("ANA forma de pagamento BOLETO não autorizada para geração de boleto !!!")}},
+        // a blank form is told as blank, with the forms that are allowed
         {"", "BB", "BOLETO BANCARIO",
-         {QStringLiteral("ANA forma de pagamento  não autorizada para geração de boleto !!!")}},
+         {QStringLiteral("ANA a forma de pagamento da conta a receber está em branco: informe nela uma forma de "
+                         "pagamento autorizada para geração de boleto (BOLETO BANCARIO) !!!")}},
         {"BOLETO VELHO", "BB", "BOLETO BANCARIO",
          {QStringLiteral("ANA forma de pagamento BOLETO VELHO não autorizada para geração de boleto !!!")}},
         {"DINHEIRO", "BB2", "BOLETO BANCARIO",

@@ -172,19 +172,27 @@ TEST_F(AceitacaoNfe, RecusasAntesDoNumeroENumeroTomadoAvisado) {
     }
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
 
-    // A line without CFOP, and the movement's refused for it: the number stays.
+    // A line without CFOP, the movement's refused for it: asked before the
+    // number, so none is spent.
     sql(QStringLiteral("update estoque set ncm='22030000' where codigo='P1'"));
     sql(QStringLiteral("update vendadet set natureza=null, sittrib='000'"));
     respostas_.pedidos.clear();
     responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("NAO"));
+    EXPECT_FALSE(EmitirNfe(tela_));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+    EXPECT_FALSE(respostas_.algumContem(QStringLiteral("ficou reservada"))) << mensagens().toStdString();
+    // Accepted, but the note still refused by the schema once numbered (a
+    // description outside the layout's alphabet): the number stays, told so.
+    respostas_.roteiro.clear();
+    responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("SIM"));
+    sql(QStringLiteral("update vendadet set detalhada='PRODUTO \u2014 P1'"));
     EXPECT_FALSE(EmitirNfe(tela_));
     EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
     EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a NF-e número 000001 ficou reservada para o movimento ") +
                                        tela_.numeroDocumento))
         << mensagens().toStdString();
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
-    respostas_.roteiro.clear();
-    responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("SIM"));
+    sql(QStringLiteral("update vendadet set detalhada='PRODUTO P1'"));
     ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
     EXPECT_EQ(danfeNfe(QStringLiteral("notafiscal")), QStringLiteral("00000001"));
     EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));

@@ -4,6 +4,8 @@
 // of another state, normal regime, one line of CST 00.
 #include "fiscal/AmbienteNfce.h"
 #include "fiscal/EmissaoNfe.h"
+#include "fiscal/NotaFiscal.h"
+#include "support/RegrasAutoridadeTeste.h"
 
 namespace nfe_teste {
 
@@ -27,6 +29,47 @@ inline void TelaNfePadrao(fiscal::TelaNfce& t) {
     t.clientePais = QStringLiteral("BRASIL");
     t.indPres = QStringLiteral("Presencial");
     t.dataEmissao = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// The screen record as the loading fills it, from the fixture's sale.
+inline void CarregaTela(fiscal::NotaFiscal& n, const fiscal::TelaNfce& t) {
+    fiscal::RegistroNotaFiscal& r = n.r;
+    r.EdtNumeroDocumento = t.numeroDocumento;
+    r.EdtEmpresa = t.empresa;
+    r.EdtArquivo = t.arquivo;
+    r.EdtRecno = t.recno;
+    r.EdtMaquina = t.maquina;
+    r.EdtClienteBase = r.EdtClienteFantasia = t.clienteBase;
+    r.EdtCfop = t.cfop;
+    r.EdtDataEmissao = t.dataEmissao;
+    r.edtEmitCNPJ = t.emitCNPJ;
+    r.edtEmitIE = t.emitIE;
+    r.edtEmitRazao = t.emitRazao;
+    r.edtEmitFantasia = t.emitFantasia;
+    r.edtEmitLogradouro = t.emitLogradouro;
+    r.edtEmitNumero = t.emitNumero;
+    r.edtEmitBairro = t.emitBairro;
+    r.edtEmitCodCidade = t.emitCodCidade;
+    r.edtEmitCidade = t.emitCidade;
+    r.edtEmitUF = t.emitUF;
+    r.edtEmitCEP = t.emitCEP;
+    r.edtEmitFone = t.emitFone;
+    r.EdtClienteCnpj = t.clienteCnpj;
+    r.EdtClienteRazaoSocial = t.clienteRazaoSocial;
+    r.EdtClienteInscricao = t.clienteInscricao;
+    r.EdtClienteEndereco = t.clienteEndereco;
+    r.EdtClienteNumero = t.clienteNumero;
+    r.EdtClienteBairro = t.clienteBairro;
+    r.EdtClienteCodigoCidade = t.clienteCodigoCidade;
+    r.EdtClienteCidade = t.clienteCidade;
+    r.EdtClienteUf = t.clienteUf;
+    r.EdtClienteCep = t.clienteCep;
+    r.EdtClientePais = t.clientePais;
+    r.CkConsumidorFinal = false;
+    r.LboxCpjCnpjAutXml = t.autorizadosXml;
+    r.EdtFreteValor = QStringLiteral("0");
+    n.config = fiscal::LerConfiguracao(fiscal::TelaFiscal::Nfe, t.empresa);
+    n.config.crt = t.crt;
 }
 
 class AmbienteNfe : public nfce_teste::AmbienteNfce {
@@ -57,6 +100,19 @@ protected:
         tela_.motivoContingencia = QStringLiteral("Sem acesso ao servico da secretaria");
         tela_.dataHoraContingencia = QDateTime::currentDateTime().addSecs(-600).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+    }
+    // A stand-in of Bahia's virtual contingency service (SVC-RS), where the
+    // settings send the NF-e's SVC-RS calls.
+    void servicoSvcRs(AutoridadeFiscalTeste& svc) {
+        RegrasAutoridadeTeste regras;
+        regras.contingencia = 7;
+        svc.defineRegras(regras);
+        ArquivoIni ini(fiscal::ArquivoConfiguracaoFiscal());
+        for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::Consulta, ServicoNfe::Evento})
+            ini.escreve(QStringLiteral("WebServices"), ChaveEnderecoServico(QStringLiteral("NFe"), QStringLiteral("SVCRS"), 2, s),
+                        svc.url());
+        ASSERT_TRUE(ini.grava());
+        fiscal::EsqueceConexaoNfce();
     }
     QString danfeNfe(const QString& coluna) {
         return valor(QStringLiteral("select %1 from danfe where numero='%2' and tiponfcnfe='NFE'").arg(coluna, tela_.numeroDocumento));

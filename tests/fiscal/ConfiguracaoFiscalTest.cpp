@@ -128,6 +128,88 @@ TEST(ConfiguracaoFiscal, FormasDeEmissaoAceitasPorTela) {
               QStringLiteral(", as opções para uso disponibilizada pelo sistema é NORMAL ou OFF-Line!"));
 }
 
+// Each screen keeps its own emission mode, reason and start.  A file of the
+// time when one key served both is read by each screen only where the mode
+// is one of its own (an NFC-e offline mode never sends the NF-e offline, an
+// NF-e contingency never the NFC-e), and a save of one screen leaves what the
+// other issues in as it was.
+TEST(ConfiguracaoFiscal, CadaModeloGuardaSuaFormaDeEmissao) {
+    const QDateTime inicio(QDate(2026, 12, 1), QTime(8, 30));
+    const struct {
+        const char* legado;
+        int nfce, nfe;
+    } casos[] = {{"8", 8, 0}, {"4", 0, 4}, {"6", 0, 6}, {"0", 0, 0}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.legado);
+        PastaTeste pasta(QStringLiteral("zvfisc-XXXXXX"));
+        ArquivoIni antigo(ArquivoConfiguracaoFiscal());
+        antigo.escreve(QStringLiteral("LOJA"), QStringLiteral("FormaEmissao"), QString::fromLatin1(k.legado));
+        antigo.escreve(QStringLiteral("LOJA"), QStringLiteral("contingenciamotivo"), QStringLiteral("Sem acesso a internet"));
+        antigo.escreve(QStringLiteral("LOJA"), QStringLiteral("contingenciadatahora"), QStringLiteral("01/12/2026 08:30:00"));
+        ASSERT_TRUE(antigo.grava());
+        for (const auto& [tela, forma] : {std::pair{TelaFiscal::Nfce, k.nfce}, std::pair{TelaFiscal::Nfe, k.nfe}}) {
+            const ConfiguracaoFiscal c = LerConfiguracao(tela, QStringLiteral("LOJA"));
+            EXPECT_EQ(c.formaEmissao, forma) << (tela == TelaFiscal::Nfe ? "NF-e" : "NFC-e");
+            // A contingency taken from the old key comes with its reason and start.
+            if (forma != 0) {
+                EXPECT_EQ(c.contingenciaMotivo, QStringLiteral("Sem acesso a internet"));
+                EXPECT_EQ(c.contingenciaDataHora, inicio);
+            }
+        }
+
+        // Each screen's save leaves the other's mode, reason and start alone.
+        ConfiguracaoFiscal nfce = LerConfiguracao(TelaFiscal::Nfce, QStringLiteral("LOJA"));
+        nfce.formaEmissao = 8;
+        nfce.contingenciaMotivo = QStringLiteral("Sem acesso a internet na loja");
+        nfce.contingenciaDataHora = inicio.addDays(1);
+        ASSERT_TRUE(GravarConfiguracao(TelaFiscal::Nfce, QStringLiteral("LOJA"), nfce));
+        ConfiguracaoFiscal nfe = LerConfiguracao(TelaFiscal::Nfe, QStringLiteral("LOJA"));
+        EXPECT_EQ(nfe.formaEmissao, k.nfe) << "after the NFC-e's save";
+        if (k.nfe != 0) EXPECT_EQ(nfe.contingenciaDataHora, inicio);
+        nfe.formaEmissao = 6;
+        nfe.contingenciaMotivo = QStringLiteral("SEFAZ autorizadora fora de operação");
+        nfe.contingenciaDataHora = inicio.addDays(2);
+        ASSERT_TRUE(GravarConfiguracao(TelaFiscal::Nfe, QStringLiteral("LOJA"), nfe));
+        const ConfiguracaoFiscal nfceDepois = LerConfiguracao(TelaFiscal::Nfce, QStringLiteral("LOJA"));
+        EXPECT_EQ(nfceDepois.formaEmissao, 8) << "after the NF-e's save";
+        EXPECT_EQ(nfceDepois.contingenciaDataHora, inicio.addDays(1));
+        EXPECT_EQ(nfceDepois.contingenciaMotivo, QStringLiteral("Sem acesso a internet na loja"));
+        const ConfiguracaoFiscal nfeDepois = LerConfiguracao(TelaFiscal::Nfe, QStringLiteral("LOJA"));
+        EXPECT_EQ(nfeDepois.formaEmissao, 6);
+        EXPECT_EQ(nfeDepois.contingenciaDataHora, inicio.addDays(2));
+    }
+}
+
+// A mode the NF-e does not keep is refused naming the modes it does offer
+// (with the issuer's state, only the virtual contingency that serves it),
+// never the refused one among them.
+TEST(ConfiguracaoFiscal, RecusaDaFormaNomeiaSoAsOferecidas) {
+    PastaTeste pasta(QStringLiteral("zvfisc-XXXXXX"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices"),
+                            pasta.caminho(QStringLiteral("WebServices"))));
+    const int dpec = int(FormasEmissao().indexOf(QStringLiteral("teDPEC")));
+    const struct {
+        int forma;
+        const char* uf;
+        const char* oferecidas;
+    } casos[] = {
+        {dpec, "BA", "Normal, Contingência FS-DA ou Contingência SVC-RS!"},
+        {dpec, "SP", "Normal, Contingência FS-DA ou Contingência SVC-AN!"},
+        {1, "", "Normal, Contingência FS-DA, Contingência SVC-AN ou Contingência SVC-RS!"},
+        {8, "BA", "Normal, Contingência FS-DA ou Contingência SVC-RS!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.uf) + " " + std::to_string(c.forma));
+        const QString recusa = RecusaFormaEmissao(TelaFiscal::Nfe, c.forma, QString::fromLatin1(c.uf));
+        EXPECT_TRUE(recusa.endsWith(QString::fromUtf8(c.oferecidas))) << recusa.toStdString();
+        for (const char* nome : {"DPEC", "SCAN", "teNormal", "teFSDA", "teSVC", "OffLine", "Offline"})
+            EXPECT_FALSE(recusa.contains(QString::fromLatin1(nome))) << nome << ": " << recusa.toStdString();
+    }
+    // The virtual contingency of another state is refused naming the state's own.
+    EXPECT_TRUE(RecusaFormaEmissao(TelaFiscal::Nfe, 5, QStringLiteral("BA")).contains(QStringLiteral("Contingência SVC-RS")));
+    EXPECT_TRUE(RecusaFormaEmissao(TelaFiscal::Nfe, 6, QStringLiteral("BA")).isEmpty());
+}
+
 // The NFC-e keeps a certificate per company; the NF-e one per machine.  The
 // passwords stay out of the settings file, in a 0600 file of their own, and
 // an old file's plain password moves there on the first read.

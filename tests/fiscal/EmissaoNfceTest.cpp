@@ -1,4 +1,5 @@
 #include "fiscal/AmbienteNfce.h"
+#include "core/Progresso.h"
 #include "fiscal/ReferenciasTransporte.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
@@ -240,6 +241,23 @@ TEST_F(EmissaoNfce, NcmDoMovimento) {
     sql(QStringLiteral("update estoque set ncm='' where codigo='P1'"));
     sql(QStringLiteral("update vendadet set tipo='R'"));
     EXPECT_TRUE(VerificaNcmMovimento(tela_));
+    // The refusal's log line names what was found after a colon.
+    const QStringList log = detalhesLog();
+    EXPECT_TRUE(log.filter(QStringLiteral(" empresa LOJA não foi possível emitir NFCe: foi verificado na lista de itens da "
+                                          "nota código(s) com o NCM/NBS diferente do permitido(2,8 ou 9) ou em branco, Vá no"))
+                    .size() == 2)
+        << log.join(u'\n').toStdString();
+}
+
+// The progress window tells each step of the issue as it happens.
+TEST_F(EmissaoNfce, ProgressoContaCadaPasso) {
+    QStringList passos;
+    JanelaProgressoGancho = [&passos](const QString&, const QString& acao, const QString& texto, int, int) {
+        if (acao == u"andamento") passos << texto;
+    };
+    ASSERT_TRUE(EmitirNfce(tela_)) << mensagens().toStdString();
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("Adicionando itens da nota..."), QStringLiteral("Totalizando nota..."),
+                                   QStringLiteral("Informando pagamentos..."), QStringLiteral("Enviando dados sefaz...")}));
 }
 
 // A service order's lines are in osdet: the check reads them there.

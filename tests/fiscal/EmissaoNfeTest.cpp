@@ -3,6 +3,8 @@
 #include "fiscal/InutilizacaoNfce.h"
 #include "fiscal/ReferenciasTransporte.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
+#include "support/ConferenciaNotaTeste.h"
+#include "support/RegrasAutoridadeTeste.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -147,8 +149,8 @@ TEST_F(EmissaoNfe, FormasDeEmissaoRecusadasAntesDoNumero) {
         {2, "1000", nullptr, false, "A serie da Nfe para modo Scan deve ser preenchida com valor entre 900 e 999!"},
         {6, "1", "31/02/2026 10:00:00", false, "a data e hora da contingência"},
         // Bahia's virtual contingency is SVC-RS; SVC-SP has no form in layout 4.00.
-        {5, "1", nullptr, false, "o estado BA usa a contingência teSVCRS"},
-        {7, "1", nullptr, false, "a contingência teSVCSP não existe no leiaute 4.00"},
+        {5, "1", nullptr, false, "o estado BA usa a Contingência SVC-RS"},
+        {7, "1", nullptr, false, "a Contingência SVC-SP não existe no leiaute 4.00"},
         {2, "900", nullptr, true, nullptr},
         {2, "999", nullptr, true, nullptr},
     };
@@ -245,6 +247,80 @@ TEST_F(EmissaoNfe, SemRespostaFicaPendenteEOProximoConsulta) {
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
     EXPECT_GE(pedidosDe(QStringLiteral("consSitNFe")), 1);
     EXPECT_FALSE(cabecalho(QStringLiteral("emissao")).isEmpty());
+}
+
+// A number tried in SVC-RS and left pending, then issued in FS-DA: the note
+// of the new key takes the pending try's record only once the service the
+// try went to says it does not hold it; a try it holds is that number's note,
+// and while it cannot be asked the number is not issued again.  One record
+// a number, and the FS-DA copy named with its own key.
+TEST_F(EmissaoNfe, UmNumeroUmRegistroAoTrocarDeForma) {
+    ASSERT_TRUE(QFile::link(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices"),
+                            pasta_->caminho(QStringLiteral("WebServices"))));
+    // The state's own authority is out of reach all along, as the shop met it.
+    sefaz_->para();
+    enum class Svc { NaoTem, Tem, Calado };
+    const struct {
+        const char* nome;
+        Svc svc;
+        bool emite;
+        const char* status;
+        const char* tpEmis;  // of the record's key afterwards
+    } casos[] = {
+        {"the service does not hold the try", Svc::NaoTem, true, "FSDA", "5"},
+        {"the service authorised the try", Svc::Tem, true, "Autorizado", "7"},
+        {"the service does not answer", Svc::Calado, false, "Pendente Autorização", "7"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        novaVenda(QStringLiteral("VN-%1/26").arg(++n + 20, 8, 10, QLatin1Char('0')));
+        AutoridadeFiscalTeste svc;
+        ASSERT_TRUE(svc.ativo());
+        svc.lembraAutorizadas(true);
+        servicoSvcRs(svc);
+        ASSERT_FALSE(HasFatalFailure());
+        // The first try in SVC-RS gets no decision back.
+        RespostaRoteiro sem;
+        if (c.svc == Svc::Tem)
+            sem.derruba = true;
+        else
+            sem.cStat = 999;
+        svc.roteiro(QStringLiteral("enviNFe"), sem);
+        contingencia(6);
+        EXPECT_FALSE(EmitirNfe(tela_));
+        ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Pendente Autorização")) << mensagens().toStdString();
+        const QString primeira = danfeNfe(QStringLiteral("danfe")).left(44);
+        ASSERT_EQ(primeira.mid(34, 1), QStringLiteral("7"));
+        const QString numero = tela_.numeroNF;
+        if (c.svc == Svc::Calado) svc.para();
+
+        contingencia(4);
+        respostas_.pedidos.clear();
+        EXPECT_EQ(EmitirNfe(tela_), c.emite) << mensagens().toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe where numero='%1'").arg(tela_.numeroDocumento)),
+                  QStringLiteral("1"))
+            << "one record for the number";
+        EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QString::fromUtf8(c.status)) << mensagens().toStdString();
+        const QString chave = danfeNfe(QStringLiteral("danfe")).left(44);
+        EXPECT_EQ(chave.mid(34, 1), QString::fromLatin1(c.tpEmis));
+        EXPECT_EQ(chave.mid(25, 9).toLongLong(), numero.toLongLong()) << "the same number";
+        EXPECT_EQ(tela_.numeroNF, numero);
+        const QString fsda = pasta_->caminho(QStringLiteral("nfe/fsda/") + chave + QStringLiteral("-nfe.xml"));
+        EXPECT_EQ(QFileInfo::exists(fsda), c.svc == Svc::NaoTem) << "the FS-DA copy under the note's own key";
+        EXPECT_FALSE(QFileInfo::exists(pasta_->caminho(QStringLiteral("nfe/fsda/") + primeira + QStringLiteral("-nfe.xml"))));
+        if (c.svc == Svc::NaoTem) {
+            QFile f(fsda);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray xml = f.readAll();
+            EXPECT_EQ(XmllintNfe(xml), QString());
+            EXPECT_EQ(Xmlsec1Nfe(xml), QString());
+            EXPECT_TRUE(xml.contains("<tpEmis>5</tpEmis>"));
+        }
+        if (c.svc == Svc::Calado)
+            EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a SEFAZ precisa confirmar que não recebeu aquela tentativa")))
+                << mensagens().toStdString();
+    }
 }
 
 // A movement whose issue date is set keeps it.

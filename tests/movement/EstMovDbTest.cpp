@@ -62,7 +62,8 @@ TEST_F(EstMovDbTeste, SaveRefusalsComeInOrderAndWriteNothing) {
         std::function<void(Consulta&)> prepara;
         const char16_t* mensagem;
     };
-    const QString chave44 = QString(44, u'1');
+    // 43 ones and their check digit, 2.
+    const QString chave44 = QString(43, u'1') + u'2';
     const std::vector<Caso> casos = {
         {"empty customer", [](Consulta& v) { v.campo(u"cliente").define(QString()); },
          u" nome do Cliente não pode ficar em branco !!!"},
@@ -73,6 +74,8 @@ TEST_F(EstMovDbTeste, SaveRefusalsComeInOrderAndWriteNothing) {
          u", a chave da nota só pode conter números."},
         {"key of 43 digits", [&](Consulta& v) { v.campo(u"danfe").define(chave44.left(43)); },
          u", a chave da nota tem que ter 44 números."},
+        {"key whose check digit does not match", [&](Consulta& v) { v.campo(u"danfe").define(chave44.left(43) + u'3'); },
+         u", o dígito verificador da chave da nota não confere, verifique !!!"},
         {"invoice number held by another movement",
          [&](Consulta& v) {
              v.campo(u"danfe").define(chave44);
@@ -106,6 +109,53 @@ TEST_F(EstMovDbTeste, SaveRefusalsComeInOrderAndWriteNothing) {
     grava();
     EXPECT_EQ(contagem(QStringLiteral("venda"), QStringLiteral(" where cliente='JOSE'")), 1);
     EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);
+}
+
+// A number the program's own NFC-e or NF-e took stands on the sale without
+// a typed emission date (the issue stamps it): the sale saves; a number the
+// person typed, or changed, still needs its date.
+TEST_F(EstMovDbTeste, TheProgramsOwnInvoiceNumberNeedsNoTypedEmissionDate) {
+    sql(QStringLiteral("create table natureza (recno int not null auto_increment primary key, codigo varchar(5))"));
+    sql(QStringLiteral("insert into natureza (codigo) values ('5102')"));
+    arq_->tipo().NaturezaVisivel = true;
+    novaVenda();
+    arq_->Venda.campo(u"natureza").define(QStringLiteral("5102"));
+    grava();
+    ASSERT_EQ(contagem(QStringLiteral("venda")), 1);
+    const QString recno = arq_->RecnoGravado;
+    const QString data = QStringLiteral("ANA, esta movimentação tem número de nota fiscal portanto é obrigatório definir a data "
+                                        "de emissão, verifique !!!");
+    struct Caso {
+        const char* nome;
+        const char* marca;  // what the program (or nobody) left on the sale
+        const char* nf;     // the number on screen at the save
+        bool pede;          // the date is asked for
+    };
+    const Caso casos[] = {
+        {"the NFC-e's number", "nf='000001', modelo='65', tiponota='E'", "000001", false},
+        {"the same number as typed without zeros", "nf='000001', modelo='65', tiponota='E'", "1", false},
+        {"another number typed over it", "nf='000001', modelo='65', tiponota='E'", "000002", true},
+        {"a number typed by the person", "nf='000003', modelo='55', tiponota=''", "000003", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("update venda set emissao=null, ") + QLatin1String(c.marca) + QStringLiteral(" where recno=") + recno);
+        ASSERT_TRUE(arq_->Venda.atualiza());
+        ASSERT_TRUE(arq_->Venda.localiza(QStringLiteral("recno"), recno));
+        apresentador_.limpa();
+        arq_->Venda.edita();
+        arq_->Venda.campo(u"nf").define(QLatin1String(c.nf));
+        arq_->Venda.campo(u"observacao").define(QString::fromUtf8(c.nome));
+        grava();
+        const bool pediu = !apresentador_.pedidos().isEmpty() && apresentador_.pedidos().last().texto == data;
+        EXPECT_EQ(pediu, c.pede) << apresentador_.textos().join(u'\n').toStdString();
+        if (c.pede) {
+            arq_->Venda.cancela();
+        } else {
+            EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);
+            EXPECT_EQ(valor(QStringLiteral("select observacao from venda where recno=") + recno), QString::fromUtf8(c.nome));
+        }
+    }
 }
 
 // The customer's credit refused at the save of a document whose lines grew

@@ -327,6 +327,37 @@ TEST_F(ImpostosItensTeste, RefreshFromTheProductKeepsFilledCodesAndAlignsRateAnd
               (QStringList{QStringLiteral("12.0000|10.0000|000|5405|99999999"), QStringLiteral("12.0000|10.0000|020||12345678")}));
 }
 
+// The refresh before an NFC-e gives a line the product's own rate only when
+// the product is charged ICMS, as the line's entry does, and a tax code row
+// without a rate (the shipped "000" has none) no longer wipes that rate out.
+TEST_F(ImpostosItensTeste, RefreshTakesTheProductsRateOnlyWhenChargedAndARatelessCodeKeepsIt) {
+    struct Caso {
+        const char* nome;
+        const char* produto;
+        const char* rateDoCodigo;  // "null": the code's row has none
+        double icms;
+    };
+    const Caso casos[] = {
+        {"charged, the code without a rate", "CobrarIcms='T', icms=18", "null", 18},
+        {"not charged, the code without a rate", "CobrarIcms='F', icms=18", "null", 0},
+        {"not charged, the code's own rate", "CobrarIcms='F', icms=18", "12", 12},
+        {"charged, the code's own rate wins", "CobrarIcms='T', icms=18", "12", 12},
+        {"Simples code, its switch on", "tributariasimples='0101', CobrarIcms='F', CobrarIcmsSN='T', icms=2.5", "null", 2.5},
+        {"Simples code, its switch off", "tributariasimples='0101', CobrarIcms='T', CobrarIcmsSN='F', icms=2.5", "null", 0},
+    };
+    const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,icms,sittrib"), QStringLiteral("'P1','1',7,'000'"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("delete from tributo"));
+        sql(QStringLiteral("insert into tributo (codigo,descricao,icms) values ('000','Nacional - Tributada Integralmente',%1)")
+                .arg(QLatin1String(c.rateDoCodigo)));
+        sql(QStringLiteral("update estoque set tributaria='000', tributariasimples='', CobrarIcmsSN='F', ") +
+            QLatin1String(c.produto) + QStringLiteral(" where codigo='P1'"));
+        ASSERT_TRUE(AtualizarTributacaoItens(QStringLiteral("LOJA"), QStringLiteral("VN-1")));
+        EXPECT_DOUBLE_EQ(valor(QStringLiteral("select icms from vendadet where recno=") + recno).toDouble(), c.icms);
+    }
+}
+
 TEST_F(ImpostosItensTeste, PisCofinsByClassExemptInValueAndPercentage) {
     sql(QStringLiteral("insert into tribpiscofins (empresa,codigo,isento,valorpis,aliquotapis,valorcofins,aliquotacofins,"
                        "valorpisst,aliquotapisst) values ('LOJA','07','S',0,0,0,0,0,1),"

@@ -264,4 +264,47 @@ TEST_F(GravacaoProduto, FailingStatementUndoesTheWholeSave) {
     EXPECT_EQ(Log(QStringLiteral("Falha Gravação Estoque")).size(), 1);
 }
 
+// A product saved with a rate and a code that says "taxed" while the switch
+// that gives its lines the rate is off: saved as typed, then the person is
+// told its sales would go out without ICMS and which switch to mark where.
+TEST_F(GravacaoProduto, ATaxedCodeWithARateAndItsSwitchOffWarnsAfterTheSave) {
+    struct Caso {
+        const char* nome;
+        const char* colunas;
+        const char* chave;  // the switch the warning names; nullptr: no warning
+    };
+    const Caso casos[] = {
+        {"CST 000 at 18 %, switch off", "icms=18, tributaria='000', cobraricms='F'", "\"Cobrar ICMS\""},
+        {"the consumer's code taxed", "icms=18, tributaria='040', tributariaconsumidor='020', cobraricms='F'",
+         "\"Cobrar ICMS\""},
+        {"Simples code with credit, its own switch off", "icms=2.5, tributariasimples='0101', cobraricms='T', cobraricmssn='F'",
+         "\"Cobrar ICMS Simples Nacional\""},
+        {"switch on", "icms=18, tributaria='000', cobraricms='T'", nullptr},
+        {"a code that charges nothing", "icms=18, tributaria='040', cobraricms='F'", nullptr},
+        {"no rate", "icms=0, tributaria='000', cobraricms='F'", nullptr},
+        {"Simples code without credit", "icms=2.5, tributariasimples='0102', cobraricmssn='F'", nullptr},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString codigo = QStringLiteral("00%1").arg(++n + 40);
+        const QString recno = produto(QStringLiteral("LOJA"), codigo, QLatin1String(c.colunas));
+        cria();
+        vaiPara(recno);
+        apresentador.limpa();
+        ASSERT_TRUE(arq->Alterar());
+        ASSERT_FALSE(digita("descricao", QStringLiteral("PRODUTO TRIBUTADO")));
+        ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+        EXPECT_EQ(Valor(QStringLiteral("select descricao from estoque where recno=") + recno), QStringLiteral("PRODUTO TRIBUTADO"))
+            << "saved as typed";
+        if (c.chave) {
+            EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("ANA, o produto [") + codigo + u']')) << ultimaMensagem().toStdString();
+            EXPECT_TRUE(ultimaMensagem().contains(QLatin1String(c.chave))) << ultimaMensagem().toStdString();
+            EXPECT_TRUE(ultimaMensagem().contains(QStringLiteral("aba \"2 - Fiscal\""))) << ultimaMensagem().toStdString();
+        } else {
+            EXPECT_FALSE(ultimaMensagem().contains(QStringLiteral("Cobrar ICMS"))) << ultimaMensagem().toStdString();
+        }
+    }
+}
+
 }  // namespace

@@ -68,13 +68,17 @@ TEST(Catalogos, RightsCatalogueHasItsEntriesGroupsDefaultsAndTags) {
 
 TEST(Catalogos, NetworkOptionCatalogueHasItsEntriesGroupsAndTags) {
     const Contagem c = Conta(CatalogoOpcoesRede(), true);
-    EXPECT_EQ(c.entradas, 509);
+    // 509 as shipped, plus two that the program reads and no page could
+    // switch on: "movimentoimprimaorcamentosempreco" (the quotation printed
+    // without prices) and "estoquealterarsaldo" (the balance typed in the
+    // product register).
+    EXPECT_EQ(c.entradas, 511);
     EXPECT_EQ(c.grupos.size(), 20);
-    EXPECT_EQ(c.verdadeiros + c.falsos, 509);  // every option has a default
+    EXPECT_EQ(c.verdadeiros + c.falsos, 511);  // every option has a default
     EXPECT_EQ(c.vm, 58);
-    ConfereGrupos(c, {{QStringLiteral("Tabelas Gerais"), 93}, {QStringLiteral("Movimentação de Estoque"), 83},
+    ConfereGrupos(c, {{QStringLiteral("Tabelas Gerais"), 93}, {QStringLiteral("Movimentação de Estoque"), 84},
                       {QStringLiteral("Morneta"), 61}, {QStringLiteral("Produção"), 49},
-                      {QStringLiteral("Todos os Módulos"), 35}, {QStringLiteral("Estoque"), 35},
+                      {QStringLiteral("Todos os Módulos"), 35}, {QStringLiteral("Estoque"), 36},
                       {QStringLiteral("Clinica"), 31}, {QStringLiteral("Financeiro"), 27},
                       {QStringLiteral("Oficina"), 26}, {QStringLiteral("Frente de Caixa"), 15},
                       {QStringLiteral("Parlex"), 13}, {QStringLiteral("Sistemas Visiveis"), 12},

@@ -18,6 +18,7 @@
 #include "schema/RegistroTabelas.h"
 #include "common/CreditoCliente.h"
 #include "platform/db/Consulta.h"
+#include "platform/boleto/Bancos.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -190,7 +191,7 @@ TEST_F(EsquemaCoreB, NewDatabaseReceivesTheSeedRows) {
          "9"},
         {"select concat(count(*),'/',count(distinct codigo),'/',sum(codigo='033'),'/',sum(emitirlocal='F' and instrucao=''"
          " and chequevalorleft=516 and chequeanoleft=622 and chequeextenso2top=70 and chequeextensowidth is null)) from banco",
-         "20/19/2/20"},
+         "27/26/2/27"},
         {"select group_concat(descricao order by recno) from banco where codigo in ('001','341','033')", "BANCO DO BRASIL,BANESPA,ITAÚ,SANTANDER"},
         {"select concat_ws('|',count(*),planosaude,tipo,tabelaprocedimento,indicerelacionado,regrafaturamento) from convenio",
          "1|PARTICULAR|CLINICA|PARTICULAR|PARTICULAR|PAGAR REALIZADO"},
@@ -464,6 +465,41 @@ TEST_F(EsquemaCoreB, FinanceDefaultsAndIdsCompleteExistingRows) {
          "null|null|null|null|null"},
     };
     for (const auto& c : casos) EXPECT_EQ(Valor(c.consulta), QString::fromUtf8(c.esperado)) << c.consulta;
+}
+
+// Every bank whose boletos the program makes is in the bank table an
+// account picks its bank from, in a new database and in one whose table was
+// filled before those banks were added; a bank a shop typed in itself, by
+// code or by name, is not doubled, and one typed without a code gets it.
+TEST_F(EsquemaCoreB, TheBankTableHoldsEveryBankTheBoletoRunIssuesFor) {
+    QMap<QString, TipoCobranca> suportados;
+    for (int codigo = 0; codigo < 1000; ++codigo) {
+        const TipoCobranca tipo = TipoCobrancaDoBanco(codigo);
+        if (BancoSuportado(tipo)) suportados.insert(CodigoCompensacao(tipo), tipo);
+    }
+    ASSERT_EQ(suportados.size(), 12);
+    const auto confere = [&](const char* quando) {
+        for (auto it = suportados.cbegin(); it != suportados.cend(); ++it) {
+            SCOPED_TRACE(std::string(quando) + " " + it.key().toStdString());
+            const QStringList linhas = rede->consulta(QStringLiteral("select codigo from banco where codigo='%1'").arg(it.key()));
+            ASSERT_FALSE(linhas.isEmpty());
+            EXPECT_EQ(TipoCobrancaDoBanco(linhas.first().toInt()), it.value());
+        }
+        // an account's bank is joined by its name: one row a name
+        EXPECT_EQ(Valor("select count(*)-count(distinct descricao) from banco"), QStringLiteral("0")) << quando;
+    };
+    RodaTodas();
+    confere("new");
+
+    // A table of the first list only, where the shop typed Banrisul under its
+    // own name and Sicredi without a code.
+    rede->executa(QStringLiteral("delete from banco where recno>20"));
+    rede->executa(QStringLiteral("insert into banco (codigo,descricao) values ('041','BANRISUL S.A.'),('','sicredi')"));
+    Roda("banco");
+    confere("upgraded");
+    EXPECT_EQ(Valor("select concat(count(*),'/',group_concat(concat(codigo,':',descricao) order by recno)) from banco"
+                    " where codigo in ('041','748') or descricao like 'sicredi%'"),
+              QStringLiteral("2/041:BANRISUL S.A.,748:sicredi"));
 }
 
 TEST_F(EsquemaCoreB, PairsWhoseCentreIsMissingAreSkippedAndNotRetriedOnceTheTableHasRows) {

@@ -60,6 +60,43 @@ TEST_F(Registro, RebuildOnDemandRunsEveryDeclarationTheNameReaches) {
     EXPECT_FALSE(Existe(*local, QStringLiteral("cfbalcaoa0")));
 }
 
+// The profile and data-dictionary tables, which their screens open as
+// existing tables, are in the shared list: the upgrade's pass creates them
+// and a query that finds one missing has it rebuilt.
+TEST_F(Registro, ProfileAndDictionaryTablesAreCreatedByTheUpgradeAndRebuiltOnDemand) {
+    const char* const tabelas[] = {"perfilgrupo", "perfilbase", "perfilbanconome", "perfilbancostr"};
+    for (const char* t : tabelas) {
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(TabelasRede().contains(QLatin1String(t), Qt::CaseInsensitive));
+        EXPECT_TRUE(ReestruturaTabela(QLatin1String(t)));
+        EXPECT_TRUE(Existe(*rede, QLatin1String(t)));
+    }
+}
+
+// Every registered declaration runs from a registry list (the upgrade's
+// passes and the rebuild of a missing table) or from a routine of its own:
+// one in neither is a table no database ever gets.
+TEST_F(Registro, EveryDeclarationIsReachedByAListOrARoutineOfItsOwn) {
+    const QSet<QString> proprias = {
+        // This machine's configuration row and switches: their own loaders.
+        QStringLiteral("configgrl"), QStringLiteral("cfgrlblob"),
+        // The replication journal, its peers and its pending record: the replication's.
+        QStringLiteral("sincronia"), QStringLiteral("ipsincronia"), QStringLiteral("sincroniapendente"),
+        // The resellers' rights: the declaration of `revenda`.
+        QStringLiteral("revsenblob"),
+        // The support server's tables, declared for their layout only.
+        QStringLiteral("net\\atendimento"), QStringLiteral("net\\requisicao"),
+    };
+    QSet<QString> listadas;
+    for (const QStringList* lista : {&TabelasRede(), &TabelasMaquina(), &TabelasTmp()})
+        for (const QString& nome : *lista) listadas.insert(nome.toLower());
+    QStringList fora;
+    for (const QString& chave : ChavesRegistradas())
+        if (!listadas.contains(chave.toLower()) && !proprias.contains(chave.toLower())) fora << chave;
+    fora.sort();
+    EXPECT_TRUE(fora.isEmpty()) << fora.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(Registro, PerMachineAndScratchPassesCreateOnlyWhatIsMissing) {
     RegistraTmp(QStringLiteral("venda"));
     CriaTabelasLocaisMaquina();

@@ -15,6 +15,10 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from casos_fixture import relata  # noqa: E402
+
 SCRIPT = Path(sys.argv[1] if len(sys.argv) > 1 else
               Path(__file__).resolve().parents[2] / "scripts" / "check-layers").resolve()
 
@@ -124,16 +128,7 @@ def run_case(case, folder):
 def main():
     with tempfile.TemporaryDirectory(prefix="check-layers-test.") as tmp:
         results = [run_case(case, Path(tmp)) for case in CASES]
-    failed = 0
-    for name, problems, output in results:
-        print("%s: %s" % ("FAIL" if problems else "ok", name))
-        if problems:
-            failed += 1
-            for p in problems:
-                print("    " + p)
-            print("    output:\n" + "".join("      " + l + "\n" for l in output.splitlines()))
-    print("%d of %d cases passed" % (len(CASES) - failed, len(CASES)))
-    return 1 if failed else 0
+    return relata(results)
 
 
 if __name__ == "__main__":

@@ -7,11 +7,12 @@ exit status and the lines printed.
 
 Usage: test_check_void_writers.py [path/to/check-void-writers]
 """
-import shutil
-import subprocess
 import sys
-import tempfile
 from pathlib import Path
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from casos_fixture import roda  # noqa: E402
 
 SCRIPT = Path(sys.argv[1] if len(sys.argv) > 1 else
               Path(__file__).resolve().parents[2] / "scripts" / "check-void-writers").resolve()
@@ -156,46 +157,8 @@ CASES = [
 ]
 
 
-def run_case(case, folder):
-    name, edits, status, expected = case
-    shutil.rmtree(folder / "src", ignore_errors=True)
-    shutil.rmtree(folder / "scripts", ignore_errors=True)
-    for rel, text in FIXTURE.items():
-        (folder / rel).parent.mkdir(parents=True, exist_ok=True)
-        (folder / rel).write_text(text, encoding="utf-8")
-    for rel, edit in edits:
-        f = folder / rel
-        text = f.read_text(encoding="utf-8")
-        if isinstance(edit, tuple):
-            assert edit[0] in text, "%s: %r not in %s" % (name, edit[0], rel)
-            text = text.replace(edit[0], edit[1])
-        else:
-            text += ("" if text.endswith("\n") else "\n") + edit + "\n"
-        f.write_text(text, encoding="utf-8")
-    r = subprocess.run([sys.executable, str(SCRIPT), str(folder)], text=True,
-                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    problems = []
-    if r.returncode != status:
-        problems.append("exit status %d, expected %d" % (r.returncode, status))
-    for e in expected:
-        if e not in r.stdout:
-            problems.append("output lacks: " + e)
-    return name, problems, r.stdout
-
-
 def main():
-    with tempfile.TemporaryDirectory(prefix="check-void-writers-test.") as tmp:
-        results = [run_case(case, Path(tmp)) for case in CASES]
-    failed = 0
-    for name, problems, output in results:
-        print("%s: %s" % ("FAIL" if problems else "ok", name))
-        if problems:
-            failed += 1
-            for p in problems:
-                print("    " + p)
-            print("    output:\n" + "".join("      " + l + "\n" for l in output.splitlines()))
-    print("%d of %d cases passed" % (len(CASES) - failed, len(CASES)))
-    return 1 if failed else 0
+    return roda(SCRIPT, FIXTURE, CASES)
 
 
 if __name__ == "__main__":

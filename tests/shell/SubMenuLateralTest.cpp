@@ -187,15 +187,14 @@ TEST_F(MenusTeste, SideMenuNamesAreNotCut) {
     }
 }
 
-// With the load's own work not replaced, the button runs the real load: here
-// it stops at its first check, the dump tool it cannot find.
+// The button runs the real load: here it stops at its first check, the dump
+// tool it cannot find.
 TEST_F(MenusPendencias, ManualReplicationLoadRunsTheLoadRoutine) {
     ServidorLoopback par({});  // the replication peer answers on its port
     const unsigned portaAnterior = PortaReplicacao();
     DefinePortaReplicacao(unsigned(par.porta()));
     const QString dumpAnterior = ProgramaDumpMariaDb;
     ProgramaDumpMariaDb = QStringLiteral("zelvar-ferramenta-que-nao-existe");
-    CargaServidorGancho = nullptr;
     TestaAcessoReplicacaoGancho = [](QString* ip) {
         *ip = QStringLiteral("127.0.0.1");
         return true;

@@ -51,7 +51,10 @@ QString Motivo(int cStat) {
         {100, QStringLiteral("Autorizado o uso da NF-e")},
         {101, QStringLiteral("Cancelamento de NF-e homologado")},
         {102, QStringLiteral("Inutilizacao de numero homologado")},
+        {103, QStringLiteral("Lote recebido com sucesso")},
         {104, QStringLiteral("Lote processado")},
+        {105, QStringLiteral("Lote em processamento")},
+        {106, QStringLiteral("Lote nao localizado")},
         {107, QStringLiteral("Servico em Operacao")},
         {108, QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)")},
         {110, QStringLiteral("Uso Denegado")},
@@ -110,6 +113,7 @@ AutoridadeFiscalTeste::AutoridadeFiscalTeste(const QString& pastaSchemas)
     schemas_ = {{QStringLiteral("consStatServ"), QStringLiteral("consStatServ_v4.00.xsd")},
                 {QStringLiteral("enviNFe"), QStringLiteral("enviNFe_v4.00.xsd")},
                 {QStringLiteral("consSitNFe"), QStringLiteral("consSitNFe_v4.00.xsd")},
+                {QStringLiteral("consReciNFe"), QStringLiteral("consReciNFe_v4.00.xsd")},
                 {QStringLiteral("envEvento:110111"), QStringLiteral("envEventoCancNFe_v1.00.xsd")},
                 {QStringLiteral("envEvento:110110"), QStringLiteral("envCCe_v1.00.xsd")},
                 {QStringLiteral("envEvento"), QStringLiteral("envEvento_v1.00.xsd")},
@@ -362,19 +366,33 @@ QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req, bool& derr
         corpo = QStringLiteral("<retConsStatServ xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>"
                                "<tMed>1</tMed></retConsStatServ>")
                     .arg(ns, Cabecalho(c), Agora());
-    } else if (m == u"enviNFe") {
-        wsdl = QStringLiteral("NFeAutorizacao4");
-        const int c = r.cStat ? r.cStat : 104;
+    } else if (m == u"enviNFe" || m == u"consReciNFe") {
+        const bool recibo = m == u"consReciNFe";
+        wsdl = recibo ? QStringLiteral("NFeRetAutorizacao4") : QStringLiteral("NFeAutorizacao4");
+        QString nRec;
+        QByteArray nota = req.xml;
+        if (recibo) {
+            nRec = Captura(req.xml, QStringLiteral("<nRec>(\\d+)</nRec>"));
+            std::lock_guard<std::mutex> g(trava_);
+            nota = lotes_.value(nRec);
+        }
+        const int c = r.cStat ? r.cStat : recibo && nota.isEmpty() ? 106 : 104;
         req.cStat = c;
-        const QString chave = Captura(req.xml, QStringLiteral("Id=\"NFe(\\d{44})\""));
-        const QString digVal = Captura(req.xml, QStringLiteral("<DigestValue>([^<]*)</DigestValue>"));
+        if (c == 103) {
+            // Taken for later processing: the batch waits for its receipt's query.
+            std::lock_guard<std::mutex> g(trava_);
+            nRec = QStringLiteral("29260%1").arg(lotes_.size() + 1, 10, 10, QLatin1Char('0'));
+            lotes_.insert(nRec, req.xml);
+        }
+        const QString chave = Captura(nota, QStringLiteral("Id=\"NFe(\\d{44})\""));
+        const QString digVal = Captura(nota, QStringLiteral("<DigestValue>([^<]*)</DigestValue>"));
         QString prot;
         if (!rejeicao(c, 104) && r.cStatProtocolo >= 0) {
             int cp = r.cStatProtocolo ? r.cStatProtocolo : 100;
             QString motivo = r.xMotivo;
             // What no script decided the authority's own checks decide.
             if (!r.cStatProtocolo && comRegras) {
-                const RejeicaoAutoridadeTeste rej = ConfereRegrasNota(req.xml, regras);
+                const RejeicaoAutoridadeTeste rej = ConfereRegrasNota(nota, regras);
                 if (!rej.aceita()) {
                     cp = rej.cStat;
                     motivo = rej.motivo;
@@ -398,9 +416,19 @@ QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req, bool& derr
                 autorizadas_.insert(chave);
             }
         }
-        corpo = QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>%4"
-                               "</retEnviNFe>")
-                    .arg(ns, Cabecalho(c), Agora(), prot);
+        if (recibo)
+            corpo = QStringLiteral("<retConsReciNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE"
+                                   "</verAplic><nRec>%2</nRec><cStat>%3</cStat><xMotivo>%4</xMotivo><cUF>29</cUF>"
+                                   "<dhRecbto>%5</dhRecbto>%6</retConsReciNFe>")
+                        .arg(ns, nRec, QString::number(c), Motivo(c), Agora(), prot);
+        else if (c == 103)
+            corpo = QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>"
+                                   "<infRec><nRec>%4</nRec><tMed>%5</tMed></infRec></retEnviNFe>")
+                        .arg(ns, Cabecalho(c), Agora(), nRec, QString::number(r.tMed));
+        else
+            corpo = QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>%4"
+                                   "</retEnviNFe>")
+                        .arg(ns, Cabecalho(c), Agora(), prot);
     } else if (m == u"consSitNFe") {
         wsdl = QStringLiteral("NFeConsultaProtocolo4");
         const QString chave = Captura(req.xml, QStringLiteral("<chNFe>(\\d{44})</chNFe>"));

@@ -11,9 +11,10 @@
 //   ... conexao.arquivoCa = sefaz.arquivoCa();
 //
 // The script is per message (the root element of what was sent: consStatServ,
-// enviNFe, consSitNFe, envEvento, inutNFe, or a CT-e/MDF-e message once its
-// answer is taught with defineResposta); an empty script gives the success
-// answer (107, 104/100, 100, 128/135, 102); an event registered before is
+// enviNFe, consReciNFe, consSitNFe, envEvento, inutNFe, or a CT-e/MDF-e
+// message once its answer is taught with defineResposta); an empty script
+// gives the success answer (107, 104/100, 104/100 for a receipt of a batch
+// taken with 103, 100, 128/135, 102); an event registered before is
 // answered 573 (duplicate).  A message that fails its schema
 // is answered 225, a bad signature 297.  A note sent for authorisation goes
 // through the authority's content checks (RegrasAutoridadeTeste: the key and
@@ -48,6 +49,7 @@ struct RespostaRoteiro {
     int demoraMs = 0;         // the answer waits this long (a time-out for a client with less)
     QString xMotivo;          // the protocol's reason instead of the code's usual text
     bool derruba = false;     // processed and recorded, but the connection closes without an answer
+    int tMed = 1;             // a batch taken for later processing (103): the average time told, in seconds
 };
 
 struct RequisicaoRegistrada {
@@ -147,6 +149,7 @@ private:
     bool lembra_ = false;
     QSet<QString> autorizadas_;
     QSet<QString> eventos_;  // the events registered (key|type|sequence)
+    QHash<QString, QByteArray> lotes_;  // the batches taken for later processing, by receipt
     RegrasAutoridadeTeste regras_;
     bool comRegras_ = true;
 };

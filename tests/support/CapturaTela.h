@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,6 +18,14 @@ inline void SalvaCaptura(const QImage& imagem, const QString& nome) {
     if (pasta.isEmpty()) return;
     QDir().mkpath(pasta);
     imagem.save(pasta + u'/' + nome + QStringLiteral(".png"));
+}
+
+// Scrolls each area around the widget, the innermost first, until the
+// widget is in sight: a picture of a field at the bottom of a long page.
+inline void EmVista(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w, 0, 0);
+    QApplication::processEvents();
 }
 
 inline void SalvaCaptura(QWidget* w, const QString& nome) {

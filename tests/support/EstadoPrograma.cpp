@@ -104,7 +104,7 @@
     X(ReestruturaTabelaGancho) X(CriaLogGancho) X(EncerraProcessoGancho) X(EsperaGancho) X(RelogioServidorGancho) \
     X(AtualizarTabelaIbptGancho) X(CatalogoOpcoesRedeGancho) X(VerificaConfiguracaoRedeNovaGancho) \
     X(VerificaConfiguracaoLocalNovaGancho) X(EscolheMaquinaGancho) X(EncerraProgramaGancho) \
-    X(VerificaCodigoTributarioGancho) X(EtapaReplicacaoGancho) X(CargaServidorGancho) \
+    X(VerificaCodigoTributarioGancho) X(EtapaReplicacaoGancho) \
     X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho) \
     X(CalculadoraRelatorioGancho) X(EmailRelatorioGancho) X(FechaPreImprimeFastGancho) \
     X(ImpressorasPreContaGancho) \

@@ -402,9 +402,19 @@ void AbreCalculadora(const QString& modo) {
         c->show();
         c->raise();
         c->Edit1->setFocus();
-    } else {
-        c->exec();
+        return;
     }
+    // Already waited on modally: it is in front, above whatever asks again.
+    if (c->isModal() && c->isVisible()) {
+        c->raise();
+        c->activateWindow();
+        return;
+    }
+    // Modality takes at the showing: a calculator left open without it is
+    // shown again, or it would wait behind a modal window (a report preview)
+    // that keeps every key and click from it.
+    if (c->isVisible()) c->hide();
+    c->exec();
 }
 
 void RegistraTelaCalculadora() {

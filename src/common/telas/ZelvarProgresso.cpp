@@ -1,7 +1,10 @@
 #include "common/telas/ZelvarProgresso.h"
 
+#include "core/Progresso.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/RegrasJanelas.h"
+
+#include <QEvent>
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -18,6 +21,16 @@ namespace {
 QPointer<TZelvarProgresso>& Janela() {
     static QPointer<TZelvarProgresso> janela;
     return janela;
+}
+
+// Closes the open window: freed on the next pass of the event loop, it
+// counts as closed from now on.
+void FechaJanela() {
+    QPointer<TZelvarProgresso>& janela = Janela();
+    if (!janela) return;
+    TZelvarProgresso* j = janela;
+    janela = nullptr;
+    j->close();
 }
 
 // Advances a bar by one without passing its maximum.
@@ -40,6 +53,7 @@ TZelvarProgresso::TZelvarProgresso(QWidget* pai) : QWidget(pai, Qt::Window | Qt:
     setWindowTitle(QStringLiteral("Zelvar Progresso"));
     setAttribute(Qt::WA_DeleteOnClose);
     MarcaJanelaProgresso(this);
+    trabalho_ = TrabalhoProgressoAtual();
 
     PnGeral = new QFrame(this);
     PnGeral->setObjectName(QStringLiteral("PnGeral"));
@@ -79,6 +93,25 @@ void TZelvarProgresso::resizeEvent(QResizeEvent* evento) {
     ImTitulo2->setGeometry(PnGeral->rect());
 }
 
+void TZelvarProgresso::defineDona(QWidget* dona) {
+    if (dona_) dona_->removeEventFilter(this);
+    dona_ = dona;
+    if (!dona) return;
+    dona->installEventFilter(this);
+    connect(dona, &QObject::destroyed, this, [this] {
+        if (Janela() == this) FechaJanela();
+    });
+}
+
+bool TZelvarProgresso::eventFilter(QObject* objeto, QEvent* evento) {
+    // A window minimised by the system is still open; one hidden by the
+    // program, or closed, has been left.
+    if (objeto == dona_ && evento->type() == QEvent::Hide && !evento->spontaneous() && !dona_->isVisible() &&
+        Janela() == this)
+        FechaJanela();
+    return QWidget::eventFilter(objeto, evento);
+}
+
 TZelvarProgresso* ProgressoAberto() { return Janela().data(); }
 
 void MostraJanelaProgresso(const QString& titulo, const QString& acao0, const QString& texto, int passo, int maximo) {
@@ -86,12 +119,13 @@ void MostraJanelaProgresso(const QString& titulo, const QString& acao0, const QS
         const QString acao = acao0.toLower();
         QPointer<TZelvarProgresso>& janela = Janela();
         if (acao == QLatin1String("fechar")) {
-            if (janela) {
-                // Freed on the next pass of the event loop; from now on the
-                // window counts as closed.
-                janela->close();
-                janela = nullptr;
-            }
+            FechaJanela();
+            return;
+        }
+        // The end of a work closes the window it opened, not one opened
+        // before it began.
+        if (acao == QLatin1String("fimtrabalho")) {
+            if (janela && janela->trabalho() != 0 && janela->trabalho() == passo) FechaJanela();
             return;
         }
         if (acao == QLatin1String("remontar")) {
@@ -102,6 +136,7 @@ void MostraJanelaProgresso(const QString& titulo, const QString& acao0, const QS
 
         if (!janela) {
             janela = new TZelvarProgresso;
+            janela->defineDona(JanelaDona());
             AjustaForm(janela);
             const int largura = janela->PnGeral->width();
             // The 30 pixels of the caption belong to the window manager's frame here.

@@ -366,12 +366,24 @@ void TFormEmailEnviar::BtEnviarClick() {
     for (int i = 0; i < lstAnexos->count(); ++i) anexos << lstAnexos->item(i)->text();
     Status->setText(QStringLiteral(" Enviando...."));
     setCursor(Qt::WaitCursor);
+    QString falha;
     enviado_ = EnviaEmail(imagens, QString(), EdDestino->toPlainText().trimmed(), Copia->toPlainText().trimmed(),
                           Assunto->text(), conta_.conta, conta_.senha, conta_.servidor, conta_.porta, conta_.protocolo,
-                          QString(), QString(), anexos);
+                          QString(), QString(), anexos, &falha);
     unsetCursor();
-    // A failure left its traces (log and rejected-mail activity); the window
-    // closes either way.
+    // A mail that did not leave left its traces (log and rejected-mail
+    // activity), which nobody at the window reads: the person is told, and
+    // the message stays in the window to be sent again.  Without a window
+    // (the immediate mode) the caller hears the answer.
+    if (!enviado_ && !falha.isEmpty() && isVisible()) {
+        Status->setText(QStringLiteral(" Não enviado"));
+        Mensagem(UsuarioLogado + QStringLiteral(", o e-mail não foi enviado (") + falha +
+                     QStringLiteral("). A mensagem continua na janela: confira o destino e os dados do e-mail e "
+                                    "envie de novo !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
+        BtSiga->setFocus();
+        return;
+    }
     close();
 }
 

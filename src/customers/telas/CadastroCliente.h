@@ -209,6 +209,11 @@ private:
     void AntesGravar();
     void AntesGravarAnimal();
     void limpaAnteriores();
+    // Reads the customers again, back on the row of `recno` when given (else
+    // on the row it was on); false after telling the person that the server
+    // did not give them back, which would leave an empty grid as if the
+    // customers were gone.
+    bool releClientes(const QString& recno = QString());
     void mostraStatus(const QString& texto);
     void recusa(const QString& mensagem, const QString& aba, const QString& controle, const QString& coluna,
                 const QString& tipo);

@@ -279,8 +279,7 @@ void TCadastroCliente::AntesGravar() {
     }
     scrollLigado_ = false;
     Cliente.cancela();
-    Cliente.atualiza();
-    Cliente.localiza(QStringLiteral("recno"), QString::number(g.recno));
+    static_cast<void>(releClientes(QString::number(g.recno)));  // told; the title's count is read all the same
     mostraTotal();
     limpaAnteriores();
     FantasiaNova.clear();
@@ -367,17 +366,29 @@ void TCadastroCliente::ExcluirClick() {
         return;
     }
     limpaAnteriores();
-    Cliente.atualiza();
+    static_cast<void>(releClientes());  // told; the title's count is read all the same
     mostraTotal();
     Scroll();
     DbgCliente->setFocus();
 }
 
 void TCadastroCliente::RefreshClick() {
-    if (Cliente.estado() != EstadoConsulta::Navegacao) return;
-    Cliente.atualiza();
+    // A record being typed stays; a list a failed read left closed is read again.
+    if (Cliente.ativo() && Cliente.estado() != EstadoConsulta::Navegacao) return;
+    static_cast<void>(releClientes());  // told; the title's count is read all the same
     mostraTotal();
     Scroll();
+}
+
+bool TCadastroCliente::releClientes(const QString& recno) {
+    if (Cliente.atualiza()) {
+        if (!recno.isEmpty()) Cliente.localiza(QStringLiteral("recno"), recno);
+        return true;
+    }
+    Mensagem(UsuarioLogado + QStringLiteral(", a lista de clientes não pôde ser lida de novo do servidor (") +
+                 Cliente.erro().mensagem + QStringLiteral("); use Atualizar para lê-la outra vez !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorRecusa);
+    return false;
 }
 
 void TCadastroCliente::SaidaClick() { close(); }

@@ -132,20 +132,15 @@ void TCadastroCliente::AbreSeletor(QLabel* rotulo) {
         const QString recno = texto("recno");
         QWidget* f = CriaFormulario(QStringLiteral("TTabelaDentista"));
         ChamaEntrada(f, QStringLiteral("TTabelaDentista"), PedidoEntrada{QStringLiteral("EditarDentista"), {}, true});
-        if (Cliente.estado() == EstadoConsulta::Navegacao) {
-            Cliente.atualiza();
-            if (!recno.isEmpty()) Cliente.localiza(QStringLiteral("recno"), recno);
-        }
+        if (Cliente.estado() == EstadoConsulta::Navegacao) static_cast<void>(releClientes(recno));  // told
         return;
     }
     const QString recno = texto("recno");
     const QString controle = rotulo->property("controle").toString();
     AbreTabelaCadastro(rotulo->property("tabela").toString(), QStringLiteral("M"), rotulo->property("direito").toString(),
                        rotulo->property("restaurante").toBool() ? CamposRestaurante.value(controle) : Campos.value(controle));
-    if (rotulo->property("atualiza").toBool() && Cliente.estado() == EstadoConsulta::Navegacao) {
-        Cliente.atualiza();
-        if (!recno.isEmpty()) Cliente.localiza(QStringLiteral("recno"), recno);
-    }
+    if (rotulo->property("atualiza").toBool() && Cliente.estado() == EstadoConsulta::Navegacao)
+        static_cast<void>(releClientes(recno));  // told
     if (controle == u"tipocli") preencheListas();
 }
 

@@ -1385,6 +1385,15 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
             SaidaClienteClick();
             return true;
         }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w != CkProjetar) {
+            // The account shown is the customer's the caller waits for:
+            // Enter on its pages hands that customer over, as the second
+            // Enter on its row does, instead of leaving the person with no
+            // key that gives it back.
+            bool consumida = false;
+            ExecutaSemAborto([&] { consumida = NomePesquisaClienteKeyPress(DbgCliente, Qt::Key_Return, QString()); });
+            return consumida;
+        }
         if (k->key() == Qt::Key_Space) {
             if (w == DbgDebitos) DbgDebitosDblClick();
             DbgDebitos->setFocus();

@@ -10,9 +10,13 @@
 #include "core/Dinheiro.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/sys/Caminhos.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,8 +31,21 @@ QString Reais(qint64 centavos) {
 using Col = Relatorio::Coluna;
 constexpr auto Dir = Relatorio::Alinhamento::Direita;
 
+// The picture of the run's logo folder; null when the file is not there.
+QImage LogoBoletos(const QString& dirLogo) {
+    return dirLogo.isEmpty() ? QImage() : QImage(JuntaCaminho(dirLogo, QStringLiteral("logoboleto.bmp")));
+}
+
+// The picture over the bank's line, kept within 10 mm of height and 40 mm
+// of width so that a large logo does not push the slip onto another page.
+void Logo(Relatorio& r, const QImage& logo) {
+    if (logo.isNull() || logo.height() <= 0) return;
+    r.adicionaImagem(logo, std::min(40.0, 10.0 * logo.width() / logo.height()), Relatorio::Alinhamento::Esquerda);
+}
+
 // The payer's receipt: what was billed, to whom, and the typed line.
-void Recibo(Relatorio& r, const BoletoImpresso& b, bool carne) {
+void Recibo(Relatorio& r, const BoletoImpresso& b, bool carne, const QImage& logo) {
+    Logo(r, logo);
     r.adicionaLinha(b.nomeBanco + QStringLiteral("   |") + b.codigoBanco + QStringLiteral("|   ") +
                         (carne ? QStringLiteral("Parcela ") + QString::number(b.parcela) + u'/' +
                                      QString::number(b.totalParcelas)
@@ -44,7 +61,8 @@ void Recibo(Relatorio& r, const BoletoImpresso& b, bool carne) {
 }
 
 // The compensation form the bank reads: the line, the fields, the barcode.
-void Ficha(Relatorio& r, const BoletoImpresso& b) {
+void Ficha(Relatorio& r, const BoletoImpresso& b, const QImage& logo) {
+    Logo(r, logo);
     r.adicionaLinha(b.nomeBanco + QStringLiteral("   |") + b.codigoBanco + u'|', Relatorio::Alinhamento::Esquerda,
                     true, 11);
     r.adicionaLinha(b.linhaDigitavel, Relatorio::Alinhamento::Direita, true, 11);
@@ -81,15 +99,16 @@ void Ficha(Relatorio& r, const BoletoImpresso& b) {
 std::unique_ptr<Relatorio> RelatorioBoletos(const TrabalhoBoletos& trabalho) {
     auto r = std::make_unique<Relatorio>(QStringLiteral("Boletos"));
     const bool carne = trabalho.layout == QLatin1String("lCarne");
+    const QImage logo = LogoBoletos(trabalho.dirLogo);
     r->setMargens(10, 8, 10, 8);
     for (int i = 0; i < trabalho.boletos.size(); ++i) {
         const BoletoImpresso& b = trabalho.boletos[i];
         if (i > 0 && (!carne || i % 2 == 0)) r->quebraPagina();
-        Recibo(*r, b, carne);
+        Recibo(*r, b, carne, logo);
         if (!carne) r->adicionaLinha(QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - "
                                                     "corte aqui - - - - - - - - - - - - - - - - - - - - - - - - - -"),
                                      Relatorio::Alinhamento::Centro, false, 7);
-        Ficha(*r, b);
+        Ficha(*r, b, logo);
         if (carne) r->adicionaEspaco(6);
     }
     return r;

@@ -65,6 +65,11 @@ std::unique_ptr<Relatorio> MontaDanfeNfe(const DadosDanfeNfe& d) {
     if (n.ide.tpAmb == 2)
         r->adicionaLinha(QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), A::Centro, true, 9);
     if (d.cancelada) r->adicionaLinha(QStringLiteral("NF-e CANCELADA"), A::Centro, true, 12);
+    // Printed on a security form before any authorisation (FS, FS-DA): the
+    // expression the DANFE of such a note must carry.
+    if (n.ide.tpEmis == 2 || n.ide.tpEmis == 5)
+        r->adicionaLinha(QStringLiteral("DANFE em Contingência - Impresso em decorrência de problemas técnicos"), A::Centro,
+                         true, 10);
     const QImage barras = DesenhaCodigoBarras128(d.chave);
     if (!barras.isNull()) r->adicionaImagem(barras, std::min(110.0, w * 0.6));
     r->adicionaLinha(QStringLiteral("CHAVE DE ACESSO  ") + ChaveEmGrupos(d.chave), A::Centro, true, 8);

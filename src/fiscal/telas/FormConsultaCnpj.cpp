@@ -5,6 +5,7 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "customers/Clientes.h"
+#include "fiscal/ConfiguracaoFiscal.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Caminhos.h"
@@ -12,7 +13,9 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,6 +99,33 @@ TFormConsultaCnpj::TFormConsultaCnpj(QWidget* pai) : QDialog(pai) {
     campo(EditCEP, "EditCEP", QStringLiteral("CEP"), 1);
     raiz->addLayout(campos);
 
+    // The services' addresses: configuration a shop types here, kept in the
+    // settings file.
+    auto* enderecos = new QGroupBox(QStringLiteral("Endereços da consulta"), this);
+    enderecos->setObjectName(QStringLiteral("GbEnderecos"));
+    auto* formEnderecos = new QFormLayout(enderecos);
+    auto endereco = [&](QLineEdit*& e, const char* nome, const QString& rotulo, const QString& valor, const QString& dica) {
+        e = new QLineEdit(valor, enderecos);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setMinimumWidth(420);
+        e->setPlaceholderText(dica);
+        e->installEventFilter(this);
+        formEnderecos->addRow(rotulo, e);
+    };
+    endereco(EditEnderecoAlternativo, "EditEnderecoAlternativo", QStringLiteral("Serviço alternativo"),
+             config_.enderecoAlternativo, QStringLiteral("https://servidor (a consulta pede /v1/cnpj/ e os 14 números)"));
+    endereco(EditEnderecoCaptcha, "EditEnderecoCaptcha", QStringLiteral("Imagem da Receita"), config_.enderecoCaptcha,
+             QStringLiteral("https://... (imagem de verificação)"));
+    endereco(EditEnderecoConsulta, "EditEnderecoConsulta", QStringLiteral("Consulta da Receita"), config_.enderecoConsulta,
+             QStringLiteral("https://... (recebe o CNPJ e o código da imagem)"));
+    endereco(EditPaginaReceita, "EditPaginaReceita", QStringLiteral("Página da Receita"), config_.paginaReceita,
+             QStringLiteral("https://... (aberta no navegador)"));
+    BtGravarEnderecos = new QPushButton(QStringLiteral("&Gravar Endereços"), enderecos);
+    BtGravarEnderecos->setObjectName(QStringLiteral("BtGravarEnderecos"));
+    BtGravarEnderecos->setAutoDefault(false);
+    formEnderecos->addRow(QString(), BtGravarEnderecos);
+    raiz->addWidget(enderecos);
+
     auto* barra = new QHBoxLayout;
     BtConsultaCnpjConsultar = new QPushButton(QStringLiteral("Consultar CNPJ"), this);
     BtConsultaCnpjConsultar->setObjectName(QStringLiteral("BtConsultaCnpjConsultar"));
@@ -123,6 +153,7 @@ TFormConsultaCnpj::TFormConsultaCnpj(QWidget* pai) : QDialog(pai) {
     connect(BtConsultaCnpjSair, &QPushButton::clicked, this, [this] { close(); });
     connect(CkEnderecoAlterntivo, &QCheckBox::clicked, this, [this] { CkEnderecoAlterntivoClick(); });
     connect(label1, &QPushButton::clicked, this, [this] { Label1Click(); });
+    connect(BtGravarEnderecos, &QPushButton::clicked, this, [this] { static_cast<void>(GravarEnderecosClick()); });
     connect(EditCaptcha, &QLineEdit::returnPressed, this, [this] { BtConsultaCnpjConsultarClick(); });
     EditCNPJ->installEventFilter(this);
     EditCaptcha->installEventFilter(this);
@@ -258,6 +289,35 @@ void TFormConsultaCnpj::BtConsultaCnpjCapturarClick() { close(); }
 
 void TFormConsultaCnpj::CkEnderecoAlterntivoClick() {
     fiscal::GravaUsarEnderecoAlternativo(CkEnderecoAlterntivo->isChecked());
+}
+
+bool TFormConsultaCnpj::GravarEnderecosClick() {
+    fiscal::ConfiguracaoCnpj c = config_;
+    const std::pair<QLineEdit*, QString*> campos[] = {{EditEnderecoAlternativo, &c.enderecoAlternativo},
+                                                       {EditEnderecoCaptcha, &c.enderecoCaptcha},
+                                                       {EditEnderecoConsulta, &c.enderecoConsulta},
+                                                       {EditPaginaReceita, &c.paginaReceita}};
+    for (const auto& [edit, valor] : campos) {
+        const QString e = fiscal::EnderecoCnpj(edit->text());
+        if (!fiscal::EnderecoCnpjSeguro(e)) {
+            Mensagem(UsuarioLogado + QStringLiteral(", o endereço [") + e +
+                         QStringLiteral("] não foi aceito: a consulta só usa conexão segura (https://) !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("OK"));
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+        edit->setText(e);
+        *valor = e;
+    }
+    if (!fiscal::GravaEnderecosCnpj(c)) {
+        Mensagem(UsuarioLogado + QStringLiteral(", os endereços não foram gravados no arquivo de configuração [") +
+                     fiscal::ArquivoConfiguracaoFiscal() + QStringLiteral("] !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return false;
+    }
+    config_ = c;
+    return true;
 }
 
 void TFormConsultaCnpj::Label1Click() {

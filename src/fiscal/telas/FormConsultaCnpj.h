@@ -1,7 +1,7 @@
 #pragma once
 // "Consulta de CNPJ": a company's registration data by its CNPJ, from the
 // captcha service (picture fetched, typed characters posted) or from the
-// alternative JSON service.  ConsultarCnpj shows it for a register and
+// alternative JSON service, whose addresses are typed and saved on the form.  ConsultarCnpj shows it for a register and
 // copies what was found into the register's record when it closes.
 
 #include "fiscal/ConsultaCnpj.h"
@@ -25,6 +25,10 @@ public:
     void BtConsultaCnpjCapturarClick();
     void CkEnderecoAlterntivoClick();
     void Label1Click();
+    // The addresses typed in their fields, checked (TLS only) and written to
+    // the settings file; the look-up uses them from then on.  False after
+    // telling why (the field at fault takes the focus).
+    bool GravarEnderecosClick();
     // The alternative service; with `pergunta` a success asks whether to
     // proceed (and closes on "SIM").
     bool ConsultaServicoAlternativo(const QString& digitos, bool pergunta);
@@ -40,6 +44,11 @@ public:
     QLabel* ImagemCaptcha = nullptr;
     QPushButton *BtConsultaCnpjConsultar = nullptr, *BtConsultaCnpjCapturar = nullptr, *BtConsultaCnpjSair = nullptr;
     QPushButton* LabAtualizarCaptcha = nullptr;
+    // Where the look-up asks: the alternative service, the captcha picture
+    // and query, the revenue's page.
+    QLineEdit *EditEnderecoAlternativo = nullptr, *EditEnderecoCaptcha = nullptr, *EditEnderecoConsulta = nullptr,
+              *EditPaginaReceita = nullptr;
+    QPushButton* BtGravarEnderecos = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:

@@ -18,6 +18,7 @@
 #include "core/Sql.h"
 #include "common/telas/Calendario.h"
 #include "fiscal/telas/DanfeNfce.h"
+#include "fiscal/telas/NFCeEscolhaContingencia.h"
 #include "fiscal/telas/NFCePaineis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
@@ -35,6 +36,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,6 +52,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -203,6 +207,11 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
         if (auto* numero = findChild<QLineEdit*>(QStringLiteral("EdtCnpjCpfAutXML"))) numero->setFocus();
     };
     nota_.ganchos.abreCartaCorrecao = [this] { ImCartaDeCorrecaoClick(); };
+    // NF-e: which contingency, when the authority does not answer.
+    if (!nfce)
+        nota_.ganchos.escolheContingencia = [this](const QString& pergunta, const QList<int>& formas, QString& motivo) {
+            return EscolheContingenciaNfe(this, pergunta, formas, motivo);
+        };
     nota_.ganchos.abreResponsavelTecnico = [this] { AbreResponsavelTecnico(); };
     nota_.ganchos.devolucaoHabilitada = [this] {
         if (RdDevolucao) RdDevolucao->setChecked(true);
@@ -211,6 +220,10 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     };
     // Create-and-send: the issue of the loaded movement.
     acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
+        // The letter's text is the letter page's, on either screen: the NFC-e
+        // screen sends the letter of a model-55 movement and refuses one of 65.
+        if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
+            nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
         if (nota_.nfce()) {
             const bool emitida = fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
             // A counter sale that issues at its end goes back to the sale.
@@ -219,9 +232,6 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
                 return;
             }
         } else {
-            // The letter's text is the letter page's.
-            if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
-                nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
             // The issue tells the user how it ended; the screen is refreshed either way.
             (void)fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
         }
@@ -405,7 +415,8 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     // The mode is a setting: its list lives on the settings page.
     cbFormaEmissao = new QComboBox(modo);
     cbFormaEmissao->setObjectName(QStringLiteral("cbFormaEmissao"));
-    cbFormaEmissao->addItems(fiscal::FormasEmissao());
+    // Shown by their Portuguese names; the position is the mode.
+    cbFormaEmissao->addItems(fiscal::NomesFormasEmissao());
     cbFormaEmissao->setCurrentIndex(0);
     connect(cbFormaEmissao, &QComboBox::currentIndexChanged, this, [this](int i) { nota_.formaEmissao = qMax(0, i); });
     lista->addWidget(modo);
@@ -606,6 +617,7 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
         if (auto* operacao = PgDados->findChild<QWidget*>(QStringLiteral("TbOperacao")))
             if (auto* f = qobject_cast<QFormLayout*>(operacao->layout()))
                 f->addRow(QStringLiteral("Presença do comprador"), CbIndPress);
+        montaOperacaoNfe();
     }
     if (auto* complementar = PgDados->findChild<QWidget*>(QStringLiteral("TbComplementar")))
         PgDados->setTabVisible(PgDados->indexOf(complementar), false);
@@ -623,6 +635,7 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     geral->addWidget(EmRolagem(Page, PnGeral), 1);
     auto* saidaGeral = new QHBoxLayout;
     saidaGeral->addStretch();
+    if (QWidget* salvar = barraSalvarConfiguracao()) saidaGeral->addWidget(salvar);
     saidaGeral->addWidget(criaBotao(QStringLiteral("BtnSaida"), QStringLiteral("Fechar"), QStringLiteral("Fechar o painel"),
                                     &TNotaFiscalEletronicaConsumidor::BtnSaidaClick));
     geral->addLayout(saidaGeral);
@@ -772,6 +785,7 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     }
     QString erro;
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
+    ConfereLogoNfe(empresa);
     nota_.formaEmissao = nota_.config.formaEmissao;
     // The parties allowed to download the XML that were typed on an earlier day.
     if (nota_.r.LboxCpjCnpjAutXml.isEmpty()) nota_.r.LboxCpjCnpjAutXml = nota_.config.autorizadosXml;
@@ -825,6 +839,8 @@ void TNotaFiscalEletronicaConsumidor::executa(const std::function<void()>& acao)
     // second command clicked meanwhile is not run inside the first.
     if (ocupada_) return;
     ocupada_ = true;
+    // A command's progress window ends with the command.
+    const TrabalhoComProgresso trabalho;
     struct Livre {
         bool& b;
         ~Livre() { b = false; }
@@ -844,6 +860,7 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
         if (QLineEdit* e = campos_.value(it.key())) e->setText(r.*(it.value()));
     // The record is what the issue sends: the controls show it, never the reverse.
     if (CbIndPress && CbIndPress->currentText() != r.CbIndPress) CbIndPress->setCurrentText(r.CbIndPress);
+    if (CkConsumidorFinal) CkConsumidorFinal->setChecked(r.CkConsumidorFinal);
     if (auto* frete = findChild<QRadioButton*>(QStringLiteral("rdTipoFrete%1").arg(r.rdTipoFrete)))
         if (!frete->isChecked()) frete->setChecked(true);
     if (RdDevolucao && RdDevolucao->isChecked() != r.RdDevolucao)
@@ -853,6 +870,8 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
         autorizados->addItems(r.LboxCpjCnpjAutXml);
     }
     MemoObservacao->setPlainText(r.MemoObservacao.join(u'\n'));
+    // An issue may have changed the emission mode (the authority lost or back).
+    if (cbFormaEmissao->currentIndex() != nota_.formaEmissao) cbFormaEmissao->setCurrentIndex(nota_.formaEmissao);
     atualizandoTela_ = false;
     MemoNfe->setPlainText(r.MemoNfe.join(u'\n'));
     MemoResp->setPlainText(r.MemoResp);
@@ -1135,6 +1154,63 @@ void TNotaFiscalEletronicaConsumidor::imprimeDanfe(const nfe::Documento& d, cons
         RegistraLog(QStringLiteral("NFC"), QStringLiteral("erro ao imprimir NFCE: impressora ") + nota_.impressoraDanfe);
     }
     VisualizaDanfeNfce(dados, this);
+}
+
+// ---- the NF-e's operation -------------------------------------------------------------------------
+
+void TNotaFiscalEletronicaConsumidor::montaOperacaoNfe() {
+    auto* operacao = PgDados->findChild<QWidget*>(QStringLiteral("TbOperacao"));
+    auto* f = operacao ? qobject_cast<QFormLayout*>(operacao->layout()) : nullptr;
+    // The recipient's page: the one of its CNPJ.
+    QLineEdit* cnpj = campos_.value(QStringLiteral("EdtClienteCnpj"));
+    QWidget* destinatario = cnpj ? cnpj->parentWidget() : nullptr;
+    auto* fd = destinatario ? qobject_cast<QFormLayout*>(destinatario->layout()) : nullptr;
+    if (!f || !fd) return;
+    // What the loading filled from the registers, corrected here, is what the
+    // note sends; a reload of the same movement keeps it.
+    CkConsumidorFinal = new QCheckBox(QStringLiteral("Consumidor Final (IndFinal=1)"), operacao);
+    CkConsumidorFinal->setObjectName(QStringLiteral("CkConsumidorFinal"));
+    connect(CkConsumidorFinal, &QCheckBox::toggled, this, [this](bool marcado) {
+        if (atualizandoTela_) return;
+        nota_.r.CkConsumidorFinal = marcado;
+        nota_.r.digitados.insert(QStringLiteral("CkConsumidorFinal"));
+    });
+    f->addRow(QString(), CkConsumidorFinal);
+    for (const fiscal::CampoRegistroNota& c : fiscal::CamposOperacaoNfe()) {
+        const QString campo = QString::fromLatin1(c.nome);
+        const bool doDestinatario = campo == u"EdtClienteInscricao";
+        QLineEdit* e = Edit(doDestinatario ? destinatario : operacao, campo);
+        if (campo == u"EdtDataSaida") {
+            e->setInputMask(QStringLiteral("99/99/9999"));
+        } else if (campo == u"EdtHoraSaida") {
+            e->setInputMask(QStringLiteral("99:99:99"));
+        } else if (campo == u"EdtDestIdDest") {
+            // Blank: the destination follows the recipient's state.
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-3]?")), e));
+            e->setMaxLength(1);
+            e->setToolTip(QStringLiteral("Identificador de local de destino da operação. 1=Operação interna; 2=Operação "
+                                         "interestadual; 3=Operação com exterior. Em branco: pela UF do destinatário"));
+        }
+        campos_.insert(campo, e);
+        camposRegistro_.insert(campo, c.membro);
+        connect(e, &QLineEdit::textEdited, this, [this, campo, m = c.membro, e] {
+            // A mask left without digits is a cleared field.
+            const QString t = e->inputMask().isEmpty() || e->text().contains(QRegularExpression(QStringLiteral("\\d")))
+                                  ? e->text()
+                                  : QString();
+            nota_.r.*m = t;
+            nota_.r.digitados.insert(campo);
+        });
+        if (!doDestinatario) {
+            f->addRow(QString::fromUtf8(c.rotulo), e);
+            continue;
+        }
+        // Beside the recipient's documents.
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        if (QLineEdit* cpf = campos_.value(QStringLiteral("EdtClienteCpf"))) fd->getWidgetPosition(cpf, &linha, &papel);
+        fd->insertRow(linha < 0 ? fd->rowCount() : linha + 1, QString::fromUtf8(c.rotulo), e);
+    }
 }
 
 // ---- registry -------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 
 class GradeDados;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -202,6 +203,10 @@ private:
               *NotaFiscalCliente = nullptr, *EmissaoInicio = nullptr, *EmissaoFim = nullptr;
     QComboBox* cbFormaEmissao = nullptr;
     QComboBox* CbIndPress = nullptr;  // NF-e only
+    // NF-e: the final consumer, beside the exit date and time, the destination
+    // and the recipient's state registration on the data pages.
+    QCheckBox* CkConsumidorFinal = nullptr;
+    void montaOperacaoNfe();
     QComboBox* cbAmbiente = nullptr;
     QRadioButton *RdNotaNormal = nullptr, *RdNotaComplementar = nullptr, *RdNotaCartaDeCorrecao = nullptr;
     QRadioButton* RdDevolucao = nullptr;  // NF-e only
@@ -248,6 +253,10 @@ private:
     std::unique_ptr<PaginaConfiguracao, ApagaConfiguracao> config_;
     QString empresaConfig_;
     void montaConfiguracao(QTabWidget* paginas);
+    // NF-e: a logo file the settings name that is gone is told and blanked.
+    void ConfereLogoNfe(const QString& empresa);
+    // The settings tabs' Save buttons, for the general panel's bottom row.
+    QWidget* barraSalvarConfiguracao() const;
     void mostraConfiguracao();
     void mostraEnderecos();
     QProgressBar* XmlProgresso = nullptr;

@@ -18,16 +18,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -46,13 +48,18 @@ struct TNotaFiscalEletronicaConsumidor::PaginaConfiguracao {
               *edtValidade = nullptr, *edtNumSerie = nullptr;
     // WebService
     QLineEdit *edtUF = nullptr, *edtArquivoCa = nullptr, *EdtMotivoContingencia = nullptr;
-    QDateTimeEdit* EdtDataHoraContingencia = nullptr;
+    // Masked for date and time with seconds; blank while there is no contingency.
+    QLineEdit* EdtDataHoraContingencia = nullptr;
     QSpinBox* edtTempoLimite = nullptr;
     // the program's technical responsible the notes carry
     QLineEdit *edtRespTecCnpj = nullptr, *edtRespTecContato = nullptr, *edtRespTecEmail = nullptr,
               *edtRespTecFone = nullptr;
     QTableWidget* TbEnderecos = nullptr;
     QList<fiscal::EnderecoConfigurado> enderecos;
+    // NF-e: the result queries of a batch taken for later, and the transport
+    // quantity left to the person
+    QCheckBox *cbxAjustarAut = nullptr, *CkTranspQtdeNaoAuto = nullptr;
+    QLineEdit *edtAguardar = nullptr, *edtTentativas = nullptr, *edtIntervalo = nullptr;
     // Danfe
     QLineEdit *EdtLarguraPagina = nullptr, *EdtMargemDireita = nullptr, *EdtMargemEsquerda = nullptr,
               *edtLogoMarca = nullptr, *EdtCasasDecimaisQTDE = nullptr, *EdtCasasDecimaisVLVenda = nullptr,
@@ -66,6 +73,11 @@ struct TNotaFiscalEletronicaConsumidor::PaginaConfiguracao {
     fiscal::DadosEmpresaFiscal empresa;
     QHash<QString, QLineEdit*> camposEmpresa;
     QLabel* LbEmpresa = nullptr;
+    // The tabs' Save buttons, beside the general panel's "Fechar": outside
+    // every scroll area, so that a tab taller than the display leaves never
+    // hides its Save.  The one of the tab in front shows.
+    QWidget* barraSalvar = nullptr;
+    QList<QPushButton*> salvar;
 };
 
 void TNotaFiscalEletronicaConsumidor::ApagaConfiguracao::operator()(PaginaConfiguracao* p) const { delete p; }
@@ -87,9 +99,10 @@ QCheckBox* CheckConfiguracao(QWidget* pai, const QString& nome, const QString& t
 }
 
 // A tab of the page: its fields in a scroll area (the page shares the screen
-// with the list) and its Save button at the bottom right.
-QFormLayout* AbaConfiguracao(QTabWidget* paginas, const QString& titulo, const QString& nomeSalvar,
-                             const std::function<void()>& salvar) {
+// with the list); its Save button goes to the panel's bottom row, where the
+// tab in front shows it.
+QFormLayout* NovaAbaConfiguracao(QTabWidget* paginas, const QString& titulo, const QString& nomeSalvar,
+                                 const std::function<void()>& salvar, QWidget* barraSalvar, QList<QPushButton*>& botoes) {
     auto* area = new QScrollArea(paginas);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
@@ -101,14 +114,13 @@ QFormLayout* AbaConfiguracao(QTabWidget* paginas, const QString& titulo, const Q
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     v->addLayout(form);
     v->addStretch();
-    auto* linha = new QHBoxLayout;
-    linha->addStretch();
-    auto* b = new QPushButton(QStringLiteral("Salvar"), corpo);
+    auto* b = new QPushButton(QStringLiteral("Salvar"), barraSalvar);
     b->setObjectName(nomeSalvar);
     b->setToolTip(QStringLiteral("Gravar as configurações"));
+    b->setMinimumHeight(40);
     QObject::connect(b, &QPushButton::clicked, corpo, [salvar] { salvar(); });
-    linha->addWidget(b);
-    v->addLayout(linha);
+    barraSalvar->layout()->addWidget(b);
+    botoes << b;
     area->setWidget(corpo);
     paginas->addTab(area, titulo);
     return form;
@@ -157,6 +169,14 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     p.paginas = new QTabWidget(Page);
     p.paginas->setObjectName(QStringLiteral("PgConfiguracao"));
     const auto salvar = [this] { executa([this] { btnSalvarConfigClick(); }); };
+    p.barraSalvar = new QWidget(this);
+    p.barraSalvar->setObjectName(QStringLiteral("BarraSalvarConfig"));
+    auto* barra = new QHBoxLayout(p.barraSalvar);
+    barra->setContentsMargins(0, 0, 0, 0);
+    const auto AbaConfiguracao = [&](QTabWidget* paginas, const QString& titulo, const QString& nome,
+                                     const std::function<void()>& acao) {
+        return NovaAbaConfiguracao(paginas, titulo, nome, acao, p.barraSalvar, p.salvar);
+    };
 
     // ---- Certificado ----
     QFormLayout* f = AbaConfiguracao(p.paginas, QStringLiteral("Certificado"), QStringLiteral("btnSalvarConfig"), salvar);
@@ -200,10 +220,10 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     p.EdtMotivoContingencia = EditConfiguracao(corpo, QStringLiteral("EdtMotivoContingencia"));
     p.EdtMotivoContingencia->setPlaceholderText(QStringLiteral("Problemas técnicos com"));
     f->addRow(QStringLiteral("Motivo Contingência"), p.EdtMotivoContingencia);
-    p.EdtDataHoraContingencia = new QDateTimeEdit(corpo);
-    p.EdtDataHoraContingencia->setObjectName(QStringLiteral("EdtDataHoraContingencia"));
-    p.EdtDataHoraContingencia->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    p.EdtDataHoraContingencia->setMinimumDateTime(fiscal::DataHoraZero());
+    p.EdtDataHoraContingencia = EditConfiguracao(corpo, QStringLiteral("EdtDataHoraContingencia"));
+    p.EdtDataHoraContingencia->setInputMask(QStringLiteral("99/99/9999 99:99:99; "));
+    p.EdtDataHoraContingencia->setMaximumWidth(180);
+    p.EdtDataHoraContingencia->setToolTip(QStringLiteral("dd/mm/aaaa hh:mm:ss; em branco fora de contingência"));
     f->addRow(QStringLiteral("Data e Hora ocorrência Contingência"), p.EdtDataHoraContingencia);
     p.edtArquivoCa = EditConfiguracao(corpo, QStringLiteral("edtArquivoCa"));
     p.edtArquivoCa->setPlaceholderText(QStringLiteral("vazio: as autoridades certificadoras do sistema"));
@@ -237,6 +257,33 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     schemas->setToolTip(QStringLiteral("Confere a pasta dos schemas XML"));
     connect(schemas, &QPushButton::clicked, this, [this] { executa([this] { BtDownloadClick(); }); });
     f->addRow(QString(), schemas);
+    if (!nfce) {
+        auto* envio = new QGroupBox(QStringLiteral("Envio da NF-e"), corpo);
+        envio->setObjectName(QStringLiteral("GbEnvioNfe"));
+        auto* fe = new QFormLayout(envio);
+        p.cbxAjustarAut = CheckConfiguracao(envio, QStringLiteral("cbxAjustarAut"),
+                                            QStringLiteral("Ajustar a primeira espera pelo tempo médio da SEFAZ"));
+        fe->addRow(QString(), p.cbxAjustarAut);
+        const auto inteiro = [envio](const QString& nome, const QString& dica) {
+            QLineEdit* e = EditConfiguracao(envio, nome);
+            // Whole numbers only: the reading stops on anything else.
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), e));
+            e->setToolTip(dica);
+            return e;
+        };
+        const QString tempo = QStringLiteral("Abaixo de 1000 em segundos, a partir de 1000 em milissegundos");
+        p.edtAguardar = inteiro(QStringLiteral("edtAguardar"), tempo);
+        fe->addRow(QStringLiteral("Aguardar antes da 1ª consulta do retorno"), p.edtAguardar);
+        p.edtTentativas = inteiro(QStringLiteral("edtTentativas"), QStringLiteral("Quantas vezes o retorno é consultado"));
+        fe->addRow(QStringLiteral("Tentativas de consulta do retorno"), p.edtTentativas);
+        p.edtIntervalo = inteiro(QStringLiteral("edtIntervalo"), tempo);
+        fe->addRow(QStringLiteral("Intervalo entre as tentativas"), p.edtIntervalo);
+        fe->addRow(QString(), new QLabel(tempo + u'.', envio));
+        p.CkTranspQtdeNaoAuto = CheckConfiguracao(envio, QStringLiteral("CkTranspQtdeNaoAuto"),
+                                                  QStringLiteral("Não preencher qtde em transporte"));
+        fe->addRow(QString(), p.CkTranspQtdeNaoAuto);
+        f->addRow(envio);
+    }
 
     // ---- Danfe ----
     f = AbaConfiguracao(p.paginas, QStringLiteral("Danfe"), QStringLiteral("btnSalvarConfig2"), salvar);
@@ -317,7 +364,17 @@ void TNotaFiscalEletronicaConsumidor::montaConfiguracao(QTabWidget* Page) {
     f->addRow(QString(), cadastro);
 
     Page->addTab(p.paginas, QStringLiteral("Configuração"));
+    const auto mostraSalvar = [this, Page] {
+        PaginaConfiguracao& c = *config_;
+        const bool naFrente = Page->currentWidget() == c.paginas;
+        for (int i = 0; i < c.salvar.size(); ++i) c.salvar[i]->setVisible(naFrente && c.paginas->currentIndex() == i);
+    };
+    connect(p.paginas, &QTabWidget::currentChanged, this, mostraSalvar);
+    connect(Page, &QTabWidget::currentChanged, this, mostraSalvar);
+    mostraSalvar();
 }
+
+QWidget* TNotaFiscalEletronicaConsumidor::barraSalvarConfiguracao() const { return config_ ? config_->barraSalvar : nullptr; }
 
 QString TNotaFiscalEletronicaConsumidor::empresaConfiguracao() const {
     // The loaded movement's company first: its section is the one the issue reads.
@@ -340,13 +397,27 @@ void TNotaFiscalEletronicaConsumidor::mostraConfiguracao() {
     cbAmbiente->setCurrentIndex(qBound(0, c.ambiente, 1));
     cbFormaEmissao->setCurrentIndex(qBound(0, c.formaEmissao, int(fiscal::FormasEmissao().size()) - 1));
     p.EdtMotivoContingencia->setText(c.contingenciaMotivo);
-    p.EdtDataHoraContingencia->setDateTime(c.contingenciaDataHora.isValid() ? c.contingenciaDataHora : fiscal::DataHoraZero());
+    // The file's zero date is "no contingency began": the field stays blank.
+    p.EdtDataHoraContingencia->setText(!c.contingenciaDataHora.isValid() || c.contingenciaDataHora == fiscal::DataHoraZero()
+                                           ? QString()
+                                           : c.contingenciaDataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     p.edtArquivoCa->setText(c.arquivoCa);
     p.edtTempoLimite->setValue(c.tempoLimite);
     p.edtRespTecCnpj->setText(c.respTecCnpj);
     p.edtRespTecContato->setText(c.respTecContato);
     p.edtRespTecEmail->setText(c.respTecEmail);
     p.edtRespTecFone->setText(c.respTecFone);
+    if (p.edtAguardar) {
+        p.cbxAjustarAut->setChecked(c.ajustarAut);
+        // An empty field shows the value in force.
+        const auto mostra = [](QLineEdit* e, const QString& texto, int emVigor) {
+            e->setText(texto.trimmed().isEmpty() ? QString::number(emVigor) : texto.trimmed());
+        };
+        mostra(p.edtAguardar, c.aguardar, c.aguardarMs);
+        mostra(p.edtTentativas, c.tentativas, c.numeroTentativas);
+        mostra(p.edtIntervalo, c.intervalo, c.intervaloMs);
+        p.CkTranspQtdeNaoAuto->setChecked(c.naoPreencherQtdeTransportadora);
+    }
     if (p.EdtLarguraPagina) {
         p.EdtLarguraPagina->setText(QString::number(c.larguraPagina));
         p.EdtMargemDireita->setText(TextoNumeroConfiguracao(c.margemDireita));
@@ -414,11 +485,21 @@ void TNotaFiscalEletronicaConsumidor::AbreConfiguracao(const QString& empresa) {
     if (!empresa.trimmed().isEmpty()) empresaConfig_ = empresa;
     QString erro;
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresaConfiguracao(), &erro);
+    ConfereLogoNfe(empresaConfiguracao());
     mostraConfiguracao();
     PnGeral->show();
     Page->setCurrentWidget(config_->paginas);
     config_->paginas->setCurrentIndex(0);
     config_->edtCaminho->setFocus();
+}
+
+void TNotaFiscalEletronicaConsumidor::ConfereLogoNfe(const QString& empresa) {
+    if (nota_.nfce()) return;
+    // The check told the person of the missing file; a file that did not
+    // take the blank setting is told too (the next reading asks again).
+    if (!fiscal::ConfereLogoMarca(nota_.config, empresa))
+        Atencao(UsuarioLogado + QStringLiteral(", não foi possível gravar o logo em branco no arquivo de configuração ") +
+                fiscal::ArquivoConfiguracaoFiscal() + QStringLiteral(" !!!"));
 }
 
 void TNotaFiscalEletronicaConsumidor::AbreResponsavelTecnico() {
@@ -491,13 +572,33 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
     c.ambiente = qMax(0, cbAmbiente->currentIndex());
     c.formaEmissao = qMax(0, cbFormaEmissao->currentIndex());
     c.contingenciaMotivo = p.EdtMotivoContingencia->text().trimmed();
-    c.contingenciaDataHora = p.EdtDataHoraContingencia->dateTime();
+    // A blank field keeps no start; a date typed in part is told, never
+    // taken for none.
+    const QString inicio = p.EdtDataHoraContingencia->text();
+    c.contingenciaDataHora = fiscal::DataHoraZero();
+    if (inicio.contains(QRegularExpression(QStringLiteral("\\d")))) {
+        c.contingenciaDataHora = QDateTime::fromString(inicio.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!c.contingenciaDataHora.isValid()) {
+            Atencao(UsuarioLogado + QStringLiteral(", a data e hora de entrada em contingência [") + inicio.trimmed() +
+                    QStringLiteral("] não é válida (dd/mm/aaaa hh:mm:ss), verifique!"));
+            p.paginas->setCurrentIndex(1);
+            p.EdtDataHoraContingencia->setFocus();
+            return;
+        }
+    }
     c.arquivoCa = p.edtArquivoCa->text().trimmed();
     c.tempoLimite = p.edtTempoLimite->value();
     c.respTecCnpj = p.edtRespTecCnpj->text().trimmed();
     c.respTecContato = p.edtRespTecContato->text().trimmed();
     c.respTecEmail = p.edtRespTecEmail->text().trimmed();
     c.respTecFone = p.edtRespTecFone->text().trimmed();
+    if (p.edtAguardar) {
+        c.ajustarAut = p.cbxAjustarAut->isChecked();
+        c.aguardar = p.edtAguardar->text().trimmed();
+        c.tentativas = p.edtTentativas->text().trimmed();
+        c.intervalo = p.edtIntervalo->text().trimmed();
+        c.naoPreencherQtdeTransportadora = p.CkTranspQtdeNaoAuto->isChecked();
+    }
     if (p.EdtLarguraPagina) {
         c.larguraPagina = int(NumeroConfiguracao(p.EdtLarguraPagina->text(), 280));
         c.margemDireita = NumeroConfiguracao(p.EdtMargemDireita->text(), 0);
@@ -544,8 +645,13 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
 
     const QString recusa = fiscal::SalvarConfiguracaoTela(nota_.tela(), empresa, t);
     if (!recusa.isEmpty()) {
-        Atencao(recusa);
-        if (!fiscal::RecusaFormaEmissao(nota_.tela(), c.formaEmissao).isEmpty()) {
+        const bool daForma = !fiscal::RecusaFormaEmissao(nota_.tela(), c.formaEmissao, c.uf).isEmpty();
+        // The list goes back to its first mode; the person is told so, and
+        // nothing was written.
+        Atencao(daForma ? recusa + QStringLiteral(" A forma de emissão voltou para ") + fiscal::NomeFormaEmissao(0) +
+                              QStringLiteral(" e nada foi gravado.")
+                        : recusa);
+        if (daForma) {
             cbFormaEmissao->setCurrentIndex(0);
             p.paginas->setCurrentIndex(1);
         }
@@ -555,6 +661,7 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
     fiscal::EsqueceConexaoNfce();
     QString erro;
     nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
+    ConfereLogoNfe(empresa);
     nota_.formaEmissao = nota_.config.formaEmissao;
     nota_.ambiente = nota_.config.ambiente;
     mostraConfiguracao();

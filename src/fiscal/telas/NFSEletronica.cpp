@@ -15,6 +15,7 @@
 #include "platform/db/Conexao.h"
 #include "core/PastasFiscais.h"
 #include "core/RegistroLog.h"
+#include "platform/fiscaldoc/MensagensSchema.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/Certificado.h"
 #include "platform/fiscaldoc/ConversorNfse.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/ImageGen.h"
 
 #include <QApplication>
+#include <QHideEvent>
 #include <QButtonGroup>
 #include <QDir>
 #include <QCheckBox>
@@ -467,9 +469,18 @@ void TNFSEletronica::showEvent(QShowEvent* e) {
     }
 }
 
-void TNFSEletronica::closeEvent(QCloseEvent* e) {
-    if (chamador_) chamador_->setWindowState((chamador_->windowState() & ~Qt::WindowMinimized));
-    QDialog::closeEvent(e);
+void TNFSEletronica::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
+    // By whatever road the window left (its exit button, Esc, the window's
+    // own close), the caller is brought back once this one is off the
+    // screen: brought back while this modal window was still up, a window
+    // manager leaves it iconified while the program believes it restored,
+    // and then nothing (the menu's "Movimento" included) brings it back.
+    // A hide of the window system's own (this one minimised) brings nothing.
+    if (!chamador_ || e->spontaneous() || !(chamador_->windowState() & Qt::WindowMinimized)) return;
+    chamador_->setWindowState(chamador_->windowState() & ~Qt::WindowMinimized);
+    chamador_->raise();
+    chamador_->activateWindow();
 }
 
 void TNFSEletronica::BtnSaidaClick() {
@@ -726,9 +737,10 @@ bool TNFSEletronica::GerarTx2(const QString& modo) {
                                                         : ResultadoValidacao{false, {QStringLiteral("esquema %1 não instalado").arg(xsd)}};
         if (!v.valido) {
             salvaXml();
-            formataFalha(QStringLiteral("DPS recusada pelo esquema DPS_v1.00.xsd:\n") + v.erros.join(u'\n'));
+            const QStringList erros = TraduzErrosSchema(v.erros);
+            formataFalha(QStringLiteral("DPS recusada pelo esquema DPS_v1.00.xsd:\n") + erros.join(u'\n'));
             throw std::runtime_error(
-                (QStringLiteral("A DPS não confere com o esquema nacional da NFS-e: ") + v.erros.value(0)).toStdString());
+                (QStringLiteral("A DPS não confere com o esquema nacional da NFS-e: ") + erros.value(0)).toStdString());
         }
     }
     salvaXml();
@@ -981,7 +993,8 @@ void TNFSEletronica::btnCancelarClick() {
                                                     : ResultadoValidacao{false, {QStringLiteral("esquema %1 não instalado").arg(xsd)}};
     if (!v.valido)
         throw std::runtime_error(
-            (QStringLiteral("O pedido de cancelamento não confere com o esquema nacional: ") + v.erros.value(0)).toStdString());
+            (QStringLiteral("O pedido de cancelamento não confere com o esquema nacional: ") + TraduzErroSchema(v.erros.value(0)))
+                .toStdString());
     const nfsenac::RetornoNfseNacional ret = cliente().registraEvento(chave, a.xml);
     registraResposta(QStringLiteral("cancelamento"), ret.comunicou ? ret.resposta : ret.erro.toUtf8());
     Page->setCurrentIndex(2);

@@ -11,6 +11,7 @@
 #include "platform/fiscaldoc/ServicoNfseNacional.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QHash>
 
 #include <functional>
@@ -100,7 +101,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // The caller it minimised comes back once this window is off the screen.
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void montaTela();
@@ -119,7 +121,7 @@ private:
     void formataFalha(const QString& texto);
     QString pastaPrograma() const;
 
-    QWidget* chamador_ = nullptr;
+    QPointer<QWidget> chamador_;
     QString NomeTomador, NumeroMovimento;
     QString pdfEscolhido_, destinatarioTeste_;
     QHash<QString, QLineEdit*> edits_;

@@ -13,6 +13,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/Formularios.h"
+#include "schema/CarregaConfigLocal.h"
 #include "schema/GenericoDb.h"
 
 #include <QApplication>
@@ -392,11 +393,13 @@ void TBackupScript::ExecutaBackupClick() {
         const bool fecha = executaCopia(&completa);
         fimDoTrabalho();
         trabalhando_ = false;
-        // A copy the person started ends by saying where it went; the
-        // scheduled ones run unattended.
+        // A copy the person started ends by saying where it went, and when
+        // this machine copies by itself; the scheduled ones run unattended.
         if (fecha && completa && tipo() == u"1")
             Mensagem(inicio() + QStringLiteral(", backup concluído: os arquivos foram gravados na pasta ") + pasta_ +
-                         u'.',
+                         u'.' +
+                         (ConfigLocal.BackupProgramado.isEmpty() ? QString()
+                                                                 : u' ' + ConfigLocal.TextoBackupProgramado),
                      QStringLiteral("Backup"), QStringLiteral("OK"));
         if (fecha) close();
         return;

@@ -207,6 +207,8 @@ private:
     QTreeWidget* novaArvore(const QString& nome, QWidget* pai);
     void arvoreDuploClique(QTreeWidget* arvore, QTreeWidgetItem* item);
     void localiza();
+    // Shows the page a control lives on, its entry chosen in the page list.
+    void mostraPaginaDe(QWidget* controle);
     void saidaCampo(QWidget* campo);
     void entradaCampo(QWidget* campo);
     void mostraAtividades();

@@ -55,8 +55,12 @@ void TConfiguracaoGlobal::montaMovimentacao(QWidget* pagina, QVBoxLayout* v) {
         colunas->addLayout(coluna, lista == TipoMovimentacao ? 2 : 3);
     }
     vg->addLayout(colunas, 1);
-    // The three extra-field names need little room; the lists take the rest.
-    if (auto* area = pagina->findChild<QScrollArea*>()) v->setStretchFactor(area, 1);
+    // The order and the three extra-field names need little room, but all
+    // of it; the lists take the rest.
+    if (auto* area = pagina->findChild<QScrollArea*>()) {
+        v->setStretchFactor(area, 1);
+        if (area->widget()) area->setMinimumHeight(area->widget()->sizeHint().height() + 2 * area->frameWidth());
+    }
     v->addWidget(grupo, 5);
     connect(TipoMovimentacao, &QListWidget::currentRowChanged, this, [this] { TipoMovimentacaoClick(); });
     connect(TipoImpressao, &QListWidget::itemChanged, this, [this] { TipoImpressaoClickCheck(); });

@@ -168,6 +168,20 @@ void TConfiguracaoGlobal::PgConfigChange() {
     EdLocalizar->setVisible(arvoreBusca_ != nullptr);
 }
 
+void TConfiguracaoGlobal::mostraPaginaDe(QWidget* controle) {
+    QWidget* pagina = controle;
+    while (pagina && PgConfig->indexOf(pagina) < 0) pagina = pagina->parentWidget();
+    if (!pagina) return;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->data(0, Qt::UserRole).toString().compare(pagina->objectName(), Qt::CaseInsensitive) == 0) {
+            tree->setCurrentItem(item);
+            break;
+        }
+    }
+    if (PgConfig->currentWidget() != pagina) PgConfig->setCurrentWidget(pagina);
+}
+
 int TConfiguracaoGlobal::MontaTreeGlobal(QTreeWidget* arvore) {
     arvoreBusca_ = arvore;
     LbLocalizar->show();
@@ -211,7 +225,25 @@ void TConfiguracaoGlobal::localiza() {
     if (!a) return;
     const QString texto = EdLocalizar->text();
     a->clear();
-    const int n = MontaTreeGlobal(a);
+    int n = MontaTreeGlobal(a);
+    if (n == 0 && !texto.trimmed().isEmpty()) {
+        // An option lives in the tree of one page only (this workstation's
+        // among them), and a message that names a setting does not say
+        // which: what this page does not hold is looked for in the others,
+        // and the first page holding it is shown with its entries marked.
+        for (const ArvoreConfig& c : ArvoresConfig()) {
+            QTreeWidget* outra = arvores_.value(c.nome);
+            if (!outra || outra == a) continue;
+            outra->clear();
+            n = MontaTreeGlobal(outra);
+            if (n == 0) continue;
+            mostraPaginaDe(outra);
+            arvoreBusca_ = outra;
+            a = outra;
+            break;
+        }
+        if (n == 0) arvoreBusca_ = a;
+    }
     if (n > 0) {
         Mensagem(UsuarioLogado + QStringLiteral(", foram encontrados [") + QString::number(n) +
                      QStringLiteral("] eventos com [") + texto + QStringLiteral("] e todos foram marcados de vermelho !!!"),

@@ -145,6 +145,13 @@ TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
             this,
             [this, coluna] {
                 if (!DbgVenda) return;
+                // The access key has an edit of its own, not a column.
+                if (coluna.compare(u"danfe", Qt::CaseInsensitive) == 0 && DbChaveAcesso &&
+                    DbChaveAcesso->isVisibleTo(this)) {
+                    DbChaveAcesso->setFocus(Qt::OtherFocusReason);
+                    DbChaveAcesso->selectAll();
+                    return;
+                }
                 DbgVenda->setFocus(Qt::OtherFocusReason);
                 if (!coluna.isEmpty()) DbgVenda->selecionaColuna(coluna);
             },
@@ -421,6 +428,7 @@ void TEstoqueSaida::montaTela() {
     PainelStatus->setMinimumWidth(160);
     auto* status = new QHBoxLayout;
     status->addWidget(PainelStatus);
+    montaPainelChave(status);
     status->addStretch();
     raiz->addLayout(status);
     montaPainelFrete();

@@ -24,6 +24,7 @@ class GradeDados;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QRadioButton;
 class QLabel;
 class QLineEdit;
@@ -211,6 +212,12 @@ public:
     EditDados *DescontoTotal = nullptr, *TotalGeral = nullptr, *DbFrete = nullptr, *DbIcmsFrete = nullptr,
               *DbAcrescimo = nullptr;
     QWidget* PnRecibo = nullptr;
+    // The access key of the invoice a supplier (or a customer returning
+    // goods) issued, on the kinds whose save asks for it, with what its check
+    // tells as it is typed.
+    QWidget* PnChaveAcesso = nullptr;
+    EditDados* DbChaveAcesso = nullptr;
+    QLabel* LbConfereChave = nullptr;
     QFrame* PnFrete = nullptr;
     QLineEdit *FornecedorFrete = nullptr, *ChequeFrete = nullptr, *ValorFrete = nullptr, *VencimentoFrete = nullptr,
               *PagamentoFrete = nullptr, *HistoricoFrete = nullptr;
@@ -259,6 +266,8 @@ private:
     void recebeClienteDaVida(bool prospecto);
     void recarregaFinanceiro();
     void montaPainelFrete();
+    void montaPainelChave(QHBoxLayout* linha);
+    void mostraConferenciaChave(const QString& chave);
     void montaPainelFiltro();
     // The filter's start date: free with the kind's right to past movements
     // (or in history), else today and locked, and the list from today on.

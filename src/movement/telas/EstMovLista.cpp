@@ -14,6 +14,7 @@
 #include "movement/NotaMovimento.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
+#include "platform/ui/ControlesDados.h"
 #include "platform/ui/ImageGen.h"
 
 #include <QCheckBox>
@@ -165,6 +166,9 @@ void TEstoqueSaida::GravaCabecalhoPendente() {
     if (!pendente()) return;
     const QString antes = Texto(v, u"Numero");
     if (!gravaCabecalhoAgora() || pendente()) {
+        // A refused access key took the focus to its own field while the
+        // message was open: that is where it is corrected.
+        if (DbChaveAcesso && focusWidget() == DbChaveAcesso) return;
         // Refused: the header is where it is corrected, the customer first
         // when there is none.  Entering the header grid sets nothing off.
         DbgVenda->setFocus(Qt::OtherFocusReason);

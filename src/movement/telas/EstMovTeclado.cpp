@@ -238,6 +238,10 @@ bool TEstoqueSaida::AtalhoPress(QObject* origem, QKeyEvent* k) {
         return true;
     }
     if (!enter || grade) return false;
+    if (origem == DbChaveAcesso) {
+        DbgVendaDetalhe->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (origem == DescontoTotal) {
         DbgVenda->setFocus();
         return true;

@@ -225,6 +225,8 @@ void TEstoqueSaida::aplicaLayout() {
     tipo().DestinatarioVisivel = layout_.cabecalho.value(QStringLiteral("destinatario")).visivel;
     tipo().EmpresaVisivel = layout_.cabecalho.value(QStringLiteral("empresa")).visivel;
     tipo().ChaveAcessoVisivel = layout_.mostra(QStringLiteral("PnChaveAcesso"));
+    PnChaveAcesso->setVisible(tipo().ChaveAcessoVisivel);
+    DbChaveAcesso->ligacao().setSomenteLeitura(historico_ || estado_.tipo == nullptr);
     tipo().RotuloDestinatario = layout_.cabecalho.value(QStringLiteral("destinatario")).rotulo;
 }
 

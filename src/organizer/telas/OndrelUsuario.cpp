@@ -291,6 +291,8 @@ void TOndrelUsuario::closeEvent(QCloseEvent* evento) {
     TempoMensagem->stop();
     for (int i = 0; i < Tree->count(); ++i)
         while (TOndrelDialogo* d = ConversaAberta(Tree->item(i)->text())) d->close();
+    // The assistant no longer runs for this user: its button says so.
+    OndrelAtivo = false;
     QWidget::closeEvent(evento);
 }
 
@@ -349,6 +351,9 @@ void RegistraTelasOndrel() {
             barra->setAttribute(Qt::WA_DeleteOnClose, false);
         }
         AssistenteIniciado = true;
+        // Read by the utilities' button, the report previews and the
+        // assistant's timers: the assistant runs for this user from here on.
+        OndrelAtivo = true;
         barra->show();
         if (auto* b = qobject_cast<TOndrelUsuario*>(barra)) b->ImGraficoClick();
     };

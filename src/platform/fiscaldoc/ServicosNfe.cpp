@@ -6,6 +6,7 @@
 #include "platform/sys/ArquivoIni.h"
 
 #include <QHash>
+#include <QThread>
 
 using namespace fiscaldoc_detalhe;
 
@@ -169,6 +170,11 @@ RetornoNfe ClienteNfe::chamaServico(ServicoNfe servico, const QByteArray& mensag
     r.cStat = TextoFilho(ret, "cStat").toInt();
     r.xMotivo = TextoFilho(ret, "xMotivo");
     r.dhRecbto = QDateTime::fromString(TextoFilho(ret, "dhRecbto"), Qt::ISODate);
+    r.nRec = TextoFilho(ret, "nRec");
+    if (xmlNode* recibo = Procura(ret->children, "infRec")) {
+        r.nRec = TextoFilho(recibo, "nRec");
+        r.tMed = TextoFilho(recibo, "tMed").toInt();
+    }
     xmlNode* protocolo = nullptr;
     for (const char* nome : {"protNFe", "retEvento", "infInut"}) {
         if ((protocolo = Procura(ret->children, nome))) break;
@@ -210,7 +216,37 @@ RetornoNfe ClienteNfe::autoriza(const QByteArray& nfeAssinada, qint64 idLote, bo
     const QByteArray m = "<enviNFe xmlns=\"" + QByteArray(Ns) + "\" versao=\"4.00\"><idLote>" +
                          QByteArray::number(idLote) + "</idLote><indSinc>" + (sincrono ? "1" : "0") +
                          "</indSinc>" + SemDeclaracao(nfeAssinada) + "</enviNFe>";
-    return chama(ServicoNfe::Autorizacao, m);
+    const RetornoNfe envio = chama(ServicoNfe::Autorizacao, m);
+    // Even a synchronous batch may be taken for later processing: its
+    // result is then asked for by the receipt.
+    if (!envio.comunicou || envio.cStat != 103 || envio.nRec.isEmpty() || espera_.tentativas < 1) return envio;
+    const auto pausa = [this](int ms) {
+        if (ms <= 0) return;
+        if (pausa_)
+            pausa_(ms);
+        else
+            QThread::msleep(ulong(ms));
+    };
+    RetornoNfe recibo;
+    for (int i = 0; i < espera_.tentativas; ++i) {
+        pausa(i > 0 ? espera_.intervaloMs : espera_.ajustar && envio.tMed > 0 ? envio.tMed * 1000 : espera_.aguardarMs);
+        recibo = consultaRecibo(envio.nRec);
+        // 105: still being processed; asked again.
+        if (!recibo.comunicou || recibo.cStat != 105) break;
+    }
+    recibo.nRec = envio.nRec;
+    recibo.tMed = envio.tMed;
+    return recibo;
+}
+
+RetornoNfe ClienteNfe::consultaRecibo(const QString& nRec) const {
+    const QByteArray m = QStringLiteral("<consReciNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>%2</tpAmb><nRec>%3</nRec>"
+                                        "</consReciNFe>")
+                             .arg(QString::fromLatin1(Ns))
+                             .arg(ambiente_)
+                             .arg(Escapa(nRec))
+                             .toUtf8();
+    return chama(ServicoNfe::RetAutorizacao, m);
 }
 
 RetornoNfe ClienteNfe::consulta(const QString& chave) const {

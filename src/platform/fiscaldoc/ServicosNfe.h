@@ -51,6 +51,22 @@ struct RetornoNfe {
     QString nProt, digVal, chave;
     QByteArray xmlProtocolo;     // protNFe or retEvento element, for the stored processed note
     QByteArray xmlResposta;      // the answer's message (inside the SOAP body)
+    // A batch taken for later processing (103): its receipt and the
+    // authority's average processing time in seconds (infRec).
+    QString nRec;
+    int tMed = 0;
+};
+
+// How the result of a batch the authority took without deciding at once
+// (103) is asked for with its receipt: the wait before the first query
+// (the authority's average time instead when `ajustar` is set and it gave
+// one), how many queries at most and the pause between two, in
+// milliseconds.  No query at all by default.
+struct EsperaReciboNfe {
+    int aguardarMs = 0;
+    int tentativas = 0;
+    int intervaloMs = 0;
+    bool ajustar = false;
 };
 
 class ClienteNfe {
@@ -75,10 +91,20 @@ public:
     void setObservador(std::function<void(FaseServicoNfe)> observador) { observador_ = std::move(observador); }
     // Puts the certificate's PEM blobs into the connection.
     void setCertificado(const CertificadoA1& certificado);
+    // The receipt queries after a 103, and the routine that waits between
+    // them (the thread sleeps when none is given).
+    void setEsperaRecibo(const EsperaReciboNfe& espera, std::function<void(int milissegundos)> pausa = {}) {
+        espera_ = espera;
+        pausa_ = std::move(pausa);
+    }
 
     RetornoNfe status() const;
     // The signed NFe element(s) as written (declaration allowed, it is dropped).
+    // A batch taken for later processing (103) is followed by its receipt
+    // queries (setEsperaRecibo): the answer is then the last query's, with
+    // the note's protocol once processed (104), 105 while still in process.
     RetornoNfe autoriza(const QByteArray& nfeAssinada, qint64 idLote, bool sincrono) const;
+    RetornoNfe consultaRecibo(const QString& nRec) const;
     RetornoNfe consulta(const QString& chave) const;
     // A signed evento element (cancellation, correction letter ...).
     RetornoNfe evento(const QByteArray& eventoAssinado, qint64 idLote) const;
@@ -100,6 +126,8 @@ private:
     QHash<int, QString> enderecos_;
     ConfiguracaoConexao conexao_;
     std::function<void(FaseServicoNfe)> observador_;
+    EsperaReciboNfe espera_;
+    std::function<void(int)> pausa_;
 };
 
 // Unsigned event and voiding messages, ready for AssinaXml.

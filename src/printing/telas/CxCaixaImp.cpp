@@ -147,7 +147,9 @@ TCaixaImpressao::TCaixaImpressao()
         ImprimeLinhasBrutas(paralela, linhas, titulo);
     };
     if (!FormProceda) return;
-    ImprimirRazaoSocial = ConfigAtiva(QStringLiteral("ImprimeRazaoSocial"));
+    // A switch of this workstation: the configuration editor keeps it with
+    // the till's options, not among the network's.
+    ImprimirRazaoSocial = TemConfigLocal(QStringLiteral("imprimerazaosocial"));
     Consulta q(&FormProceda->ZelvarLocal);
     if (IdentificadorSqlValido(TabelaConfigGrl) &&
         AbreSql(q, FormProceda->ZelvarLocal,

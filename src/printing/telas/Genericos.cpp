@@ -28,6 +28,10 @@ void Carrega(Relatorio& r, const QString& modelo) {
 
 bool TemTexto(const ComponenteRelatorio& c) { return !c.texto.trimmed().isEmpty() && c.texto != c.nome; }
 
+// A4 for the custom-paper listings instead of the default printer's paper: a
+// network option ("Todos os Módulos" of the configuration editor).
+bool UsaPapelA4() { return FormProceda && ConfigAtiva(QStringLiteral("usarpapela4")); }
+
 }  // namespace
 
 TGenerico::TGenerico(const QString& modelo, int colunas) : colunas_(colunas) {
@@ -196,7 +200,7 @@ void MontaListagemSimples(Form& g, FormListagem tipo, AlternanciaLinhas& alterna
 }  // namespace
 
 TGenerico01::TGenerico01() : TGenerico(QStringLiteral("generico01"), 14) {
-    relatorio.setPapelPersonalizado(!(FormProceda && TemConfigLocal(QStringLiteral("usarpapela4"))));
+    relatorio.setPapelPersonalizado(!UsaPapelA4());
     MontaListagemSimples(*this, FormListagem::Generico01, AlternanciaGenerico01);
     auto antes = relatorio.antesPreparar;
     relatorio.antesPreparar = [this, antes](Relatorio& r) {
@@ -219,7 +223,7 @@ TGenerico05::TGenerico05() : TGenerico(QStringLiteral("generico05"), 15) {
 // ---- TGenerico02 --------------------------------------------------------------------------------------
 
 TGenerico02::TGenerico02() : TGenerico(QStringLiteral("generico02"), 14) {
-    relatorio.setPapelPersonalizado(!(FormProceda && TemConfigLocal(QStringLiteral("usarpapela4"))));
+    relatorio.setPapelPersonalizado(!UsaPapelA4());
     relatorio.antesPreparar = [this](Relatorio& r) {
         antesImprimirComum(false);
         TituloTerciario().visivel = !TituloTerciario().texto.trimmed().isEmpty();

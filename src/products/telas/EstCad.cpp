@@ -410,6 +410,7 @@ void TEstoqueCadastro::montaPaginas() {
             {"DbTributo", "tributaria", "Situação Tributária", "LbSituacaoTributaria"},
             {"DbClassificacaoFiscal", "classificacaofiscal", "Classificação Fiscal"},
             {"DbIcms", "icms", "ICMS %"},
+            {"CkCobrarIcms", "cobraricms", "Cobrar ICMS", "", "", 'K'},
             {"IPI", "ipi", "IPI %"},
             {"DbCodigoIpi", "codigoipi", "Ipi", "LbCodigoIpi"},
             {"DbExcIpi", "codexipi", "Exceção IPI"},
@@ -418,6 +419,7 @@ void TEstoqueCadastro::montaPaginas() {
             {"DbBaseFixa", "basecalculoicmsfixa", "Base ICMS fixa"},
             {"DbReducaoBase", "reducaobase", "Redução base %"},
             {"DbCodTrib", "tributariasimples", "CSOSN"},
+            {"CkCobrarIcmsSN", "cobraricmssn", "Cobrar ICMS Simples Nacional", "", "", 'K'},
             {"DbNatureza", "natureza", "Descrição da Natureza da Operação de saída", "LbDescricaoNaturezaCodigo", "ImNatureza"},
             {"DbCfopEntrada", "naturezaentrada", "Descrição da Natureza da Operação de entrada", "LbDescricaoCfopEntrada",
              "ImNaturezaEntrada"},
@@ -436,6 +438,10 @@ void TEstoqueCadastro::montaPaginas() {
             {"DbIrpj", "irpj", "IRPJ %"},
             {"DbCssl", "cssl", "CSSL %"},
             {"DbUea", "uea", "UEA"}});
+    // The ICMS switches are stored "T"/"F"; a line takes the product's rate
+    // only with its switch on.
+    for (const char* nome : {"CkCobrarIcms", "CkCobrarIcmsSN"})
+        if (auto* k = findChild<MarcacaoDados*>(QString::fromLatin1(nome))) k->setValores(QStringLiteral("T"), QStringLiteral("F"));
     pagina(QStringLiteral("PgNfce"), QStringLiteral("NFC-e"),
            {{"DbTributoConsumidor", "tributariaconsumidor", "Situação Tributária exclusiva pra consumidor",
              "LbSituacaoTributariaConsumidor"}},

@@ -301,7 +301,8 @@ void TListaProdutosCaixa::showEvent(QShowEvent* evento) {
     QStringList colunas{QStringLiteral("codigo"), QStringLiteral("codigofornecedor"), QStringLiteral("unidade"),
                         QStringLiteral("descricao"), QStringLiteral("reservado")};
     if (ConfigGlobal.ExibirSaldo) colunas << QStringLiteral("saldo");
-    if (TemConfigLocal(QStringLiteral("exibirprecocusto"))) colunas << QStringLiteral("precocusto");
+    // A network option, loaded with the module switches at sign-in.
+    if (ConfigModulo.exibirprecocusto) colunas << QStringLiteral("precocusto");
     colunas << QStringLiteral("precovenda");
     if (ConfigGlobal.ExibirPrecoPromocaoRevenda) colunas << QStringLiteral("precopromocao");
     if (ConfigGlobal.ExibirPrecoRevenda) colunas << QStringLiteral("precorevenda");

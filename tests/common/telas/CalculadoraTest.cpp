@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QComboBox>
 
@@ -115,6 +119,31 @@ TEST(Calculadora, JanelaMostraOEstado) {
     TCalculadora c;
     for (const char* t : {"7", "+", "1", "="}) c.ClicaTecla(QString::fromLatin1(t));
     EXPECT_EQ(c.HpDisplay->text(), "8,00");
+    EstadoCalculadora().Limpa();
+}
+
+// A calculator left open without modality (a window's "Total" button) is
+// the one a report preview's "Calc" asks for modally: it comes up modal,
+// above the preview, instead of waiting behind it out of reach of every key
+// and click.
+TEST(Calculadora, PedidaModalQuandoJaAbertaSemModalidadeFicaNaFrente) {
+    AbreCalculadora(QStringLiteral("N"));
+    QPointer<TCalculadora> aberta = CalculadoraAberta();
+    ASSERT_TRUE(aberta && aberta->isVisible());
+    QDialog previa;
+    const char* naFrente = "nenhuma";
+    QTimer::singleShot(0, &previa, [&] {
+        QTimer::singleShot(0, &previa, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            naFrente = !modal ? "nenhuma" : modal == aberta.data() ? "calculadora" : "outra";
+            if (aberta) aberta->reject();
+        });
+        AbreCalculadora(QStringLiteral("M"));
+        previa.accept();
+    });
+    previa.exec();
+    EXPECT_STREQ(naFrente, "calculadora");
+    delete aberta.data();
     EstadoCalculadora().Limpa();
 }
 

@@ -373,6 +373,26 @@ TEST_F(TelaCliente, DeletionTellsWhyAndSortingWaitsForTheEdit) {
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi localizado nada parecido")));
 }
 
+// A list the server does not give back is told, not shown as an empty
+// register; read again, the customers are there.
+TEST_F(TelaCliente, ARefreshTheServerRefusesIsToldAndTheNextOneReadsTheList) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->Cliente.totalRegistros(), 2);
+    ilegivel(QStringLiteral("cliente"));
+    apresentador_.limpa();
+    acao([&] { t->Botoes.value(QStringLiteral("BtRefresh"))->click(); });
+    legivel(QStringLiteral("cliente"));
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.startsWith(
+        QStringLiteral("ANA, a lista de clientes não pôde ser lida de novo do servidor (")))
+        << apresentador_.pedidos()[0].texto.toStdString();
+    apresentador_.limpa();
+    acao([&] { t->Botoes.value(QStringLiteral("BtRefresh"))->click(); });
+    EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(t->Cliente.totalRegistros(), 2);
+}
+
 TEST_F(TelaCliente, PriceTableShowsItsName) {
     banco().executa(QStringLiteral("create table estoquepreco (recno int auto_increment primary key, tabelacodigo int,"
                                    " descricao varchar(40))"));

@@ -1,6 +1,7 @@
 // The CNPJ look-up: the JSON answer, the copy into a register's record, the
 // alternative service from the form (one request per query), the captcha
-// mode on configured addresses, and the register's hook.
+// mode on configured addresses, the addresses typed and saved on the form,
+// and the register's hook.
 #include "customers/Clientes.h"
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/ConsultaCnpj.h"
@@ -12,6 +13,7 @@
 #include "support/ApresentadorPorTexto.h"
 #include "support/AutoridadeFiscalTeste.h"
 #include "support/CapturaTela.h"
+#include "support/Pessoa.h"
 #include "support/PastaTeste.h"
 #include "support/SqlTeste.h"
 
@@ -270,6 +272,58 @@ TEST_F(ConsultaCnpjTeste, CaptchaModeFetchesThePictureAndPostsTheTypedCharacters
     EXPECT_EQ(pedidos(QStringLiteral("POST /consulta")), 1);
     form.show();
     SalvaCaptura(&form, QStringLiteral("consulta-cnpj"));
+}
+
+// A shop with no address configured: the look-up says so and asks nothing
+// of the network.  The alternative service's address typed on the form and
+// saved there (an address without https refused, one without a scheme taken
+// as https) goes to the settings file, and the same form then fetches the
+// company from the service over TLS at "/v1/cnpj/" and the 14 digits; the
+// next look-up finds the address in its field.
+TEST_F(ConsultaCnpjTeste, TheServicesAddressTypedOnTheFormIsSavedAndUsed) {
+    configura(QStringLiteral("enderecoalternativo"), QString());
+    TFormConsultaCnpj form;
+    form.show();
+    // The picture's refresh that showing the form starts is not this test's.
+    form.Timer1->stop();
+    form.CkEnderecoAlterntivo->setChecked(true);
+    form.EditCNPJ->setText(QStringLiteral("12345678000195"));
+    form.BtConsultaCnpjConsultarClick();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("não configurado")));
+    EXPECT_TRUE(servidor_->requisicoes().isEmpty());
+
+    const QString url = servidor_->url(QString());
+    const auto digita = [&](QLineEdit* e, const QString& texto) {
+        e->setFocus();
+        e->selectAll();
+        Pessoa::Aperta(Qt::Key_Delete);
+        Pessoa::Digita(texto);
+    };
+    respostas_.pedidos.clear();
+    digita(form.EditEnderecoAlternativo, QString(url).replace(QStringLiteral("https://"), QStringLiteral("http://")));
+    EXPECT_FALSE(form.GravarEnderecosClick());
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a consulta só usa conexão segura (https://)")));
+    EXPECT_EQ(QApplication::focusWidget(), form.EditEnderecoAlternativo);
+    EXPECT_TRUE(fiscal::LeConfiguracaoCnpj().enderecoAlternativo.isEmpty());
+
+    digita(form.EditEnderecoAlternativo, QString(url).remove(QStringLiteral("https://")));
+    form.BtGravarEnderecos->click();
+    EXPECT_EQ(form.EditEnderecoAlternativo->text(), url);
+    EXPECT_EQ(fiscal::LeConfiguracaoCnpj().enderecoAlternativo, url);
+    EXPECT_LE(form.frameGeometry().height(), 768);
+    EXPECT_LE(form.frameGeometry().width(), 1366);
+
+    respostas_.pedidos.clear();
+    form.BtConsultaCnpjConsultar->click();
+    SalvaCaptura(&form, QStringLiteral("consulta-cnpj-enderecos"));
+    EXPECT_EQ(form.EditRazaoSocial->text(), QStringLiteral("EMPRESA EXEMPLO LTDA"));
+    EXPECT_EQ(form.EditCidade->text(), QStringLiteral("SALVADOR"));
+    EXPECT_EQ(pedidos(QStringLiteral("GET /v1/cnpj/12345678000195")), 1);
+    EXPECT_EQ(servidor_->requisicoes().size(), 1);
+    EXPECT_TRUE(respostas_.pedidos.isEmpty()) << respostas_.pedidos.value(0).texto.toStdString();
+
+    TFormConsultaCnpj outra;
+    EXPECT_EQ(outra.EditEnderecoAlternativo->text(), url);
 }
 
 }  // namespace

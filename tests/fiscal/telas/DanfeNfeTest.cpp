@@ -46,3 +46,27 @@ TEST(DanfeNfe, PortraitAndLandscapeCarryTheKeyProtocolAndItems) {
         EXPECT_EQ(texto.contains(QStringLiteral("7891234567895")), paisagem) << texto.toStdString();
     }
 }
+
+// A note printed before any authorisation, on the security form (FS, FS-DA),
+// carries the expression such a DANFE must show; one authorised in normal
+// or in a virtual contingency service does not.
+TEST(DanfeNfe, SecurityFormContingencyCarriesItsExpression) {
+    QTemporaryDir pasta;
+    const struct {
+        int tpEmis;
+        bool legenda;
+    } casos[] = {{1, false}, {2, true}, {5, true}, {6, false}, {7, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tpEmis);
+        DadosDanfeNfe d = DadosA4(false);
+        d.documento.ide.tpEmis = c.tpEmis;
+        d.chave = nfe::ChaveDocumento(d.documento);
+        if (c.legenda) d.nProt.clear();
+        const QString arquivo = pasta.filePath(QStringLiteral("danfe%1.pdf").arg(c.tpEmis));
+        ASSERT_TRUE(GravaDanfeNfePdf(d, arquivo));
+        const QString texto = TextoPdfNfe(arquivo).simplified();
+        EXPECT_EQ(texto.contains(QStringLiteral("DANFE em Contingência - Impresso em decorrência de problemas técnicos")),
+                  c.legenda)
+            << texto.toStdString();
+    }
+}

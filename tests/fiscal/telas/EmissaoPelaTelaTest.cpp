@@ -14,6 +14,7 @@
 #include "support/CapturaTela.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
@@ -232,6 +233,37 @@ TEST_F(EmissaoPelaTela, CartaCurtaLevaAPaginaDaCarta) {
     EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 0);
 }
 
+// The letter typed on the NFC-e screen reaches its create-and-send: for a
+// model-65 movement the screen says there is no letter for an NFC-e, for a
+// model-55 movement the letter goes to the authority and is kept.
+TEST_F(EmissaoPelaTela, CartaDaTelaDaNfcePorModeloDoMovimento) {
+    auto* tela = abre(true);
+    ASSERT_NE(tela, nullptr);
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    const QString texto = QStringLiteral("Endereço de entrega correto: RUA NOVA, 20");
+    const struct {
+        const char* modelo;
+        int cartas;
+        const char* mensagem;
+    } casos[] = {{"65", 0, "Não existe Carta de Correção para NFC-e!"}, {"55", 1, "Evento registrado e vinculado a NF-e"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        sql(QStringLiteral("update venda set modelo='%1'").arg(QString::fromLatin1(c.modelo)));
+        respostas_.pedidos.clear();
+        tela->botao(QStringLiteral("ImCartaDeCorrecao"))->click();
+        auto* carta = tela->findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao"));
+        ASSERT_NE(carta, nullptr);
+        carta->setPlainText(texto);
+        tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+        EXPECT_TRUE(respostas_.algumContem(QString::fromUtf8(c.mensagem))) << mensagens().toStdString();
+        EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), c.cartas);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecc where correcao='%1'").arg(texto)),
+                  QString::number(c.cartas));
+    }
+    EXPECT_EQ(valor(QStringLiteral("select danfe from danfecc")), danfe(QStringLiteral("danfe")));
+}
+
 // The NF-e settings saved from the screen name the issuer's state, whatever
 // the field showed before.
 TEST_F(EmissaoPelaTela, ConfiguracaoDaNfeGravaOEstadoDoEmitente) {
@@ -245,6 +277,124 @@ TEST_F(EmissaoPelaTela, ConfiguracaoDaNfeGravaOEstadoDoEmitente) {
     tela->findChild<QPushButton*>(QStringLiteral("btnSalvarConfig1"))->click();
     EXPECT_EQ(ArquivoIni(ArquivoConfiguracaoFiscal()).le(QStringLiteral("LOJA"), QStringLiteral("UF")), QStringLiteral("SC"))
         << mensagens().toStdString();
+}
+
+// The NF-e settings page's sending group: what is typed is written to the
+// file, shown again when the page reads it back, and rules how the result of
+// a batch the authority takes for later (103) is asked for: the first wait
+// (the authority's average time when adjusted), at most so many queries and
+// the pause between two (docs/screenshots/nfe-configuracao-envio.png).
+TEST_F(EmissaoPelaTela, EnvioDaNfeDigitadoGravadoLidoEUsado) {
+    {
+        ArquivoIni ini(ArquivoConfiguracaoFiscal());
+        ini.escreve(QStringLiteral("WebServices"),
+                    ChaveEnderecoServico(QStringLiteral("NFe"), QStringLiteral("BA"), 2, ServicoNfe::RetAutorizacao),
+                    sefaz_->url());
+        ASSERT_TRUE(ini.grava());
+    }
+    const struct {
+        bool ajustar;
+        int emProcessamento;  // answers 105 before the result
+        std::vector<int> esperas;
+        const char* status;
+    } casos[] = {
+        {false, 3, {2000, 1500, 1500}, "Pendente Autorização"},
+        {true, 1, {4000, 1500}, "Autorizado"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ajustar ? "ajustada" : "aguardar");
+        // Each case a sale of its own, on a screen of its own.
+        if (c.ajustar) novaVenda(QStringLiteral("VN-00000002/26"));
+        auto* tela = abre(false);
+        ASSERT_NE(tela, nullptr);
+        if (c.ajustar) {
+            // "Não preencher qtde em transporte" saved before: the screen left
+            // the volume quantity for the person to give.
+            EXPECT_EQ(valor(QStringLiteral("select coalesce(transqtde,'') from dadosnf")), QString());
+            sql(QStringLiteral("update dadosnf set transqtde='1'"));
+        }
+        tela->AbreConfiguracao(QStringLiteral("LOJA"));
+        tela->findChild<QTabWidget*>(QStringLiteral("PgConfiguracao"))->setCurrentIndex(1);
+        auto* ajustar = tela->findChild<QCheckBox*>(QStringLiteral("cbxAjustarAut"));
+        auto* transporte = tela->findChild<QCheckBox*>(QStringLiteral("CkTranspQtdeNaoAuto"));
+        ASSERT_TRUE(ajustar && transporte);
+        ajustar->setChecked(c.ajustar);
+        transporte->setChecked(true);
+        const std::pair<const char*, const char*> campos[] = {
+            {"edtAguardar", "2"}, {"edtTentativas", "3"}, {"edtIntervalo", "1500"}};
+        for (const auto& [campo, texto] : campos) digita(tela, campo, QString::fromLatin1(texto));
+        if (!c.ajustar) {
+            if (auto* grupo = tela->findChild<QWidget*>(QStringLiteral("GbEnvioNfe"))) EmVista(grupo);
+            SalvaCaptura(CapturaDaTela(), QStringLiteral("nfe-configuracao-envio"));
+        }
+        respostas_.pedidos.clear();
+        tela->findChild<QPushButton*>(QStringLiteral("btnSalvarConfig1"))->click();
+        const ArquivoIni arquivo(ArquivoConfiguracaoFiscal());
+        const auto chave = [&arquivo](const char* k) { return arquivo.le(QStringLiteral("LOJA"), QString::fromLatin1(k)); };
+        EXPECT_EQ(chave("Aguardar"), QStringLiteral("2")) << mensagens().toStdString();
+        EXPECT_EQ(chave("Tentativas"), QStringLiteral("3"));
+        EXPECT_EQ(chave("Intervalo"), QStringLiteral("1500"));
+        EXPECT_EQ(chave("AjustarAut"), c.ajustar ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(chave("naopreencherqtdetransportadora"), QStringLiteral("1"));
+
+        // Read back: the page shows the file again over whatever it held.
+        ajustar->setChecked(!c.ajustar);
+        transporte->setChecked(false);
+        for (const auto& [campo, texto] : campos) digita(tela, campo, QString());
+        tela->AbreConfiguracao(QStringLiteral("LOJA"));
+        EXPECT_EQ(ajustar->isChecked(), c.ajustar);
+        EXPECT_TRUE(transporte->isChecked());
+        for (const auto& [campo, texto] : campos)
+            EXPECT_EQ(tela->findChild<QLineEdit*>(QString::fromLatin1(campo))->text(), QString::fromLatin1(texto)) << campo;
+        tela->BtnSaidaClick();
+
+        RespostaRoteiro tomado;
+        tomado.cStat = 103;
+        tomado.tMed = 4;
+        sefaz_->roteiro(QStringLiteral("enviNFe"), tomado);
+        for (int i = 0; i < c.emProcessamento; ++i) sefaz_->roteiro(QStringLiteral("consReciNFe"), {105});
+        const int consultas = pedidosDe(QStringLiteral("consReciNFe"));
+        esperas_.clear();
+        tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+        EXPECT_EQ(pedidosDe(QStringLiteral("consReciNFe")) - consultas, int(c.esperas.size()));
+        EXPECT_EQ(esperas_, c.esperas);
+        EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QString::fromUtf8(c.status)) << mensagens().toStdString();
+        delete tela;
+    }
+    // The note authorised by its receipt's answer is stored with that protocol.
+    EXPECT_TRUE(danfeNfe(QStringLiteral("xmlx")).contains(QStringLiteral("<cStat>100</cStat>")));
+    confereRequisicoes();
+}
+
+// A logo file the NF-e settings name but the disk lost is told when the
+// settings are read, logged and left blank in the file and on the page; the
+// NFC-e screen does not look at it.
+TEST_F(EmissaoPelaTela, LogoQueSumiuAvisadoEEmBrancoNaNfe) {
+    for (const bool nfce : {true, false}) {
+        SCOPED_TRACE(nfce ? "NFC-e" : "NF-e");
+        const QString logo = pasta_->caminho(QStringLiteral("logo-que-sumiu.bmp"));
+        {
+            ArquivoIni ini(ArquivoConfiguracaoFiscal());
+            ini.escreve(QStringLiteral("LOJA"), QStringLiteral("LogoMarca"), logo);
+            ASSERT_TRUE(ini.grava());
+        }
+        respostas_.pedidos.clear();
+        auto* tela = abre(nfce);
+        ASSERT_NE(tela, nullptr);
+        tela->AbreConfiguracao(QStringLiteral("LOJA"));
+        const QString texto = QStringLiteral("ANA, não foi encontrado o arquivo de logo difinido na configuração para a nota "
+                                             "fiscal, favor verificar!\r\nO caminho e arquivo definido é ") +
+                              logo + QStringLiteral(", para evitar problemas o sistema irá deixar em branco!");
+        int avisos = 0;
+        for (const auto& p : respostas_.pedidos)
+            if (p.texto == texto) ++avisos;
+        EXPECT_EQ(avisos, nfce ? 0 : 1) << mensagens().toStdString();
+        EXPECT_EQ(ArquivoIni(ArquivoConfiguracaoFiscal()).le(QStringLiteral("LOJA"), QStringLiteral("LogoMarca")),
+                  nfce ? logo : QString());
+        EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("edtLogoMarca"))->text(), nfce ? logo : QString());
+        EXPECT_EQ(detalhesLog().filter(QStringLiteral("não foi encontrado o arquivo de logo difinido")).size(), nfce ? 0 : 1);
+        delete tela;
+    }
 }
 
 }  // namespace nfe_teste

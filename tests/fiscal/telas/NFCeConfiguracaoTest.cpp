@@ -168,7 +168,8 @@ TEST_F(ConfiguracaoTelaNfce, DeUmaInstalacaoNovaAPrimeiraNfceAutorizadaPelaTela)
     // A mode the NFC-e cannot send, and a wrong password: refused, nothing written.
     campo<QComboBox>(tela, "cbFormaEmissao")->setCurrentIndex(1);
     salva(tela, "btnSalvarConfig1");
-    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, as opções para uso disponibilizada pelo sistema é NORMAL ou OFF-Line!"));
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, as opções para uso disponibilizada pelo sistema é NORMAL ou OFF-Line! "
+                                               "A forma de emissão voltou para Normal e nada foi gravado."));
     EXPECT_EQ(campo<QComboBox>(tela, "cbFormaEmissao")->currentIndex(), 0) << "back to the first mode";
     digita(tela, "edtSenha", QStringLiteral("outra"));
     salva(tela, "btnSalvarConfig");

@@ -19,6 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -845,6 +848,70 @@ TEST_F(NFSEletronica, PdfIsMailedThroughTheCompanyAccount) {
     f->pedeDestinatario = [] { return QString(); };
     f->btConvetPdfClick();
     EXPECT_EQ(sink.mensagens().size(), 1);
+}
+
+// The window that handed over to the service invoice (its caller, which
+// the screen minimised) comes back by every road out of it -- its exit
+// button, Esc, the window's close -- and only once the invoice is off the
+// screen: brought back while the modal invoice was still up, a window
+// manager left it iconified while the program believed it restored, and
+// nothing (the menu's "Movimento" included) brought it back again.
+TEST_F(NFSEletronica, TheCallerComesBackOnceTheScreenIsGoneByEveryRoad) {
+    movimento(QStringLiteral("VN-00000031/26"));
+    configura();
+    LimpaRegistroFormularios();
+    RegistraTelasNfse();
+    struct Vigia : QObject {
+        QStringList voltas;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* w = static_cast<QWidget*>(o);
+            if (e->type() == QEvent::WindowStateChange && !(w->windowState() & Qt::WindowMinimized)) {
+                bool notaNaTela = false;
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (qobject_cast<TNFSEletronica*>(t) && t->isVisible()) notaNaTela = true;
+                voltas << (notaNaTela ? QStringLiteral("com a nota na tela") : QStringLiteral("depois da nota"));
+            }
+            return false;
+        }
+    };
+    for (const char* saida : {"Saída", "Esc", "fechar"}) {
+        SCOPED_TRACE(saida);
+        QWidget chamador;
+        chamador.setObjectName(QStringLiteral("EstoqueSaida"));
+        chamador.showMaximized();
+        chamador.setWindowState(chamador.windowState() | Qt::WindowMinimized);
+        Vigia vigia;
+        chamador.installEventFilter(&vigia);
+        int vez = 0;
+        std::function<void()> sai;
+        sai = [&] {
+            auto* nota = qobject_cast<TNFSEletronica*>(QApplication::activeModalWidget());
+            if (!nota) {
+                if (++vez < 300) QTimer::singleShot(10, &chamador, sai);
+                return;
+            }
+            if (saida == std::string("Saída")) {
+                apresentador_.responde(QStringLiteral("SIM"));
+                nota->BtnSaidaClick();
+            } else if (saida == std::string("Esc")) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(nota, &esc);
+            } else {
+                QCloseEvent fecha;
+                QApplication::sendEvent(nota, &fecha);
+            }
+        };
+        QTimer::singleShot(10, &chamador, sai);
+        AbreEntrada(QStringLiteral("TNFSEletronica"), QStringLiteral("MostrarNotaFiscal"),
+                    {QStringLiteral("EstoqueSaida"), QString(), QStringLiteral("LOJA"), QStringLiteral("VN-00000031/26"),
+                     QStringLiteral("5933"), QStringLiteral("JOSE"), QStringLiteral("ESTOQUE"), QStringLiteral("codigo")},
+                    true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(chamador.windowState() & Qt::WindowMinimized);
+        EXPECT_FALSE(vigia.voltas.isEmpty());
+        EXPECT_FALSE(vigia.voltas.contains(QStringLiteral("com a nota na tela"))) << vigia.voltas.join(u'|').toStdString();
+        chamador.removeEventFilter(&vigia);
+    }
 }
 
 }  // namespace nfse_tela

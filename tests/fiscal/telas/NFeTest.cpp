@@ -7,8 +7,10 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
 #include "support/CapturaTela.h"
+#include "support/ConferenciaNotaTeste.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include "platform/ui/ImageGen.h"
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -31,48 +33,13 @@ protected:
     // The registered NF-e screen with the fixture's sale loaded; its DANFE
     // goes to a PDF of the test folder.
     TNotaFiscalEletronica* abreTelaCarregada();
+    // The company, the cities and the recipient complete in their
+    // registers, as the loading from the database asks them.
+    void cadastrosCompletos();
+    // The registered screen loaded by the entry the sales screen's NF-e
+    // button calls, with its arguments.
+    TNotaFiscalEletronica* abrePelaEntradaDaVenda(const QString& cfop);
 };
-
-// The screen record as the loading fills it, from the fixture's sale.
-void CarregaTela(NotaFiscal& n, const fiscal::TelaNfce& t) {
-    RegistroNotaFiscal& r = n.r;
-    r.EdtNumeroDocumento = t.numeroDocumento;
-    r.EdtEmpresa = t.empresa;
-    r.EdtArquivo = t.arquivo;
-    r.EdtRecno = t.recno;
-    r.EdtMaquina = t.maquina;
-    r.EdtClienteBase = r.EdtClienteFantasia = t.clienteBase;
-    r.EdtCfop = t.cfop;
-    r.EdtDataEmissao = t.dataEmissao;
-    r.edtEmitCNPJ = t.emitCNPJ;
-    r.edtEmitIE = t.emitIE;
-    r.edtEmitRazao = t.emitRazao;
-    r.edtEmitFantasia = t.emitFantasia;
-    r.edtEmitLogradouro = t.emitLogradouro;
-    r.edtEmitNumero = t.emitNumero;
-    r.edtEmitBairro = t.emitBairro;
-    r.edtEmitCodCidade = t.emitCodCidade;
-    r.edtEmitCidade = t.emitCidade;
-    r.edtEmitUF = t.emitUF;
-    r.edtEmitCEP = t.emitCEP;
-    r.edtEmitFone = t.emitFone;
-    r.EdtClienteCnpj = t.clienteCnpj;
-    r.EdtClienteRazaoSocial = t.clienteRazaoSocial;
-    r.EdtClienteInscricao = t.clienteInscricao;
-    r.EdtClienteEndereco = t.clienteEndereco;
-    r.EdtClienteNumero = t.clienteNumero;
-    r.EdtClienteBairro = t.clienteBairro;
-    r.EdtClienteCodigoCidade = t.clienteCodigoCidade;
-    r.EdtClienteCidade = t.clienteCidade;
-    r.EdtClienteUf = t.clienteUf;
-    r.EdtClienteCep = t.clienteCep;
-    r.EdtClientePais = t.clientePais;
-    r.CkConsumidorFinal = false;
-    r.LboxCpjCnpjAutXml = t.autorizadosXml;
-    r.EdtFreteValor = QStringLiteral("0");
-    n.config = LerConfiguracao(TelaFiscal::Nfe, t.empresa);
-    n.config.crt = t.crt;
-}
 
 TNotaFiscalEletronica* TelaNfe::abreTelaCarregada() {
     RegistraTelasFiscal();
@@ -242,7 +209,7 @@ TEST(ArgumentosEntradaNota, FormaLongaECurtaDosBotoesDeVenda) {
 // "MostrarNotaFiscal" entry with the arguments that button passes loads the
 // sale from the database (company, recipient, lines), and create-and-send
 // issues it at the tax-authority stand-in.
-TEST_F(TelaNfe, EntradaDaVendaCarregaEEmiteNaAutoridade) {
+void TelaNfe::cadastrosCompletos() {
     sql(QStringLiteral("update empresa set RazaoSocial='EMPRESA TESTE LTDA', fantasia='LOJA TESTE', cnpj='12.345.678/0001-95', "
                        "InscricaoEstadual='123456789', cep='40000-000', telefone='(71) 3333-4444', Cidade='SALVADOR', "
                        "Endereco='RUA DAS FLORES', numero='100', bairro='CENTRO', SpedContadorCnpj='11.222.333/0001-81'"));
@@ -254,17 +221,27 @@ TEST_F(TelaNfe, EntradaDaVendaCarregaEEmiteNaAutoridade) {
     sql(QStringLiteral("insert into cliente (fantasia, nome, cgc, InscricaoEstadual, endereco, numero, bairro, cidade, uf, cep, "
                        "pais) values ('CONSUMIDOR','CLIENTE TESTE LTDA','11.222.333/0001-81','12345678','AVENIDA BRASIL','10',"
                        "'CENTRO','SAO PAULO','SP','01000-000','BRASIL')"));
-    sql(QStringLiteral("update venda set natureza='6102'"));
+}
+
+TNotaFiscalEletronica* TelaNfe::abrePelaEntradaDaVenda(const QString& cfop) {
+    sql(QStringLiteral("update venda set natureza='%1'").arg(cfop));
     RegistraTelasFiscal();
     QWidget* formulario = CriaFormulario(QStringLiteral("TNotaFiscalEletronica"));
     auto* tela = qobject_cast<TNotaFiscalEletronica*>(formulario);
-    ASSERT_NE(tela, nullptr);
+    if (!tela) return nullptr;
     tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     PedidoEntrada pedido;
     pedido.entrada = QStringLiteral("MostrarNotaFiscal");
     pedido.argumentos = {QStringLiteral("EstoqueSaida"), QString(), QStringLiteral("LOJA"), tela_.numeroDocumento,
-                         QStringLiteral("6102"), QStringLiteral("CONSUMIDOR"), QStringLiteral("ESTOQUE"), QStringLiteral("descricao")};
+                         cfop, QStringLiteral("CONSUMIDOR"), QStringLiteral("ESTOQUE"), QStringLiteral("descricao")};
     ChamaEntrada(formulario, QStringLiteral("TNotaFiscalEletronica"), pedido);
+    return tela;
+}
+
+TEST_F(TelaNfe, EntradaDaVendaCarregaEEmiteNaAutoridade) {
+    cadastrosCompletos();
+    auto* tela = abrePelaEntradaDaVenda(QStringLiteral("6102"));
+    ASSERT_NE(tela, nullptr);
     const fiscal::RegistroNotaFiscal& r = tela->nota().r;
     EXPECT_EQ(r.EdtNumeroDocumento, tela_.numeroDocumento);
     EXPECT_EQ(r.EdtClienteUf, QStringLiteral("SP"));
@@ -282,6 +259,87 @@ TEST_F(TelaNfe, EntradaDaVendaCarregaEEmiteNaAutoridade) {
     delete tela;
 }
 
+
+// A company of another state buys at the counter for its own use: on the
+// screen the person ticks the final consumer, makes the operation internal,
+// gives the exit date and time and corrects the recipient's state
+// registration.  The first sending was rejected; the second, after the
+// reload the issue makes of the movement, carries what was typed, in a
+// signed note that the official schema (xmllint) and xmlsec1 accept
+// (docs/screenshots/nfe-operacao-consumidor.png, nfe-destinatario-inscricao.png).
+TEST_F(TelaNfe, OperacaoEInscricaoCorrigidasNaTelaChegamANotaAssinada) {
+    cadastrosCompletos();
+    sql(QStringLiteral("update cliente set contribuinte='T' where fantasia='CONSUMIDOR'"));
+    sql(QStringLiteral("update vendadet set natureza='5102'"));
+    auto* tela = abrePelaEntradaDaVenda(QStringLiteral("5102"));
+    ASSERT_NE(tela, nullptr);
+    tela->nota().config.crt = QStringLiteral("3");
+    tela->resize(1366, 768);
+    tela->show();
+    QApplication::processEvents();
+    auto* consumidor = tela->findChild<QCheckBox*>(QStringLiteral("CkConsumidorFinal"));
+    ASSERT_NE(consumidor, nullptr);
+    EXPECT_FALSE(consumidor->isChecked()) << "a taxpayer recipient";
+    const struct {
+        const char* campo;
+        QString carregado, digitado;
+    } campos[] = {
+        {"EdtDestIdDest", QStringLiteral("2"), QStringLiteral("1")},
+        {"EdtClienteInscricao", QStringLiteral("12345678"), QStringLiteral("110042490114")},
+        {"EdtDataSaida", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+         QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"))},
+        {"EdtHoraSaida", QString(), QStringLiteral("14:30:00")},
+    };
+    for (const auto& c : campos) {
+        auto* e = tela->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
+        ASSERT_NE(e, nullptr) << c.campo;
+        if (!c.carregado.isEmpty()) EXPECT_EQ(e->text(), c.carregado) << c.campo;
+    }
+
+    sefaz_->lembraAutorizadas(true);
+    sefaz_->roteiro(QStringLiteral("enviNFe"), {104, 999, 0, QStringLiteral("Rejeicao: IE do destinatario nao cadastrada")});
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Pendente Autorização")) << mensagens().toStdString();
+
+    tela->BtnConfigurarClick();
+    auto* dados = tela->findChild<QTabWidget*>(QStringLiteral("PgDados"));
+    ASSERT_NE(dados, nullptr);
+    dados->setCurrentWidget(tela->findChild<QWidget*>(QStringLiteral("TbOperacao")));
+    consumidor->click();
+    for (const auto& c : campos) {
+        auto* e = tela->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
+        // typed: the text and the edit's signal of a user's change
+        e->setText(c.digitado);
+        Q_EMIT e->textEdited(e->text());
+        EXPECT_EQ(e->text(), c.digitado) << c.campo;
+    }
+    EmVista(consumidor);
+    SalvaCaptura(CapturaDaTela(), QStringLiteral("nfe-operacao-consumidor"));
+    dados->setCurrentIndex(1);
+    EmVista(tela->findChild<QLineEdit*>(QStringLiteral("EdtClienteInscricao")));
+    SalvaCaptura(CapturaDaTela(), QStringLiteral("nfe-destinatario-inscricao"));
+    tela->BtnSaidaClick();
+
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 2);
+    // The reload before the second note read the registers again and kept what was typed.
+    EXPECT_TRUE(consumidor->isChecked());
+    for (const auto& c : campos)
+        EXPECT_EQ(tela->findChild<QLineEdit*>(QString::fromLatin1(c.campo))->text(), c.digitado) << c.campo;
+    const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+    const QByteArray saida = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + "T14:30:00";
+    for (const QByteArray& trecho : {QByteArray("<idDest>1</idDest>"), QByteArray("<indFinal>1</indFinal>"),
+                                     "<dhSaiEnt>" + saida, QByteArray("<indIEDest>1</indIEDest><IE>110042490114</IE>")})
+        EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString();
+    EXPECT_EQ(XmllintNfe(xml), QString());
+    EXPECT_EQ(Xmlsec1Nfe(xml), QString());
+    confereRequisicoes();
+    // The NF-e's sending leaves no progress window over the screen.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->property("zelvarJanelaProgresso").toBool()) << w->windowTitle().toStdString();
+    delete tela;
+}
 
 // Who pays the freight, the buyer's presence and the substitute's state
 // registration, chosen on the screen, reach the note; typed freight shared

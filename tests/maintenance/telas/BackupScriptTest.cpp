@@ -8,6 +8,7 @@
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "maintenance/telas/BackupScript.h"
+#include "schema/CarregaConfigLocal.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -143,6 +144,48 @@ TEST_F(TelaBackup, RelogioManual_BackupProgramadoUmaVezSoNaMaquinaEscolhida) {
     rede->executa("update configgeral set microbackuprede='OUTRA'");
     TmRelogioTimer();
     EXPECT_EQ(execucoes(), feitas);
+}
+
+// The time the page "Backup Programado" keeps in this machine's row reaches
+// the heartbeat through the sign-in's load: nothing before it, the day's
+// copy at it, and a time whose hour reads as zero (which the page refuses)
+// is no schedule.  A copy made by hand then tells the schedule as it ends.
+TEST_F(TelaBackup, HorarioDaConfiguracao_CopiaNaHoraECopiaManualDizOHorario) {
+    local->executa("alter table configgrla0 add backupprogramado time");
+    QTime agora;
+    RelogioServidorGancho = [&agora] { return QDateTime(QDate::currentDate(), agora); };
+    struct Caso {
+        const char* programado;
+        QTime relogio;
+        bool copia;
+    };
+    const Caso casos[] = {
+        {"18:00:00", QTime(17, 59), false},
+        {"18:00:00", QTime(18, 0), true},
+        {"00:00:00", QTime(23, 59), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.programado);
+        local->executa(QStringLiteral("update configgrla0 set ultimobackup=null, backupprogramado='%1'")
+                           .arg(QLatin1String(c.programado)));
+        SetConfiguracaoLocal();
+        UltimoBackup.clear();
+        const int antes = execucoes();
+        agora = c.relogio;
+        TmRelogioTimer();
+        EXPECT_EQ(execucoes() > antes, c.copia);
+        EXPECT_EQ(QFile::exists(doDia() + QStringLiteral("/cliente.sql")), c.copia || antes > 0);
+    }
+    RelogioServidorGancho = nullptr;
+
+    local->executa("update configgrla0 set backupprogramado='18:00:00'");
+    SetConfiguracaoLocal();
+    TBackupScript form;
+    form.Prepara(QStringLiteral("1"), base());
+    form.PrimeiraPintura();
+    form.ExecutaBackupClick();
+    EXPECT_TRUE(apresentador.algumContem("backup concluído"));
+    EXPECT_TRUE(apresentador.algumContem("( Backup Programado 18:00:00 ) "));
 }
 
 TEST_F(TelaBackup, SaidaComBackupAutomatico_CopiaDoTipo3) {

@@ -11,6 +11,7 @@
 #include "common/telas/AjudaSql.h"
 #include "common/telas/QxFoto.h"
 #include "core/Datas.h"
+#include "core/Direitos.h"
 #include "printing/DadosRelatorio.h"
 #include "platform/ui/EditorRico.h"
 #include "schema/MaquinaTabelas.h"
@@ -204,6 +205,39 @@ TEST_F(TelaConfiguracao, OptionTreeSwitchAndSearch) {
     t->EdLocalizar->setText(QStringLiteral("12"));
     QApplication::sendEvent(t->EdLocalizar, &enter);
     EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, não foi encontrado nenhum texto com [12] !!!")});
+}
+
+// An option searched on a page that does not hold it is found on the page
+// that does: the workstation's assistant switch, which the assistant's
+// "desativado" message points to, searched from the network's general page
+// the editor opens on, is shown marked on "Micro Local" and switched there.
+// A text no page holds leaves the page as it was.
+TEST_F(TelaConfiguracao, SearchFindsAnOptionOnTheOtherPageThatHoldsIt) {
+    auto* t = abre();
+    ASSERT_EQ(t->PaginaAtiva(), QStringLiteral("PgGeralRede"));
+    ASSERT_EQ(Local(QStringLiteral("select status from cfgrlbloba0 where nome='ondrelativo'")), QStringLiteral("F"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    apresentador.limpa();
+    t->EdLocalizar->setText(QStringLiteral("ondrel"));
+    QApplication::sendEvent(t->EdLocalizar, &enter);
+    EXPECT_EQ(apresentador.textos(),
+              QStringList{QStringLiteral("MARIA, foram encontrados [1] eventos com [ondrel] e todos foram marcados de vermelho !!!")});
+    EXPECT_EQ(t->PaginaAtiva(), QStringLiteral("PgMicroLocal"));
+    auto* a = t->findChild<QTreeWidget*>(QStringLiteral("TreeDirLocal"));
+    ASSERT_NE(a, nullptr);
+    QTreeWidgetItem* item = folha(a, QStringLiteral("ondrelativo"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->data(0, PapelFiguraArvore).toInt(), 3);
+    a->scrollToItem(item);
+    SalvaCaptura(t, QStringLiteral("configuracao-localizar-outra-pagina"));
+    emit a->itemDoubleClicked(item, 0);
+    EXPECT_EQ(Local(QStringLiteral("select status from cfgrlbloba0 where nome='ondrelativo'")), QStringLiteral("T"));
+
+    apresentador.limpa();
+    t->EdLocalizar->setText(QStringLiteral("xyzw"));
+    QApplication::sendEvent(t->EdLocalizar, &enter);
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, não foi encontrado nenhum texto com [xyzw] !!!")});
+    EXPECT_EQ(t->PaginaAtiva(), QStringLiteral("PgMicroLocal"));
 }
 
 TEST_F(TelaConfiguracao, LeavingTheTillSellerChecksTheEmployee) {
@@ -885,6 +919,42 @@ TEST_F(TelaConfiguracao, DocumentPagesAndTheGeneralSettingsAreTypedSavedAndShown
     }
     t->EscolheEntrada(QStringLiteral("Ordem de Serviço"));
     SalvaCaptura(t, QStringLiteral("configuracao-ordem-servico"));
+}
+
+// What the sales screen and the quotation's print read from the page
+// "Movimentação de Estoque": the captions of the three extra line fields,
+// which the sign-in's load hands to the sales screen, and the network option
+// of the quotation printed without prices in the page's option tree (from
+// the program's own catalogue), which the print reads.
+TEST_F(TelaConfiguracao, MovementPageCarriesTheExtraFieldCaptionsAndTheQuotationWithoutPrices) {
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Movimentação de Estoque"));
+    const struct {
+        const char *coluna, *valor;
+        QString TConfigGlobal::*lido;
+    } campos[] = {
+        {"nomemovimentoextra1", "Placa", &TConfigGlobal::NomeMovimentoExtra1},
+        {"nomemovimentoextra2", "Chassi", &TConfigGlobal::NomeMovimentoExtra2},
+        {"nomemovimentoextra3", "Km", &TConfigGlobal::NomeMovimentoExtra3},
+    };
+    for (const auto& c : campos) {
+        QWidget* w = t->CampoConfigurado(QStringLiteral("configgeral"), QString::fromLatin1(c.coluna));
+        ASSERT_NE(w, nullptr) << c.coluna;
+        DigitaNoCampo(w, QString::fromLatin1(c.valor));
+    }
+    SalvaCaptura(t, QStringLiteral("configuracao-campos-extras"));
+    t->GravarConfigClick();
+    SetConfiguracaoGlobal();
+    for (const auto& c : campos) EXPECT_EQ(ConfigGlobal.*(c.lido), QString::fromLatin1(c.valor)) << c.coluna;
+
+    const QString semPreco = QStringLiteral("movimentoimprimaorcamentosempreco");
+    QTreeWidgetItem* opcao = nullptr;
+    for (QTreeWidget* a : t->findChildren<QTreeWidget*>())
+        if (!opcao) opcao = folha(a, semPreco);
+    ASSERT_NE(opcao, nullptr);
+    EXPECT_FALSE(ConfigAtiva(semPreco));
+    emit opcao->treeWidget()->itemDoubleClicked(opcao, 0);
+    EXPECT_TRUE(ConfigAtiva(semPreco));
 }
 
 // A default employee who was dismissed is refused on leaving the field and

@@ -8,11 +8,13 @@
 #include "support/ImprimeQString.h"
 #include "support/Pessoa.h"
 #include "schema/CarregaConfiguracao.h"
+#include "schema/EsquemaClientes.h"
 #include "schema/EsquemaFiscal.h"
 #include "schema/EsquemaUsuarios.h"
 
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
+#include "customers/telas/Vida.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/telas/DialogosMovimento.h"
@@ -1499,6 +1501,152 @@ TEST_F(EstMovPessoa, ANewDocumentStartsOnItsKindsColumnAndAConsignmentReturnAsks
     EXPECT_EQ(valor(QStringLiteral("select placa from venda where tipo='B'")), QStringLiteral("VC-00000001/24"))
         << modal.textos().join(u'|').toStdString();
     PesquisaF3Gancho = nullptr;
+}
+
+// A service order's customer picked with F3 on "Nome do Cliente": the
+// desk shows the listed customer's account at the first Enter; the person,
+// now on its receivables, presses Enter there, and the customer comes back
+// into the order's header.
+TEST_F(EstMovPessoa, TheServiceOrdersCustomerPickerHandsTheCustomerBackFromItsAccount) {
+    RegistraTelasVida();
+    proceda().ListaDireitos << QStringLiteral("vidaverfinanceiro");
+    tipo(u"Ordem de Serviço");
+    Espera();
+    Consulta& v = tela->dados().Venda;
+    tela->IncluirClick();
+    Espera();
+    ASSERT_EQ(v.estado(), EstadoConsulta::Insercao);
+    tela->DbgVenda->setFocus();
+    ASSERT_TRUE(VaiParaColuna(tela->DbgVenda, QStringLiteral("cliente")));
+    QStringList passos;
+    QString escolhido;
+    int vez = 0;
+    std::function<void()> age;
+    age = [&] {
+        auto* desk = qobject_cast<TVidaCliente*>(QApplication::activeModalWidget());
+        if (!desk || !desk->isVisible()) {
+            if (++vez < 200) QTimer::singleShot(10, tela, age);
+            return;
+        }
+        if (passos.isEmpty()) {
+            QApplication::setActiveWindow(desk);
+            desk->DbgCliente->setFocus();
+            escolhido = desk->Cliente.campo(u"fantasia").comoTexto();
+            Aperta(Qt::Key_Return, QStringLiteral("\r"));  // the account of the row
+            passos << (desk->DbgDebitos->isVisibleTo(desk->PgDebitos) ? QStringLiteral("conta") : QStringLiteral("sem conta"));
+            Aperta(Qt::Key_Tab);  // onto the receivables
+            passos << QApplication::focusWidget()->objectName();
+            Aperta(Qt::Key_Return, QStringLiteral("\r"));
+            QTimer::singleShot(10, tela, age);
+            return;
+        }
+        // Still open: nothing gave the customer back.
+        passos << QStringLiteral("aberta");
+        desk->close();
+    };
+    QTimer::singleShot(10, tela, age);
+    Aperta(Qt::Key_F3);
+    Espera();
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("conta"), QStringLiteral("DbgDebitos")}));
+    ASSERT_FALSE(escolhido.isEmpty());
+    EXPECT_EQ(v.campo(u"cliente").comoTexto(), escolhido);
+    v.cancela();
+}
+
+// A purchase typed by hand with a model-55 invoice number: the save asks for
+// its access key and puts the focus in the key's own field, shown for the
+// kinds whose save asks for it.  The field tells a wrong check digit as it is
+// typed; the save refuses that key once, in Portuguese, with the focus on the
+// field and everything typed kept; corrected there, Enter takes the purchase
+// to its lines, saved with the key.
+TEST_F(EstMovPessoa, AHandTypedPurchaseTakesItsAccessKeyWithItsCheckDigit) {
+    sql(QStringLiteral("create table if not exists natureza (recno int not null auto_increment primary key,"
+                       " codigo varchar(5))"));
+    sql(QStringLiteral("insert into natureza (codigo) values ('1102')"));
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesClientes(), "fornec")));
+    sql(QStringLiteral("insert into fornec (fantasia, estado) values ('DISTRIBUIDORA', 'SP')"));
+    // The emission date is typed by a user who may move it; the screen reads
+    // the right when it is made.
+    proceda().ListaDireitos << QStringLiteral("movimentoemissaoalterar");
+    delete tela;
+    abre();
+    tela->show();
+    QApplication::setActiveWindow(tela);
+    Espera();
+    const QString certa = QStringLiteral("35240312345678000195550010000001231000123455");
+    const QString errada = certa.left(43) + u'4';
+    struct Tipo {
+        const char16_t* nome;
+        bool chave;
+    };
+    for (const Tipo& t : {Tipo{u"Venda", false}, Tipo{u"Compra", true}, Tipo{u"Devolução do Cliente", true}}) {
+        tipo(t.nome);
+        EXPECT_EQ(tela->DbChaveAcesso->isVisibleTo(tela), t.chave) << QString::fromUtf16(t.nome).toStdString();
+    }
+    tipo(u"Compra");
+    Consulta& v = tela->dados().Venda;
+    tela->IncluirClick();
+    ASSERT_EQ(v.estado(), EstadoConsulta::Insercao);
+    modal.limpa();
+    const std::pair<const char*, QString> cabecalho[] = {
+        {"emissao", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
+        {"cliente", QStringLiteral("DISTRIBUIDORA")},
+        {"nf", QStringLiteral("123")},
+        {"modelo", QStringLiteral("55")},
+        {"natureza", QStringLiteral("1102")},
+    };
+    for (const auto& [coluna, texto] : cabecalho) {
+        ASSERT_TRUE(modal.textos().isEmpty()) << coluna << ": " << modal.textos().join(u'|').toStdString();
+        tela->DbgVenda->setFocus();
+        ASSERT_TRUE(VaiParaColuna(tela->DbgVenda, QString::fromLatin1(coluna))) << coluna;
+        Digita(texto);
+        Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    }
+    // Enter on the last column goes to the lines: the header's save asks
+    // for the key where it is typed.
+    Espera();
+    EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("ANA, a chave da nota não pode ficar em branco quando o modelo for "
+                                                         "igual a 55 em compra ou devolução pra cliente e emitente de "
+                                                         "Terceiros !!!")});
+    EXPECT_EQ(QApplication::focusWidget(), tela->DbChaveAcesso);
+    ASSERT_EQ(v.estado(), EstadoConsulta::Insercao);
+    modal.limpa();
+    // The key typed with its last digit wrong: the field tells it at once.
+    Digita(errada.left(40));
+    EXPECT_EQ(tela->LbConfereChave->text(), QStringLiteral("Faltam 4 números"));
+    Digita(errada.mid(40));
+    EXPECT_EQ(tela->LbConfereChave->text(), QStringLiteral("Dígito verificador não confere"));
+    EXPECT_TRUE(modal.textos().isEmpty()) << "nothing is asked while the key is typed";
+    if (!PastaCapturas().isEmpty()) {
+        tela->showNormal();
+        tela->resize(1366, 768 - 30);
+        Espera();
+        SalvaCaptura(tela, QStringLiteral("compra-chave-de-acesso"));
+    }
+    // Enter goes to the lines again: the header's save refuses the key.
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    Espera();
+    EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("ANA, o dígito verificador da chave da nota não confere, verifique !!!")});
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), tela->DbChaveAcesso);
+    ASSERT_EQ(v.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(v.campo(u"modelo").comoTexto(), QStringLiteral("55"));
+    EXPECT_EQ(v.campo(u"cliente").comoTexto(), QStringLiteral("DISTRIBUIDORA"));
+    EXPECT_EQ(tela->DbChaveAcesso->text(), errada);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+    // The last digit corrected in the field; Enter saves the purchase.
+    Aperta(Qt::Key_End);
+    Aperta(Qt::Key_Backspace);
+    Digita(certa.right(1));
+    EXPECT_EQ(tela->LbConfereChave->text(), QStringLiteral("Chave conferida"));
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    Espera();
+    EXPECT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+    EXPECT_EQ(v.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(QApplication::focusWidget(), tela->DbgVendaDetalhe);
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|', tipo, cliente, nf, modelo, danfe) from venda")),
+              QStringLiteral("2|DISTRIBUIDORA|000123|55|") + certa);
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
 }
 
 }  // namespace

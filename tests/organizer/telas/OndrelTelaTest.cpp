@@ -5,6 +5,7 @@
 #include "common/telas/Avisos.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/Temporizadores.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "organizer/telas/OndrelDialogo.h"
@@ -13,6 +14,7 @@
 #include "schema/Declaracao.h"
 #include "schema/EsquemaOrganizador.h"
 #include "schema/EsquemaUsuarios.h"
+#include "shell/FramesMenu.h"
 #include "support/CapturaTela.h"
 #include "support/PastaTeste.h"
 #include "support/SqlTeste.h"
@@ -258,6 +260,36 @@ TEST_F(TelaOndrel, VentroSenderClosesTheWindowAndIsNeverOffered) {
     // Its 30 s up, the window goes.
     QMetaObject::invokeMethod(d->TempoVentro, "timeout");
     EXPECT_TRUE(Conversas().isEmpty());
+}
+
+// Started at login with its per-machine option on, the assistant answers
+// the side menu's button: a minimised bar comes back, without the message
+// that it is off.  The logout closes the bar, and the button says so again.
+TEST_F(TelaOndrel, TheSideMenusButtonBringsUpTheRunningAssistantUntilLogout) {
+    PastaTeste pastaPrograma;
+    proceda().ListaConfigLocal << QStringLiteral("ondrelativo");
+    IniciaAssistenteOndrel();
+    barra = qobject_cast<TOndrelUsuario*>(InstanciaFormulario(QStringLiteral("TOndrelUsuario")));
+    ASSERT_NE(barra, nullptr) << "the assistant did not start";
+    std::unique_ptr<TFrameMenu> menu(CriaFrameMenu(QStringLiteral("TFrameSubMenu"), nullptr));
+    ASSERT_TRUE(menu);
+    menu->MontaMenu();
+    TImageGen* botao = menu->botao(QStringLiteral("ImMenuOndrel"));
+    ASSERT_NE(botao, nullptr);
+    barra->setWindowState(Qt::WindowMinimized);
+    apresentador_.limpa();
+    botao->click();
+    EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_FALSE(barra->windowState() & Qt::WindowMinimized);
+
+    barra->close();  // the logout's own close
+    botao->click();
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_EQ(apresentador_.pedidos()[0].texto, QStringLiteral("ANA, o ondrel esta desativado verificar configuração local !!!"));
+    // The start switched on the alert and idle timers of the program-wide forms.
+    TemporizadoresProceda().TempoAlerta.setEnabled(false);
+    if (Variaveis) Variaveis->TempoFilme.setEnabled(false);
 }
 
 TEST_F(TelaOndrel, BarListsOthersAndAnnouncesAnUnreadSenderUntilRead) {

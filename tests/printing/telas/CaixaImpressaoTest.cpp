@@ -613,6 +613,42 @@ TEST_F(CaixaTeste, TheA4CashNoteAddsTheFeeBackShowsTheCnpjForAnEmptyMaskAndWeigh
     EXPECT_EQ(r.copias, 2);
 }
 
+// The legal name on the A4 cash note follows the till's option "Imprime
+// razão social" of this workstation (the configuration editor keeps it
+// among the per-machine options); a network row of that name decides nothing.
+TEST_F(CaixaTeste, TheA4CashNoteShowsTheLegalNameByTheWorkstationsOption) {
+    banco().executa(QStringLiteral("create table if not exists cfblob (recno int auto_increment primary key, nome varchar(100),"
+                                   " status varchar(1))"));
+    struct Caso {
+        const char* quem;
+        bool local;       // the workstation's option switched on
+        const char* rede; // a network row of the name, or none
+        bool mostra;
+    } casos[] = {
+        {"the workstation's option on", true, nullptr, true},
+        {"off", false, nullptr, false},
+        {"off here, a network row on", false, "T", false},
+    };
+    ConfigLocal.CaixaPapel = QStringLiteral("A4");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.quem);
+        proceda().ListaConfigLocal = k.local ? QStringList{QStringLiteral("imprimerazaosocial")} : QStringList{};
+        banco().executa(QStringLiteral("delete from cfblob"));
+        if (k.rede)
+            banco().executa(QStringLiteral("insert into cfblob (nome,status) values ('ImprimeRazaoSocial','%1')")
+                                .arg(QLatin1String(k.rede)));
+        bool razao = false, nome = false;
+        auto c = caixa();
+        c->notaA4Gancho = [&](TCaixaSimplesA4& n, int) {
+            razao = n.c(QStringLiteral("QrRsocial")).visivel;
+            nome = n.c(QStringLiteral("QrNome")).visivel;
+        };
+        notaVenda(*c);
+        EXPECT_EQ(razao, k.mostra);
+        EXPECT_EQ(nome, k.mostra);
+    }
+}
+
 }  // namespace
 
 #include "platform/report/Modelo.h"

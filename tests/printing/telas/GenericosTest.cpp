@@ -85,6 +85,38 @@ TEST_F(Genericos, ColumnsPackFromTheLeftUnderTheirHeadingsAndFormatTheirValues) 
                 0.01);
 }
 
+// The listings of custom paper take A4 when the network option "usarpapela4"
+// of the configuration editor is on; a per-machine row of the name decides
+// nothing.
+TEST_F(Genericos, CustomPaperListingsTakeA4ByTheNetworkOption) {
+    if (!preparado())
+        return;
+    banco().executa(QStringLiteral("create table cfblob (recno int auto_increment primary key, nome varchar(100),"
+                                   " status varchar(1))"));
+    struct Caso {
+        const char* quem;
+        const char* rede;  // the network row's status, or none
+        bool local;        // the workstation's list holds the name
+        bool a4;
+    } casos[] = {
+        {"network option on", "T", false, true},
+        {"network option off", "F", false, false},
+        {"only a per-machine row on", nullptr, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.quem);
+        banco().executa(QStringLiteral("delete from cfblob"));
+        if (c.rede)
+            banco().executa(QStringLiteral("insert into cfblob (nome,status) values ('usarpapela4','%1')")
+                                .arg(QLatin1String(c.rede)));
+        proceda().ListaConfigLocal = c.local ? QStringList{QStringLiteral("usarpapela4")} : QStringList{};
+        TGenerico01 um;
+        TGenerico02 dois;
+        EXPECT_EQ(um.relatorio.papelPersonalizado(), !c.a4);
+        EXPECT_EQ(dois.relatorio.papelPersonalizado(), !c.a4);
+    }
+}
+
 TEST_F(Genericos, TotalsAndTheirLabelsShowOnlyWhenFilled) {
     if (!preparado())
         return;

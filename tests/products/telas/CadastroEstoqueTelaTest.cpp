@@ -18,6 +18,7 @@
 #include "support/Pessoa.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
@@ -574,6 +575,56 @@ TEST_F(CadastroEstoqueTela, GravarSavesANewProductAndTellsAMissingUnitOnce) {
     EXPECT_EQ(e.estado(), EstadoConsulta::Navegacao) << ultimaMensagem().toStdString();
     EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',descricao,unidade) from estoque where codigo='N1'")),
               QStringLiteral("PRODUTO NOVO|UND"));
+}
+
+// The fiscal page carries the ICMS switch beside the rate: a product saved
+// taxed in full at 18 % with the switch off is saved and the person warned;
+// a click on "Cobrar ICMS" stores it on ("T") and the save warns no more.
+TEST_F(CadastroEstoqueTela, TheFiscalPagesIcmsSwitchIsStoredAndItsAbsenceWarnedAtTheSave) {
+    auto* t = abre();
+    t->resize(1366, 768);
+    Recusou([&] { t->Botoes.value(QStringLiteral("BtIncluir"))->click(); });
+    Consulta& e = t->Arquivos->Estoque;
+    ASSERT_EQ(e.estado(), EstadoConsulta::Insercao) << ultimaMensagem().toStdString();
+    for (const auto& [campo, texto] : {std::pair{"codigo", "T18"}, std::pair{"descricao", "PRODUTO TRIBUTADO"},
+                                       std::pair{"unidade", "UND"}, std::pair{"precovenda", "10,00"},
+                                       std::pair{"icms", "18"}, std::pair{"tributaria", "000"}})
+        ASSERT_FALSE(Recusou([&, campo = campo, texto = texto] { e.campo(QString::fromLatin1(campo)).defineTexto(QString::fromLatin1(texto)); }))
+            << ultimaMensagem().toStdString();
+    const int antes = int(apresentador.pedidos().size());
+    EXPECT_FALSE(Recusou([&] { t->Botoes.value(QStringLiteral("BtGravar"))->click(); })) << ultimaMensagem().toStdString();
+    ASSERT_EQ(e.estado(), EstadoConsulta::Navegacao) << ultimaMensagem().toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',icms,tributaria,cobraricms) from estoque where codigo='T18'")),
+              QStringLiteral("18.0000|000|F"));
+    // The group copies are offered first; the warning comes once, after the save.
+    const auto avisos = [&](int desde) {
+        int n = 0;
+        for (int i = desde; i < int(apresentador.pedidos().size()); ++i)
+            n += apresentador.pedidos().at(i).texto.contains(QStringLiteral("\"Cobrar ICMS\" desmarcada")) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(avisos(antes), 1) << apresentador.textos().mid(antes).join(u'\n').toStdString();
+    EXPECT_TRUE(ultimaMensagem().contains(QStringLiteral("\"Cobrar ICMS\" desmarcada"))) << ultimaMensagem().toStdString();
+
+    // The switch, on the fiscal page beside the rate.
+    QTabBar* abas = t->Pagina->tabBar();
+    for (int i = 0; i < abas->count(); ++i)
+        if (abas->tabText(i) == u"2 - Fiscal") t->Pagina->setCurrentIndex(i);
+    auto* chave = t->findChild<QCheckBox*>(QStringLiteral("CkCobrarIcms"));
+    ASSERT_NE(chave, nullptr);
+    ASSERT_NE(t->findChild<QCheckBox*>(QStringLiteral("CkCobrarIcmsSN")), nullptr);
+    EXPECT_EQ(chave->text(), QStringLiteral("Cobrar ICMS"));
+    EXPECT_FALSE(chave->isChecked());
+    QApplication::setActiveWindow(t);
+    // A click on a saved product's box asks to change it.
+    apresentador.responde(QStringLiteral("SIM"));
+    EXPECT_FALSE(Recusou([&] { Pessoa::Clica(chave, QPoint(8, chave->height() / 2)); })) << ultimaMensagem().toStdString();
+    EXPECT_TRUE(chave->isChecked()) << apresentador.textos().join(u'\n').toStdString();
+    if (!PastaCapturas().isEmpty()) captura(t, "cadastro-estoque-cobrar-icms");
+    const int depois = int(apresentador.pedidos().size());
+    EXPECT_FALSE(Recusou([&] { t->Botoes.value(QStringLiteral("BtGravar"))->click(); })) << ultimaMensagem().toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select cobraricms from estoque where codigo='T18'")), QStringLiteral("T"));
+    EXPECT_EQ(avisos(depois), 0) << apresentador.textos().mid(depois).join(u'\n').toStdString();
 }
 
 // A click on the page of the related units saves the product being edited

@@ -4,6 +4,7 @@
 #include "common/PesquisaF3.h"
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calculadora.h"
+#include "common/telas/Calendario.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "core/Conversoes.h"
 #include "core/DataDigitada.h"
@@ -35,6 +36,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -348,6 +350,7 @@ TControleBens::TControleBens(QWidget* parent)
     connect(BtCancelar, &QPushButton::clicked, this, &TControleBens::CancelarClick);
     connect(BtExcluir, &QPushButton::clicked, this, &TControleBens::ExcluirClick);
     connect(BtEsc, &QPushButton::clicked, this, &TControleBens::EscClick);
+    connect(BtData, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { DataClick(); }); });
     connect(BtTotal, &QPushButton::clicked, this, [] { AbreCalculadora(QStringLiteral("N")); });
     connect(BtFiltroOff, &QPushButton::clicked, this, &TControleBens::FiltroClick);
     connect(BtFiltroOn, &QPushButton::clicked, this, &TControleBens::FiltroClick);
@@ -422,6 +425,11 @@ TControleBens::TControleBens(QWidget* parent)
 TControleBens::~TControleBens() {
     BensDet.fecha();
     Bens.fecha();
+}
+
+void TControleBens::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) FormShow();
 }
 
 void TControleBens::FormShow() {
@@ -577,6 +585,29 @@ void TControleBens::EscClick() {
     if (Mensagem(Usuario() + QStringLiteral(", Deseja Realmente Sair ?"), QStringLiteral("Responda-me"), QStringLiteral("?")) == u"NAO")
         return;
     close();
+}
+
+void TControleBens::DataClick() {
+    Consulta& c = *atual_;
+    QString campo = QStringLiteral("data");
+    if (atual_ == &Bens) {
+        const QString coluna = DbgBens->campoAtual().toLower();
+        campo = coluna == u"databaixa" || coluna == u"dataseguro" ? coluna : QStringLiteral("dataaquicao");
+    }
+    const QPoint p = BtData->mapToGlobal(QPoint(0, BtData->height()));
+    // Nothing listed: the calendar to look at, with nothing to fill.
+    if (!c.ativo() || c.vazio()) {
+        AbreCalendario(nullptr, nullptr, p.y(), p.x());
+        return;
+    }
+    const bool editando = EmEdicao(c);
+    // The asset's edit passes its rights check (a refusal ends here).
+    if (!editando) c.edita();
+    const Campo alvo = c.campo(campo);
+    const QVariant antes = alvo.valor();
+    AbreCalendario(nullptr, &alvo, p.y(), p.x());
+    // Left without a date, the row goes back to how it was.
+    if (!editando && alvo.valor() == antes) c.cancela();
 }
 
 void TControleBens::FiltroClick() {
@@ -754,7 +785,6 @@ void RegistraTelasBens() {
     RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* form, const PedidoEntrada& p) {
         auto* f = qobject_cast<TControleBens*>(form);
         if (!f) return;
-        f->FormShow();
         ExibeFormulario(f, p.modal, p.estado);
     });
 }

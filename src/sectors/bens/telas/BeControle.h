@@ -84,6 +84,10 @@ public slots:
     void CancelarClick();
     void ExcluirClick();
     void EscClick();
+    // "&Data": the calendar for the date where the person stands (the date
+    // column under the asset grid's cursor, else the purchase date; the
+    // occurrence's date on the occurrences), the row put into edit for it.
+    void DataClick();
     void FiltroClick();
     void FiltroSigaClick();
     void CancelarFiltroClick();
@@ -101,6 +105,9 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Every showing by the program (not the window system's restore of a
+    // minimised window) runs FormShow: the lists are open whoever shows it.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void carregaOcorrencias();

@@ -21,6 +21,7 @@
 #include "schema/EsquemaSetores.h"
 #include "schema/EsquemaUsuarios.h"
 #include "sectors/bens/telas/BeControle.h"
+#include "common/telas/Calendario.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -105,6 +106,23 @@ TEST_F(TelaBens, ListingShowsTheValueCorrectedByTheLatestRate) {
     f->RbLiquidado->setChecked(true);
     ASSERT_EQ(f->Bens.totalRegistros(), 1);
     EXPECT_EQ(f->Bens.campo(u"bem").comoTexto(), QStringLiteral("COFRE"));
+}
+
+// However the window is shown (here as the registry makes it, without its
+// menu's entry), its lists are open: "Ins" starts a new asset instead of
+// failing on a closed list.
+TEST_F(TelaBens, AWindowShownWithoutItsEntryOpensItsListsAndTakesANewAsset) {
+    if (!preparado()) return;
+    banco().executa(QStringLiteral("insert into bens (empresa,numero,bem,databaixa) values ('MATRIZ','BE1','MESA',null)"));
+    janela = new TControleBens;
+    janela->show();
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral(" Cadastro de Bens Patrimôniais - 1"));
+    ASSERT_TRUE(janela->Bens.ativo());
+    janela->DbgBens->setFocus();
+    EXPECT_NO_THROW(janela->BtIns->click());
+    EXPECT_EQ(janela->Bens.estado(), EstadoConsulta::Insercao);
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    janela->Bens.cancela();
 }
 
 TEST_F(TelaBens, NewAssetsAreNumberedInSequencePerCompanyAndKeepTheirCompany) {
@@ -289,6 +307,100 @@ TEST_F(TelaBens, TheLeaseContractPrintsTheSettingsTextForALesseeWithoutCompanyNu
         EXPECT_TRUE(tudo.contains(QString::fromUtf8(trecho))) << trecho << " in " << tudo.toStdString();
     EXPECT_FALSE(tudo.contains(QStringLiteral("CGC:")));
     EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
+}
+
+// "&Data" opens the calendar for the date where the person stands: the
+// purchase date of the current asset, the disposal date with its column
+// under the cursor, the occurrence's date on the occurrences.  The chosen
+// day goes into the row, left in edit for "&Salvar"; left without a day the
+// row is as it was, and a user who may not alter assets gets no calendar.
+TEST_F(TelaBens, TheDateButtonFillsTheDateWhereThePersonStands) {
+    if (!preparado()) return;
+    banco().executa(QStringLiteral("insert into bens (empresa,numero,bem) values ('MATRIZ','BE1','MESA');"
+                                   "insert into bensdet (empresa,numero,data,tipo) values ('MATRIZ','BE1','2024-01-02','REPARO')"));
+    TControleBens* f = abre();
+    QApplication::setActiveWindow(f);
+    // The focus into a grid, as the person's click gives it.
+    const auto entra = [](QWidget* grade) {
+        grade->setFocus(Qt::MouseFocusReason);
+        QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(grade, &e);
+        QApplication::processEvents();
+    };
+    int abertos = 0;
+    // The calendar, when it opens, is answered with the month given (0: left with Esc).
+    const auto escolhe = [&](int mes) {
+        QTimer::singleShot(0, [&abertos, mes] {
+            auto* j = qobject_cast<TCalendario*>(QApplication::activeModalWidget());
+            if (!j) return;
+            ++abertos;
+            if (mes == 0) {
+                j->reject();
+                return;
+            }
+            j->EscolheMes(mes);
+            j->Confirma();
+        });
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> posiciona;
+        Consulta* dados;
+        const char* campo;
+        int mes;
+    };
+    const Caso casos[] = {
+        {"purchase date", [&] {
+             entra(f->DbgBens);
+             f->DbgBens->selecionaColuna(QStringLiteral("bem"));
+         }, &f->Bens,
+         "dataaquicao", 2},
+        {"disposal date", [&] {
+             entra(f->DbgBens);
+             f->DbgBens->selecionaColuna(QStringLiteral("databaixa"));
+         },
+         &f->Bens, "databaixa", 6},
+        {"occurrence", [&] { entra(f->DbgBensDet); }, &f->BensDet, "data", 9},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.posiciona();
+        QApplication::processEvents();
+        ASSERT_EQ(f->atual(), c.dados);
+        abertos = 0;
+        escolhe(c.mes);
+        f->BtData->click();
+        QApplication::processEvents();
+        EXPECT_EQ(abertos, 1);
+        EXPECT_EQ(c.dados->estado(), EstadoConsulta::Edicao);
+        const QDate d = c.dados->campo(QString::fromLatin1(c.campo)).comoData();
+        EXPECT_EQ(d.month(), c.mes) << d.toString(Qt::ISODate).toStdString();
+        f->SalvarClick();
+        EXPECT_EQ(c.dados->estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'|').toStdString();
+        const QString tabela = c.dados == &f->Bens ? QStringLiteral("bens") : QStringLiteral("bensdet");
+        EXPECT_EQ(um(QStringLiteral("select month(%1) from %2").arg(QLatin1String(c.campo), tabela)), QString::number(c.mes));
+    }
+    // Left with Esc: nothing changes and the row is not kept in edit.
+    entra(f->DbgBens);
+    f->DbgBens->selecionaColuna(QStringLiteral("bem"));
+    ASSERT_EQ(f->atual(), &f->Bens);
+    abertos = 0;
+    escolhe(0);
+    f->BtData->click();
+    QApplication::processEvents();
+    EXPECT_EQ(abertos, 1);
+    EXPECT_EQ(f->Bens.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(um(QStringLiteral("select month(dataaquicao) from bens")), QStringLiteral("2"));
+    // Without the right to alter, the refusal and no calendar.
+    proceda().ListaDireitos.removeAll(QStringLiteral("bensalterar"));
+    apresentador_.limpa();
+    abertos = 0;
+    escolhe(4);
+    f->BtData->click();
+    QApplication::processEvents();
+    EXPECT_EQ(abertos, 0);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("você não tem direito a alterar este arquivo")));
+    EXPECT_EQ(um(QStringLiteral("select month(dataaquicao) from bens")), QStringLiteral("2"));
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The company register's "Usar cálculo do ICMS personalizado por CFOP" is the
+// switch of the custom ICMS formulas (`impostoformula`) for the NFC-e and the
+// NF-e of that company; a network option row of the same name, which no
+// screen writes, decides nothing.
+#include "fiscal/AmbienteNfe.h"
+
+using namespace fiscal;
+
+namespace formula_icms_teste {
+
+// The sale's line is 2 × 50 under CST 00 at 18 %: the rules give a base of
+// 100 and an ICMS of 18; the formulas a base of 50 and an ICMS of 5.
+struct Caso {
+    const char* quem;
+    const char* empresa;  // the company's column, as the register's box writes it
+    const char* rede;     // a network option row, or none
+    const char* base;
+    const char* icms;
+};
+const Caso Casos[] = {
+    {"the company's box on", "T", nullptr, "<vBC>50.00</vBC>", "<vICMS>5.00</vICMS>"},
+    {"the company's box on, a network row off", "T", "F", "<vBC>50.00</vBC>", "<vICMS>5.00</vICMS>"},
+    {"the company's box off, a network row on", "F", "T", "<vBC>100.00</vBC>", "<vICMS>18.00</vICMS>"},
+};
+
+template <class Ambiente>
+class FormulaIcms : public Ambiente {
+protected:
+    void SetUp() override {
+        Ambiente::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->sql(QStringLiteral("update vendadet set sittrib='000', icms=18"));
+        this->tela_.crt = QStringLiteral("3");
+        this->sql(QStringLiteral("insert into impostoformula (recno, empresa, cfop, baseicms, valoricms, baseicmsst, "
+                                 "valoricmsst) values (1, 'LOJA', '', 'total/2', 'total/20', '0', '0')"));
+    }
+    // The preview of the sale under each case: what the document says.
+    void ConfereCasos(bool (*emite)(TelaNfce&, AcaoNfce)) {
+        for (const Caso& c : Casos) {
+            SCOPED_TRACE(c.quem);
+            this->sql(QStringLiteral("update empresa set usarformulapersonalizadaicm='%1'").arg(QLatin1String(c.empresa)));
+            this->sql(QStringLiteral("delete from cfblob where nome='usarformulapersonalizadaicm'"));
+            if (c.rede)
+                this->sql(QStringLiteral("insert into cfblob (nome, status) values ('usarformulapersonalizadaicm','%1')")
+                              .arg(QLatin1String(c.rede)));
+            // The issue leaves the figures it computed on the movement, where
+            // a later issue takes them as typed: each case starts without.
+            for (const char* t : {"venda", "vendadet"})
+                this->sql(QStringLiteral("update %1 set ValorBCIcms=null, ValorIcms=null, ValorBCIcmsST=null, "
+                                         "ValorIcmsST=null").arg(QLatin1String(t)));
+            this->ultimaImpressa_.clear();
+            ASSERT_TRUE(emite(this->tela_, AcaoNfce::Previa)) << this->mensagens().toStdString();
+            const QString xml = QString::fromUtf8(this->ultimaImpressa_);
+            EXPECT_TRUE(xml.contains(QLatin1String(c.base))) << xml.toStdString();
+            EXPECT_TRUE(xml.contains(QLatin1String(c.icms))) << xml.toStdString();
+        }
+    }
+};
+
+using FormulaIcmsNfce = FormulaIcms<nfce_teste::AmbienteNfce>;
+using FormulaIcmsNfe = FormulaIcms<nfe_teste::AmbienteNfe>;
+
+TEST_F(FormulaIcmsNfce, CaixaDaEmpresaDecideAsFormulas) {
+    ConfereCasos([](TelaNfce& t, AcaoNfce a) { return EmitirNfce(t, a); });
+}
+
+TEST_F(FormulaIcmsNfe, CaixaDaEmpresaDecideAsFormulas) {
+    ConfereCasos([](TelaNfce& t, AcaoNfce a) { return EmitirNfe(t, a); });
+}
+
+}  // namespace formula_icms_teste
