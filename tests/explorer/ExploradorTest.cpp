@@ -14,6 +14,7 @@
 #include "explorer/Explorador.h"
 
 #include "support/AmbienteLogin.h"
+#include "support/FilhoMorto.h"
 #include "support/TelasParaExame.h"
 
 #include "common/TrocaEmpresa.h"
@@ -46,12 +47,17 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace explorador;
 
@@ -829,4 +835,31 @@ TEST_F(ExploradorDefeitos, TheSeedPlaysTheSameActionsOnALoadedMachine) {
     EXPECT_EQ(livre.acoes, carregada.acoes) << "livre:\n"
                                             << livre.acoes.join(u'\n').toStdString() << "\ncarregada:\n"
                                             << carregada.acoes.join(u'\n').toStdString();
+}
+
+// Each window is walked in a child forked from the run: the fork waits until
+// the threads of Qt's pool have ended, not only until they have said they are
+// done.  A thread still ending when the process forks leaves the child the
+// locks it holds (the sanitized allocator's, for one), and the child then
+// hangs at its first use of one.  The child reports what it found of a
+// thread's end that takes a while.
+TEST(ExploradorFilho, TheForkWaitsUntilThePoolsThreadsHaveEnded) {
+    static std::atomic<bool> terminou{false};
+    struct FimDemorado {
+        ~FimDemorado() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            terminou = true;
+        }
+    };
+    terminou = false;
+    QThreadPool::globalInstance()->start([] {
+        thread_local FimDemorado fim;
+        (void)fim;
+    });
+    const pid_t filho = BifurcaSemPiscina();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) ::_exit(terminou ? 0 : 1);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the child was forked while a pool thread was ending";
 }

@@ -3,6 +3,8 @@
 #include "platform/db/Conexao.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QThreadPool>
 
@@ -62,8 +64,29 @@ void EsperaTransacoesDesfeitas(const std::function<QString(const QString& sql)>&
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+namespace {
+
+// The threads of Qt's pool this process still has (Qt names them so).
+int LinhasDaPiscina() {
+    int linhas = 0;
+    const QDir tarefas(QStringLiteral("/proc/self/task"));
+    for (const QString& t : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile nome(tarefas.filePath(t) + QStringLiteral("/comm"));
+        if (nome.open(QIODevice::ReadOnly) && nome.readAll().startsWith("Thread (pooled)")) ++linhas;
+    }
+    return linhas;
+}
+
+}  // namespace
+
 pid_t BifurcaSemPiscina() {
     QThreadPool::globalInstance()->waitForDone();
+    // The pool lets go of a thread once the thread has said it is done, but
+    // the thread still runs its own end for a moment (its thread-local
+    // objects, its share of the allocator given back).  A fork then hands
+    // the child a lock held by a thread the child does not have, and the
+    // child waits on it for ever: the sanitized allocator's, for one.
+    for (int i = 0; i < 5000 && LinhasDaPiscina() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::fflush(stdout);
     std::fflush(stderr);
     return ::fork();

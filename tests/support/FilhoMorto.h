@@ -52,8 +52,9 @@ void MataFilho(QProcess& filho);
 // Waits (5 s at most) until the server has noticed the dead link and rolled
 // back every open transaction; `valor` reads one value on the parent's side.
 void EsperaTransacoesDesfeitas(const std::function<QString(const QString& sql)>& valor);
-// fork() for a test that kills its child: waits for Qt's pool threads and
-// flushes stdout/stderr first.  Pool threads do not survive fork: a child
-// that paints (smooth scaling uses them) would wait on them forever; and
-// output still buffered would be written twice, once by each process.
+// fork() for a test that kills its child: waits for Qt's pool threads to
+// end and flushes stdout/stderr first.  Pool threads do not survive fork: a
+// child that paints (smooth scaling uses them) would wait on them forever; a
+// thread still ending leaves the child the locks it holds; and output still
+// buffered would be written twice, once by each process.
 pid_t BifurcaSemPiscina();

@@ -111,10 +111,10 @@ public:
     void RelMovimentoGeralAnalitico();
     // Where the purchase history goes; the default previews it.
     std::function<void(Relatorio& relatorio)> mostraRelatorio;
-    QPushButton* ImRelatorio;
+    QPushButton* ImRelatorio{};
     QFrame* PnRelatorio = nullptr;
-    QLineEdit *InicioRelato, *FimRelato;
-    QPushButton* RelatoSiga;
+    QLineEdit *InicioRelato{}, *FimRelato{};
+    QPushButton* RelatoSiga{};
     void BtBoletoClick();
     void ImFaturaClick();
     void ImContratoClick();
@@ -123,32 +123,33 @@ public:
     // viewer and preview the invoice template.
     std::function<void(const QStringList& linhas, const QString& titulo)> mostraExtrato;
     std::function<void(const QString& tabela)> mostraFatura;
-    QPushButton *ImCarne, *ImExtrato, *ImBoleto, *ImFatura, *ImContrato, *ImUpload;
+    QPushButton *ImCarne{}, *ImExtrato{}, *ImBoleto{}, *ImFatura{}, *ImContrato{}, *ImUpload{};
     QFrame* PnTipoCarne = nullptr;
-    QLineEdit *CarneEmissao, *CarneVenda;
-    QComboBox *CbTipoCarne, *NomeImpressora;
-    QLabel* LbNomeImpressora;
-    QPushButton *SigaImprimeCarne, *SaidaImprimeCarne;
-    QWidget *PgCreditos, *PgFidelidade;
-    QTabWidget* PgFidelidadeTotal;
-    QWidget *PgFidelidadeDisponivel, *PgFidelidadeUsado;
-    GradeDados *DbgCreditos, *DbgFidelidadeDisponivel, *DbgFidelidadeUsado;
+    QLineEdit *CarneEmissao{}, *CarneVenda{};
+    QComboBox *CbTipoCarne{}, *NomeImpressora{};
+    QLabel* LbNomeImpressora{};
+    QPushButton *SigaImprimeCarne{}, *SaidaImprimeCarne{};
+    QWidget *PgCreditos{}, *PgFidelidade{};
+    QTabWidget* PgFidelidadeTotal{};
+    QWidget *PgFidelidadeDisponivel{}, *PgFidelidadeUsado{};
+    GradeDados *DbgCreditos{}, *DbgFidelidadeDisponivel{}, *DbgFidelidadeUsado{};
     Consulta Creditos, ClienteFidelidade, ClienteFidelidadeUsado;
 
     Vida::EstadoBaixa Baixa;
-    QPushButton* ImBaixa;
+    QPushButton* ImBaixa{};
     QFrame* PnBaixa = nullptr;
-    QLabel *LbBaixaVencimento, *LbBaixaPagamento, *LbBaixaDesconto;
-    QLineEdit *DbValorPrevisto, *EdBaixaDesconto, *EdDataVencimento, *EdDataPagamento, *EdBaixaDocumento, *EdForma,
-        *EdQtde, *EdValorReal, *EdDataPagamentoDiferenca;
+    QLabel *LbBaixaVencimento{}, *LbBaixaPagamento{}, *LbBaixaDesconto{};
+    QLineEdit *DbValorPrevisto{}, *EdBaixaDesconto{}, *EdDataVencimento{}, *EdDataPagamento{}, *EdBaixaDocumento{},
+        *EdForma{}, *EdQtde{}, *EdValorReal{}, *EdDataPagamentoDiferenca{};
     QGroupBox* GrDiferenca = nullptr;
-    QComboBox* DbFormaPagamentoDiferenca;
-    QPushButton *BtSigaBaixa, *BtDistribuir, *BtSaidaBaixa;
-    QFrame* PnDistribuir;
-    QWidget* PnItemDistribuir;  // the single item's fields, hidden by the multiple settlement
-    QLineEdit *EdValorPrevisto, *EdVencimento, *EdDocumento, *EdFormaPagamento, *DtValorAtual, *DtValorDistribuir;
+    QComboBox* DbFormaPagamentoDiferenca{};
+    QPushButton *BtSigaBaixa{}, *BtDistribuir{}, *BtSaidaBaixa{};
+    QFrame* PnDistribuir{};
+    QWidget* PnItemDistribuir{};  // the single item's fields, hidden by the multiple settlement
+    QLineEdit *EdValorPrevisto{}, *EdVencimento{}, *EdDocumento{}, *EdFormaPagamento{}, *DtValorAtual{},
+        *DtValorDistribuir{};
     GradeDados* DbgPagarTmp = nullptr;
-    QPushButton *Incluir, *Gravar, *Cancelar, *Excluir, *SigaDistribuir, *SaidaDistribuir;
+    QPushButton *Incluir{}, *Gravar{}, *Cancelar{}, *Excluir{}, *SigaDistribuir{}, *SaidaDistribuir{};
     Consulta PagarTmp;
 
     // The rows.
@@ -159,26 +160,26 @@ public:
     Consulta PetAnimal;
 
     // Controls by the names the rules speak of.
-    QLabel *LbFantasia, *LbRazaoSocial, *LbDoc, *LbCodigo, *LbIdentidade, *LbCPF, *LbCnpj;
-    QLineEdit *NomePesquisaCliente, *RazaoSocialCliente, *DocumentoFinanceiro, *CodigoCliente, *IdentidadeCliente,
-        *CpfCliente, *CnpjCliente;
-    QPushButton *SaidaCliente, *ImSiga, *ImSelecionar, *ImRecusado, *ImAcessoCompleto;
+    QLabel *LbFantasia{}, *LbRazaoSocial{}, *LbDoc{}, *LbCodigo{}, *LbIdentidade{}, *LbCPF{}, *LbCnpj{};
+    QLineEdit *NomePesquisaCliente{}, *RazaoSocialCliente{}, *DocumentoFinanceiro{}, *CodigoCliente{},
+        *IdentidadeCliente{}, *CpfCliente{}, *CnpjCliente{};
+    QPushButton *SaidaCliente{}, *ImSiga{}, *ImSelecionar{}, *ImRecusado{}, *ImAcessoCompleto{};
     // The customer's photo, its signature (page 4) and the pet's photo (page 7).
-    QLabel *ImFoto, *ImAss, *ImAnimal;
-    GradeDados *DbgCliente, *DbgDebitos, *DbgPago, *DbgContato, *DbgPetAnimal;
-    QTabWidget* Page;
-    QWidget *PgDebitos, *PgPago, *PgContatos, *PgAssinatura, *PgAnimal;
+    QLabel *ImFoto{}, *ImAss{}, *ImAnimal{};
+    GradeDados *DbgCliente{}, *DbgDebitos{}, *DbgPago{}, *DbgContato{}, *DbgPetAnimal{};
+    QTabWidget* Page{};
+    QWidget *PgDebitos{}, *PgPago{}, *PgContatos{}, *PgAssinatura{}, *PgAnimal{};
     // The commercial address of page 4, the only customer fields edited here.
-    EditDados *DbEnderecoComercial, *DBEdit33, *EdCep, *DBEdit31, *DBEdit30;
+    EditDados *DbEnderecoComercial{}, *DBEdit33{}, *EdCep{}, *DBEdit31{}, *DBEdit30{};
     // The footer: the customer's and the current receivable's read-only data.
-    QFrame* PnRodape;
-    MemoDados *Historico, *DBMemo1;
-    QLabel* LbAtividade;
-    EditDados* DbAtividade;
-    QFrame* PnSaldo;
-    QLabel *LbLimite, *SaldoDisponivel, *Saldo, *SaldoCorrigidoLb, *LbSelecionado, *EdSelecionado;
-    QLineEdit *EdMulta, *EdJuros;
-    QCheckBox* CkProjetar;
+    QFrame* PnRodape{};
+    MemoDados *Historico{}, *DBMemo1{};
+    QLabel* LbAtividade{};
+    EditDados* DbAtividade{};
+    QFrame* PnSaldo{};
+    QLabel *LbLimite{}, *SaldoDisponivel{}, *Saldo{}, *SaldoCorrigidoLb{}, *LbSelecionado{}, *EdSelecionado{};
+    QLineEdit *EdMulta{}, *EdJuros{};
+    QCheckBox* CkProjetar{};
 
     // State.
     QString TabelaCliente = QStringLiteral("cliente");

@@ -39,50 +39,51 @@ public:
     void IncluirClick();
 
     // toolbar and tree
-    QPushButton *BtSalvar, *Incluir, *FiltroOff, *BtAgenda, *BtAtivo, *Velocidade, *BtVisita, *BtSair;
-    QTreeWidget* TreeAtividade;
-    QPushButton *Excluir, *Refresh, *BtCancelar;
-    QTabWidget *PgEsquerdo, *PgSub;
-    QPlainTextEdit *RicAndamento, *RicCompleto, *MemoDescricao, *MemoSolucao;
-    GradeDados* DbgAcompanhamento;
-    QPushButton *BtCapturar, *BtExcluirAndamento, *BtAcompanhamento, *BtResponsabilizar;
+    QPushButton *BtSalvar{}, *Incluir{}, *FiltroOff{}, *BtAgenda{}, *BtAtivo{}, *Velocidade{}, *BtVisita{}, *BtSair{};
+    QTreeWidget* TreeAtividade{};
+    QPushButton *Excluir{}, *Refresh{}, *BtCancelar{};
+    QTabWidget *PgEsquerdo{}, *PgSub{};
+    QPlainTextEdit *RicAndamento{}, *RicCompleto{}, *MemoDescricao{}, *MemoSolucao{};
+    GradeDados* DbgAcompanhamento{};
+    QPushButton *BtCapturar{}, *BtExcluirAndamento{}, *BtAcompanhamento{}, *BtResponsabilizar{};
     // filter panel
-    QFrame* PnFiltro;
-    QLineEdit *FtRecno, *FtCliente, *FtContato, *FtDocumento, *FtNumero, *FtAviso, *FtResumoProblema, *FtAssunto,
-        *FtEmpresa;
-    QLineEdit *InicioAbertura, *FimAbertura, *InicioConclusao, *FimConclusao, *Inicioalerta, *FimAlerta;
-    QComboBox *FtOperador, *CbTecnico, *FtSetor, *FtAcompanhamento, *FtPrioridade;
-    QCheckBox *CkAtraso, *CkNaoConcluido, *CkExibir50;
-    QRadioButton *RbNaoVisto, *RbPendente, *RbNaoCiente, *RbConcluido, *RbNaoConcluidoAnd;
-    QPushButton *BtFiltrar, *BtLimpar, *BtAnular;
+    QFrame* PnFiltro{};
+    QLineEdit *FtRecno{}, *FtCliente{}, *FtContato{}, *FtDocumento{}, *FtNumero{}, *FtAviso{}, *FtResumoProblema{},
+        *FtAssunto{}, *FtEmpresa{};
+    QLineEdit *InicioAbertura{}, *FimAbertura{}, *InicioConclusao{}, *FimConclusao{}, *Inicioalerta{}, *FimAlerta{};
+    QComboBox *FtOperador{}, *CbTecnico{}, *FtSetor{}, *FtAcompanhamento{}, *FtPrioridade{};
+    QCheckBox *CkAtraso{}, *CkNaoConcluido{}, *CkExibir50{};
+    QRadioButton *RbNaoVisto{}, *RbPendente{}, *RbNaoCiente{}, *RbConcluido{}, *RbNaoConcluidoAnd{};
+    QPushButton *BtFiltrar{}, *BtLimpar{}, *BtAnular{};
     // creation panel
-    QFrame* PnInclusao;
-    QLineEdit *IncluirCliente, *IncluirProblema, *IncluirAssunto, *IncluirContato, *IncluirValor, *IncluirDocumento;
-    QComboBox *IncluirPrioridade, *IncluirResponsavel;
-    QDateTimeEdit* IncluirPrazo;
-    QCheckBox* CkPrivado;
-    QPlainTextEdit* IncluirDescricaoProblema;
-    QListWidget *ListaNomes, *ListaSetores;
-    QTabWidget* PgCopia;
-    QPushButton* SigaInclusao;
+    QFrame* PnInclusao{};
+    QLineEdit *IncluirCliente{}, *IncluirProblema{}, *IncluirAssunto{}, *IncluirContato{}, *IncluirValor{},
+        *IncluirDocumento{};
+    QComboBox *IncluirPrioridade{}, *IncluirResponsavel{};
+    QDateTimeEdit* IncluirPrazo{};
+    QCheckBox* CkPrivado{};
+    QPlainTextEdit* IncluirDescricaoProblema{};
+    QListWidget *ListaNomes{}, *ListaSetores{};
+    QTabWidget* PgCopia{};
+    QPushButton* SigaInclusao{};
     // forwarding panel
-    QFrame* PnNovoAndamento;
-    QLabel* LbResponsavel;
-    QComboBox* CbResponsavel;
-    QListWidget *EncNomes, *EncSetores;
-    QTabWidget* PgEncaminha;
-    QLineEdit* PrazoAcompanhamento;
-    QPlainTextEdit* MemoAndamento;
-    QPushButton* SigaEncaminha;
+    QFrame* PnNovoAndamento{};
+    QLabel* LbResponsavel{};
+    QComboBox* CbResponsavel{};
+    QListWidget *EncNomes{}, *EncSetores{};
+    QTabWidget* PgEncaminha{};
+    QLineEdit* PrazoAcompanhamento{};
+    QPlainTextEdit* MemoAndamento{};
+    QPushButton* SigaEncaminha{};
     // attachments page
-    GradeDados* DbgAtendAnexo;
-    QPushButton *BtEnviarAnexo, *BtTrazerAnexo, *BtRemoverAnexo;
+    GradeDados* DbgAtendAnexo{};
+    QPushButton *BtEnviarAnexo{}, *BtTrazerAnexo{}, *BtRemoverAnexo{};
     // comment, alert and conclusion panels
-    QFrame *PnAndamento, *PnPrimeiroLembrete, *PnConclusao;
-    QLabel *PnTitulo, *PnDisplayAlerta, *LbAlerta, *LbConclusaoAtividade;
-    QPlainTextEdit *DadosAndamento, *DadosConclusao;
-    QLineEdit *EdNovoPrazo, *AlertaData;
-    QPushButton *SigaComentario, *SigaAlerta, *SigaConclusao;
+    QFrame *PnAndamento{}, *PnPrimeiroLembrete{}, *PnConclusao{};
+    QLabel *PnTitulo{}, *PnDisplayAlerta{}, *LbAlerta{}, *LbConclusaoAtividade{};
+    QPlainTextEdit *DadosAndamento{}, *DadosConclusao{};
+    QLineEdit *EdNovoPrazo{}, *AlertaData{};
+    QPushButton *SigaComentario{}, *SigaAlerta{}, *SigaConclusao{};
 
     const TabelasAtividade& tabelas() const { return tabelas_; }
     const FiltroComposto& filtro() const { return filtro_; }
@@ -135,16 +136,16 @@ public:
     Consulta* anexos() const { return anexo_.get(); }
     // The "Pagamento" page: the activity's receivables, the payment dialog
     // limited to instalments, and the listed receivables sent to the boletos.
-    GradeDados* DbgRecPag;
-    QPushButton *BtBoleto, *BtPagamento;
+    GradeDados* DbgRecPag{};
+    QPushButton *BtBoleto{}, *BtPagamento{};
     void PagamentoClick();
     void BoletoClick();
     Consulta* recebimentos() const { return recebimento_.get(); }
     // The print panel: the listings over the filter and the service note.
-    QPushButton* BtPreview;
-    QFrame* PnImprimir;
-    QListWidget* CbTipoListagem;
-    QPushButton* SigaImprimir;
+    QPushButton* BtPreview{};
+    QFrame* PnImprimir{};
+    QListWidget* CbTipoListagem{};
+    QPushButton* SigaImprimir{};
     void PreviewClick();
     void SigaImprimirClick();
 

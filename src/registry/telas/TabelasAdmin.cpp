@@ -622,9 +622,9 @@ int TTabelasAdmin::somaLarguraColunas() const {
     return soma;
 }
 
-void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const QString& modo, const QString& sufixoSql,
+bool TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const QString& modo, const QString& sufixoSql,
                                  bool manterLargura, const QString& palavraJanela, const QString& tabela) {
-    if (!query) return;
+    if (!query) return true;
     ModoJanela = palavraJanela.toLower();
     if (!titulo.isEmpty()) TituloTabela = titulo;
     tabelaNome_ = tabela;
@@ -728,9 +728,15 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
     MontaPickup();
     if (!titulo.isEmpty()) {
         OrdemTabela = query->quantidadeCampos() > 0 ? query->definicoes()[0].nome : QString();
-        ExibeFormulario(this, exibicao.modal);
-        if (!exibicao.modal) FocaCampo(Grid1, QStringLiteral("N"));
+        if (exibicao.modal) {
+            const QPointer<TTabelasAdmin> janela(this);
+            ExibeFormulario(this, true);
+            return !janela.isNull();
+        }
+        ExibeFormulario(this, false);
+        FocaCampo(Grid1, QStringLiteral("N"));
     }
+    return true;
 }
 
 void TTabelasAdmin::MontaPickup() {
@@ -1060,8 +1066,9 @@ void TTabelasAdmin::EditarVersao() {
     Pg->setTabText(Pg->indexOf(PgMemo[0]), QStringLiteral("Descricao"));
     Consulta& q = Tabela().TabGen;
     q.setSql(QStringLiteral("select * from versao order by versao desc,modulo"));
-    DefineTabela(&q, QStringLiteral("Versão de Sistema - Zelvar"), QString(), QString(), false, QString(),
-                 QStringLiteral("versao"));
+    if (!DefineTabela(&q, QStringLiteral("Versão de Sistema - Zelvar"), QString(), QString(), false, QString(),
+                      QStringLiteral("versao")))
+        return;
     OrdemTabela = QStringLiteral("versao desc,modulo");
     MontaPaginaComplementar();
     Pg->setCurrentIndex(Pg->indexOf(PgComplemento));

@@ -65,7 +65,10 @@ public:
 
     // ---- the protocol of the openers -----------------------------------------------------------
     void Geral();
-    void DefineTabela(Consulta* query, const QString& titulo, const QString& modo, const QString& sufixoSql = QString(),
+    // True while the window is still there afterwards: a modal display
+    // returns only once the person has closed the window, and closing frees
+    // it, so an opener's steps after the binding run only on a true answer.
+    bool DefineTabela(Consulta* query, const QString& titulo, const QString& modo, const QString& sufixoSql = QString(),
                       bool manterLargura = false, const QString& palavraJanela = QString(),
                       const QString& tabela = QString());
     void MontaPaginaComplementar();
@@ -83,7 +86,8 @@ public:
     void EditarTransportadora();
     // The one opener routine of the catalogue's rows: `argumento` is the
     // display mode the caller passed (used by the rows that pass it on).
-    void AbreTabela(const DefinicaoAbridor& d, const QString& argumento = QString());
+    // True, as DefineTabela, while the window is still there.
+    bool AbreTabela(const DefinicaoAbridor& d, const QString& argumento = QString());
     // A list of one transport document: the key, kind and part narrow it and
     // stay with this window, whose saves stamp them on every row.
     void AbreTabelaDocumento(const DefinicaoAbridor& d, const QString& chave, const QString& tipo,

@@ -118,7 +118,7 @@ void TTabelasAdmin::concluiAbridor(const DefinicaoAbridor& d, const QString& mod
     if (d.opcoes & AbrMaximiza && !modal && isVisible()) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumento) {
+bool TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumento) {
     Geral();
     preparaAbridor(d);
     // What some tables add to the layout.
@@ -185,9 +185,10 @@ void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
         legenda += argumento;
         modo = QStringLiteral("M");
     }
+    bool aberta = true;
     if (!d.conjunto.isEmpty()) {
-        DefineTabela(Tabela().conjunto(d.conjunto), legenda, modo, QString(), false, d.janela);
-        if (nome == u"EditarCcustoP") MostraTitulosCentros();
+        aberta = DefineTabela(Tabela().conjunto(d.conjunto), legenda, modo, QString(), false, d.janela);
+        if (aberta && nome == u"EditarCcustoP") MostraTitulosCentros();
     } else {
         Consulta& q = Tabela().TabGen;
         q.setSql(SqlAbridor(d));
@@ -200,11 +201,12 @@ void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
             // Registers outside the field catalogue take their columns by place.
             Tabela().MontaTabela(QString());
             Pg->hide();
-            DefineTabela(&q, legenda, modo, QString(), false, d.janela);
+            aberta = DefineTabela(&q, legenda, modo, QString(), false, d.janela);
         } else {
-            DefineTabela(&q, legenda, modo, QString(), false, d.janela, d.tabela);
+            aberta = DefineTabela(&q, legenda, modo, QString(), false, d.janela, d.tabela);
         }
     }
+    if (!aberta) return false;
     if (nome == u"EditarVentroPerfil")
         if (Consulta* q = consultaGrade())
             if (AjusteColuna* a = Tabela().layout(*q).coluna(QStringLiteral("ativo")))
@@ -215,6 +217,7 @@ void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
         const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
         Pg->setFixedHeight(tela.height() * 30 / 100);
     }
+    return true;
 }
 
 void TTabelasAdmin::AbreTabelaDocumento(const DefinicaoAbridor& d, const QString& chave, const QString& tipo,
@@ -247,7 +250,7 @@ void TTabelasAdmin::AbreTabelaSindicato(const DefinicaoAbridor& d, const QString
     q->setSql(QStringLiteral("select * from ") + tabela + QStringLiteral(" where recno=") + CitaTextoSql(registro));
     AbreSql(*q, FormProceda->ZelvarRede, q->sql());
     const bool complementos = d.conjunto == u"SindicatoProcesso" || d.conjunto == u"SindicatoJuridico";
-    DefineTabela(q, LegendaAbridor(d, QString(), QString(), QString()), modo, QString(), false, d.janela);
+    if (!DefineTabela(q, LegendaAbridor(d, QString(), QString(), QString()), modo, QString(), false, d.janela)) return;
     MontaPaginaComplementar();
     if (complementos) Pg->setCurrentWidget(PgComplemento);
     else Pg->setCurrentIndex(0);
@@ -275,8 +278,7 @@ void TTabelasAdmin::EditarSpedE520_E530(const QString& registro) {
 void TTabelasAdmin::EditarAssunto(const QString& assunto) {
     const DefinicaoAbridor* d = ProcuraAbridor(QStringLiteral("EditarAssunto"));
     if (!d) return;
-    AbreTabela(*d);
-    if (assunto.isEmpty()) return;
+    if (!AbreTabela(*d) || assunto.isEmpty()) return;
     // The subject asked for comes already filtered.
     if (auto* e = qobject_cast<QLineEdit*>(campoFiltro(QStringLiteral("FtAssunto")))) {
         e->setText(assunto);

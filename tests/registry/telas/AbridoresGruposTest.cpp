@@ -48,6 +48,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <malloc.h>
+
 namespace {
 
 QString G(const char* t) { return QString::fromUtf8(t); }
@@ -1156,4 +1158,45 @@ TEST_F(AbridoresGrupos, TheAccountsCollectionDetailsFollowTheRowAndAnEditStaysOn
     }
     EXPECT_EQ(painel(), G("1102900015046|4|LOJA MODELO LTDA"));
     delete w;
+}
+
+// The person closes a modal registration window (Escape, "Sair" or the
+// title bar) and the window is freed before its display returns: what was
+// closed is freed by whatever empties the loop's deferred deletions first (a
+// timer's handler inside the modal loop, a routine that closes a form and
+// frees it at once).  The opener that showed it returns without one more
+// step on it.  Freed memory is scribbled over meanwhile, so that a step run
+// on the freed window falls over here instead of passing on stale memory.
+TEST_F(AbridoresGrupos, AModalWindowFreedWhileShownIsLeftAloneByItsOpener) {
+    if (!preparado()) GTEST_SKIP();
+    const struct {
+        const char* nome;
+        QStringList argumentos;
+    } casos[] = {
+        // complementary page and page area after the binding
+        {"EditarPetExame", {G("M")}},
+        // always modal, the grid made read-only after the binding
+        {"EditarSaldo", {G("01/01/2026 até 31/01/2026")}},
+        // a union record: its complementary page after the binding
+        {"EditarSindicatoProcesso", {G("M"), G("7")}},
+    };
+    mallopt(M_PERTURB, 0x5a);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QWidget* form = CriaFormulario(G("TTabelasAdmin"));
+        QPointer<QWidget> guarda(form);
+        int destruida = 0;
+        QObject::connect(form, &QObject::destroyed, [&destruida] { ++destruida; });
+        bool fechada = false;
+        QTimer::singleShot(0, form, [form, &fechada] {
+            if (!form->isVisible() || form->windowModality() == Qt::NonModal) return;
+            fechada = form->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        ChamaEntrada(form, G("TTabelasAdmin"), PedidoEntrada{G(c.nome), c.argumentos, false});
+        EXPECT_TRUE(fechada);
+        EXPECT_TRUE(guarda.isNull());
+        EXPECT_EQ(destruida, 1);
+    }
+    mallopt(M_PERTURB, 0);
 }
