@@ -94,12 +94,40 @@ struct Lido {
     QString linha, campo, atributo, texto;
     bool tipoDoValor = false;
     QString valor;
+    // A fault of the schema package (a file missing or broken), not of the
+    // document: `texto` is the whole sentence and no field is named.
+    bool pacote = false;
 };
+
+// A message of a schema that did not compile (ValidaXml's "o schema X não
+// compila: ..."): the file the package lacks, or the schema that is broken.
+Lido LePacote(const QString& erro) {
+    Lido r;
+    static const QRegularExpression schema(QStringLiteral("^o schema (.+\\.xsd) não compila: (.*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const auto m = schema.match(erro);
+    if (!m.hasMatch()) return r;
+    r.pacote = true;
+    static const QRegularExpression falta(
+        QStringLiteral("failed to load external entity \"([^\"]*)\"|Failed to load the document '([^']*)'|"
+                       "^arquivo de schema não encontrado: (.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    if (const auto f = falta.match(m.captured(2)); f.hasMatch()) {
+        QString arquivo;
+        for (int i = 1; i <= 3 && arquivo.isEmpty(); ++i) arquivo = f.captured(i);
+        r.texto =
+            QStringLiteral("O pacote de schemas está incompleto: o arquivo %1 falta ou não pôde ser lido.").arg(arquivo);
+    } else {
+        r.texto = QStringLiteral("O pacote de schemas está danificado: o schema %1 não pôde ser lido.").arg(m.captured(1));
+    }
+    return r;
+}
 
 // The pieces of one message; `texto` empty when it is no schema message.
 Lido Le(const QString& erro) {
     Lido r;
     QString resto = erro.trimmed();
+    if (Lido p = LePacote(resto); p.pacote) return p;
     static const QRegularExpression linha(QStringLiteral("^linha (\\d+): "));
     if (const auto m = linha.match(resto); m.hasMatch()) {
         r.linha = m.captured(1);
@@ -129,10 +157,14 @@ Lido Le(const QString& erro) {
         r.valor = k.captured(1);
         return r;
     }
+    // A kind of message this list does not know still names its field; its
+    // English words stay in the activity log.
+    r.texto = QStringLiteral("o leiaute não aceita o que está preenchido");
     return r;
 }
 
 QString Frase(const Lido& l) {
+    if (l.pacote) return l.texto;
     QString campo = QStringLiteral("Campo ") + l.campo;
     if (const QString nome = NomeCampoLeiaute(l.campo); !nome.isEmpty()) campo += QStringLiteral(" (") + nome + u')';
     if (!l.atributo.isEmpty()) campo += QStringLiteral(", atributo ") + l.atributo;
@@ -229,8 +261,10 @@ QStringList TraduzErrosSchema(const QStringList& erros) {
             r << e;
             continue;
         }
-        const QString chave = l.linha + u'|' + l.campo + u'|' + l.atributo + u'|' + l.valor;
-        if (l.tipoDoValor && ditos.contains(chave)) continue;
+        // A file missing from the package is told by the loader and again by
+        // the include that wanted it.
+        const QString chave = l.pacote ? l.texto : l.linha + u'|' + l.campo + u'|' + l.atributo + u'|' + l.valor;
+        if ((l.tipoDoValor || l.pacote) && ditos.contains(chave)) continue;
         ditos.insert(chave);
         r << mensagens_schema::Frase(l);
     }
