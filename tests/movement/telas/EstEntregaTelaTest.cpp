@@ -219,7 +219,14 @@ TEST_F(EntregaTelaTeste, TheScreenComesBackOnceTheAssemblyNoteIsGoneByEveryRoad)
         SCOPED_TRACE(NomeSaida(saida));
         e->showMaximized();
         QApplication::processEvents();
-        const DevolucaoVista v = ConfereDevolucao(e, [&] { e->ImprimirNotaMontagem(); }, ehNota, saida, QStringLiteral("BtSair"));
+        // "Imprimir", then "Siga" on the assembly form the panel offers first.
+        const DevolucaoVista v = ConfereDevolucao(
+            e,
+            [&] {
+                e->BtImprimir->click();
+                e->BtSigaImprimir->click();
+            },
+            ehNota, saida, QStringLiteral("BtSair"));
         EXPECT_TRUE(v.boa()) << v.descricao().toStdString() << apresentador_.textos().join(u'|').toStdString();
         EXPECT_TRUE(e->windowState() & Qt::WindowMaximized);
     }
