@@ -681,7 +681,8 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
                                       "dizendo tributado sem cobrar o imposto. No cadastro de estoque, aba \"2 - Fiscal\", "
                                       "marque \"") +
                        chave + QStringLiteral("\" do produto [") + codigo +
-                       QStringLiteral("] e informe o ICMS %, depois lance o item de novo no movimento. Operação abortada!"));
+                       QStringLiteral("] e informe o ICMS %; no movimento, informe também essa alíquota na coluna Icms do item. "
+                                      "Operação abortada!"));
             }
         }
     (void)LeVolume(tela);
