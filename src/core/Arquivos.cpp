@@ -402,9 +402,27 @@ RespostaProvedor ConsultaProvedor(const QString& url, const QString& usuario, co
         curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     }
     const CURLcode r = curl_easy_perform(curl);
+    long http = 0;
+    if (r == CURLE_HTTP_RETURNED_ERROR) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);
     curl_easy_cleanup(curl);
     if (r == CURLE_OK) return RespostaProvedor::Respondeu;
-    if (erro) *erro = mensagem[0] ? QString::fromUtf8(mensagem) : QString::fromUtf8(curl_easy_strerror(r));
+    // The person reads the failure in Portuguese; libcurl's English stays in
+    // the activity log for whoever looks after the update site.
+    const QString servidor = ServidorDoEndereco(url);
+    QString texto;
+    if (r == CURLE_HTTP_RETURNED_ERROR && (http == 404 || http == 410))
+        texto = MensagemFalhaRede(CURLE_REMOTE_FILE_NOT_FOUND, servidor) + QStringLiteral(" (HTTP %1)").arg(http);
+    else if (r == CURLE_HTTP_RETURNED_ERROR && (http == 401 || http == 403))
+        texto = MensagemFalhaRede(CURLE_REMOTE_ACCESS_DENIED, servidor) + QStringLiteral(" (HTTP %1)").arg(http);
+    else if (r == CURLE_HTTP_RETURNED_ERROR && http > 0)
+        texto = QStringLiteral("o servidor %1 respondeu com o erro HTTP %2").arg(servidor).arg(http);
+    else
+        texto = MensagemFalhaRede(r, servidor);
+    RegistraLog(QStringLiteral("Site de atualização"),
+                url + QStringLiteral(" ") +
+                    TextoRegistroFalha(texto, mensagem[0] ? QString::fromUtf8(mensagem)
+                                                          : QString::fromUtf8(curl_easy_strerror(r))));
+    if (erro) *erro = texto;
     switch (r) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:

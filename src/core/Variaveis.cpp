@@ -645,6 +645,7 @@ bool TVariaveis::ExisteArquivoInternet(const QString& caminhoRemoto, bool banner
     if (resposta == RespostaProvedor::Respondeu) {
         existe = true;
     } else if (resposta == RespostaProvedor::Recusou) {
+        if (!erro.isEmpty()) erro[0] = erro.at(0).toUpper();
         Mensagem(erro, QStringLiteral("Atenção"), QStringLiteral("OK"));
     } else {
         Mensagem(QStringLiteral("Não foi possível conectar ao Provedor de Internet"), QStringLiteral("Atenção"),

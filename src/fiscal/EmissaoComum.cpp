@@ -152,6 +152,11 @@ LinhaImpostoNfce LinhaImposto(const Consulta& l, const Consulta* formulas, const
         li.formulaIcms = avalia(u"valoricms");
         li.formulaBaseIcmsSt = avalia(u"baseicmsst");
         li.formulaIcmsSt = avalia(u"valoricmsst");
+        // The item calculation leaves its own figures on every line it
+        // passes (the screen's loading, each try of the issue): under the
+        // formulas only what the person typed on the line stands over them.
+        if (T(l, u"userAltBaseReg").trimmed().toUpper() != u"S")
+            li.valorBCIcms = li.valorIcms = li.valorBCIcmsST = li.valorIcmsST = std::nullopt;
     }
     return li;
 }
@@ -656,7 +661,8 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
                                       "dizendo tributado sem cobrar o imposto. No cadastro de estoque, aba \"2 - Fiscal\", "
                                       "marque \"") +
                        chave + QStringLiteral("\" do produto [") + codigo +
-                       QStringLiteral("] e informe o ICMS %, depois lance o item de novo no movimento. Operação abortada!"));
+                       QStringLiteral("] e informe o ICMS %; no movimento, informe também essa alíquota na coluna Icms do item. "
+                                      "Operação abortada!"));
             }
         }
     (void)LeVolume(tela);
@@ -687,7 +693,7 @@ bool AbreLinhas(const TelaNfce& tela, Consulta& l) {
                            "pisstvaliqprod,pisstvpis,tipodecalculocofins,cofcst,iss,xped,nitemped,vbcufdest,pfcpufdest,"
                            "picmsufdest,picmsinter,picmsinterPart,vfcpufdest,vicmsufdest,vicmsufremet,cofvbc,cofpcofins,"
                            "cofvcofins,cofvaliqprod,tipodecalculocofinsst,cofstvbc,cofstpcofins,cofstvcofins,cofstvaliqprod,"
-                           "lote,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
+                           "lote,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,userAltBaseReg from ") +
                 LinhasDoMovimento(tela) + QStringLiteral(" order by ") + Ordem(tela));
     return l.ativo();
 }

@@ -79,7 +79,8 @@ QString DataHoraServidorTexto();
 QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo);
 // The tax columns of a row of the line query; with `formulas` (the
 // company's `impostoformula` row) its expressions evaluated on that line of
-// the table `detalhe`.
+// the table `detalhe`, and the line's stored ICMS figures kept only when the
+// person typed them (`userAltBaseReg` "S").
 LinhaImpostoNfce LinhaImposto(const Consulta& l, const Consulta* formulas, const QString& detalhe);
 // The note's ICMS figures back on the movement: the header's totals, and
 // each line's (`recnos` in the note's item order) as its code highlights ICMS

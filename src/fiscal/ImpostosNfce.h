@@ -31,7 +31,8 @@ struct LinhaImpostoNfce {
     Dinheiro pisvbc, pisvpis, pisstvbc, pisstvpis, cofvbc, cofvcofins, cofstvbc, cofstvcofins;
     Decimal10 pisppis, pisvaliqprod, pisstppis, pisstvaliqprod, cofpcofins, cofvaliqprod, cofstpcofins, cofstvaliqprod;
     // values the user or the item calculation stored on the line: each one
-    // present replaces what the rules computed
+    // present replaces what the rules computed (under the company's formulas
+    // only the ones the person typed are kept, see LinhaImposto)
     std::optional<Dinheiro> valorBCIcms, valorIcms, valorBCIcmsST, valorIcmsST;
     // the company's own formulas (`impostoformula`), already evaluated for
     // this line; used only when `formula` is on

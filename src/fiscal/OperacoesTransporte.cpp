@@ -3,6 +3,7 @@
 #include "common/Contadores.h"
 #include "core/Conversoes.h"
 #include "core/PastasFiscais.h"
+#include "core/RegistroLog.h"
 #include "core/RotinasBanco.h"
 #include "core/Sql.h"
 #include "fiscal/ConferenciaTransporte.h"
@@ -108,6 +109,16 @@ QString FalhaDoModelo(const FalhaMontagem& falha) {
     return falha.mensagem.isEmpty() ? QStringLiteral(", registro não encontrado.") : falha.mensagem;
 }
 
+// A refusal of the schema as the person reads it, in Portuguese and naming
+// the field; the validator's own words go to the activity log for whoever
+// supports the shop.
+QString RecusaDoLeiaute(const ContextoTransporte& c, const transporte::ResultadoConferencia& conf,
+                        const QString& documento) {
+    RegistraLog(c.tipo == TipoTransporte::CTe ? QStringLiteral("CTe-ERRO") : QStringLiteral("MDFe-ERRO"),
+                QStringLiteral("%1 recusado pelo leiaute %2: ").arg(documento, conf.versao) + conf.erros.join(u'\n'));
+    return conf.mensagem();
+}
+
 // The document built from the record, as XML, the refusal of the schema
 // named by its field, or the build's own refusal.
 struct Montado {
@@ -146,7 +157,9 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
         m.xml = xml(*doc, true);
         m.chave = chave(*doc);
         const transporte::ResultadoConferencia conf = valida(m.xml, c.pastaSchemas);
-        if (!conf.valido) m.falha = QStringLiteral(", ") + conf.mensagem();
+        if (!conf.valido)
+            m.falha = QStringLiteral(", ") + RecusaDoLeiaute(c, conf, c.tipo == TipoTransporte::CTe ? QStringLiteral("CT-e")
+                                                                                                  : QStringLiteral("MDF-e"));
     };
     if (c.tipo == TipoTransporte::CTe) {
         auto doc = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
@@ -405,7 +418,8 @@ EpecMontado MontaEpec(const ContextoTransporte& c, const Montado& montado) {
     }
     m.xml = GeraXmlEventoTransporte(e);
     const transporte::ResultadoConferencia conf = ValidaXmlEventoCte(m.xml, c.pastaSchemas);
-    if (!conf.valido) m.falha = QStringLiteral(", o EPEC não pode ser enviado: ") + conf.mensagem();
+    if (!conf.valido)
+        m.falha = QStringLiteral(", o EPEC não pode ser enviado: ") + RecusaDoLeiaute(c, conf, QStringLiteral("EPEC"));
     return m;
 }
 

@@ -80,7 +80,8 @@ QString StatusDaConsulta(int cStat);
 // Send of the record: refused without touching it when it is already
 // authorised (the desk offers the consultation), in FSDA, with the MDF-e's
 // version 1.00, in EPEC for a CT-e other than a normal one, or when the
-// schema refuses the document (the field is named); only then is a number
+// schema refuses the document or its EPEC (the field is named in Portuguese,
+// the validator's own words go to the activity log); only then is a number
 // taken (a blank `nf`) and the date set (a blank `emissao`).  Authorised:
 // "Autorizado", the processed XML stored and written; refused or not
 // answered: "Pendente" when it had no status, the number kept for the next

@@ -98,7 +98,7 @@ TEST_F(SitioTeste, ExisteArquivoInternet_AnswersFromTheSiteAndTellsWhy) {
     };
     const Caso casos[] = {
         {"/public/curso/avi/licao7.avi", true, ""},
-        {"/public/curso/avi/licao8.avi", false, "404"},
+        {"/public/curso/avi/licao8.avi", false, "O arquivo não foi encontrado no servidor"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caminho);
@@ -111,7 +111,8 @@ TEST_F(SitioTeste, ExisteArquivoInternet_AnswersFromTheSiteAndTellsWhy) {
                                                QString()}));
         if (*c.mensagem) {
             ASSERT_EQ(apresentador.pedidos().size(), 1);
-            EXPECT_TRUE(apresentador.pedidos().first().texto.contains(QLatin1String(c.mensagem)));
+            EXPECT_TRUE(apresentador.pedidos().first().texto.contains(QString::fromUtf8(c.mensagem)))
+                << apresentador.pedidos().first().texto.toStdString();
             EXPECT_EQ(apresentador.pedidos().first().titulo, QStringLiteral("Atenção"));
         } else {
             EXPECT_TRUE(apresentador.pedidos().isEmpty());

@@ -1,9 +1,9 @@
 // A shop's day with the tax authority out of reach, through the real
 // program's windows: a counter sale's NFC-e goes offline, then the NF-e of a
 // second sale asks which contingency the state allows and goes in FS-DA.
-// Each note keeps its own emission form, every XML passes the official
-// schema and its signature verifies with xmlsec1, and each number has one
-// record.
+// Each note keeps its own emission form, carries the product's ICMS, every
+// XML passes the official schema and its signature verifies with xmlsec1,
+// and each number has one record.
 #include "AmbienteVendaBalcao.h"
 #include "support/CapturaTela.h"
 #include "support/ConferenciaNotaTeste.h"
@@ -94,6 +94,10 @@ TEST_F(VendaBalcaoContingencia, CounterSaleOfflineThenTheNfeOfTheNextSaleInTheCo
     ASSERT_EQ(nota(balcao, QStringLiteral("autorizacao")), QStringLiteral("NFCEOFFLINE")) << mensagens().toStdString();
     const QByteArray nfce = nota(balcao, QStringLiteral("xmlx")).toUtf8();
     EXPECT_TRUE(nfce.contains("<tpEmis>9</tpEmis>"));
+    // The product's ICMS, 18 % of the line's 2 × 10,00, on the line and in the totals.
+    EXPECT_TRUE(nfce.contains("<CST>00</CST>") && nfce.contains("<vBC>20.00</vBC><pICMS>18.0000</pICMS><vICMS>3.60</vICMS>"))
+        << nfce.toStdString();
+    EXPECT_TRUE(nfce.contains("<ICMSTot><vBC>20.00</vBC><vICMS>3.60</vICMS>")) << nfce.toStdString();
     EXPECT_EQ(XmllintNfe(nfce), QString());
     EXPECT_EQ(Xmlsec1Nfe(nfce), QString());
 
@@ -148,6 +152,10 @@ TEST_F(VendaBalcaoContingencia, CounterSaleOfflineThenTheNfeOfTheNextSaleInTheCo
     EXPECT_EQ(chave.mid(20, 2), QStringLiteral("55"));
     EXPECT_EQ(chave.mid(34, 1), QStringLiteral("5")) << "FS-DA in the key";
     const QByteArray nfe = nota(segunda, QStringLiteral("xmlx")).toUtf8();
+    // 18 % of the line's 1 × 10,00.
+    EXPECT_TRUE(nfe.contains("<CST>00</CST>") && nfe.contains("<vBC>10.00</vBC><pICMS>18.0000</pICMS><vICMS>1.80</vICMS>"))
+        << nfe.toStdString();
+    EXPECT_TRUE(nfe.contains("<ICMSTot><vBC>10.00</vBC><vICMS>1.80</vICMS>")) << nfe.toStdString();
     EXPECT_EQ(XmllintNfe(nfe), QString());
     EXPECT_EQ(Xmlsec1Nfe(nfe), QString());
     EXPECT_TRUE(nfe.contains("<xJust>Sem comunicação com a SEFAZ autorizadora</xJust>"));

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -462,6 +463,74 @@ TEST_F(EmissaoTransporte, LacunasDosCadastrosEListasAntesDoNumero) {
                                               : QStringLiteral(", o MDF-e não foi numerado nem enviado: o leiaute 3.00 exige")))
             << r.mensagem.toStdString();
         for (const QString& t : c.trechos) EXPECT_TRUE(r.mensagem.contains(t)) << r.mensagem.toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecte where nf is not null")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select concat(NumCTe,'|',NumMDFe) from contador")), QStringLiteral("0|0"));
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+}
+
+// What the checks before the number let through and the schema still
+// refuses reaches the person in Portuguese, naming the field (or the file
+// the schema package lacks); the validator's English goes to the activity
+// log, and nothing is numbered nor sent.
+TEST_F(EmissaoTransporte, RecusaDoSchemaDepoisDasConferenciasChegaEmPortuguesComOCampo) {
+    insereCte(1);
+    insereMdfe(1);
+    // A schema folder chosen on the MDF-e's settings that lacks one file.
+    QTemporaryDir incompleta;
+    ASSERT_TRUE(incompleta.isValid());
+    for (const QFileInfo& f : QDir(PastaSchemasMdfeTeste()).entryInfoList({QStringLiteral("*.xsd")}, QDir::Files))
+        if (f.fileName() != u"tiposGeralMDFe_v3.00.xsd")
+            ASSERT_TRUE(QFile::copy(f.filePath(), incompleta.filePath(f.fileName())));
+    const struct {
+        const char* nome;
+        TipoTransporte tipo;
+        std::function<void(ContextoTransporte&)> ajusta;
+        QStringList trechos;   // of the message the desk shows
+        QString ingles;        // of the activity log's row (which keeps no quotes)
+    } casos[] = {
+        {"CT-e: endereço do QR Code sem https://", TipoTransporte::CTe,
+         [](ContextoTransporte& c) { c.cte.urlQrCode = QStringLiteral("nfe.sefaz.ba.gov.br/servicos/cte/qrcode"); },
+         {QStringLiteral(", o documento não passou na conferência do leiaute 4.00. Campo qrCodCTe (texto do QR Code do "
+                         "CT-e): o valor 'nfe.sefaz.ba.gov.br/servicos/cte/qrcode?chCTe="),
+          QStringLiteral("não está no formato que o leiaute aceita")},
+         QStringLiteral("CT-e recusado pelo leiaute 4.00: linha 1: Element {http://www.portalfiscal.inf.br/cte}qrCodCTe: "
+                        "[facet pattern]")},
+        {"MDF-e: e-mail da empresa sem @", TipoTransporte::MDFe,
+         [](ContextoTransporte& c) { c.emitente.email = QStringLiteral("contato.transteste.com.br"); },
+         {QStringLiteral(", o documento não passou na conferência do leiaute 3.00. Campo email (e-mail): o valor "
+                         "'contato.transteste.com.br' não está no formato que o leiaute aceita")},
+         QStringLiteral("MDF-e recusado pelo leiaute 3.00: linha 1: Element {http://www.portalfiscal.inf.br/mdfe}email: "
+                        "[facet pattern]")},
+        {"EPEC: motivo curto sem a data da contingência", TipoTransporte::CTe,
+         [](ContextoTransporte& c) {
+             c.cte.formaEmissao = 1;
+             c.cte.motivoContingencia = QStringLiteral("SEM SINAL");
+         },
+         {QStringLiteral(", o EPEC não pode ser enviado: o documento não passou na conferência do leiaute 4.00. Campo "
+                         "xJust (motivo): o valor tem 9 caracteres, menos que o mínimo de 15 que o leiaute exige")},
+         QStringLiteral("EPEC recusado pelo leiaute 4.00: linha 2: Element {http://www.portalfiscal.inf.br/cte}xJust: "
+                        "[facet minLength]")},
+        {"MDF-e: pacote de schemas sem um arquivo", TipoTransporte::MDFe,
+         [&incompleta](ContextoTransporte& c) { c.pastaSchemas = incompleta.path(); },
+         {QStringLiteral(", o documento não passou na conferência do leiaute 3.00. O pacote de schemas está "
+                         "incompleto: o arquivo ") +
+          incompleta.filePath(QStringLiteral("tiposGeralMDFe_v3.00.xsd")) + QStringLiteral(" falta ou não pôde ser lido.")},
+         QStringLiteral("Failed to load the document")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ContextoTransporte ctx = de(c.tipo);
+        c.ajusta(ctx);
+        const int registros = detalhesLog().size();
+        const ResultadoTransporte r = EnviaTransporte(ctx, 1);
+        EXPECT_FALSE(r.ok);
+        for (const QString& t : c.trechos) EXPECT_TRUE(r.mensagem.contains(t)) << r.mensagem.toStdString();
+        for (const char* ingles : {"Element", "facet", "expected", "The value", "not accepted", "ailed", "pattern '"})
+            EXPECT_FALSE(r.mensagem.contains(QLatin1String(ingles))) << r.mensagem.toStdString();
+        const QStringList log = detalhesLog().mid(registros);
+        EXPECT_TRUE(log.join(u'\n').contains(c.ingles)) << log.join(u'\n').toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecte where nf is not null")), QStringLiteral("0"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));

@@ -43,16 +43,49 @@ protected:
             if (c.rede)
                 this->sql(QStringLiteral("insert into cfblob (nome, status) values ('usarformulapersonalizadaicm','%1')")
                               .arg(QLatin1String(c.rede)));
-            // The issue leaves the figures it computed on the movement, where
-            // a later issue takes them as typed: each case starts without.
-            for (const char* t : {"venda", "vendadet"})
-                this->sql(QStringLiteral("update %1 set ValorBCIcms=null, ValorIcms=null, ValorBCIcmsST=null, "
-                                         "ValorIcmsST=null").arg(QLatin1String(t)));
             this->ultimaImpressa_.clear();
             ASSERT_TRUE(emite(this->tela_, AcaoNfce::Previa)) << this->mensagens().toStdString();
             const QString xml = QString::fromUtf8(this->ultimaImpressa_);
             EXPECT_TRUE(xml.contains(QLatin1String(c.base))) << xml.toStdString();
             EXPECT_TRUE(xml.contains(QLatin1String(c.icms))) << xml.toStdString();
+        }
+    }
+    // A note refused and sent again is the same note: each sending carries
+    // the formulas' ICMS, whatever the tries before left on the movement,
+    // until the person types the line's figures, which then stand.
+    void ConfereReenvios(bool (*emite)(TelaNfce&, AcaoNfce)) {
+        this->sql(QStringLiteral("update empresa set usarformulapersonalizadaicm='T'"));
+        this->sefaz_->lembraAutorizadas(true);
+        RespostaRoteiro recusada;
+        recusada.cStat = 104;
+        recusada.cStatProtocolo = 999;
+        recusada.xMotivo = QStringLiteral("Rejeicao: Erro nao catalogado");
+        this->sefaz_->roteiro(QStringLiteral("enviNFe"), recusada);
+        this->sefaz_->roteiro(QStringLiteral("enviNFe"), recusada);
+        (void)emite(this->tela_, AcaoNfce::Emitir);  // refused: judged by what was sent
+        (void)emite(this->tela_, AcaoNfce::Emitir);
+        this->sql(QStringLiteral("update vendadet set userAltBaseReg='S', ValorBCIcms=40, ValorIcms=4.8"));
+        ASSERT_TRUE(emite(this->tela_, AcaoNfce::Emitir)) << this->mensagens().toStdString();
+        const struct {
+            const char *tentativa, *base, *icms;
+        } esperado[] = {
+            {"refused first", "<vBC>50.00</vBC>", "<vICMS>5.00</vICMS>"},
+            {"refused again", "<vBC>50.00</vBC>", "<vICMS>5.00</vICMS>"},
+            {"the person's figures typed on the line", "<vBC>40.00</vBC>", "<vICMS>4.80</vICMS>"},
+        };
+        QList<QString> enviadas;
+        for (const auto& r : this->sefaz_->requisicoes())
+            if (r.mensagem == u"enviNFe") enviadas << QString::fromUtf8(r.xml);
+        ASSERT_EQ(enviadas.size(), 3);
+        for (qsizetype i = 0; i < enviadas.size(); ++i) {
+            SCOPED_TRACE(esperado[i].tentativa);
+            // the item's ICMS group, not the note's totals
+            const QString& xml = enviadas[i];
+            const qsizetype inicio = xml.indexOf(u"<ICMS>"), fim = xml.indexOf(u"</ICMS>");
+            ASSERT_TRUE(inicio >= 0 && fim > inicio) << xml.toStdString();
+            const QString icms = xml.mid(inicio, fim - inicio);
+            EXPECT_TRUE(icms.contains(QLatin1String(esperado[i].base))) << icms.toStdString();
+            EXPECT_TRUE(icms.contains(QLatin1String(esperado[i].icms))) << icms.toStdString();
         }
     }
 };
@@ -66,6 +99,14 @@ TEST_F(FormulaIcmsNfce, CaixaDaEmpresaDecideAsFormulas) {
 
 TEST_F(FormulaIcmsNfe, CaixaDaEmpresaDecideAsFormulas) {
     ConfereCasos([](TelaNfce& t, AcaoNfce a) { return EmitirNfe(t, a); });
+}
+
+TEST_F(FormulaIcmsNfce, FormulaValeEmCadaTentativa) {
+    ConfereReenvios([](TelaNfce& t, AcaoNfce a) { return EmitirNfce(t, a); });
+}
+
+TEST_F(FormulaIcmsNfe, FormulaValeEmCadaTentativa) {
+    ConfereReenvios([](TelaNfce& t, AcaoNfce a) { return EmitirNfe(t, a); });
 }
 
 }  // namespace formula_icms_teste

@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QListWidget>
 #include <QStackedWidget>
 
@@ -248,6 +249,15 @@ void TConfiguracaoGlobal::localiza() {
         Mensagem(UsuarioLogado + QStringLiteral(", foram encontrados [") + QString::number(n) +
                      QStringLiteral("] eventos com [") + texto + QStringLiteral("] e todos foram marcados de vermelho !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0x008000);
+        // A page's tree is longer than its box: the person is taken to the
+        // first entry marked, which may lie far below the fold.
+        for (QTreeWidgetItemIterator i(a); *i; ++i) {
+            const int figura = (*i)->data(0, PapelFiguraArvore).toInt();
+            if (figura != 3 && figura != 4) continue;
+            a->setCurrentItem(*i);
+            a->scrollToItem(*i);
+            break;
+        }
         a->setFocus();
     } else {
         Mensagem(UsuarioLogado + QStringLiteral(", não foi encontrado nenhum texto com [") + texto + QStringLiteral("] !!!"),

@@ -94,12 +94,40 @@ struct Lido {
     QString linha, campo, atributo, texto;
     bool tipoDoValor = false;
     QString valor;
+    // A fault of the schema package (a file missing or broken), not of the
+    // document: `texto` is the whole sentence and no field is named.
+    bool pacote = false;
 };
+
+// A message of a schema that did not compile (ValidaXml's "o schema X não
+// compila: ..."): the file the package lacks, or the schema that is broken.
+Lido LePacote(const QString& erro) {
+    Lido r;
+    static const QRegularExpression schema(QStringLiteral("^o schema (.+\\.xsd) não compila: (.*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const auto m = schema.match(erro);
+    if (!m.hasMatch()) return r;
+    r.pacote = true;
+    static const QRegularExpression falta(
+        QStringLiteral("failed to load external entity \"([^\"]*)\"|Failed to load the document '([^']*)'|"
+                       "^arquivo de schema não encontrado: (.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    if (const auto f = falta.match(m.captured(2)); f.hasMatch()) {
+        QString arquivo;
+        for (int i = 1; i <= 3 && arquivo.isEmpty(); ++i) arquivo = f.captured(i);
+        r.texto =
+            QStringLiteral("O pacote de schemas está incompleto: o arquivo %1 falta ou não pôde ser lido.").arg(arquivo);
+    } else {
+        r.texto = QStringLiteral("O pacote de schemas está danificado: o schema %1 não pôde ser lido.").arg(m.captured(1));
+    }
+    return r;
+}
 
 // The pieces of one message; `texto` empty when it is no schema message.
 Lido Le(const QString& erro) {
     Lido r;
     QString resto = erro.trimmed();
+    if (Lido p = LePacote(resto); p.pacote) return p;
     static const QRegularExpression linha(QStringLiteral("^linha (\\d+): "));
     if (const auto m = linha.match(resto); m.hasMatch()) {
         r.linha = m.captured(1);
@@ -129,10 +157,14 @@ Lido Le(const QString& erro) {
         r.valor = k.captured(1);
         return r;
     }
+    // A kind of message this list does not know still names its field; its
+    // English words stay in the activity log.
+    r.texto = QStringLiteral("o leiaute não aceita o que está preenchido");
     return r;
 }
 
 QString Frase(const Lido& l) {
+    if (l.pacote) return l.texto;
     QString campo = QStringLiteral("Campo ") + l.campo;
     if (const QString nome = NomeCampoLeiaute(l.campo); !nome.isEmpty()) campo += QStringLiteral(" (") + nome + u')';
     if (!l.atributo.isEmpty()) campo += QStringLiteral(", atributo ") + l.atributo;
@@ -190,7 +222,9 @@ QString NomeCampoLeiaute(const QString& tag) {
         {QStringLiteral("cMunFG"), QStringLiteral("código IBGE da cidade do emitente")},
         {QStringLiteral("dhEmi"), QStringLiteral("data e hora de emissão")},
         {QStringLiteral("dhCont"), QStringLiteral("data e hora da contingência")},
-        {QStringLiteral("xJust"), QStringLiteral("motivo da contingência")},
+        // The contingency's reason in the documents, the cancellation's or the
+        // EPEC's in the events.
+        {QStringLiteral("xJust"), QStringLiteral("motivo")},
         {QStringLiteral("infCpl"), QStringLiteral("informações complementares")},
         {QStringLiteral("infAdProd"), QStringLiteral("informação adicional do item")},
         {QStringLiteral("xPed"), QStringLiteral("número do pedido")},
@@ -206,6 +240,98 @@ QString NomeCampoLeiaute(const QString& tag) {
         {QStringLiteral("cMunIni"), QStringLiteral("código IBGE da cidade de início")},
         {QStringLiteral("cMunFim"), QStringLiteral("código IBGE da cidade de fim")},
         {QStringLiteral("vTPrest"), QStringLiteral("valor total da prestação")},
+        // The CT-e and the MDF-e, and their events.
+        {QStringLiteral("UFIni"), QStringLiteral("UF de início")},
+        {QStringLiteral("UFFim"), QStringLiteral("UF de fim")},
+        {QStringLiteral("UFPer"), QStringLiteral("UF do percurso")},
+        {QStringLiteral("UFEnv"), QStringLiteral("UF de envio")},
+        {QStringLiteral("cMunEnv"), QStringLiteral("código IBGE da cidade de envio")},
+        {QStringLiteral("xMunEnv"), QStringLiteral("cidade de envio")},
+        {QStringLiteral("cMunCarrega"), QStringLiteral("código IBGE da cidade de carregamento")},
+        {QStringLiteral("xMunCarrega"), QStringLiteral("cidade de carregamento")},
+        {QStringLiteral("infMunCarrega"), QStringLiteral("município de carregamento")},
+        {QStringLiteral("cMunDescarga"), QStringLiteral("código IBGE da cidade de descarregamento")},
+        {QStringLiteral("xMunDescarga"), QStringLiteral("cidade de descarregamento")},
+        {QStringLiteral("infMunDescarga"), QStringLiteral("município de descarregamento")},
+        {QStringLiteral("dhIniViagem"), QStringLiteral("data e hora de início da viagem")},
+        {QStringLiteral("nCT"), QStringLiteral("número do CT-e")},
+        {QStringLiteral("nMDF"), QStringLiteral("número do MDF-e")},
+        {QStringLiteral("cCT"), QStringLiteral("código numérico da chave")},
+        {QStringLiteral("cMDF"), QStringLiteral("código numérico da chave")},
+        {QStringLiteral("chCTe"), QStringLiteral("chave do CT-e")},
+        {QStringLiteral("chMDFe"), QStringLiteral("chave do MDF-e")},
+        {QStringLiteral("tpAmb"), QStringLiteral("ambiente (produção ou homologação)")},
+        {QStringLiteral("tpEmis"), QStringLiteral("forma de emissão")},
+        {QStringLiteral("tpCTe"), QStringLiteral("tipo do CT-e")},
+        {QStringLiteral("tpServ"), QStringLiteral("tipo do serviço")},
+        {QStringLiteral("tpEmit"), QStringLiteral("tipo do emitente")},
+        {QStringLiteral("modal"), QStringLiteral("modal de transporte")},
+        {QStringLiteral("verProc"), QStringLiteral("versão do programa emissor")},
+        {QStringLiteral("CRT"), QStringLiteral("regime tributário (CRT)")},
+        {QStringLiteral("toma"), QStringLiteral("tomador do serviço")},
+        {QStringLiteral("toma3"), QStringLiteral("tomador do serviço")},
+        {QStringLiteral("toma4"), QStringLiteral("tomador do serviço (outros)")},
+        {QStringLiteral("indIEToma"), QStringLiteral("indicador da inscrição estadual do tomador")},
+        {QStringLiteral("rem"), QStringLiteral("remetente")},
+        {QStringLiteral("exped"), QStringLiteral("expedidor")},
+        {QStringLiteral("receb"), QStringLiteral("recebedor")},
+        {QStringLiteral("dest"), QStringLiteral("destinatário")},
+        {QStringLiteral("emit"), QStringLiteral("emitente")},
+        {QStringLiteral("proPred"), QStringLiteral("produto predominante")},
+        {QStringLiteral("xOutCat"), QStringLiteral("outras características da carga")},
+        {QStringLiteral("vCarga"), QStringLiteral("valor total da carga")},
+        {QStringLiteral("qCarga"), QStringLiteral("quantidade ou peso da carga")},
+        {QStringLiteral("cUnid"), QStringLiteral("unidade de medida da carga")},
+        {QStringLiteral("tpMed"), QStringLiteral("tipo de medida")},
+        {QStringLiteral("infQ"), QStringLiteral("quantidades da carga")},
+        {QStringLiteral("infCarga"), QStringLiteral("informações da carga")},
+        {QStringLiteral("xCaracAd"), QStringLiteral("característica adicional do transporte")},
+        {QStringLiteral("xCaracSer"), QStringLiteral("característica adicional do serviço")},
+        {QStringLiteral("xEmi"), QStringLiteral("operador")},
+        {QStringLiteral("xOrig"), QStringLiteral("origem")},
+        {QStringLiteral("xDest"), QStringLiteral("destino")},
+        {QStringLiteral("xRota"), QStringLiteral("rota")},
+        {QStringLiteral("xPass"), QStringLiteral("passagem")},
+        {QStringLiteral("xDetRetira"), QStringLiteral("dados da retirada")},
+        {QStringLiteral("dProg"), QStringLiteral("data programada da entrega")},
+        {QStringLiteral("dIni"), QStringLiteral("data inicial da entrega")},
+        {QStringLiteral("dFim"), QStringLiteral("data final da entrega")},
+        {QStringLiteral("hProg"), QStringLiteral("hora programada da entrega")},
+        {QStringLiteral("hIni"), QStringLiteral("hora inicial da entrega")},
+        {QStringLiteral("hFim"), QStringLiteral("hora final da entrega")},
+        {QStringLiteral("xObs"), QStringLiteral("observações gerais")},
+        {QStringLiteral("xCampo"), QStringLiteral("campo da observação")},
+        {QStringLiteral("xTexto"), QStringLiteral("texto da observação")},
+        {QStringLiteral("infAdFisco"), QStringLiteral("observações ao fisco")},
+        {QStringLiteral("vRec"), QStringLiteral("valor a receber")},
+        {QStringLiteral("vComp"), QStringLiteral("valor do componente da prestação")},
+        {QStringLiteral("nOcc"), QStringLiteral("número da ordem de coleta")},
+        {QStringLiteral("dEmi"), QStringLiteral("data de emissão")},
+        {QStringLiteral("dPrev"), QStringLiteral("data prevista de entrega")},
+        {QStringLiteral("PIN"), QStringLiteral("PIN SUFRAMA")},
+        {QStringLiteral("qrCodCTe"), QStringLiteral("texto do QR Code do CT-e")},
+        {QStringLiteral("RENAVAM"), QStringLiteral("RENAVAM do veículo")},
+        {QStringLiteral("tara"), QStringLiteral("tara do veículo (kg)")},
+        {QStringLiteral("capKG"), QStringLiteral("capacidade do veículo (kg)")},
+        {QStringLiteral("capM3"), QStringLiteral("capacidade do veículo (m³)")},
+        {QStringLiteral("tpRod"), QStringLiteral("tipo de rodado")},
+        {QStringLiteral("tpCar"), QStringLiteral("tipo de carroceria")},
+        {QStringLiteral("veicTracao"), QStringLiteral("veículo de tração")},
+        {QStringLiteral("veicReboque"), QStringLiteral("reboque")},
+        {QStringLiteral("condutor"), QStringLiteral("condutor")},
+        {QStringLiteral("nLacre"), QStringLiteral("número do lacre")},
+        {QStringLiteral("idUnidTransp"), QStringLiteral("identificação da unidade de transporte")},
+        {QStringLiteral("idUnidCarga"), QStringLiteral("identificação da unidade de carga")},
+        {QStringLiteral("qtdRat"), QStringLiteral("quantidade rateada")},
+        {QStringLiteral("CNPJForn"), QStringLiteral("CNPJ do fornecedor do vale-pedágio")},
+        {QStringLiteral("CNPJPg"), QStringLiteral("CNPJ do responsável pelo vale-pedágio")},
+        {QStringLiteral("CPFPg"), QStringLiteral("CPF do responsável pelo vale-pedágio")},
+        {QStringLiteral("nCompra"), QStringLiteral("número do comprovante do vale-pedágio")},
+        {QStringLiteral("vValePed"), QStringLiteral("valor do vale-pedágio")},
+        {QStringLiteral("nProt"), QStringLiteral("número do protocolo")},
+        {QStringLiteral("dtEnc"), QStringLiteral("data do encerramento")},
+        {QStringLiteral("dhEvento"), QStringLiteral("data e hora do evento")},
+        {QStringLiteral("cUF"), QStringLiteral("código IBGE da UF")},
         {QStringLiteral("cLC116"), QStringLiteral("código do serviço (LC 116)")},
         {QStringLiteral("xDescServ"), QStringLiteral("descrição do serviço")},
         {QStringLiteral("vServ"), QStringLiteral("valor do serviço")},
@@ -229,8 +355,10 @@ QStringList TraduzErrosSchema(const QStringList& erros) {
             r << e;
             continue;
         }
-        const QString chave = l.linha + u'|' + l.campo + u'|' + l.atributo + u'|' + l.valor;
-        if (l.tipoDoValor && ditos.contains(chave)) continue;
+        // A file missing from the package is told by the loader and again by
+        // the include that wanted it.
+        const QString chave = l.pacote ? l.texto : l.linha + u'|' + l.campo + u'|' + l.atributo + u'|' + l.valor;
+        if ((l.tipoDoValor || l.pacote) && ditos.contains(chave)) continue;
         ditos.insert(chave);
         r << mensagens_schema::Frase(l);
     }

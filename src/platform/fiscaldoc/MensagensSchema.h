@@ -14,7 +14,8 @@
 
 // One message of ValidaXml ("linha N: ..." or the bare text).  A text that
 // is no schema message of libxml2 (one of our own, already Portuguese) comes
-// back unchanged.
+// back unchanged; a message of a schema that did not compile says that the
+// package is incomplete or broken, naming the missing file.
 QString TraduzErroSchema(const QString& erro);
 // Each of them, in order.
 QStringList TraduzErrosSchema(const QStringList& erros);

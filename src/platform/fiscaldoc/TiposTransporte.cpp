@@ -2,6 +2,7 @@
 
 #include "platform/fiscaldoc/DocumentoNfe.h"
 #include "platform/fiscaldoc/LibXml.h"
+#include "platform/fiscaldoc/MensagensSchema.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 
 #include <QDir>
@@ -44,9 +45,9 @@ bool SoFaltaAssinatura(const QString& erro) {
 
 QString ResultadoConferencia::mensagem() const {
     if (valido) return {};
-    const QString primeiro = erros.value(0);
-    if (campo.isEmpty()) return QStringLiteral("Documento recusado pelo leiaute %1: %2").arg(versao, primeiro);
-    return QStringLiteral("Campo %1 recusado pelo leiaute %2: %3").arg(campo, versao, primeiro);
+    QString motivo = TraduzErroSchema(erros.value(0));
+    if (!motivo.isEmpty()) motivo[0] = motivo[0].toUpper();
+    return QStringLiteral("o documento não passou na conferência do leiaute %1. %2").arg(versao, motivo);
 }
 
 QString CampoDoErro(const QString& erro) {

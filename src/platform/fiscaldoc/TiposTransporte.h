@@ -71,10 +71,12 @@ struct ValePedagio {
 // The outcome of a schema check: the first refused element names the field.
 struct ResultadoConferencia {
     bool valido = false;
-    QStringList erros;
+    QStringList erros;          // the validator's own words, for the activity log
     QString campo;              // the layout's element name, e.g. "toma4"
     QString versao = QStringLiteral("3.00");  // of the schema file checked against
-    QString mensagem() const;   // "Campo <campo> recusado pelo leiaute <versao>: <first error>"
+    // What a person reads: "o documento não passou na conferência do leiaute
+    // <versao>. " and the first error in Portuguese, naming its field.
+    QString mensagem() const;
 };
 
 // The element named in a validator message ("Element '{ns}toma4': ...").

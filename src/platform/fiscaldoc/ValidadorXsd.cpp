@@ -64,7 +64,11 @@ bool CarregaSchema(const QString& arquivoXsd, QStringList* erros) {
 ResultadoValidacao ValidaXml(const QByteArray& xml, const QString& arquivoXsd) {
     ResultadoValidacao r;
     auto schema = Schema(arquivoXsd, &r.erros);
-    if (!schema) return r;
+    if (!schema) {
+        // Said of the schema package, not of the document.
+        for (QString& e : r.erros) e = QStringLiteral("o schema %1 não compila: %2").arg(arquivoXsd, e);
+        return r;
+    }
     Doc doc = LeDoc(xml);
     if (!doc) {
         r.erros << QStringLiteral("XML mal formado");

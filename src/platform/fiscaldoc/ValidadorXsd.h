@@ -19,4 +19,7 @@ struct ResultadoValidacao {
 bool CarregaSchema(const QString& arquivoXsd, QStringList* erros = nullptr);
 
 // Validates the XML text against the schema file, compiling it on first use.
+// A schema that does not compile (a file missing from its package, a broken
+// one) is not valid: each message then reads "o schema <arquivoXsd> não
+// compila: <message>".
 ResultadoValidacao ValidaXml(const QByteArray& xml, const QString& arquivoXsd);

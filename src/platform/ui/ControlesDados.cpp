@@ -141,6 +141,8 @@ void MarcacaoDados::gravaCampo(const Campo& campo) { campo.defineTexto(isChecked
 
 ComboDados::ComboDados(QWidget* pai) : QComboBox(pai), ligacao_(this, this) {
     setEditable(false);
+    // Focus by click or keyboard only, never by the wheel passing over it.
+    setFocusPolicy(Qt::StrongFocus);
     // activated comes from the user only.
     connect(this, &QComboBox::activated, this, [this] {
         ligacao_.alteradoPeloUsuario();
@@ -175,7 +177,10 @@ void ComboDados::keyPressEvent(QKeyEvent* evento) {
 }
 
 void ComboDados::wheelEvent(QWheelEvent* evento) {
-    if (somenteLeitura_) {
+    // A choice writes at once: the wheel that scrolls a page must not change
+    // a list the pointer only passes over.  Only the list the person is in
+    // takes it; otherwise the page behind scrolls.
+    if (somenteLeitura_ || !hasFocus()) {
         evento->ignore();
         return;
     }

@@ -228,7 +228,9 @@ TEST_F(TelaConfiguracao, SearchFindsAnOptionOnTheOtherPageThatHoldsIt) {
     QTreeWidgetItem* item = folha(a, QStringLiteral("ondrelativo"));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->data(0, PapelFiguraArvore).toInt(), 3);
-    a->scrollToItem(item);
+    // The page's tree opens at its first group; the entry found lies below
+    // the fold, and the search itself takes the person to it.
+    EXPECT_EQ(a->currentItem(), item);
     SalvaCaptura(t, QStringLiteral("configuracao-localizar-outra-pagina"));
     emit a->itemDoubleClicked(item, 0);
     EXPECT_EQ(Local(QStringLiteral("select status from cfgrlbloba0 where nome='ondrelativo'")), QStringLiteral("T"));

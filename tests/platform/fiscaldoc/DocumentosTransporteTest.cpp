@@ -3,6 +3,7 @@
 #include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/fiscaldoc/DocumentoCte.h"
 #include "platform/fiscaldoc/DocumentoMdfe.h"
+#include "platform/fiscaldoc/ServicosTransporte.h"
 #include "support/CertificadosTeste.h"
 #include "support/DocumentosTransporteTeste.h"
 
@@ -170,6 +171,67 @@ TEST(DocumentosTransporte, RecusaDoLeiauteNomeiaOCampo) {
     d.infQ.clear();
     EXPECT_TRUE(cte::ValidaXmlCte(cte::GeraXmlCte(d), PastaSchemasCteTeste()).mensagem().contains(
         QStringLiteral("leiaute 4.00")));
+}
+
+// The refusal a person reads is Portuguese and names the field by its tag
+// and by what the desks call it, for the documents and for the EPEC alike.
+TEST(DocumentosTransporte, RecusaDoLeiauteEmPortuguesComONomeDoCampo) {
+    const struct {
+        const char* nome;
+        std::function<transporte::ResultadoConferencia()> confere;
+        QString trecho;
+    } casos[] = {
+        {"CT-e: cidade de fim fora do código IBGE",
+         [] {
+             cte::Documento d = CteTeste();
+             d.ide.cMunFim = QStringLiteral("123");
+             return cte::ValidaXmlCte(cte::GeraXmlCte(d), PastaSchemasCteTeste());
+         },
+         QStringLiteral("o documento não passou na conferência do leiaute 4.00. Campo cMunFim (código IBGE da cidade "
+                        "de fim): o valor '123' não está no formato que o leiaute aceita")},
+        {"CT-e: produto predominante longo demais",
+         [] {
+             cte::Documento d = CteTeste();
+             d.proPred = QString(61, u'M');
+             return cte::ValidaXmlCte(cte::GeraXmlCte(d), PastaSchemasCteTeste());
+         },
+         QStringLiteral("Campo proPred (produto predominante): o valor tem 61 caracteres, mais que o máximo de 60")},
+        {"MDF-e: UF de início que não existe",
+         [] {
+             mdfe::Documento d = MdfeTeste();
+             d.ide.UFIni = QStringLiteral("XX");
+             return mdfe::ValidaXmlMdfe(mdfe::GeraXmlMdfe(d), PastaSchemasMdfeTeste());
+         },
+         QStringLiteral("o documento não passou na conferência do leiaute 3.00. Campo UFIni (UF de início): o valor "
+                        "'XX' não é um dos que o leiaute aceita")},
+        {"EPEC: motivo curto",
+         [] {
+             EventoTransporte e;
+             e.tpEvento = QStringLiteral("110113");
+             e.cOrgao = 29;
+             e.CNPJ = QStringLiteral("12345678000195");
+             e.chave = QStringLiteral("29261212345678000195570010000000014000000011");
+             e.dhEvento = QDateTime::currentDateTime();
+             e.xJust = QStringLiteral("SEM SINAL");
+             e.epec.tomaUF = e.epec.UFIni = e.epec.UFFim = QStringLiteral("BA");
+             e.epec.tomaCNPJCPF = QStringLiteral("11222333000181");
+             e.epec.dhEmi = e.dhEvento;
+             return ValidaXmlEventoCte(GeraXmlEventoTransporte(e), PastaSchemasCteTeste());
+         },
+         QStringLiteral("o documento não passou na conferência do leiaute 4.00. Campo xJust (motivo): o valor tem 9 "
+                        "caracteres, menos que o mínimo de 15")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const transporte::ResultadoConferencia r = c.confere();
+        ASSERT_FALSE(r.valido);
+        const QString m = r.mensagem();
+        EXPECT_TRUE(m.contains(c.trecho)) << m.toStdString();
+        for (const char* ingles : {"Element", "facet", "expected", "The value", "not accepted", "not an element"})
+            EXPECT_FALSE(m.contains(QLatin1String(ingles))) << m.toStdString();
+        // The validator's own words are kept for the activity log.
+        EXPECT_TRUE(r.erros.value(0).contains(QStringLiteral("Element '"))) << r.erros.join(u'\n').toStdString();
+    }
 }
 
 // The 4.00 document: the issuer's tax regime closes emit, and the QR code

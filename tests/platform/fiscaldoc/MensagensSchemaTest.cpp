@@ -4,6 +4,7 @@
 // CFOP of "0" raises against the published layout.
 #include "platform/fiscaldoc/MensagensSchema.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
+#include "support/ImprimeQString.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,54 @@ TEST(MensagensSchema, TheLayoutsCfopOfZeroIsOneMessageAndOwnTextsPassUnchanged) 
     EXPECT_EQ(pt[0], QStringLiteral("Campo CFOP (CFOP do item): o valor '0' não está no formato que o leiaute aceita "
                                     "([1,2,3,5,6,7]{1}[0-9]{3}) [linha 1 do XML]."));
     EXPECT_EQ(pt[1], QStringLiteral("XML mal formado"));
+}
+
+// A kind of message the translation does not know still names its field in
+// Portuguese.
+TEST(MensagensSchema, AnUnknownKindStillNamesItsField) {
+    EXPECT_EQ(TraduzErroSchema(QStringLiteral(
+                  "linha 3: Element '{http://www.portalfiscal.inf.br/cte}cMunFim': The element is not nillable.")),
+              QStringLiteral("Campo cMunFim (código IBGE da cidade de fim): o leiaute não aceita o que está preenchido "
+                             "[linha 3 do XML]."));
+}
+
+// A schema package that does not compile is told as the package's fault, a
+// missing file once and by its path, never as a field of the document.
+TEST(MensagensSchema, ASchemaThatDoesNotCompileIsToldAsThePackagesFault) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const auto escreve = [&](const QString& nome, const QByteArray& texto) {
+        QFile f(pasta.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    const QByteArray abre = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:teste" xmlns="urn:teste"
+           elementFormDefault="qualified">
+)";
+    escreve(QStringLiteral("inclui.xsd"),
+            abre + R"(<xs:include schemaLocation="tipos.xsd"/><xs:element name="doc" type="TDoc"/></xs:schema>)");
+    escreve(QStringLiteral("quebrado.xsd"), abre + R"(<xs:element name="doc" type="TNaoExiste"/></xs:schema>)");
+    const struct {
+        QString xsd;
+        QString esperado;
+    } casos[] = {
+        {pasta.filePath(QStringLiteral("inclui.xsd")),
+         QStringLiteral("O pacote de schemas está incompleto: o arquivo %1 falta ou não pôde ser lido.")
+             .arg(pasta.filePath(QStringLiteral("tipos.xsd")))},
+        {pasta.filePath(QStringLiteral("quebrado.xsd")),
+         QStringLiteral("O pacote de schemas está danificado: o schema %1 não pôde ser lido.")
+             .arg(pasta.filePath(QStringLiteral("quebrado.xsd")))},
+        {pasta.filePath(QStringLiteral("ausente.xsd")),
+         QStringLiteral("O pacote de schemas está incompleto: o arquivo %1 falta ou não pôde ser lido.")
+             .arg(pasta.filePath(QStringLiteral("ausente.xsd")))},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.xsd.toStdString());
+        const ResultadoValidacao v = ValidaXml("<doc xmlns=\"urn:teste\"/>", c.xsd);
+        ASSERT_FALSE(v.valido);
+        EXPECT_EQ(TraduzErrosSchema(v.erros), QStringList{c.esperado}) << v.erros.join(u'\n').toStdString();
+    }
 }
 
 }  // namespace

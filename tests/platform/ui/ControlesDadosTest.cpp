@@ -5,7 +5,9 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/ControlesDados.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -338,6 +340,43 @@ TEST_F(ControlesDados, StateDecidesWhetherTheUserMayChangeTheValue) {
     EditDados semCampo;
     semCampo.liga(q.get(), "naoexiste");
     EXPECT_FALSE(semCampo.isEnabled());
+}
+
+// The wheel that scrolls a settings page passed over a list and chose
+// another value for it, written at once.  Only the list the person is in
+// takes the wheel.
+TEST_F(ControlesDados, TheWheelChangesOnlyTheListThePersonIsIn) {
+    liga();
+    QWidget janela;
+    auto* layout = new QVBoxLayout(&janela);
+    nome.setParent(&janela);
+    tipo.setParent(&janela);
+    layout->addWidget(&nome);
+    layout->addWidget(&tipo);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    nome.setFocus();
+    QCoreApplication::processEvents();
+    const auto roda = [&] {
+        const QPointF centro = QRectF(tipo.rect()).center();
+        QWheelEvent e(centro, tipo.mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&tipo, &e);
+        QCoreApplication::processEvents();
+    };
+    roda();
+    EXPECT_EQ(tipo.currentIndex(), 0);
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    EXPECT_TRUE(comandosCom("update").isEmpty());
+    EXPECT_FALSE(tipo.hasFocus()) << "the wheel gives no focus";
+
+    tipo.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tipo.hasFocus());
+    roda();
+    EXPECT_EQ(tipo.currentIndex(), 1);
+    nome.setParent(nullptr);
+    tipo.setParent(nullptr);
 }
 
 TEST_F(ControlesDados, CalculatedFieldIsReadOnly) {
