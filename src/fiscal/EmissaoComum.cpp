@@ -259,6 +259,26 @@ qint64 QuantasLinhas(const TelaNfce& tela) {
     return TextoParaInteiro(ValorSql(QStringLiteral("select count(*) from ") + LinhasDoMovimento(tela)));
 }
 
+void TotaisIcmsDasFormulas(const TelaNfce& tela, nfe::Documento& d) {
+    using campos::T;
+    const nfe::IcmsDosItens itens = nfe::SomaIcmsDosItens(d);
+    nfe::Totais& t = d.total;
+    t.vBC = itens.vBC;
+    t.vICMS = itens.vICMS;
+    t.vBCST = itens.vBCST;
+    t.vST = itens.vICMSST;
+    Consulta cab(&Rede());
+    if (!AbreSql(cab, Rede(), QStringLiteral("select userAltBaseReg,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
+                                  Cabecalho(tela) + DoMovimento(tela)) ||
+        !cab.ativo())
+        Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
+    if (cab.vazio() || T(cab, u"userAltBaseReg").trimmed().toUpper() != u"S") return;
+    if (const auto v = Opcional(cab, u"ValorBCIcms")) t.vBC = *v;
+    if (const auto v = Opcional(cab, u"ValorIcms")) t.vICMS = *v;
+    if (const auto v = Opcional(cab, u"ValorBCIcmsST")) t.vBCST = *v;
+    if (const auto v = Opcional(cab, u"ValorIcmsST")) t.vST = *v;
+}
+
 void Referencias(const TelaNfce& tela, nfe::Documento& d) {
     using campos::T;
     GaranteTabelaReferencias();

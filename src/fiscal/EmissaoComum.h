@@ -82,6 +82,12 @@ QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo);
 // the table `detalhe`, and the line's stored ICMS figures kept only when the
 // person typed them (`userAltBaseReg` "S").
 LinhaImpostoNfce LinhaImposto(const Consulta& l, const Consulta* formulas, const QString& detalhe);
+// The note's ICMS totals (vBC, vICMS, vBCST, vST) under the company's custom
+// ICMS formulas: the items carry the formulas' figures while the movement's
+// item calculation totals by the rules, so the totals are what the items
+// write; a header whose totals the person typed (`userAltBaseReg` "S") keeps
+// each one it holds.  A failed read of the header ends the issue.
+void TotaisIcmsDasFormulas(const TelaNfce& tela, nfe::Documento& d);
 // The note's ICMS figures back on the movement: the header's totals, and
 // each line's (`recnos` in the note's item order) as its code highlights ICMS
 // or has substitution; in the caller's unit of work.  False when a write failed.

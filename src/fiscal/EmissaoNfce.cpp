@@ -160,6 +160,7 @@ void Destinatario(const TelaNfce& tela, nfe::Documento& d) {
 struct Somas {
     Dinheiro produtos, descontosLinhas, servicos, iss, ii, despesas, pis, cofins, baseStNormal;
     bool ultimaLinhaImportacaoAlternativa = false;
+    bool formula = false;  // the items carry the company's custom ICMS formulas
     TributosAproximados ibpt;
     bool itemSemTributo = false;
     double primeiraAliquota = 0;
@@ -304,6 +305,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         }
         const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
         if (!imp.recusa.isEmpty()) Recusa(UsuarioLogado + imp.recusa);
+        s.formula = s.formula || li.formula;
         if (!imp.servico) it.icms = imp.icms;
         if (imp.servico) {
             nfe::Issqn iss;
@@ -430,6 +432,7 @@ void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
     t.vICMS = D(cab, u"ValorIcms");
     t.vBCST = D(cab, u"ValorBCIcmsST");
     t.vST = D(cab, u"ValorIcmsST");
+    if (s.formula) TotaisIcmsDasFormulas(tela, d);
 }
 
 void Pagamentos(TelaNfce& tela, Emissao& e, nfe::Documento& d) {

@@ -263,6 +263,7 @@ struct Emissao55 {
     bool itemSemTributo = false;
     double primeiraAliquota = 0;
     bool ultimaLinhaImportacaoAlternativa = false;
+    bool formula = false;              // the items carry the company's custom ICMS formulas
     Dinheiro freteCabecalho;
 };
 
@@ -707,6 +708,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         const LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, Detalhe(tela));
         const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
         if (!imp.recusa.isEmpty()) Recusa(Nick() + imp.recusa);
+        e.formula = e.formula || li.formula;
         it.icms = imp.icms;
         const QString csosn = sittrib.trimmed().size() == 4 ? sittrib.trimmed().mid(1) : QString();
         // A Simples Nacional line takes its ST from the movement's item
@@ -902,17 +904,22 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                                                    QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
     }
     d.infCpl = d.infCpl.trimmed();
-    // the values stored on the header win
+    // The values stored on the header win, save under the formulas, where
+    // they hold the rules' figures and the items' sums decide; a
+    // complementary note keeps the figures typed for it.
+    const bool totaisDosItens = e.formula && tela.nota != NotaNfce::Complementar;
     Consulta cab(&Rede());
     AbreSql(cab, Rede(), QStringLiteral("select ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,vfcpufdest,vicmsufdest,"
                                         "vicmsufremet from ") +
                              Cabecalho(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
                              QStringLiteral(" and empresa=") + Aspas(tela.empresa));
-    if (cab.ativo() && !cab.vazio()) {
+    if (cab.ativo() && !cab.vazio() && !totaisDosItens) {
         if (const auto v = Opcional(cab, u"ValorBCIcms")) t.vBC = *v;
         if (const auto v = Opcional(cab, u"ValorIcms")) t.vICMS = *v;
         if (const auto v = Opcional(cab, u"ValorBCIcmsST")) t.vBCST = *v;
         if (const auto v = Opcional(cab, u"ValorIcmsST")) t.vST = *v;
+    }
+    if (cab.ativo() && !cab.vazio()) {
         if (tela.clienteUf.trimmed().toUpper() != tela.emitUF.trimmed().toUpper() && d.ide.indFinal == 1 &&
             D(cab, u"vfcpufdest") > Dinheiro()) {
             t.informaUfDestino = true;
@@ -921,6 +928,7 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
             if (D(cab, u"vicmsufremet") > Dinheiro()) t.vICMSUFRemet = D(cab, u"vicmsufremet");
         }
     }
+    if (totaisDosItens) TotaisIcmsDasFormulas(tela, d);
 }
 
 // ---- transport volumes, collection and payment -------------------------------------------------

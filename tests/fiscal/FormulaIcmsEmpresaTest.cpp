@@ -4,6 +4,10 @@
 // screen writes, decides nothing.
 #include "fiscal/AmbienteNfe.h"
 
+#include <QXmlStreamReader>
+
+#include <utility>
+
 using namespace fiscal;
 
 namespace formula_icms_teste {
@@ -22,6 +26,60 @@ const Caso Casos[] = {
     {"the company's box on, a network row off", "T", "F", "<vBC>50.00</vBC>", "<vICMS>5.00</vICMS>"},
     {"the company's box off, a network row on", "F", "T", "<vBC>100.00</vBC>", "<vICMS>18.00</vICMS>"},
 };
+
+// A layout decimal ("50.00") in cents.
+qint64 Centavos(const QString& texto) {
+    const QStringList partes = texto.trimmed().split(u'.');
+    return partes.value(0).toLongLong() * 100 + partes.value(1).leftJustified(2, u'0').left(2).toLongLong();
+}
+
+// The ICMS figures of a note as the authority reads them, in cents: the sums
+// of what the items' ICMS groups write and the note's ICMSTot.
+struct IcmsDaNota {
+    qint64 vBC = 0, vICMS = 0, vBCST = 0, vST = 0;
+};
+std::pair<IcmsDaNota, IcmsDaNota> LeIcms(const QString& xml) {
+    IcmsDaNota itens, totais;
+    QXmlStreamReader r(xml);
+    int dentroIcms = 0;
+    bool dentroTotal = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        const QString nome = r.name().toString();
+        if (r.isStartElement()) {
+            if (nome == u"ICMS") {
+                ++dentroIcms;
+            } else if (nome == u"ICMSTot") {
+                dentroTotal = true;
+            } else if (dentroIcms > 0 || dentroTotal) {
+                IcmsDaNota& alvo = dentroTotal ? totais : itens;
+                const bool st = dentroTotal ? nome == u"vST" : nome == u"vICMSST";
+                qint64* campo = nome == u"vBC"     ? &alvo.vBC
+                                : nome == u"vICMS" ? &alvo.vICMS
+                                : nome == u"vBCST" ? &alvo.vBCST
+                                : st               ? &alvo.vST
+                                                   : nullptr;
+                if (campo) *campo += Centavos(r.readElementText());
+            }
+        } else if (r.isEndElement()) {
+            if (nome == u"ICMS") --dentroIcms;
+            if (nome == u"ICMSTot") dentroTotal = false;
+        }
+    }
+    return {itens, totais};
+}
+
+// The authority refuses a note whose ICMS totals are not the sums of its
+// items (531 to 534).
+void ConfereTotaisIcms(const QString& xml) {
+    const auto [itens, totais] = LeIcms(xml);
+    const qsizetype inicio = xml.indexOf(u"<ICMSTot>");
+    const std::string total = xml.mid(inicio, xml.indexOf(u"</ICMSTot>") - inicio).toStdString();
+    EXPECT_EQ(totais.vBC, itens.vBC) << total;
+    EXPECT_EQ(totais.vICMS, itens.vICMS) << total;
+    EXPECT_EQ(totais.vBCST, itens.vBCST) << total;
+    EXPECT_EQ(totais.vST, itens.vST) << total;
+}
 
 template <class Ambiente>
 class FormulaIcms : public Ambiente {
@@ -48,6 +106,7 @@ protected:
             const QString xml = QString::fromUtf8(this->ultimaImpressa_);
             EXPECT_TRUE(xml.contains(QLatin1String(c.base))) << xml.toStdString();
             EXPECT_TRUE(xml.contains(QLatin1String(c.icms))) << xml.toStdString();
+            ConfereTotaisIcms(xml);
         }
     }
     // A note refused and sent again is the same note: each sending carries
@@ -79,13 +138,14 @@ protected:
         ASSERT_EQ(enviadas.size(), 3);
         for (qsizetype i = 0; i < enviadas.size(); ++i) {
             SCOPED_TRACE(esperado[i].tentativa);
-            // the item's ICMS group, not the note's totals
+            // the item's ICMS group; the note's totals are its sums
             const QString& xml = enviadas[i];
             const qsizetype inicio = xml.indexOf(u"<ICMS>"), fim = xml.indexOf(u"</ICMS>");
             ASSERT_TRUE(inicio >= 0 && fim > inicio) << xml.toStdString();
             const QString icms = xml.mid(inicio, fim - inicio);
             EXPECT_TRUE(icms.contains(QLatin1String(esperado[i].base))) << icms.toStdString();
             EXPECT_TRUE(icms.contains(QLatin1String(esperado[i].icms))) << icms.toStdString();
+            ConfereTotaisIcms(xml);
         }
     }
 };

@@ -12,6 +12,7 @@
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
+#include "platform/ui/EntregaJanela.h"
 #include "platform/ui/Formularios.h"
 
 #include <QApplication>
@@ -347,8 +348,11 @@ void AbreMovimento(const QString& tipo, const QString& registro) {
 void AbreRegistro(const QString& tipo, const QString& registro, QWidget* form, const QString& periodo,
                   const QString& inicio, const QString& fim) {
     CursorEspera cursor;
+    // The calling form is out of the way while the record's window is up,
+    // and maximised again once that one has left the screen (at once when
+    // nothing opened, or the window was modal).
+    EntregaJanela entrega(form, Qt::WindowMaximized);
     if (tipo == u"Projeto") {
-        if (form) form->setWindowState(Qt::WindowMinimized);
         QWidget* aberto = InstanciaFormulario(QStringLiteral("TEtapaZelvar"));
         if (aberto && aberto->isVisible())
             FormAberto(aberto, 0, true);
@@ -378,7 +382,6 @@ void AbreRegistro(const QString& tipo, const QString& registro, QWidget* form, c
     } else if ((tipo == u"Movimento" || tipo == u"Orçamento" || tipo == u"Ordem de Serviço") && FormProceda) {
         AbreMovimento(tipo, registro);
     }
-    if (form) form->setWindowState(Qt::WindowMaximized);
 }
 
 bool AbreAtividadeParlex(const QString& referencia, const QString& cliente) {

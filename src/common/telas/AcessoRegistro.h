@@ -46,6 +46,8 @@ EditorTabela EditorTabelaCadastro(const QString& tabela, const QString& modo);
 
 void AbreTabelaCadastro(const QString& tabela, const QString& modo, const QString& direito, QWidget* controle,
                         const QString& registro = QString());
+// The calling form, when given, is minimised while the record's window is
+// up and comes back maximised once it has left the screen.
 void AbreRegistro(const QString& tipo, const QString& registro, QWidget* form = nullptr,
                   const QString& periodo = QString(), const QString& inicio = QString(),
                   const QString& fim = QString());

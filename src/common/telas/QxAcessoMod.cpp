@@ -4,6 +4,7 @@
 #include "core/Mensagem.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/ui/EntregaJanela.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -49,8 +50,10 @@ QMenu* TQxAcessoModulo::VerificarModulos(const QString& referencia, const QStrin
 }
 
 void TQxAcessoModulo::EntrarModulo(const EntradaModulo& entrada) {
-    if (chamador_) chamador_->setWindowState(Qt::WindowMinimized);
-    // The workshop has no opener in this system.
+    // Minimised as the entry is chosen, and maximised again once the
+    // record's window has left the screen; at once for the workshop, which
+    // has no opener in this system, rather than left where no one reaches it.
+    EntregaJanela entrega(chamador_, Qt::WindowMaximized);
     if (entrada.tipo.toLower() == u"oficina") return;
     AbreRegistro(entrada.tipo, QString::number(entrada.registro), chamador_);
 }

@@ -21,6 +21,7 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/MascaraNumerica.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/EntregaJanela.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/GradeDados.h"
@@ -809,12 +810,13 @@ void TVidaCliente::abreCadastro(const QString& nome, const QString& modo) {
 void TVidaCliente::abreProspecto(const QString& nome) {
     const QString classe = QStringLiteral("TClientePotencial");
     if (QWidget* aberto = InstanciaFormulario(classe)) aberto->close();
-    showMinimized();
+    // The prospect's register holds the keyboard without holding up this
+    // call: the desk stays minimised until it has left the screen.
+    EntregaJanela entrega(this, Qt::WindowMaximized);
     QWidget* f = CriaFormulario(classe);
     for (const char* botao : {"BtStandBy", "BtAgendaVisita"})
         if (QWidget* b = f->findChild<QWidget*>(QString::fromLatin1(botao))) b->setEnabled(false);
     ChamaEntrada(f, classe, PedidoEntrada{QStringLiteral("EditarCliente"), {QStringLiteral("Modal"), nome}, true});
-    showMaximized();
 }
 
 void TVidaCliente::defineTaxas(bool manterDigitadas) {

@@ -28,6 +28,7 @@
 #include "platform/ui/AplicacaoZelvar.h"
 #include "platform/ui/BotaoTexto.h"
 #include "platform/ui/CabecalhoColorido.h"
+#include "platform/ui/EntregaJanela.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
@@ -180,8 +181,9 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     nota_.ganchos.minimizarChamador = [this](const QString& nome) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != this && w->objectName().compare(nome, Qt::CaseInsensitive) == 0 && w->isVisible()) {
-                chamador_ = w;
-                w->showMinimized();
+                // Out of the way while this screen is up, and back once it
+                // has left the screen (or ended without showing).
+                EntregaJanelaAte(w, this);
                 return;
             }
     };
@@ -808,7 +810,6 @@ void TNotaFiscalEletronicaConsumidor::closeEvent(QCloseEvent* evento) {
     nota_.RestauraImpressora();
     // A closed screen is on its way out: errors are no longer its business.
     RemoveTratadorErro(tratadorErro_);
-    if (chamador_) chamador_->showNormal();
     nota_.Danfe.fecha();
     QWidget::closeEvent(evento);
 }

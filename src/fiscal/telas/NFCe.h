@@ -192,7 +192,6 @@ private:
     bool configuracaoLida_ = false;
     bool ocupada_ = false;
     int tratadorErro_ = 0;
-    QPointer<QWidget> chamador_;
 
     QHash<QString, TImageGen*> botoes_;
     GradeDados* DbgNFE = nullptr;

@@ -25,10 +25,10 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/BotaoTexto.h"
+#include "platform/ui/EntregaJanela.h"
 #include "platform/ui/ImageGen.h"
 
 #include <QApplication>
-#include <QHideEvent>
 #include <QButtonGroup>
 #include <QDir>
 #include <QCheckBox>
@@ -428,10 +428,9 @@ bool TNFSEletronica::MostrarNotaFiscal(QWidget* chamador, const QString& ordem, 
     NomeTomador = tomador;
     NumeroMovimento = numero;
     edit(QStringLiteral("EdtEmpresa"))->setText(empresa);
-    if (chamador) {
-        chamador_ = chamador;
-        chamador_->setWindowState(chamador_->windowState() | Qt::WindowMinimized);
-    }
+    // The caller is out of the way while the invoice is up, and back once
+    // it has left the screen by whatever road.
+    if (chamador) EntregaJanelaAte(chamador, this);
     PageDados->setCurrentIndex(0);
     const ResultadoCargaNfse r = CarregaMovimentoNfse(ordem, tomador, numero, empresa);
     aplica(r.campos);
@@ -467,20 +466,6 @@ void TNFSEletronica::showEvent(QShowEvent* e) {
     } catch (const std::exception& x) {
         Mensagem(QString::fromUtf8(x.what()), QStringLiteral("Atenção"), QStringLiteral("ERRO"));
     }
-}
-
-void TNFSEletronica::hideEvent(QHideEvent* e) {
-    QDialog::hideEvent(e);
-    // By whatever road the window left (its exit button, Esc, the window's
-    // own close), the caller is brought back once this one is off the
-    // screen: brought back while this modal window was still up, a window
-    // manager leaves it iconified while the program believes it restored,
-    // and then nothing (the menu's "Movimento" included) brings it back.
-    // A hide of the window system's own (this one minimised) brings nothing.
-    if (!chamador_ || e->spontaneous() || !(chamador_->windowState() & Qt::WindowMinimized)) return;
-    chamador_->setWindowState(chamador_->windowState() & ~Qt::WindowMinimized);
-    chamador_->raise();
-    chamador_->activateWindow();
 }
 
 void TNFSEletronica::BtnSaidaClick() {

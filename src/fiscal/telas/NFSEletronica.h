@@ -11,7 +11,6 @@
 #include "platform/fiscaldoc/ServicoNfseNacional.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QHash>
 
 #include <functional>
@@ -101,8 +100,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // The caller it minimised comes back once this window is off the screen.
-    void hideEvent(QHideEvent* e) override;
 
 private:
     void montaTela();
@@ -121,7 +118,6 @@ private:
     void formataFalha(const QString& texto);
     QString pastaPrograma() const;
 
-    QPointer<QWidget> chamador_;
     QString NomeTomador, NumeroMovimento;
     QString pdfEscolhido_, destinatarioTeste_;
     QHash<QString, QLineEdit*> edits_;

@@ -15,6 +15,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
+#include "platform/ui/EntregaJanela.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/telas/ColunasListagem.h"
@@ -689,10 +690,14 @@ void TEstoqueEntrega::ImprimirNotaMontagem() {
                              dataMontagem, Tx(*montagem_, u"montador"), nota))
         return;
     auto* imp = new TImpMontagem(nota);
-    showMinimized();
-    VisualizarRelatorioFortes(imp, imp->relatorio, QStringLiteral("N"), false, QStringLiteral("V"), 1, QStringLiteral("N"),
-                              QString());
-    showMaximized();
+    {
+        // The note's viewer is shown without waiting for it: the screen is
+        // out of the way while it is up and maximised again once it has
+        // left the screen.
+        EntregaJanela entrega(this, Qt::WindowMaximized);
+        VisualizarRelatorioFortes(imp, imp->relatorio, QStringLiteral("N"), false, QStringLiteral("V"), 1, QStringLiteral("N"),
+                                  QString());
+    }
     DbgEntrega->setFocus();
 }
 

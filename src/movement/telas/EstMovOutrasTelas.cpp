@@ -24,6 +24,7 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/EntregaJanela.h"
 #include "platform/ui/ImageGen.h"
 
 #include <QComboBox>
@@ -330,7 +331,9 @@ void TEstoqueSaida::BtPisCofinsClick() {
 
 void TEstoqueSaida::ParlexClick() {
     Consulta& v = Dados->Venda;
-    setWindowState(windowState() | Qt::WindowMinimized);
+    // Out of the way while the organizer is up, and back once it has left
+    // the screen: nothing else brings the sale back from it.
+    EntregaJanela entrega(this);
     AbreAtividadeParlex(QStringLiteral("Est=") + Texto(v, u"Numero") + u'[' + Texto(v, u"recno") + u']',
                         Texto(v, u"cliente"));
 }

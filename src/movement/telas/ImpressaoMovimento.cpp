@@ -29,6 +29,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
+#include "platform/ui/EntregaJanela.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/ImpressaoMovimento.h"
@@ -515,7 +516,9 @@ bool TEstoqueSaida::imprimeNotaA5(bool letter) {
         return false;
     const CabecalhoImpressao h = LeCabecalho(v);
     Espera espera;
-    showMinimized();
+    // Minimised while the note is made and previewed; a note that could not
+    // be made brings the screen back as well.
+    EntregaJanela entrega(this, Qt::WindowMaximized);
     DefineFormVendaPreview(this);
     {
         Congela congela{Dados->DetalheAtivo, &recpag};
@@ -662,8 +665,11 @@ void TEstoqueSaida::NotaA4() {
     // The simple A4 note is the printing area's, reached through the
     // registry.
     const bool registrado = EntradaRegistrada(QStringLiteral("TNotaSimplesA4"), QStringLiteral("ImprimeNotaSimplesA4"));
+    // Minimised while the note's preview is up, back once it has left the
+    // screen, or at once when no preview opened.
+    std::optional<EntregaJanela> entrega;
     if (registrado) {
-        showMinimized();
+        entrega.emplace(this, Qt::WindowMaximized);
         DefineFormVendaPreview(this);
     }
     AbreEntrada(QStringLiteral("TNotaSimplesA4"), QStringLiteral("ImprimeNotaSimplesA4"),
@@ -721,7 +727,7 @@ void Esconde(NotaPagina& n, std::initializer_list<const char*> nomes) {
 void TEstoqueSaida::NotaA4UnidadeRelacionada() {
     Consulta& v = Dados->Venda;
     const CabecalhoImpressao h = LeCabecalho(v);
-    showMinimized();
+    EntregaJanela entrega(this, Qt::WindowMaximized);
     DefineFormVendaPreview(this);
     auto* nota = new FormNota<TCaixaSimplesA4>;
     TCaixaSimplesA4& n = nota->nota;
@@ -771,7 +777,8 @@ bool TEstoqueSaida::NotaA4Foto() {
     const CabecalhoImpressao h = LeCabecalho(v);
     const QString recno = Txt(v, u"recno");
     const QString tipoTexto = CbTipo->currentText();
-    showMinimized();
+    // A note that could not be made brings the screen back as well.
+    EntregaJanela entrega(this, Qt::WindowMaximized);
     DefineFormVendaPreview(this);
     if ((!recpag.ativo() || recpag.vazio()) &&
         (tipoTexto == u"Venda" || tipoTexto == u"Pedido Cliente" || tipoTexto == u"Desenvolvimento") &&

@@ -115,6 +115,20 @@ void EscreveIde(const Escritor& ide, const Identificacao& i, const QString& chav
     for (const Referencia& r : i.referencias) EscreveReferencia(ide.filho("NFref"), r);
 }
 
+// Whether the group writes the own ICMS (vBC, vICMS) and the ICMS-ST
+// (vBCST, vICMSST); the groups where they are optional write them when there
+// is a base.
+bool EscreveIcmsProprio(const Icms& c) {
+    const QString& g = c.grupo;
+    if (g == u"ICMS00" || g == u"ICMS20" || g == u"ICMS10" || g == u"ICMS70") return true;
+    return (g == u"ICMS51" || g == u"ICMS90" || g == u"ICMSSN900") && c.vBC != Dinheiro();
+}
+bool EscreveIcmsSt(const Icms& c) {
+    const QString& g = c.grupo;
+    if (g == u"ICMS10" || g == u"ICMS70" || g == u"ICMS30" || g == u"ICMSSN201" || g == u"ICMSSN202") return true;
+    return (g == u"ICMS90" || g == u"ICMSSN900") && c.vBCST != Dinheiro();
+}
+
 // The elements each ICMS group has, in the layout's order.
 void EscreveIcms(const Escritor& imposto, const Icms& c) {
     Escritor g = imposto.filho("ICMS").filho(c.grupo.toUtf8().constData());
@@ -139,9 +153,9 @@ void EscreveIcms(const Escritor& imposto, const Icms& c) {
                 g.din("vBCSTRet", c.vBCSTRet).pct("pST", c.pST).din("vICMSSubstituto", c.vICMSSubstituto)
                     .din("vICMSSTRet", c.vICMSSTRet);
         } else if (grupo == u"ICMSSN900") {
-            if (c.vBC != Dinheiro())
+            if (EscreveIcmsProprio(c))
                 g.num("modBC", c.modBC).din("vBC", c.vBC).pct("pICMS", c.pICMS).din("vICMS", c.vICMS);
-            if (c.vBCST != Dinheiro()) st();
+            if (EscreveIcmsSt(c)) st();
             if (c.pCredSN != Decimal10()) g.pct("pCredSN", c.pCredSN).din("vCredICMSSN", c.vCredICMSSN);
         }
         return;
@@ -167,15 +181,15 @@ void EscreveIcms(const Escritor& imposto, const Icms& c) {
         if (c.pRedBCST != Decimal10()) g.pct("pRedBCST", c.pRedBCST);
         g.din("vBCST", c.vBCST).pct("pICMSST", c.pICMSST).din("vICMSST", c.vICMSST);
     } else if (grupo == u"ICMS51") {
-        if (c.vBC != Dinheiro()) {
+        if (EscreveIcmsProprio(c)) {
             g.num("modBC", c.modBC);
             if (c.pRedBC != Decimal10()) g.pct("pRedBC", c.pRedBC);
             g.din("vBC", c.vBC).pct("pICMS", c.pICMS).din("vICMS", c.vICMS);
         }
     } else if (grupo == u"ICMS90") {
-        if (c.vBC != Dinheiro())
+        if (EscreveIcmsProprio(c))
             g.num("modBC", c.modBC).din("vBC", c.vBC).pct("pICMS", c.pICMS).din("vICMS", c.vICMS);
-        if (c.vBCST != Dinheiro()) {
+        if (EscreveIcmsSt(c)) {
             g.num("modBCST", c.modBCST).pct("pMVAST", c.pMVAST);
             if (c.pRedBCST != Decimal10()) g.pct("pRedBCST", c.pRedBCST);
             g.din("vBCST", c.vBCST).pct("pICMSST", c.pICMSST).din("vICMSST", c.vICMSST);
@@ -355,6 +369,23 @@ void EscrevePagamentos(const Escritor& pag, const Documento& d) {
 bool Ipi::tributado() const {
     const QString c = CST.trimmed();
     return c == u"00" || c == u"49" || c == u"50" || c == u"99";
+}
+
+IcmsDosItens SomaIcmsDosItens(const Documento& d) {
+    IcmsDosItens s;
+    for (const Item& it : d.itens) {
+        if (it.issqn) continue;
+        const Icms& c = it.icms;
+        if (EscreveIcmsProprio(c)) {
+            s.vBC += c.vBC.arredondado(2);
+            s.vICMS += c.vICMS.arredondado(2);
+        }
+        if (EscreveIcmsSt(c)) {
+            s.vBCST += c.vBCST.arredondado(2);
+            s.vICMSST += c.vICMSST.arredondado(2);
+        }
+    }
+    return s;
 }
 
 QString DecimalXml(Dinheiro valor, int casas) { return DecimalEscala(valor.unidades(), Dinheiro::Casas, casas); }

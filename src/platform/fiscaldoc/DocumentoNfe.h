@@ -306,6 +306,14 @@ struct Documento {
     QString qrCode, urlChave;
 };
 
+// The own ICMS (vBC, vICMS) and the ICMS-ST (vBCST, vICMSST) the items
+// write, as written (two decimals): an item whose group has no such element,
+// or a service, adds nothing.  What the authority sums against ICMSTot.
+struct IcmsDosItens {
+    Dinheiro vBC, vICMS, vBCST, vICMSST;
+};
+IcmsDosItens SomaIcmsDosItens(const Documento& d);
+
 // The key and the check digit from the identification and issuer; fills
 // ide.cDV's source (the key's last digit) as the result's last character.
 QString ChaveDocumento(const Documento& d);

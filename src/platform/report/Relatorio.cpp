@@ -113,6 +113,23 @@ double ComponenteRelatorio::larguraTexto(const QString& texto) const {
 
 Relatorio::Relatorio(const QString& titulo) : titulo_(titulo) {}
 
+Relatorio::~Relatorio() { setConsulta(nullptr); }
+
+void Relatorio::setConsulta(Consulta* consulta) {
+    if (consulta_ && observadorConsulta_ >= 0)
+        consulta_->removeObservador(observadorConsulta_);
+    consulta_ = consulta;
+    observadorConsulta_ = -1;
+    if (!consulta_)
+        return;
+    observadorConsulta_ = consulta_->adicionaObservador([this](MudancaConsulta m, int) {
+        if (m != MudancaConsulta::Destruida)
+            return;
+        consulta_ = nullptr;
+        observadorConsulta_ = -1;
+    });
+}
+
 void Relatorio::adicionaTitulo(const QString& texto, double pontos) {
     Faixa f;
     f.tipo = Faixa::Titulo;

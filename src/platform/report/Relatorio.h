@@ -124,6 +124,10 @@ public:
     };
 
     explicit Relatorio(const QString& titulo = QString());
+    ~Relatorio();
+    // The report watches its data set by its own address.
+    Relatorio(const Relatorio&) = delete;
+    Relatorio& operator=(const Relatorio&) = delete;
 
     // The document's name (PDF title, print job name).
     const QString& titulo() const { return titulo_; }
@@ -154,8 +158,11 @@ public:
     BandaRelatorio* banda(QStringView nome);
     // The component of that name in any band; nullptr when absent.
     ComponenteRelatorio* componente(QStringView nome);
-    // The rows the data bands walk.
-    void setConsulta(Consulta* consulta) { consulta_ = consulta; }
+    // The rows the data bands walk.  The data set usually belongs to the
+    // window that printed, and a viewer left open may outlive that window:
+    // once the data set is destroyed the report forgets it (consulta() is
+    // then null) instead of keeping its address.
+    void setConsulta(Consulta* consulta);
     Consulta* consulta() const { return consulta_; }
     // Runs once at the start of each preparation, before any band.
     std::function<void(Relatorio&)> antesPreparar;
@@ -235,6 +242,7 @@ private:
     std::vector<Faixa> faixas_;
     std::vector<std::unique_ptr<BandaRelatorio>> bandas_;
     Consulta* consulta_ = nullptr;
+    int observadorConsulta_ = -1;
     std::shared_ptr<const PaginasPreparadas> preparadas_;
     bool papelPersonalizado_ = true;
     bool papelProprio_ = false;

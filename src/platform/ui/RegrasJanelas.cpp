@@ -124,8 +124,11 @@ bool Descendente(const QWidget* janela, const QWidget* candidato) {
     return a && b && a->isAncestorOf(b, QWindow::IncludeTransients);
 }
 
+// Not a minimised window either: one handed over to the window opening is
+// out of the way, and a window manager keeps the windows above it out of
+// sight with it.
 bool BomDono(const QWidget* w, QWidget* candidato) {
-    return candidato && candidato != w && candidato->isVisible() && JanelaCoberta(candidato) &&
+    return candidato && candidato != w && candidato->isVisible() && !candidato->isMinimized() && JanelaCoberta(candidato) &&
            !Progresso(candidato) && candidato->windowHandle() && !Descendente(w, candidato);
 }
 

@@ -15,6 +15,7 @@
 #include "movement/ImpressaoCaixaGancho.h"
 #include "platform/db/Conexao.h"
 #include "platform/report/Relatorio.h"
+#include "platform/ui/EntregaJanela.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/DespachoCaixa.h"
 #include "printing/ImpressaoMovimento.h"
@@ -278,9 +279,10 @@ void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& t
         else if (l == u"TermicaBobina4200_41col_8pixs")
             TermicaBobina4200_41col_8pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
         else if (l == u"ImprimirNotaA4") {
-            if (FormOrigem) FormOrigem->showMinimized();
+            // The calling screen is minimised while the note's preview is
+            // up, and maximised again once it has left the screen.
+            EntregaJanela entrega(FormOrigem, Qt::WindowMaximized);
             ImprimirNotaA4();
-            if (FormOrigem) FormOrigem->showMaximized();
         } else if (l == u"ImprimirCartaRapido")
             ImprimirCartaRapido(argumento);
         else if (l == u"ImprimirCartaRapidoComprimida")

@@ -4,6 +4,7 @@
 #include "common/AcessoModulo.h"
 #include "common/telas/QxAcessoMod.h"
 #include "formularios/RegistroFormularios.h"
+#include "support/DevolucaoJanela.h"
 #include "support/SqlTeste.h"
 
 #include <QAction>
@@ -95,6 +96,57 @@ TEST_F(AcessoModulo, ChosenEntryOpensItsRecordAndNothingFoundOnlyTells) {
               nullptr);
     EXPECT_EQ(apresentador_.textos(),
               QStringList{QStringLiteral("ANA não foi encontrado nenhum documento relacionado a [Nada=1[9]] !!!")});
+    LimpaRegistroFormularios();
+}
+
+// The window the entry was chosen on is minimised while the record's
+// window is up and comes back maximised, in front and with the keyboard,
+// once that one has left the screen by any road; the workshop entry, which
+// opens nothing, brings it back at once.  It came back at once while a
+// window shown without waiting for it was still up, without the keyboard
+// after a modal one, and never after the workshop entry.
+TEST_F(AcessoModulo, TheCallerComesBackOnceTheRecordsWindowIsGoneByEveryRoad) {
+    LimpaRegistroFormularios();
+    RegistraQxAcessoModulo();
+    for (const char* classe : {"TCprContas", "TEstoqueSaida"})
+        RegistraFormulario(QString::fromLatin1(classe), [] { return new JanelaEntregue; });
+    banco().executa(QStringLiteral("alter table recpag add tipo char(1)"));
+    banco().executa(QStringLiteral("update recpag set tipo='2'"));
+    const auto escolhe = [](QWidget* chamador, const QString& referencia, const QString& empresa, const QString& tipo) {
+        QWidget* form = CriaFormulario(QStringLiteral("TQxAcessoModulo"));
+        QMenu* menu = qobject_cast<TQxAcessoModulo*>(form)->VerificarModulos(referencia, empresa, 10, 10, chamador);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->toolTip() == tipo) a->trigger();
+        menu->close();
+    };
+    const struct {
+        const char* referencia;
+        const char* tipo;  // the entry chosen
+    } casos[] = {
+        {"Fin=VN-000123[4567]", "Financeiro"},  // the entries screen, not waited for
+        {"Est=VN-000123[4567]", "Movimento"},   // the sales screen, modal
+    };
+    const auto ehRegistro = [](QWidget* w) { return dynamic_cast<JanelaEntregue*>(w) != nullptr; };
+    for (const auto& c : casos)
+        for (const SaidaJanela saida : {SaidaJanela::Botao, SaidaJanela::Esc, SaidaJanela::Fechar}) {
+            SCOPED_TRACE(std::string(c.tipo) + ", " + NomeSaida(saida));
+            QWidget chamador;
+            chamador.showMaximized();
+            const DevolucaoVista v = ConfereDevolucao(
+                &chamador,
+                [&] { escolhe(&chamador, QString::fromUtf8(c.referencia), QStringLiteral("LOJA 1"), QString::fromUtf8(c.tipo)); },
+                ehRegistro, saida, QStringLiteral("BtSaida"));
+            EXPECT_TRUE(v.boa()) << v.descricao().toStdString();
+            EXPECT_TRUE(chamador.windowState() & Qt::WindowMaximized);
+        }
+    QWidget chamador;
+    chamador.showMaximized();
+    escolhe(&chamador, QStringLiteral("OS-000045"), QStringLiteral("LOJA 1"), QStringLiteral("Oficina"));
+    QApplication::processEvents();
+    EXPECT_FALSE(chamador.isMinimized());
+    EXPECT_TRUE(chamador.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(QApplication::activeWindow(), &chamador);
     LimpaRegistroFormularios();
 }
 

@@ -3,6 +3,7 @@
 // hand over, the open receivables (marks, fine and interest) and the
 // registry entry the sales screen reaches.
 
+#include "support/DevolucaoJanela.h"
 #include "support/TelaCadastroTeste.h"
 
 #include "common/VerificacoesNegocio.h"
@@ -164,6 +165,32 @@ TEST_F(TelaVida, PhoneModeAndProspectDesk) {
     EXPECT_EQ(t->windowTitle(), QStringLiteral("Cliente Potencial"));
     EXPECT_EQ(t->TabelaCliente, QStringLiteral("clipot"));
     EXPECT_EQ(fantasias(), QStringList{QStringLiteral("PROSPECTO")});
+}
+
+// The prospects' desk hands itself over to the prospect's register, which
+// holds the keyboard without holding up the call: the desk is minimised
+// while the register is up and comes back maximised, in front and with the
+// keyboard, once it has left the screen by any road.  It came back at once,
+// under the register just opened.
+TEST_F(TelaVida, TheDeskComesBackOnceTheProspectsRegisterIsGoneByEveryRoad) {
+    RegistraFormulario(QStringLiteral("TClientePotencial"), [] { return new JanelaEntregue; });
+    // As the register shows itself asked for "Modal": over every window, without waiting.
+    RegistraEntrada(QStringLiteral("TClientePotencial"), QStringLiteral("EditarCliente"), [](QWidget* f, const PedidoEntrada&) {
+        f->setWindowModality(Qt::ApplicationModal);
+        f->show();
+    });
+    TVidaCliente* t = abre(QString(), QStringLiteral("P"));
+    const auto ehRegistro = [](QWidget* w) { return dynamic_cast<JanelaEntregue*>(w) != nullptr; };
+    for (const SaidaJanela saida : {SaidaJanela::Botao, SaidaJanela::Esc, SaidaJanela::Fechar}) {
+        SCOPED_TRACE(NomeSaida(saida));
+        t->showMaximized();
+        QApplication::processEvents();
+        t->NomePesquisaCliente->setText(QStringLiteral("PROSPECTO"));
+        const DevolucaoVista v =
+            ConfereDevolucao(t, [&] { t->ImAcessoCompleto->click(); }, ehRegistro, saida, QStringLiteral("BtSaida"));
+        EXPECT_TRUE(v.boa()) << v.descricao().toStdString() << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_TRUE(t->windowState() & Qt::WindowMaximized);
+    }
 }
 
 // ---- search ----------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "fiscal/AmbienteNotaFiscal.h"
 #include "support/CapturaTela.h"
+#include "support/DevolucaoJanela.h"
 
 #include "core/Globais.h"
 #include "core/Impressoras.h"
@@ -216,6 +217,54 @@ TEST_F(TelaNfce, TerminalSaleIssuesAtOnceAfterTheShowHandlerAndTheCallerComesBac
     tela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(caixa.isMinimized());
+}
+
+// The sales screen hands itself over to the NFC-e screen: it is
+// minimised while the invoice is up and comes back -- not minimised, in
+// front, with the keyboard -- once the invoice has left the screen, by
+// every road out of it.  Brought back while the modal invoice was still up
+// (its close handler did), a window manager left it iconified; and a
+// movement the screen refused, which never showed it, left the sale
+// minimised for good.
+TEST_F(TelaNfce, TheSalesScreenComesBackOnceTheInvoiceIsGoneByEveryRoad) {
+    RegistraTelasFiscal();
+    const auto invoca = [](const QString& classe, const QString& numero) {
+        fiscal::ArgumentosNota a;
+        a.formulario = QStringLiteral("EstoqueSaida");
+        a.empresa = QStringLiteral("LOJA");
+        a.numero = numero;
+        a.cliente = QStringLiteral("JOSE");
+        a.natureza = QStringLiteral("5102");
+        a.ordem = QStringLiteral("codigo");
+        QVariant resposta;
+        AbreEntrada(classe, PedidoEntrada{QStringLiteral("MostrarNotaFiscal"), a.comoLista(), true, 0, &resposta});
+    };
+    const auto ehNota = [](QWidget* w) { return qobject_cast<TNotaFiscalEletronicaConsumidor*>(w) != nullptr; };
+    for (const SaidaJanela saida : {SaidaJanela::Botao, SaidaJanela::Esc, SaidaJanela::Fechar}) {
+        SCOPED_TRACE(NomeSaida(saida));
+        QWidget venda;
+        venda.setObjectName(QStringLiteral("EstoqueSaida"));
+        venda.showMaximized();
+        apresentador_.limpa();
+        // "deseja sair da nota fiscal eletrônica ?"
+        if (saida != SaidaJanela::Fechar) apresentador_.responde(QStringLiteral("SIM"));
+        const DevolucaoVista v = ConfereDevolucao(
+            &venda, [&] { invoca(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("VE-000090")); },
+            ehNota, saida, QStringLiteral("SelecionarSaida"));
+        EXPECT_TRUE(v.boa()) << v.descricao().toStdString() << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_TRUE(venda.windowState() & Qt::WindowMaximized);
+    }
+    // A movement the screen refuses: it never shows, and the sale comes back.
+    QWidget venda;
+    venda.setObjectName(QStringLiteral("EstoqueSaida"));
+    venda.showMaximized();
+    invoca(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("VE-999999"));
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(venda.isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), &venda);
 }
 
 // Each screen draws a note's picture by its own kind of note: an NFC-e kept

@@ -8,6 +8,7 @@
 #include "platform/ui/GradeDados.h"
 #include "support/CapturaTela.h"
 #include "support/ConferenciaNotaTeste.h"
+#include "support/DevolucaoJanela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -236,6 +237,37 @@ TNotaFiscalEletronica* TelaNfe::abrePelaEntradaDaVenda(const QString& cfop) {
                          cfop, QStringLiteral("CONSUMIDOR"), QStringLiteral("ESTOQUE"), QStringLiteral("descricao")};
     ChamaEntrada(formulario, QStringLiteral("TNotaFiscalEletronica"), pedido);
     return tela;
+}
+
+// The sales screen hands itself over to the NF-e screen as to the NFC-e
+// one (the same screen): minimised while the invoice is up, back -- not
+// minimised, in front, with the keyboard -- once it has left the screen by
+// every road, and not while it was still up, as its close handler did.
+TEST_F(TelaNfe, TheSalesScreenComesBackOnceTheInvoiceIsGoneByEveryRoad) {
+    cadastrosCompletos();
+    sql(QStringLiteral("update venda set natureza='6102'"));
+    RegistraTelasFiscal();
+    respostas_.roteiro << qMakePair(QStringLiteral("deseja sair da nota fiscal"), QStringLiteral("SIM"));
+    const auto ehNota = [](QWidget* w) { return qobject_cast<TNotaFiscalEletronica*>(w) != nullptr; };
+    for (const SaidaJanela saida : {SaidaJanela::Botao, SaidaJanela::Esc, SaidaJanela::Fechar}) {
+        SCOPED_TRACE(NomeSaida(saida));
+        QWidget venda;
+        venda.setObjectName(QStringLiteral("EstoqueSaida"));
+        venda.showMaximized();
+        const DevolucaoVista v = ConfereDevolucao(
+            &venda,
+            [&] {
+                AbreEntrada(QStringLiteral("TNotaFiscalEletronica"), QStringLiteral("MostrarNotaFiscal"),
+                            {QStringLiteral("EstoqueSaida"), QString(), QStringLiteral("LOJA"), tela_.numeroDocumento,
+                             QStringLiteral("6102"), QStringLiteral("CONSUMIDOR"), QStringLiteral("ESTOQUE"),
+                             QStringLiteral("descricao")},
+                            true);
+            },
+            ehNota, saida, QStringLiteral("SelecionarSaida"));
+        EXPECT_TRUE(v.boa()) << v.descricao().toStdString()
+                             << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+        EXPECT_TRUE(venda.windowState() & Qt::WindowMaximized);
+    }
 }
 
 TEST_F(TelaNfe, EntradaDaVendaCarregaEEmiteNaAutoridade) {

@@ -1,6 +1,7 @@
 // The deliveries screen, the transfer dialog and the joining form, offscreen.
 #include "../AmbienteMovimento.h"
 #include "support/CapturaTela.h"
+#include "support/DevolucaoJanela.h"
 #include "support/ImprimeQString.h"
 
 #include "formularios/RegistroFormularios.h"
@@ -8,8 +9,10 @@
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovTransferencia.h"
 #include "platform/db/Consulta.h"
+#include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/GradeDados.h"
+#include "schema/Declaracao.h"
 #include "schema/EsquemaSetores.h"
 #include "schema/EsquemaTemporarias.h"
 
@@ -199,6 +202,35 @@ TEST_F(EntregaTelaTeste, ACombosDropDownOpeningLeavesItsFieldAsEntered) {
     }
     delete t;
     delete u;
+}
+
+// The screen hands itself over to the assembly note's viewer, which is shown
+// without waiting for it: the screen is minimised while the viewer is up and
+// comes back maximised, in front and with the keyboard, once it has left the
+// screen by any road.  It came back at once, under the viewer just opened.
+TEST_F(EntregaTelaTeste, TheScreenComesBackOnceTheAssemblyNoteIsGoneByEveryRoad) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\detalhe")));
+    QPointer<TEstoqueEntrega> e = new TEstoqueEntrega;
+    e->setAttribute(Qt::WA_DeleteOnClose, false);
+    e->Prepara(QStringLiteral("LOJA"), QStringLiteral("VN-00000012/24"));
+    ASSERT_TRUE(e->EtEntrega().localiza(QStringLiteral("datamontagem"), QStringLiteral("12/02/2024")));
+    const auto ehNota = [](QWidget* w) { return qobject_cast<TPreImprime*>(w) != nullptr; };
+    for (const SaidaJanela saida : {SaidaJanela::Botao, SaidaJanela::Esc, SaidaJanela::Fechar}) {
+        SCOPED_TRACE(NomeSaida(saida));
+        e->showMaximized();
+        QApplication::processEvents();
+        // "Imprimir", then "Siga" on the assembly form the panel offers first.
+        const DevolucaoVista v = ConfereDevolucao(
+            e,
+            [&] {
+                e->BtImprimir->click();
+                e->BtSigaImprimir->click();
+            },
+            ehNota, saida, QStringLiteral("BtSair"));
+        EXPECT_TRUE(v.boa()) << v.descricao().toStdString() << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_TRUE(e->windowState() & Qt::WindowMaximized);
+    }
+    delete e;
 }
 
 }  // namespace

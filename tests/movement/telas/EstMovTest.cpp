@@ -5,6 +5,7 @@
 #include "../AmbienteMovimento.h"
 #include "support/ApresentadorModal.h"
 #include "support/CapturaTela.h"
+#include "support/DevolucaoJanela.h"
 #include "support/ImprimeQString.h"
 #include "support/Pessoa.h"
 #include "schema/CarregaConfiguracao.h"
@@ -280,6 +281,35 @@ TEST_F(EstMovTeste, HandOversGoThroughTheRegistry) {
     apresentador_.limpa();
     tela->SigaImprimirClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", escolha o tipo de impressão !!!"))) << "no model chosen yet";
+}
+
+// The screen hands itself over to the organizer ("Ocorrências") and to the
+// finance entries ("Editar" of the receivables), both shown without waiting
+// for them: it is minimised while they are up and comes back, in front and
+// with the keyboard, once they have left the screen by any road.  The
+// organizer's left the sale minimised for good; the entries' brought it
+// back at once, over the window just opened.
+TEST_F(EstMovTeste, TheScreenComesBackOnceTheWindowItHandedOverToIsGoneByEveryRoad) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 90);
+    sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, valorprevisto) values"
+                       " ('LOJA', 'VN-00000001/24-F01', 2, 'JOSE', 90)"));
+    sql(QStringLiteral("create table atendcli (recno int not null auto_increment primary key, objeto varchar(60))"));
+    sql(QStringLiteral("create table hstconta (recno int not null auto_increment primary key, tipo char(1))"));
+    abre();
+    tela->dados().Debitos();
+    for (const char* classe : {"TParlexOrganizerGestaoAtividade", "TCprContas"})
+        RegistraFormulario(QString::fromLatin1(classe), [] { return new JanelaEntregue; });
+    const auto ehEntregue = [](QWidget* w) { return dynamic_cast<JanelaEntregue*>(w) != nullptr; };
+    for (const char* botao : {"BtParlex", "BtRecPagEditar"})
+        for (const SaidaJanela saida : {SaidaJanela::Botao, SaidaJanela::Esc, SaidaJanela::Fechar}) {
+            SCOPED_TRACE(std::string(botao) + ", " + NomeSaida(saida));
+            tela->showMaximized();
+            QApplication::processEvents();
+            const DevolucaoVista v =
+                ConfereDevolucao(tela, [&] { bt(botao)->click(); }, ehEntregue, saida, QStringLiteral("BtSaida"));
+            EXPECT_TRUE(v.boa()) << v.descricao().toStdString() << apresentador_.textos().join(u'|').toStdString();
+            EXPECT_TRUE(tela->windowState() & Qt::WindowMaximized);
+        }
 }
 
 // Every hand-over of the screen, as the receiving module's entry sees it.

@@ -14,6 +14,8 @@
 #include "platform/report/Paginas.h"
 #include "platform/report/PreImprime.h"
 #include "core/Sql.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaTemporarias.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/NotaSimplesA4.h"
@@ -354,6 +356,50 @@ TEST_F(ImpressaoTela, TheRelatedUnitNoteShowsGrossDiscountNetAndEveryReceivableO
                                "ARROZ TIPO 1"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << " in\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("REMOVIDO")));
+}
+
+// A note that cannot be made (its lines refused by the workstation's
+// scratch table) opens nothing: the screen, out of the way while the note
+// was being made, comes back at once, maximised, in front and with the
+// keyboard.  It stayed minimised, out of reach without a taskbar.
+TEST_F(ImpressaoTela, ANoteThatCannotBeMadeBringsTheScreenBack) {
+    BancoTemporario rascunho(QStringLiteral("zr"));
+    ApontaServidorTeste(proceda().Tmp, rascunho.nome());
+    ASSERT_TRUE(ExecutaDaLista(DeclaracoesTemporarias(), "tmp\\vendadet"));
+    ASSERT_TRUE(ExecutaSqlTmpLocal(QStringLiteral("alter table vendadet add constraint recusa check (codigo is null)")));
+    sql(QStringLiteral("insert into venda (empresa, numero, tipo, cliente, total, data) values ('LOJA', 'CP-00000001/24', '2', 'JOSE', 50,"
+                       " '2024-03-10')"));
+    sql(QStringLiteral("insert into vendadet (empresa, numero, codigo, descricao, detalhada, qtde, precovenda, total, tipo) values"
+                       " ('LOJA', 'CP-00000001/24', '0009', 'CIMENTO', 'CIMENTO', 1, 50, 50, '2')"));
+    abre();
+    const struct {
+        const char* tipo;
+        const char* numero;
+        const char* modelo;
+    } casos[] = {{"Venda", "VN-00000001/24", "Nota Simples A5 Letter"}, {"Compra", "CP-00000001/24", "Nota Simples A4 com Foto"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        tela->CbTipo->setCurrentText(QString::fromUtf8(c.tipo));
+        tela->PreviewGeralClick();
+        ASSERT_TRUE(tela->dados().Venda.localiza(QStringLiteral("numero"), QString::fromUtf8(c.numero)));
+        escolhe(QString::fromUtf8(c.modelo));
+        tela->ModoImpressao = QStringLiteral("V");
+        tela->showMaximized();
+        tela->activateWindow();
+        QApplication::processEvents();
+        apresentador_.limpa();
+        try {
+            tela->SigaImprimirClick();
+        } catch (const AbortoSilencioso&) {
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", a nota não pôde ser montada: ")))
+            << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_FALSE(tela->isMinimized());
+        EXPECT_TRUE(tela->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(QApplication::activeWindow(), tela);
+    }
+    proceda().Tmp.desconecta();
 }
 
 // A sale without receivables asks before its A5 note; a purchase prints at

@@ -117,6 +117,34 @@ TEST_F(RegrasJanelasTeste, AParentlessWindowOpensAboveItsOwner) {
     EXPECT_NE(donoDaPergunta, nullptr);
 }
 
+// A window minimised while it hands over to the window it opens owns none:
+// a window manager keeps the windows above a minimised one out of sight with
+// it, and the modal window opened would hold the keyboard where nobody sees
+// it.  The main window owns it instead.
+TEST_F(RegrasJanelasTeste, AMinimisedWindowOwnsNoWindow) {
+    QWidget principal;
+    principal.resize(400, 300);
+    DefineJanelaPrincipal(&principal);
+    principal.show();
+    QWidget tela;
+    tela.resize(200, 100);
+    tela.show();
+    tela.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &tela);
+    tela.setWindowState(tela.windowState() | Qt::WindowMinimized);
+    QWindow* dono = nullptr;
+    Depois(20, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            dono = m->windowHandle()->transientParent();
+            m->close();
+        }
+    });
+    QDialog entregue;
+    entregue.exec();
+    EXPECT_EQ(dono, principal.windowHandle());
+}
+
 // Two messages in a row from the window the person works in.  Between them
 // no window is active (the window system gives the activation back only
 // later): the second message still belongs to that window, not to the main

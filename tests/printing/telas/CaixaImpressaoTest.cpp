@@ -19,11 +19,13 @@
 #include "printing/RecibosTermicos.h"
 #include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/NotasVenda.h"
+#include "platform/report/PreImprime.h"
 #include "schema/CarregaConfigLocal.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaClientes.h"
 #include "schema/EsquemaFinanceiro.h"
 #include "schema/EsquemaMovimento.h"
+#include "support/DevolucaoJanela.h"
 #include "support/SqlTeste.h"
 
 #include <QApplication>
@@ -646,6 +648,33 @@ TEST_F(CaixaTeste, TheA4CashNoteShowsTheLegalNameByTheWorkstationsOption) {
         notaVenda(*c);
         EXPECT_EQ(razao, k.mostra);
         EXPECT_EQ(nome, k.mostra);
+    }
+}
+
+// The screen that printed an A4 note hands itself over to the note's
+// preview, which is shown without waiting for it: the screen is minimised
+// while the preview is up and comes back maximised, in front and with the
+// keyboard, once it has left the screen by any road.  It came back at once,
+// under the preview just opened.
+TEST_F(CaixaTeste, TheCallingScreenComesBackOnceTheA4PreviewIsGoneByEveryRoad) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesProdutos(), "estoque")));
+    ConfigLocal.CaixaPapel = QStringLiteral("A4");
+    const auto ehPrevia = [](QWidget* w) { return qobject_cast<TPreImprime*>(w) != nullptr; };
+    for (const SaidaJanela saida : {SaidaJanela::Botao, SaidaJanela::Esc, SaidaJanela::Fechar}) {
+        SCOPED_TRACE(NomeSaida(saida));
+        QWidget venda;
+        venda.showMaximized();
+        auto c = caixa();
+        const DevolucaoVista v = ConfereDevolucao(
+            &venda,
+            [&] {
+                c->NotaVenda(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("LOJA"),
+                             QStringLiteral("VN-00000001/24"), QStringLiteral("V"), &venda, 0, QString(),
+                             QStringLiteral("recpag"), QStringLiteral("Venda"));
+            },
+            ehPrevia, saida, QStringLiteral("BtSair"));
+        EXPECT_TRUE(v.boa()) << v.descricao().toStdString();
+        EXPECT_TRUE(venda.windowState() & Qt::WindowMaximized);
     }
 }
 

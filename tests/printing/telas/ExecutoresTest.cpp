@@ -163,6 +163,31 @@ TEST_F(Executores, TheKeyRepositionsTheDataSetWhenTheViewerCloses) {
     }
 }
 
+// The viewer is not modal: the window that printed may close, and its data
+// set go, while the viewer stays open.  Closing the viewer afterwards must
+// not reposition a data set that no longer exists.
+TEST_F(Executores, TheViewerClosedAfterTheDataSetWentLeavesItAlone) {
+    if (!preparado())
+        return;
+    Listagem* l = listagem(100);
+    roda(l, QStringLiteral("V"), 1, true, QStringLiteral("57"));
+    QPointer<TPreImprime> v = VisualizadorAtual();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(l->relatorio.consulta(), &ultimaConsulta());
+    consultas_.pop_back();  // the printing window is closed
+    EXPECT_EQ(l->relatorio.consulta(), nullptr) << "the report keeps the address of a destroyed data set";
+    v->reject();
+
+    // A report given another data set no longer hears of the first one.
+    Relatorio r;
+    auto primeira = std::make_unique<Consulta>(&rede());
+    Consulta segunda(&rede());
+    r.setConsulta(primeira.get());
+    r.setConsulta(&segunda);
+    primeira.reset();
+    EXPECT_EQ(r.consulta(), &segunda);
+}
+
 TEST_F(Executores, CustomPaperTakesThePrintersPaperAndA4StaysA4) {
     if (!preparado())
         return;

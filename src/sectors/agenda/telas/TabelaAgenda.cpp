@@ -18,6 +18,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/BotaoTexto.h"
+#include "platform/ui/EntregaJanela.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "printing/telas/ColunasListagem.h"
@@ -962,14 +963,18 @@ void TTabelaAgenda::PacienteClick(bool potencial) {
         if (QWidget* aberto = InstanciaFormulario(QStringLiteral("TClientePotencial"))) aberto->close();
     }
     if (FormProceda) FormProceda->VidaCliente.clear();
-    showMinimized();
-    if (potencial)
-        AbreEntrada(QStringLiteral("TClientePotencial"), PedidoEntrada{QStringLiteral("EditarCliente"), {QStringLiteral("Modal"), QString()}, true});
-    else
-        AbreEntrada(QStringLiteral("TVidaCliente"),
-                    PedidoEntrada{QStringLiteral("VidaMostrar"), {QString(), Empresa(), QString(), QString(), QStringLiteral("C"), QStringLiteral("agenda")},
-                                  true});
-    showMaximized();
+    {
+        // Minimised while the register is up, maximised again once it has
+        // left the screen: the prospects' one holds the keyboard without
+        // holding up this call.
+        EntregaJanela entrega(this, Qt::WindowMaximized);
+        if (potencial)
+            AbreEntrada(QStringLiteral("TClientePotencial"), PedidoEntrada{QStringLiteral("EditarCliente"), {QStringLiteral("Modal"), QString()}, true});
+        else
+            AbreEntrada(QStringLiteral("TVidaCliente"),
+                        PedidoEntrada{QStringLiteral("VidaMostrar"), {QString(), Empresa(), QString(), QString(), QStringLiteral("C"), QStringLiteral("agenda")},
+                                      true});
+    }
     if (!FormProceda) return;
     // A name chosen there comes back for the booking being typed.
     const QString nome = FormProceda->VidaCliente.trimmed();

@@ -3,6 +3,7 @@
 // relabelled entry of the customer menus.
 
 #include "support/CapturaTela.h"
+#include "support/DevolucaoJanela.h"
 #include "support/ImprimeQString.h"
 #include "support/SqlTeste.h"
 
@@ -139,6 +140,31 @@ TEST_F(TelaAgenda, TheWeekOfTheProfessionalOrOfEveryone) {
     EXPECT_TRUE(f->Grade[5]->isVisible());
     EXPECT_EQ(f->BtSabado->toolTip(), QStringLiteral("Desativar Sábado"));
     SalvaCaptura(f, QStringLiteral("agenda-consulta"));
+}
+
+// The agenda hands itself over to the prospects' register ("Cliente
+// Potencial"), which holds the keyboard without holding up the call: the
+// agenda is minimised while the register is up and comes back maximised,
+// in front and with the keyboard, once it has left the screen by any road.
+// It came back at once, under the register just opened.
+TEST_F(TelaAgenda, TheAgendaComesBackOnceTheProspectsRegisterIsGoneByEveryRoad) {
+    ASSERT_NE(abre(), nullptr);
+    RegistraFormulario(QStringLiteral("TClientePotencial"), [] { return new JanelaEntregue; });
+    // As the register shows itself asked for "Modal": over every window, without waiting.
+    RegistraEntrada(QStringLiteral("TClientePotencial"), QStringLiteral("EditarCliente"), [](QWidget* f, const PedidoEntrada&) {
+        f->setWindowModality(Qt::ApplicationModal);
+        f->show();
+    });
+    const auto ehRegistro = [](QWidget* w) { return dynamic_cast<JanelaEntregue*>(w) != nullptr; };
+    for (const SaidaJanela saida : {SaidaJanela::Botao, SaidaJanela::Esc, SaidaJanela::Fechar}) {
+        SCOPED_TRACE(NomeSaida(saida));
+        janela->showMaximized();
+        QApplication::processEvents();
+        const DevolucaoVista v = ConfereDevolucao(janela, [&] { janela->BtClientePotencial->click(); }, ehRegistro,
+                                                  saida, QStringLiteral("BtSaida"));
+        EXPECT_TRUE(v.boa()) << v.descricao().toStdString();
+        EXPECT_TRUE(janela->windowState() & Qt::WindowMaximized);
+    }
 }
 
 TEST_F(TelaAgenda, BookingThroughThePanelSpreadsTheReasonAndRefusedStepsResetTheirBox) {
