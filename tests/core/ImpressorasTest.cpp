@@ -216,8 +216,9 @@ TEST_F(Impressoras, EscolheImpressora_SigaStoresTheChoiceEscKeepsItAsItWas) {
     EXPECT_EQ(ImpressoraPadraoPrograma(), ImpressoraPdfInterna);
 }
 
-Relatorio RelatorioVendas(int linhas) {
-    Relatorio r(QStringLiteral("Vendas do Dia"));
+// The report watches its dataset by its own address, so it is made where it
+// is used and only filled here.
+void PreencheRelatorioVendas(Relatorio& r, int linhas) {
     r.adicionaTitulo(QStringLiteral("RELATÓRIO DE VENDAS"));
     r.adicionaLinha(QStringLiteral("Empresa: Padaria São João"));
     QVector<QStringList> dados;
@@ -228,7 +229,6 @@ Relatorio RelatorioVendas(int linhas) {
                       {QStringLiteral("Total"), 30, Relatorio::Alinhamento::Direita}},
                      dados);
     r.setRodape(QStringLiteral("Zelvar ERP"));
-    return r;
 }
 
 TEST_F(Impressoras, ImprimirQuickReport_PrintsOnThePdfPrinterWithPagesAndRepeatedHeader) {
@@ -240,7 +240,8 @@ TEST_F(Impressoras, ImprimirQuickReport_PrintsOnThePdfPrinterWithPagesAndRepeate
     } casos[] = {{3, 1}, {120, 3}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.linhas);
-        Relatorio r = RelatorioVendas(c.linhas);
+        Relatorio r(QStringLiteral("Vendas do Dia"));
+        PreencheRelatorioVendas(r, c.linhas);
         ASSERT_TRUE(ImprimirQuickReport(nullptr, r, QStringLiteral("P")));
         const QString pdf = UltimoPdfImpresso();
         ASSERT_TRUE(pdf.startsWith(JuntaCaminho(pasta_.path(), QStringLiteral("pdf")))) << pdf.toStdString();
@@ -257,7 +258,8 @@ TEST_F(Impressoras, ImprimirQuickReport_PrintsOnThePdfPrinterWithPagesAndRepeate
 }
 
 TEST_F(Impressoras, ImprimirQuickReport_NoteModesCentreThePageOnTheFooterBand) {
-    Relatorio r = RelatorioVendas(1);
+    Relatorio r(QStringLiteral("Vendas do Dia"));
+    PreencheRelatorioVendas(r, 1);
     r.setLarguraFaixa(150);
     falsas_.lista.clear();
     falsas_.sistema.clear();
@@ -272,7 +274,8 @@ TEST_F(Impressoras, ImprimirQuickReport_PreviewShowsPagesAndBringsTheSalesScreen
     QWidget vendas;
     vendas.showMinimized();
     DefineFormVendaPreview(&vendas);
-    Relatorio r = RelatorioVendas(80);
+    Relatorio r(QStringLiteral("Vendas do Dia"));
+    PreencheRelatorioVendas(r, 80);
     int paginas = -1;
     NaJanelaModal([&paginas](QWidget* janela) {
         auto* previa = qobject_cast<TPreImprime*>(janela);
