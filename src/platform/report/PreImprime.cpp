@@ -117,7 +117,10 @@ TPreImprime::TPreImprime(QWidget* pai, Perfil perfil)
     if (perfil_ == Perfil::Quick && !quickAberto)
         quickAberto = this;
     qApp->installEventFilter(this);
-    mostraZoom();
+    // Unscaled, the preview control draws one printer dot per screen pixel
+    // (a page twelve times its size, its shadow filling the view), whatever
+    // the zoom box says: the pages open at the profile's zoom.
+    aplicaZoom(zoom_);
     resize(1000, 720);
 }
 
@@ -380,6 +383,13 @@ bool PreVisualizarQuick(Relatorio& relatorio) {
 void TPreImprime::mostraPaginas(std::shared_ptr<const PaginasPreparadas> paginas) {
     paginasPreparadas_ = std::move(paginas);
     previa_->updatePreview();
+    // New pages open at the first one's top left corner, wherever the view
+    // was scrolled to before.  A hidden view is centred again when it shows,
+    // on the size it had hidden: the corner waits for the window to show.
+    if (isVisible())
+        rola(-1000000, -1000000);
+    else
+        noCanto_ = true;
     atualizaRotulo();
 }
 
@@ -762,6 +772,14 @@ void TPreImprime::keyPressEvent(QKeyEvent* evento) {
     default: break;
     }
     QDialog::keyPressEvent(evento);
+}
+
+void TPreImprime::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    if (noCanto_) {
+        noCanto_ = false;
+        rola(-1000000, -1000000);
+    }
 }
 
 void TPreImprime::done(int resultado) {

@@ -155,6 +155,7 @@ public:
 
 protected:
     void done(int resultado) override;
+    void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
@@ -183,6 +184,9 @@ private:
     QString formatoGravacao_;
     int paginasDesenhadas_ = 0;
     bool fechado_ = false;
+    // Pages arrived while hidden: the view goes to their top left corner
+    // when the window shows.
+    bool noCanto_ = false;
 };
 
 // The quick preview window open now (one at a time: the first quick window

@@ -3,12 +3,19 @@
 
 #include "fiscal/telas/DanfeNfe.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/report/PreImprime.h"
+#include "support/CapturaTela.h"
 #include "support/DocumentoNfeTeste.h"
+#include "support/VistaPrevia.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -69,4 +76,48 @@ TEST(DanfeNfe, SecurityFormContingencyCarriesItsExpression) {
                   c.legenda)
             << texto.toStdString();
     }
+}
+
+// The DANFE of a note issued in FS-DA contingency previewed from the NF-e
+// screen: the preview opens on the page's top at the zoom its box shows
+// (the note's header in sight, not a blank corner of a page drawn twelve
+// times its size), and "-" takes 30 points off it.
+TEST(DanfeNfe, PreviewOpensOnThePagesTopAtTheZoomItShows) {
+    DadosDanfeNfe d = DadosA4(false);
+    d.documento.ide.tpEmis = 5;
+    d.chave = nfe::ChaveDocumento(d.documento);
+    d.nProt.clear();
+    struct Visto {
+        bool aberta = false;
+        QString caixa, caixaMenos;
+        double zoom = 0, zoomMenos = 0;
+        bool canto = false;
+        double papelVisto = 0;
+    } visto;
+    QTimer::singleShot(0, [&visto] {
+        auto* janela = qobject_cast<TPreImprime*>(QApplication::activeModalWidget());
+        ASSERT_NE(janela, nullptr);
+        QCoreApplication::processEvents();
+        visto.aberta = true;
+        visto.caixa = janela->spZoom->text();
+        visto.zoom = ZoomDesenhado(*janela);
+        const QRectF papel = PapelPrimeiraPagina(*janela);
+        const QRectF area = AreaVistaPrevia(*janela);
+        visto.canto = area.contains(papel.topLeft()) && area.left() < papel.left() && area.top() < papel.top();
+        visto.papelVisto = area.intersected(papel).height() / area.height();
+        SalvaCaptura(janela, QStringLiteral("danfe-previa-aberta"));
+        janela->findChild<QPushButton*>(QStringLiteral("BtZoomMenus"))->click();
+        visto.caixaMenos = janela->spZoom->text();
+        visto.zoomMenos = ZoomDesenhado(*janela);
+        SalvaCaptura(janela, QStringLiteral("danfe-previa-menos"));
+        janela->reject();
+    });
+    VisualizaDanfeNfe(d, nullptr);
+    ASSERT_TRUE(visto.aberta);
+    EXPECT_EQ(visto.caixa, QStringLiteral("100 %"));
+    EXPECT_NEAR(visto.zoom, 100, 1);
+    EXPECT_TRUE(visto.canto) << "the page's top left corner in sight";
+    EXPECT_GT(visto.papelVisto, 0.8);
+    EXPECT_EQ(visto.caixaMenos, QStringLiteral("70 %"));
+    EXPECT_NEAR(visto.zoomMenos, 70, 1);
 }
