@@ -324,6 +324,10 @@ GuardaEstadoPrograma::~GuardaEstadoPrograma() = default;
 void GuardaEstadoPrograma::OnTestStart(const ::testing::TestInfo&) { instantaneo_ = CapturaEstadoPrograma(); }
 
 void GuardaEstadoPrograma::OnTestEnd(const ::testing::TestInfo&) {
+    // A progress window a test left up (a screen driven without a window
+    // the person worked in, which would have closed it) is state too: the
+    // next test's work would show its steps in it and find it still up.
+    JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     if (!instantaneo_) return;
     RestauraEstadoPrograma(*instantaneo_);
     instantaneo_.reset();
