@@ -1,6 +1,7 @@
 #include "common/telas/PaineisProceda.h"
 
 #include "core/Proceda.h"
+#include "platform/db/Conexao.h"
 #include "platform/ui/Cores.h"
 #include "platform/ui/RegrasJanelas.h"
 
@@ -166,7 +167,14 @@ public:
                 if (foco_ && foco_->window() == anterior_) foco_->setFocus(Qt::ActiveWindowFocusReason);
             }
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The notice is put on the screen by letting the loop run, but not
+        // inside a transaction: a save's own notices (a rename cascade) come
+        // in the middle of its write, and what the loop delivers then (the
+        // window's activation moving the focus, which writes a cell left
+        // open; a queued save) would write again inside it and show its
+        // refusal there.  The notice is painted all the same.
+        if (!FormProceda || FormProceda->ZelvarRede.profundidadeTransacao() == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // A creation message stays on screen long enough to be read.
         if (texto.toLower().contains(QStringLiteral("criando"))) QThread::msleep(1000);
     }
