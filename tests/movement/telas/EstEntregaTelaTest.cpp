@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -259,13 +258,8 @@ TEST_F(EntregaTelaTeste, ARowRefusedOnLeavingItsGridIsToldOnceAndCorrectedThere)
         ASSERT_EQ(QApplication::focusWidget(), e->DbgFabrica);
         QWidget* vazio = e->DbgManutencao->viewport();
         const QPoint ponto(vazio->width() / 2, vazio->height() / 2);
-        Pessoa::Clica(vazio, ponto);
-        if (duplo) {
-            QMouseEvent d(QEvent::MouseButtonDblClick, ponto, vazio->mapToGlobal(ponto), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(vazio, &d);
-            Pessoa::Espera();
-        }
+        if (duplo) Pessoa::ClicaDuasVezes(vazio, ponto);
+        else Pessoa::Clica(vazio, ponto);
         ASSERT_TRUE(e);
         EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("ANA, defina primeiro a montagem !!!")});
         EXPECT_FALSE(modal.semFim());

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -162,11 +161,7 @@ TEST_F(AssociaCod, ACellTypedAndLeftIsSavedOnceItsEditorIsGoneFromTheRebuiltGrid
     Pessoa::Espera();
     QWidget* area = t->Grade->viewport();
     const QPoint cst = t->Grade->visualItemRect(t->Grade->item(0, 3)).center();
-    Pessoa::Clica(area, cst);
-    QMouseEvent duplo(QEvent::MouseButtonDblClick, cst, area->mapToGlobal(cst), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(area, &duplo);
-    Pessoa::Espera();
+    Pessoa::ClicaDuasVezes(area, cst);
     ASSERT_TRUE(AlgumEditorDeCelulaAberto());
     Pessoa::Aperta(Qt::Key_Tab);
     Pessoa::Digita(QStringLiteral("5"));

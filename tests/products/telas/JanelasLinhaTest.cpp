@@ -24,7 +24,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
@@ -196,11 +195,7 @@ TEST_F(JanelasLinha, AQuantityTypedIntoTheGridIsRefusedOnceItsEditorIsGone) {
     QTableWidget* g = t->DbgGradeMovimento;
     QWidget* area = g->viewport();
     const QPoint qtde = g->visualItemRect(g->item(0, 2)).center();
-    Pessoa::Clica(area, qtde);
-    QMouseEvent duplo(QEvent::MouseButtonDblClick, qtde, area->mapToGlobal(qtde), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(area, &duplo);
-    Pessoa::Espera();
+    Pessoa::ClicaDuasVezes(area, qtde);
     ASSERT_TRUE(AlgumEditorDeCelulaAberto());
     Pessoa::Aperta(Qt::Key_A, QStringLiteral("a"), Qt::ControlModifier);
     Pessoa::Digita(QStringLiteral("7"));
