@@ -64,9 +64,10 @@ int DestinoOperacao(const QString& idDest, const QString& ufCliente, const QStri
 //
 // The CFOP's first digit says where the goods go: 1 and 5 inside the state
 // (idDest 1, else 733), 2 and 6 to another state (idDest 2, else 732), 3 and
-// 7 abroad (idDest 3, else 731).  An NFC-e is always internal.  `daLinha`:
-// the CFOP is the item's own (else the movement's); `ufDestinatario` names
-// the destination in the text.
+// 7 abroad (idDest 3, else 731).  An NFC-e is always internal; an idDest the
+// layout does not know is refused too.  `daLinha`: the CFOP is the item's
+// own (else the movement's); `ufDestinatario` names the destination in the
+// text.
 QString RecusaCfopDoDestino(const QString& cfop, int idDest, int modelo, bool daLinha, const QString& item,
                             const QString& ufDestinatario);
 // The CFOP of the same operation for another destination: its first digit

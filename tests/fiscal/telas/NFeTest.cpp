@@ -12,6 +12,7 @@
 #include "support/CapturaTela.h"
 #include "support/ConferenciaNotaTeste.h"
 #include "support/DevolucaoJanela.h"
+#include "support/RespostasNaTela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 using namespace fiscal;
 
@@ -381,39 +381,6 @@ TEST_F(TelaNfe, OperacaoEInscricaoCorrigidasNaTelaChegamANotaAssinada) {
     delete tela;
 }
 
-namespace {
-
-// Each message in the program's own dialog over the screen, a picture of
-// the display taken while it shows, then closed by its OK as a person does.
-class MensagemNaTela final : public ApresentadorMensagem {
-public:
-    MensagemNaTela(ApresentadorPorTexto& registro, QString captura) : registro_(registro), captura_(std::move(captura)) {}
-    QString apresenta(const PedidoMensagem& p) override {
-        const QString resposta = registro_.apresenta(p);
-        QTimer vigia;
-        vigia.setInterval(20);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<TDisplayZelvar*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible()) return;
-            vigia.stop();
-            visiveis_ << d->MemoMensagem->toPlainText();
-            SalvaCaptura(CapturaDaTela(), captura_);
-            if (d->BtSim->isVisible()) (resposta == u"SIM" ? d->BtSim : d->BtNao)->click();
-            else d->BtOk->click();
-        });
-        vigia.start();
-        ApresentadorDialogo dialogo;
-        return dialogo.apresenta(p);
-    }
-    QStringList visiveis_;  // what the dialogs showed
-
-private:
-    ApresentadorPorTexto& registro_;
-    QString captura_;
-};
-
-}  // namespace
-
 // The hand run's note from the screen: the company of Bahia sells to a
 // company of São Paulo with the lines' CFOP 5102.  The create-and-send
 // refuses it before the number, in the program's dialog over the NF-e
@@ -429,12 +396,17 @@ TEST_F(TelaNfe, AnInternalCfopToAnotherStateIsRefusedOverTheScreenBeforeTheNumbe
     tela->resize(1366, 768);
     tela->show();
     QApplication::processEvents();
-    MensagemNaTela naTela(respostas_, QStringLiteral("nfe-recusa-cfop-interestadual"));
+    // The message in the program's dialog, as the person sees it over the screen.
+    QStringList vistas;
+    RespostasNaTela naTela(respostas_, [&](TDisplayZelvar* d) {
+        vistas << d->MemoMensagem->toPlainText();
+        SalvaCaptura(CapturaDaTela(), QStringLiteral("nfe-recusa-cfop-interestadual"));
+    });
     DefineApresentador(&naTela);
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
     DefineApresentador(&respostas_);
-    ASSERT_FALSE(naTela.visiveis_.isEmpty());
-    const QString texto = naTela.visiveis_.last();
+    ASSERT_FALSE(vistas.isEmpty());
+    const QString texto = vistas.last();
     for (const QString& t : {QStringLiteral("[5102], de operação interna"), QStringLiteral("destinatário em SP"),
                              QStringLiteral("733 - CFOP de operação interna e idDest diferente de 1"),
                              QStringLiteral("o CFOP de operação interestadual (6102)")})
