@@ -150,7 +150,7 @@ TEST_F(EsquemaFiscal, ColumnCountsAndPlacesFollowTheCatalogue) {
         {"danfe", "rede", "danfe", 15},
         {"sint60a", "rede", "sint60a", 36},
         {"farmaciapopular", "rede", "farmaciapopular", 29},
-        {"danfecte", "rede", "danfecte", 48},
+        {"danfecte", "rede", "danfecte", 49},  // the catalogue's 48 and the value of the service (valorprestacao)
         {"danfemdfe", "rede", "danfemdfe", 26},
         {"spedF130", "rede", "spedf130", 23},
         {"Sped1200_1210", "rede", "sped1200_1210", 13},
