@@ -211,8 +211,9 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     nota_.ganchos.abreCartaCorrecao = [this] { ImCartaDeCorrecaoClick(); };
     // NF-e: which contingency, when the authority does not answer.
     if (!nfce)
-        nota_.ganchos.escolheContingencia = [this](const QString& pergunta, const QList<int>& formas, QString& motivo) {
-            return EscolheContingenciaNfe(this, pergunta, formas, motivo);
+        nota_.ganchos.escolheContingencia = [this](const QString& pergunta, const QList<int>& formas, int formaPropria,
+                                                   QString& motivo) {
+            return EscolheContingenciaNfe(this, pergunta, formas, formaPropria, motivo);
         };
     nota_.ganchos.abreResponsavelTecnico = [this] { AbreResponsavelTecnico(); };
     nota_.ganchos.devolucaoHabilitada = [this] {
