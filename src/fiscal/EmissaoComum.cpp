@@ -600,10 +600,8 @@ void PreencheCfop(TelaNfce& tela) {
                QStringLiteral("] no movimento: ") + rede.erro().mensagem + QStringLiteral(". Operação abortada!"));
     }
     if (cabecalho) tela.cfop = cfop;
-    if (linhas && tela.modelo == 55)
-        RegistraLog(NomeModelo(tela), QStringLiteral("Gerando nota usando CFOP do moviento nos itens pelo usuário ") +
-                                          UsuarioLogado + QStringLiteral(" para ") + tela.numeroDocumento +
-                                          QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
+    // Logged by the issue once the number is taken: here the note has none yet.
+    if (linhas && tela.modelo == 55) tela.cfopDoMovimentoNosItens = true;
 }
 
 }  // namespace
