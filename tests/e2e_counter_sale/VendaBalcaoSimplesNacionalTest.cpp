@@ -19,6 +19,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -65,10 +66,17 @@ TEST_F(LojaSimplesNacional, ChoosesTheProductsCsosnFromItsListAndTheFirstNfceGoe
             auto* lista = qobject_cast<TF3AjudaSql*>(janela);
             QAbstractItemModel* m = lista->DbgF3->model();
             for (int r = 0; r < m->rowCount(); ++r) listados << m->index(r, 0).data().toString();
+            if (!PastaCapturas().isEmpty()) {
+                // The register's fiscal page with the list over it, as the cashier sees them.
+                QImage imagem = cadastro->grab().toImage();
+                QPainter pintor(&imagem);
+                pintor.drawPixmap(janela->mapToGlobal(QPoint(0, 0)) - cadastro->mapToGlobal(QPoint(0, 0)), janela->grab());
+                pintor.end();
+                SalvaCaptura(imagem, QStringLiteral("produto-fiscal-lista-csosn"));
+            }
             // The cashier types the code, goes down to the row and takes it.
             for (const QChar c : QStringLiteral("0102")) tecla(lista->EditF2, c.unicode(), QString(c));
             QApplication::processEvents();
-            if (!PastaCapturas().isEmpty()) SalvaCaptura(CapturaDaTela(), QStringLiteral("produto-fiscal-lista-csosn"));
             tecla(lista->EditF2, Qt::Key_Down);
             escolhido = m->index(lista->DbgF3->currentIndex().row(), 0).data().toString();
             tecla(lista->DbgF3, Qt::Key_Return);

@@ -297,6 +297,7 @@ TEST_F(CadastroEstoqueTela, SimplesNacionalCompanyChoosesTheProductsCsosnFromIts
     EXPECT_EQ(pesquisas.size(), 1) << "a company of the normal regime is not led there";
     QWidget* rotulo = t->findChild<QWidget*>(QStringLiteral("LbCsosn"));
     ASSERT_TRUE(rotulo);
+    apresentador.responde(QStringLiteral("SIM"));
     QMouseEvent m(QEvent::MouseButtonPress, QPointF(2, 2), rotulo->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
     QApplication::sendEvent(rotulo, &m);
