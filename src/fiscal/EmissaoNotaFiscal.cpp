@@ -45,7 +45,8 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.emitUF = r.edtEmitUF;
     t.emitCEP = r.edtEmitCEP;
     t.emitFone = r.edtEmitFone;
-    t.crt = CrtDaNota(nota.config.crt, ConfigAtiva(QStringLiteral("empresasimplesnacional"), r.EdtEmpresa));
+    t.crt = CrtDaNota(nota.config.crt, nota.config.crt.trimmed().isEmpty() &&
+                                           ConfigAtiva(QStringLiteral("empresasimplesnacional"), r.EdtEmpresa));
     t.clienteCnpj = r.EdtClienteCnpj;
     t.clienteCpf = r.EdtClienteCpf;
     t.clienteRazaoSocial = r.EdtClienteRazaoSocial;
