@@ -261,7 +261,6 @@ struct Emissao55 {
     Dinheiro st202, baseSt202, icms202, baseIcms202;
     bool destaqueSimples = true;
     bool itemSemTributo = false;
-    double primeiraAliquota = 0;
     bool ultimaLinhaImportacaoAlternativa = false;
     bool formula = false;              // the items carry the company's custom ICMS formulas
     Dinheiro freteCabecalho;
@@ -783,7 +782,6 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         e.pis += imp.pis.valor;
         e.cofins += imp.cofins.valor;
         e.ii += imp.vII;
-        if (e.primeiraAliquota == 0 && li.icms > Decimal10()) e.primeiraAliquota = li.icms.paraDouble();
         d.itens.append(it);
         e.recnos << T(l, u"recno");
         e.sittribs << sittrib;
@@ -829,7 +827,7 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         t.vICMS = calcIcms;
     }
     // additional information
-    const QString texto = ObservacaoNota(tela, e.primeiraAliquota);
+    const QString texto = ObservacaoNota(tela, d);
     d.infCpl = texto;
     const QString pais = tela.clientePais.trimmed().toUpper();
     const bool exterior = !pais.isEmpty() && pais != u"BRASIL";

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -107,6 +108,48 @@ TEST_F(EmissaoNfe, LinhaCsosn202TomaIcmsEStDoCalculoDaLinha) {
     EXPECT_TRUE(grupo.contains(QStringLiteral("<pICMSST>18.0000</pICMSST>"))) << "the line's ST rate";
     EXPECT_TRUE(grupo.contains(QStringLiteral("<vICMSST>27.00</vICMSST>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<vST>27.00</vST>"))) << "the note's total is the lines' sum";
+    confereRequisicoes();
+}
+
+// A Simples Nacional note with the standard observation: the credit its
+// sentence states is the one the items carry (2,56 % of 10,00 is 0,26 as the
+// XML rounds it, not the 0,25 of a cut), and a note whose items grant no
+// credit (CSOSN 102, LC 123/2006 art. 23) keeps the sentence without one.
+TEST_F(EmissaoNfe, FraseDoSimplesNacionalDizOCreditoDoXmlESoQuandoHa) {
+    sql(QStringLiteral("update empresa set empresasimplesnacional='T', nfeobservacaopadrao='T'"));
+    const struct {
+        const char* sittrib;
+        const char* credito;  // what the XML and the sentence carry, empty when no credit
+    } casos[] = {{"0101", "0,26"}, {"0102", ""}};
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sittrib);
+        sql(QStringLiteral("delete from danfe"));
+        novaVenda(QStringLiteral("VN-0000003%1/26").arg(++n));
+        sql(QStringLiteral("update vendadet set sittrib='%1', icms=2.56, qtde=1, PrecoVenda=10, total=10 where numero='%2'")
+                .arg(QLatin1String(c.sittrib), tela_.numeroDocumento));
+        sql(QStringLiteral("update venda set total=10 where recno=") + tela_.recno);
+        tela_.crt = QStringLiteral("1");
+        ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+        const QString xml = danfeNfe(QStringLiteral("xmlx"));
+        const QString infCpl = QRegularExpression(QStringLiteral("<infCpl>([^<]*)</infCpl>")).match(xml).captured(1);
+        EXPECT_TRUE(infCpl.startsWith(QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera "
+                                                     "direito a crédito fiscal de IPI.")))
+            << infCpl.toStdString();
+        const QString credito = QString::fromLatin1(c.credito);
+        if (credito.isEmpty()) {
+            EXPECT_FALSE(xml.contains(QStringLiteral("vCredICMSSN")));
+            EXPECT_FALSE(infCpl.contains(QStringLiteral("aproveitamento"))) << infCpl.toStdString();
+        } else {
+            EXPECT_TRUE(xml.contains(QStringLiteral("<vCredICMSSN>") + QString(credito).replace(u',', u'.') +
+                                     QStringLiteral("</vCredICMSSN>")))
+                << xml.toStdString();
+            EXPECT_TRUE(infCpl.contains(QStringLiteral("Permite o aproveitamento de crédito de icms no valor de R$") + credito +
+                                        QStringLiteral(" correspondente a aliquota de 2,56% nos termos do artigo 23 da lei "
+                                                       "complementar nº 123, de 2006")))
+                << infCpl.toStdString();
+        }
+    }
     confereRequisicoes();
 }
 
@@ -413,8 +456,8 @@ TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
 
 // The recipient's country: a registered one with its code, an unknown one as Brazil.
 TEST_F(EmissaoNfe, PaisDoDestinatario) {
-    sql(QStringLiteral("insert into pais (pais, codigo) values ('ARGENTINA','0063')"));
-    for (const auto& [pais, esperado] : {std::pair{QStringLiteral("ARGENTINA"), QStringLiteral("<cPais>63</cPais><xPais>ARGENTINA</xPais>")},
+    // Argentina with the central bank's code the country table ships.
+    for (const auto& [pais, esperado] : {std::pair{QStringLiteral("ARGENTINA"), QStringLiteral("<cPais>639</cPais><xPais>ARGENTINA</xPais>")},
                                          std::pair{QStringLiteral("ATLANTIDA"), QStringLiteral("<cPais>1058</cPais><xPais>BRASIL</xPais>")}}) {
         SCOPED_TRACE(pais.toStdString());
         sql(QStringLiteral("delete from danfe"));
