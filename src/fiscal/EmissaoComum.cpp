@@ -611,10 +611,8 @@ void PreencheCfop(TelaNfce& tela) {
                QStringLiteral("] no movimento: ") + rede.erro().mensagem + QStringLiteral(". Operação abortada!"));
     }
     if (cabecalho) tela.cfop = cfop;
-    if (linhas && tela.modelo == 55)
-        RegistraLog(NomeModelo(tela), QStringLiteral("Gerando nota usando CFOP do moviento nos itens pelo usuário ") +
-                                          UsuarioLogado + QStringLiteral(" para ") + tela.numeroDocumento +
-                                          QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
+    // Logged by the issue once the number is taken: here the note has none yet.
+    if (linhas && tela.modelo == 55) tela.cfopDoMovimentoNosItens = true;
 }
 
 // Whether the NF-e goes to a final consumer of another state who pays no
@@ -981,17 +979,29 @@ std::optional<nfe::Ipi> GrupoIpi(const ImpostoItemNfce& imp, const LinhaImpostoN
 
 // ---- totals, transport, signature, answer -----------------------------------------------------------
 
-QString ObservacaoNota(const TelaNfce& tela, double primeiraAliquota) {
+QString ObservacaoNota(const TelaNfce& tela, const nfe::Documento& d) {
     if (!ConfigAtiva(QStringLiteral("nfeobservacaopadrao"), tela.empresa)) return tela.observacao.join(QStringLiteral("\r\n"));
     const QString obs =
         ValorSql(QStringLiteral("select observacao from ") + Cabecalho(tela) + QStringLiteral(" where recno=") + Aspas(tela.recno));
     const QString frase = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional,");
     if (obs.contains(frase)) return obs;
-    const QString corpo = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera direito a "
-                                         "crédito fiscal de IPI. Permite o aproveitamento de crédito de icms no valor de R$") +
-                          Dinheiro::deDouble(TotalIcms).texto(2) + QStringLiteral(" correspondente a aliquota de ") +
-                          Dinheiro::deDouble(primeiraAliquota).texto(2) +
-                          QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
+    // The credit the note grants is the one its items carry (vCredICMSSN,
+    // each as the XML writes it, at the first item's pCredSN): a note with no
+    // credit (CSOSN 102 and the like, LC 123/2006 art. 23) says none.
+    Dinheiro credito;
+    Decimal10 aliquota;
+    for (const nfe::Item& it : d.itens) {
+        const Dinheiro c = it.icms.vCredICMSSN.arredondado(2);
+        if (c <= Dinheiro()) continue;
+        credito += c;
+        if (aliquota == Decimal10()) aliquota = it.icms.pCredSN;
+    }
+    QString corpo = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera direito a "
+                                   "crédito fiscal de IPI.");
+    if (credito > Dinheiro())
+        corpo += QStringLiteral(" Permite o aproveitamento de crédito de icms no valor de R$") + credito.texto(2) +
+                 QStringLiteral(" correspondente a aliquota de ") + aliquota.texto(2) +
+                 QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
     const QString texto = obs.trimmed().isEmpty() ? corpo : obs + QStringLiteral("\n\r") + corpo;
     // Shown by the executor; the note carries the text either way, and the
     // next emission adds it to the header again.

@@ -349,7 +349,6 @@ struct Emissao55 {
     Dinheiro st202, baseSt202, icms202, baseIcms202;
     bool destaqueSimples = true;
     bool itemSemTributo = false;
-    double primeiraAliquota = 0;
     bool ultimaLinhaImportacaoAlternativa = false;
     bool formula = false;              // the items carry the company's custom ICMS formulas
     Dinheiro freteCabecalho;
@@ -378,12 +377,18 @@ QList<int> ContingenciasOferecidas(const ConexaoNfce& con, const TelaNfce& tela)
     return formas;
 }
 
-int PerguntaContingencia(const QString& pergunta, const QList<int>& formas, QString& motivo) {
-    if (ServicosNfce.escolheContingencia) return ServicosNfce.escolheContingencia(pergunta, formas, motivo);
+// The contingency chosen, `formaPropria` for the note sent in its own mode
+// all the same, or -1 for no note now.
+int PerguntaContingencia(const QString& pergunta, const QList<int>& formas, int formaPropria, QString& motivo) {
+    if (ServicosNfce.escolheContingencia) return ServicosNfce.escolheContingencia(pergunta, formas, formaPropria, motivo);
     for (int f : formas)
         if (Sim(pergunta + QStringLiteral(" Emitir na [") + NomeFormaEmissao(f) + QStringLiteral("]?"),
                 QStringLiteral("Responda-me")))
             return f;
+    if (Sim(UsuarioLogado + QStringLiteral(", deseja enviar esta NF-e assim mesmo na forma [") + NomeFormaEmissao(formaPropria) +
+                QStringLiteral("]? Se a SEFAZ não a receber, ela fica pendente de autorização e é consultada depois."),
+            QStringLiteral("Responda-me")))
+        return formaPropria;
     return -1;
 }
 
@@ -425,8 +430,18 @@ void ConfereServicoDaForma(TelaNfce& tela, ConexaoNfce& con, const RetornoNfe& s
         QString pergunta = UsuarioLogado + QStringLiteral(", a SEFAZ autorizadora da forma de emissão [") + NomeForma(tela) +
                            QStringLiteral("] não respondeu (") + porque.trimmed() +
                            QStringLiteral("), deseja emitir esta NF-e em contingência?");
+        // A status query that failed is told, never the end of the issue by
+        // itself: the note may still go out in its own mode.
+        const int propria = tela.formaEmissao;
         while (!formas.isEmpty()) {
-            const int escolhida = PerguntaContingencia(pergunta, formas, motivo);
+            const int escolhida = PerguntaContingencia(pergunta, formas, propria, motivo);
+            if (escolhida == propria) {
+                RegistraLog(QStringLiteral("NFE"), QStringLiteral("Status da SEFAZ sem resposta (") + porque.trimmed() +
+                                                       QStringLiteral("): movimento ") + tela.numeroDocumento +
+                                                       QStringLiteral(" enviado na forma ") + NomeForma(tela) +
+                                                       QStringLiteral(" por ") + UsuarioLogado);
+                return;
+            }
             if (escolhida < 0 || !formas.contains(escolhida)) throw FimAcao{};
             if (!FormaSvc(escolhida)) {
                 MudaFormaEmissao(tela, con, escolhida, motivo);
@@ -857,7 +872,6 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         e.pis += imp.pis.valor;
         e.cofins += imp.cofins.valor;
         e.ii += imp.vII;
-        if (e.primeiraAliquota == 0 && li.icms > Decimal10()) e.primeiraAliquota = li.icms.paraDouble();
         d.itens.append(it);
         e.recnos << T(l, u"recno");
         e.sittribs << sittrib;
@@ -903,7 +917,7 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         t.vICMS = calcIcms;
     }
     // additional information
-    const QString texto = ObservacaoNota(tela, e.primeiraAliquota);
+    const QString texto = ObservacaoNota(tela, d);
     d.infCpl = texto;
     const QString pais = tela.clientePais.trimmed().toUpper();
     const bool exterior = !pais.isEmpty() && pais != u"BRASIL";
@@ -1350,6 +1364,16 @@ void EnviaFsda(TelaNfce& tela, Emissao55& e) {
     // a pending try of the number is replaced in its own row, never joined by
     // a second one.
     GravaPendente(tela);
+    // The copy is announced once it is on disk; one that could not be
+    // written is told, with where it was meant to go, and the note goes on:
+    // it is signed and its record keeps it.
+    QFile f(JuntaCaminho(pasta, DanfeDaNota(tela) + QStringLiteral(".xml")));
+    const bool copiada = f.open(QIODevice::WriteOnly) && f.write(tela.emitido.xml) == tela.emitido.xml.size() && f.flush();
+    const QString falhaCopia = copiada ? QString() : f.errorString();
+    f.close();
+    if (!copiada)
+        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia FS-DA da nota não gravada: ") + f.fileName() +
+                                                      QStringLiteral(" (") + falhaCopia + u')');
     Mensagem(Nick() + QStringLiteral(", Gerado nota em ") +
                  QStringLiteral("FS-DA - Contingência com uso do Formulário de Segurança para impressão de ") +
                  QStringLiteral("Documento Auxiliar do Documento Fiscal eletrônico – FS-DA – é um modelo operacional ") +
@@ -1359,14 +1383,15 @@ void EnviaFsda(TelaNfce& tela, Emissao55& e) {
                  QStringLiteral("estabelecimento distribuidor do FS-DA que poderá adquirir FS-DA dos fabricantes para ") +
                  QStringLiteral("distribuir para os emissores de NF-e de sua região.") +
                  QStringLiteral("Fique atento para o prazo legal de transmissão que é de sua responsabilidade.") +
-                 QStringLiteral("Gerado uma cópia da nota em xml na seguinte pasta: ") + pasta + u'/',
+                 (copiada ? QStringLiteral("Gerado uma cópia da nota em xml na seguinte pasta: ") + pasta + u'/'
+                          : QStringLiteral("ATENÇÃO: a cópia da nota em xml NÃO foi gravada em ") + f.fileName() +
+                                QStringLiteral(" (") + falhaCopia +
+                                QStringLiteral("); a nota fica no registro de notas (arquivo de danfe), de onde é "
+                                               "transmitida e exportada.")),
              QStringLiteral("Atenção"));
     Imprime(tela, false);
     tela.statusEmissao = QStringLiteral("FSDA");
     if (!GravaRetorno(tela, e, false)) throw FimAcao{};
-    QFile f(JuntaCaminho(pasta, DanfeDaNota(tela) + QStringLiteral(".xml")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(tela.emitido.xml) != tela.emitido.xml.size())
-        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia FS-DA da nota não gravada: ") + f.fileName());
 }
 
 void EnviaScan(TelaNfce& tela, Emissao55& e) {
@@ -1483,6 +1508,10 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
     if (!previa) ConfereAntesDoNumero(tela);
     const bool semNumero = TextoParaInteiro(tela.numeroNF) == 0;
     if (!previa && semNumero && !NumerarNfce(tela)) throw FimAcao{};
+    if (!previa && tela.cfopDoMovimentoNosItens)
+        RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota usando CFOP do moviento nos itens pelo usuário ") +
+                                               UsuarioLogado + QStringLiteral(" para ") + tela.numeroDocumento +
+                                               QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
     nfe::Documento doc;
     try {
         if (tela.formaEmissao != 0) ConfirmaContingencia(tela);

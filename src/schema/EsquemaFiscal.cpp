@@ -3,10 +3,36 @@
 #include "platform/db/Citacao.h"
 #include "schema/Declaracao.h"
 #include "schema/Esquemas.h"
+#include "schema/ExecutoresEsquema.h"
 #include "schema/TextoFiscal.h"
 
 namespace {
 
+// The Simples Nacional's situations (CSOSN), stored as the CSTs are: the
+// goods' origin digit followed by the code, for the origins the CST rows
+// carry.  Without them a Simples Nacional shop could not sell its first item.
+QString InsercaoCsosn() {
+    static const std::pair<const char*, const char*> origens[] = {
+        {"0", "Nacional"}, {"1", "Importação Direta"}, {"2", "Imp. Adq. Interno"}};
+    static const std::pair<const char*, const char*> situacoes[] = {
+        {"101", "Simples Nacional com permissão de crédito"},
+        {"102", "Simples Nacional sem permissão de crédito"},
+        {"103", "Simples Nacional isenção por faixa de receita"},
+        {"201", "Simples Nacional com crédito e Icms por Subst."},
+        {"202", "Simples Nacional sem crédito e Icms por Subst."},
+        {"203", "Simples Nacional isenção e Icms por Substituição"},
+        {"300", "Simples Nacional imune"},
+        {"400", "Simples Nacional não tributada"},
+        {"500", "Simples Nacional Icms cobrado antes por Subst."},
+        {"900", "Simples Nacional outros"}};
+    QStringList linhas;
+    for (const auto& [origem, nomeOrigem] : origens)
+        for (const auto& [csosn, descricao] : situacoes)
+            linhas << QStringLiteral("(%1,%2)").arg(
+                CitaTextoSql(QLatin1String(origem) + QLatin1String(csosn)),
+                CitaTextoSql(QString::fromUtf8(nomeOrigem) + QStringLiteral(" - ") + QString::fromUtf8(descricao)));
+    return QStringLiteral("insert into {t} (Codigo,Descricao) VALUES ") + linhas.join(u',');
+}
 // The interstate sale codes, each beside the internal code it is the twin
 // of: a sale to a customer of another state takes the 6.xxx code, which the
 // authority wants there (a 5.xxx code with such a destination is refused).
@@ -33,6 +59,18 @@ std::vector<DeclaracaoTabela> Monta() {
         v.push_back(std::move(d));
     }
     {
+        auto& tributo = DeclaracaoDaLista(v, "tributo");
+        tributo.sementes << InsercaoCsosn();
+        // A table seeded before the CSOSN rows were gets them once: while it
+        // holds no code of four characters.
+        tributo.depois = [](const QString& tabela) {
+            bool leu = false;
+            const auto csosn = LinhasSql(ConexaoZelvarRede(),
+                                         QStringLiteral("select recno from %1 where char_length(trim(codigo))=4 limit 1").arg(tabela), &leu);
+            if (!leu) return false;
+            if (!csosn.isEmpty()) return true;
+            return ExecutaRedeSemJournal(InsercaoCsosn().replace(QStringLiteral("{t}"), tabela));
+        };
         // A new table has the interstate codes with the internal ones; a
         // table that has rows gets each beside its internal code when it
         // lacks it, the shop's own rows untouched.

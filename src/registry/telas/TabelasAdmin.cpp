@@ -709,6 +709,7 @@ bool TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
     if (!colunaImagem_.isEmpty()) ImFoto->liga(query, colunaImagem_);
     if (tabletPedido_) MostraPaginaTablet();
     if (!tabela.isEmpty()) tabela_->MontaTabela(tabela);
+    else tabela_->MontaConjunto(*query);
     aplicaLayout();
     cabecalho_->defineDestaque(ColunaDestaque, QColor(0, 128, 0), Qt::white);
 

@@ -1583,6 +1583,80 @@ TEST_F(EstMovPessoa, TheServiceOrdersCustomerPickerHandsTheCustomerBackFromItsAc
     v.cancela();
 }
 
+// The customer desk F3 opens on the header's customer cell, worked with the
+// mouse as the people who reported it did: a double click on the customer's
+// row shows the account, and the next double click, or Siga, takes the
+// customer back into the cell, in a sale and in a service order alike.
+TEST_F(EstMovPessoa, ACustomerTakenFromTheDeskByTheMouseReachesTheHeadersCell) {
+    RegistraTelasVida();
+    proceda().ListaDireitos << QStringLiteral("vidaverfinanceiro");
+    const struct {
+        const char16_t* tipo;
+        bool siga;
+    } casos[] = {{u"Venda", false}, {u"Ordem de Serviço", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString::fromUtf16(c.tipo).toStdString());
+        tipo(c.tipo);
+        Espera();
+        Consulta& v = tela->dados().Venda;
+        tela->IncluirClick();
+        Espera();
+        ASSERT_EQ(v.estado(), EstadoConsulta::Insercao);
+        v.campo(u"cliente").defineTexto(QString());
+        tela->DbgVenda->setFocus();
+        ASSERT_TRUE(VaiParaColuna(tela->DbgVenda, QStringLiteral("cliente")));
+        QString escolhido;
+        bool conta = false, aberta = false;
+        int passo = 0, vez = 0;
+        QPointer<TVidaCliente> desk;
+        const auto duplo = [&desk] {
+            QWidget* vp = desk->DbgCliente->viewport();
+            const QPoint p = desk->DbgCliente->visualRect(desk->DbgCliente->model()->index(0, 0)).center();
+            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                   QEvent::MouseButtonRelease}) {
+                QMouseEvent e(t, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                              t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(vp, &e);
+            }
+        };
+        std::function<void()> age;
+        age = [&] {
+            if (!desk) desk = qobject_cast<TVidaCliente*>(QApplication::activeModalWidget());
+            if (!desk || !desk->isVisible()) {
+                if (passo == 0 && ++vez < 200) QTimer::singleShot(10, tela, age);
+                return;
+            }
+            switch (passo++) {
+            case 0:
+                QApplication::setActiveWindow(desk);
+                desk->DbgCliente->setFocus();
+                escolhido = desk->Cliente.textoNaLinha(0, desk->Cliente.indiceCampo(u"fantasia"));
+                duplo();  // the account of the first row
+                break;
+            case 1:
+                conta = desk->DbgDebitos->isVisibleTo(desk->PgDebitos);
+                if (c.siga) desk->ImSiga->click();
+                else duplo();
+                break;
+            default:
+                // Still open: nothing gave the customer back.
+                aberta = true;
+                desk->close();
+                return;
+            }
+            QTimer::singleShot(10, tela, age);
+        };
+        QTimer::singleShot(10, tela, age);
+        Aperta(Qt::Key_F3);
+        Espera();
+        EXPECT_TRUE(conta);
+        EXPECT_FALSE(aberta);
+        ASSERT_FALSE(escolhido.isEmpty());
+        EXPECT_EQ(v.campo(u"cliente").comoTexto(), escolhido);
+        v.cancela();
+    }
+}
+
 // A purchase typed by hand with a model-55 invoice number: the save asks for
 // its access key and puts the focus in the key's own field, shown for the
 // kinds whose save asks for it.  The field tells a wrong check digit as it is

@@ -238,6 +238,76 @@ TEST_F(CadastroEstoqueTela, SaldosDeGradePorCelula) {
     QApplication::processEvents();
 }
 
+// A Simples Nacional company's product is led to its CSOSN: entering the box
+// opens the list of the Simples Nacional situations (origin and three
+// digits) of the company or of none, and the choice is the product's CSOSN;
+// another company's box opens nothing by itself, its label the same list.
+TEST_F(CadastroEstoqueTela, SimplesNacionalCompanyChoosesTheProductsCsosnFromItsList) {
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("empresa")));
+    sql(QStringLiteral("delete from empresa"));
+    sql(QStringLiteral("insert into empresa (descricao,empresasimplesnacional) values ('LOJA','T'),('FILIAL','F')"));
+    sql(QStringLiteral("insert into tributo (empresa,codigo,descricao) values ('FILIAL','0199','DA FILIAL'),"
+                       "('LOJA','0199','DA LOJA')"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("S1"));
+    produto(QStringLiteral("FILIAL"), QStringLiteral("N1"));
+    QList<ArgumentosPesquisaF3> pesquisas;
+    PesquisaF3Gancho = [&](const ArgumentosPesquisaF3& a) {
+        pesquisas << a;
+        if (a.campo.valido()) a.campo.defineTexto(QStringLiteral("0102"));
+        return QStringLiteral("0102");
+    };
+    PesquisaComboGancho = [](const ArgumentosPesquisaCombo&) {};
+    auto* t = abre();
+    t->activateWindow();
+    Consulta& e = t->Arquivos->Estoque;
+    const auto entra = [&](const char* nome) {
+        QWidget* w = t->findChild<QWidget*>(QString::fromLatin1(nome));
+        ASSERT_TRUE(w) << nome;
+        w->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    ASSERT_TRUE(e.localiza(QStringLiteral("codigo"), QStringLiteral("S1")));
+    t->DbgEstoque->setFocus();
+    apresentador.responde(QStringLiteral("SIM"));
+    entra("DbCodTrib");
+    ASSERT_EQ(pesquisas.size(), 1);
+    EXPECT_EQ(pesquisas[0].titulo, QStringLiteral("CSOSN (Simples Nacional) - LOJA"));
+    EXPECT_EQ(pesquisas[0].tabela, QStringLiteral("tributo"));
+    EXPECT_EQ(pesquisas[0].campo.nome().toLower(), QStringLiteral("tributariasimples"));
+    // The rows it offers, as the search reads them with a typed "0" too: the
+    // thirty situations of no company and the company's own, no CST.
+    for (const QString& digitado : {QString(), QStringLiteral("0")}) {
+        const QStringList linhas = rede->consulta(ComandoPesquisa(QStringLiteral("codigo"), QStringLiteral("tributo"),
+                                                          pesquisas[0].filtro, QStringLiteral("codigo"), digitado,
+                                                          QStringLiteral("codigo"), QString()));
+        EXPECT_EQ(linhas.size(), digitado.isEmpty() ? 31 : 11) << digitado.toStdString();
+        EXPECT_TRUE(linhas.contains(QStringLiteral("0102"))) << linhas.join(u',').toStdString();
+        for (const QString& c : linhas) EXPECT_EQ(c.size(), 4) << c.toStdString();
+    }
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from tributo") + pesquisas[0].filtro + QStringLiteral(" and empresa='FILIAL'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(e.campo(u"tributariasimples").comoTexto(), QStringLiteral("0102"));
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), QStringLiteral("CkCobrarIcmsSN"));
+    t->CancelarClick();
+
+    ASSERT_TRUE(e.localiza(QStringLiteral("codigo"), QStringLiteral("N1")));
+    t->DbgEstoque->setFocus();
+    entra("DbCodTrib");
+    EXPECT_EQ(pesquisas.size(), 1) << "a company of the normal regime is not led there";
+    QWidget* rotulo = t->findChild<QWidget*>(QStringLiteral("LbCsosn"));
+    ASSERT_TRUE(rotulo);
+    apresentador.responde(QStringLiteral("SIM"));
+    QMouseEvent m(QEvent::MouseButtonPress, QPointF(2, 2), rotulo->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(rotulo, &m);
+    ASSERT_EQ(pesquisas.size(), 2);
+    EXPECT_EQ(pesquisas[1].titulo, QStringLiteral("CSOSN (Simples Nacional) - FILIAL"));
+    t->CancelarClick();
+    PesquisaF3Gancho = nullptr;
+    PesquisaComboGancho = nullptr;
+}
+
 // Entering a box opens its table's list; the tax situation search, F3 on a
 // page grid, the labels' table editors, Enter along the product grid, the
 // decimal comma and the filter's date check.
