@@ -67,6 +67,94 @@ int DestinoOperacao(const QString& idDest, const QString& ufCliente, const QStri
     return cliente != emitente ? 2 : 1;
 }
 
+namespace {
+QString NomeDestino(int idDest) {
+    switch (idDest) {
+    case 1: return QStringLiteral("operação interna (ID Dest 1)");
+    case 2: return QStringLiteral("operação interestadual (ID Dest 2)");
+    case 3: return QStringLiteral("operação com o exterior (ID Dest 3)");
+    default: return QStringLiteral("ID Dest [%1]").arg(idDest);
+    }
+}
+int DestinoDoCfop(const QString& cfop) {
+    const QChar c = cfop.trimmed().isEmpty() ? QChar() : cfop.trimmed().at(0);
+    if (c == u'1' || c == u'5') return 1;
+    if (c == u'2' || c == u'6') return 2;
+    if (c == u'3' || c == u'7') return 3;
+    return 0;
+}
+}  // namespace
+
+QString CfopDoDestino(const QString& cfop, int idDest) {
+    const QString c = cfop.trimmed();
+    if (c.isEmpty() || idDest < 1 || idDest > 3) return c;
+    const bool saida = c.at(0) >= u'5';
+    return QString::number((saida ? 4 : 0) + idDest) + c.mid(1);
+}
+
+QString RecusaCfopDoDestino(const QString& cfop, int idDest, int modelo, bool daLinha, const QString& item,
+                            const QString& ufDestinatario) {
+    const int doCfop = DestinoDoCfop(cfop);
+    if (idDest < 1 || idDest > 3)
+        return QStringLiteral(", o ID Dest [%1] da nota não existe: informe na aba \"Operação\" da nota 1 (operação interna), "
+                              "2 (interestadual) ou 3 (com o exterior). Operação abortada!")
+            .arg(idDest);
+    if (doCfop == 0 || doCfop == idDest) return QString();
+    static const char* const regras[] = {
+        "", "733 - CFOP de operação interna e idDest diferente de 1",
+        "732 - CFOP de operação interestadual e idDest diferente de 2",
+        "731 - CFOP de operação com o exterior e idDest diferente de 3"};
+    static const char* const tipos[] = {"", "de operação interna (dentro do estado)", "de operação interestadual",
+                                        "de operação com o exterior"};
+    const QString onde = daLinha ? QStringLiteral("no item (coluna CFOP do movimento)")
+                                 : QStringLiteral("na natureza da operação do movimento (ou no item)");
+    const QString uf = ufDestinatario.trimmed().toUpper();
+    QString texto = QStringLiteral(", o item ") + item + QStringLiteral(" está com o CFOP [") + cfop.trimmed() + QStringLiteral("], ") +
+                    QString::fromUtf8(tipos[doCfop]);
+    if (modelo == 65)
+        return texto + QStringLiteral(", e a NFC-e é sempre operação interna: a secretaria rejeitaria a nota (") +
+               QString::fromUtf8(regras[doCfop]) + QStringLiteral("). Informe ") + onde +
+               QStringLiteral(" um CFOP de saída dentro do estado (") + CfopDoDestino(cfop, 1) +
+               QStringLiteral("), ou emita uma NF-e. Operação abortada!");
+    texto += QStringLiteral(", mas a nota é de ") + NomeDestino(idDest) +
+             (uf.isEmpty() ? QString() : QStringLiteral(", destinatário em ") + uf) +
+             QStringLiteral(": a secretaria rejeitaria a nota (") + QString::fromUtf8(regras[doCfop]) +
+             QStringLiteral("). Informe ") + onde + QStringLiteral(" o CFOP ") + QString::fromUtf8(tipos[idDest]) +
+             QStringLiteral(" (") + CfopDoDestino(cfop, idDest) +
+             QStringLiteral(") ou, se é o destino que está errado, corrija a UF no cadastro do destinatário ou o ID Dest na aba "
+                            "\"Operação\" da nota. Operação abortada!");
+    return texto;
+}
+
+QString RecusaDestinoDosEstados(int idDest, int indFinal, const QString& ufEmitente, const QString& ufDestinatario,
+                                bool combustivelNoEmitente) {
+    const QString emitente = ufEmitente.trimmed().toUpper(), destinatario = ufDestinatario.trimmed().toUpper();
+    if (emitente.isEmpty() || destinatario.isEmpty() || destinatario == u"EX") return QString();
+    if (idDest == 2 && emitente == destinatario)
+        return QStringLiteral(", a nota é de operação interestadual (ID Dest 2), mas o destinatário é do mesmo estado do "
+                              "emitente (") + emitente +
+               QStringLiteral("): a secretaria rejeitaria a nota (772 - Operação interestadual e UF de destino igual à UF do "
+                              "emitente). Corrija a UF no cadastro do destinatário, ou informe o ID Dest 1 na aba \"Operação\" "
+                              "da nota com o CFOP interno nos itens. Operação abortada!");
+    if (idDest == 1 && indFinal == 0 && emitente != destinatario && !combustivelNoEmitente)
+        return QStringLiteral(", a nota é de operação interna (ID Dest 1), mas o destinatário é de outro estado (") +
+               destinatario +
+               QStringLiteral(") e não é consumidor final: a secretaria rejeitaria a nota (773 - Operação interna e UF de destino "
+                              "difere da UF do emitente). Informe o ID Dest 2 na aba \"Operação\" da nota com o CFOP "
+                              "interestadual nos itens, ou marque \"Consumidor Final\" quando o comprador leva a mercadoria "
+                              "para seu consumo. Operação abortada!");
+    return QString();
+}
+
+bool GrupoUfDestino(const nfe::Documento& d) {
+    return d.ide.idDest == 2 && d.ide.indFinal == 1 && d.dest && d.dest->indIEDest == 9;
+}
+
+bool CfopSemPartilha(const QString& cfop) {
+    const QString c = SoNumeros(cfop).trimmed();
+    return c == u"6552" || c == u"6922" || c == u"6929";
+}
+
 int PresencaComprador(const QString& texto) {
     if (texto == u"Presencial") return 1;
     if (texto == u"Internet") return 2;
@@ -606,7 +694,9 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     const bool normal = tela.nota == NotaNfce::Normal && !tela.devolucao;
     const bool estimaTributos = (Tipo2(tela) == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
                                 (Tipo2(tela) == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
-    const bool difal = tela.clienteUf.trimmed().toUpper() != tela.emitUF.trimmed().toUpper() && d.ide.indFinal == 1;
+    // The destination's share goes to an interstate final consumer who pays
+    // no ICMS only: on any other note the authority refuses it (695).
+    const bool difal = GrupoUfDestino(d);
     const bool empresaSimples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
     const QString det = Detalhe(tela);
     Consulta impostoFormula(&Rede());
@@ -933,14 +1023,15 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         if (const auto v = Opcional(cab, u"ValorBCIcmsST")) t.vBCST = *v;
         if (const auto v = Opcional(cab, u"ValorIcmsST")) t.vST = *v;
     }
-    if (cab.ativo() && !cab.vazio()) {
-        if (tela.clienteUf.trimmed().toUpper() != tela.emitUF.trimmed().toUpper() && d.ide.indFinal == 1 &&
-            D(cab, u"vfcpufdest") > Dinheiro()) {
-            t.informaUfDestino = true;
-            t.vFCPUFDest = D(cab, u"vfcpufdest");
-            if (D(cab, u"vicmsufdest") > Dinheiro()) t.vICMSUFDest = D(cab, u"vicmsufdest");
-            if (D(cab, u"vicmsufremet") > Dinheiro()) t.vICMSUFRemet = D(cab, u"vicmsufremet");
-        }
+    // The destination's share in the totals is the sum of the items' groups,
+    // as the authority adds them up (a state without a fund still has a
+    // share); the header's sums may be of another recipient's lines.
+    for (const nfe::Item& it : d.itens) {
+        if (!it.icmsUfDestino) continue;
+        t.informaUfDestino = true;
+        t.vFCPUFDest += it.icmsUfDestino->vFCPUFDest;
+        t.vICMSUFDest += it.icmsUfDestino->vICMSUFDest;
+        t.vICMSUFRemet += it.icmsUfDestino->vICMSUFRemet;
     }
     if (totaisDosItens) TotaisIcmsDasFormulas(tela, d);
 }

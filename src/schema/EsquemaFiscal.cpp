@@ -33,6 +33,21 @@ QString InsercaoCsosn() {
                 CitaTextoSql(QString::fromUtf8(nomeOrigem) + QStringLiteral(" - ") + QString::fromUtf8(descricao)));
     return QStringLiteral("insert into {t} (Codigo,Descricao) VALUES ") + linhas.join(u',');
 }
+// The interstate sale codes, each beside the internal code it is the twin
+// of: a sale to a customer of another state takes the 6.xxx code, which the
+// authority wants there (a 5.xxx code with such a destination is refused).
+struct CfopInterestadual {
+    const char* interno;
+    const char* codigo;
+    const char* descricao;
+};
+const CfopInterestadual CfopsInterestaduais[] = {
+    {"5.102", "6.102", "VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS"},
+    {"5.120", "6.120", "VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA NAO INDUSTRIAL"},
+};
+
+// A code compared without its dot: "6102" and "6.102" are one CFOP.
+QString SemPonto(const char* codigo) { return QString::fromLatin1(codigo).remove(u'.'); }
 
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
@@ -56,6 +71,19 @@ std::vector<DeclaracaoTabela> Monta() {
             if (!csosn.isEmpty()) return true;
             return ExecutaRedeSemJournal(InsercaoCsosn().replace(QStringLiteral("{t}"), tabela));
         };
+        // A new table has the interstate codes with the internal ones; a
+        // table that has rows gets each beside its internal code when it
+        // lacks it, the shop's own rows untouched.
+        DeclaracaoTabela& natureza = DeclaracaoDaLista(v, "natureza");
+        for (const CfopInterestadual& c : CfopsInterestaduais) {
+            natureza.sementes << QStringLiteral("insert into {t} (Codigo, Descricao) values (%1, %2)")
+                                     .arg(CitaTextoSql(QString::fromLatin1(c.codigo)), CitaTextoSql(QString::fromUtf8(c.descricao)));
+            natureza.reparos << QStringLiteral("insert into {t} (Codigo, Descricao) select %1, %2 from dual where exists "
+                                               "(select 1 from {t} where replace(codigo,'.','')=%3) and not exists "
+                                               "(select 1 from {t} where replace(codigo,'.','')=%4)")
+                                    .arg(CitaTextoSql(QString::fromLatin1(c.codigo)), CitaTextoSql(QString::fromUtf8(c.descricao)),
+                                         CitaTextoSql(SemPonto(c.interno)), CitaTextoSql(SemPonto(c.codigo)));
+        }
     }
     // Documents of versions that did not record the environment were all
     // issued in production.

@@ -412,9 +412,10 @@ TEST_F(EmissaoNfe, FalhaDepoisDaRespostaDeixaPendente) {
 
 namespace nfe_teste {
 
-// A note with most groups filled: four lines with substitution, IPI, fuel
-// and the destination state's share, an exempt recipient, freight typed on
-// the screen, a carrier, a cheque payment.  The authority's schema accepts it.
+// A note with most groups filled: four lines with substitution, IPI and
+// interstate fuel, an exempt recipient (whose lines' share for the
+// destination state stays off the note), freight typed on the screen, a
+// carrier, a cheque payment.  The authority's schema accepts it.
 TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
     ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(DeclaracoesDasListas({&DeclaracoesFiscal()}), QStringLiteral("pisanp"))));
     sql(QStringLiteral("insert into pisanp (codigo, descricao) values ('210203001','GLP')"));
@@ -427,7 +428,7 @@ TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
     linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
     sql(QStringLiteral("update vendadet set icms=18, natureza='6102' where natureza is null or natureza=''"));
     sql(QStringLiteral("update vendadet set mva=0.4, IcmsSubstituicao=18, vlipi=10, ipi=10, ipicst='50' where sittrib='010'"));
-    sql(QStringLiteral("update vendadet set natureza='5.656' where recno=(select max(recno) from (select recno from vendadet) x)"));
+    sql(QStringLiteral("update vendadet set natureza='6.656' where recno=(select max(recno) from (select recno from vendadet) x)"));
     // The movement's total: the lines, the IPI and the ST they charge.
     sql(QStringLiteral("update venda set total=257.72 where recno=") + tela_.recno);
     sql(QStringLiteral("insert into formapag (descricao, tipopagamento) values ('Cheque pré','')"));
@@ -445,12 +446,15 @@ TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
     confereRequisicoes();
     const QString x = danfeNfe(QStringLiteral("xmlx"));
     for (const char* trecho : {"<indIEDest>2</indIEDest>", "<indPres>9</indPres>", "<indFinal>1</indFinal>",
-                               "<cEAN>7891234567895</cEAN>", "<vFrete>2.50</vFrete>", "<CFOP>5656</CFOP>",
+                               "<cEAN>7891234567895</cEAN>", "<vFrete>2.50</vFrete>", "<CFOP>6656</CFOP>",
                                "<cProdANP>210203001</cProdANP>", "<vBCST>154.00</vBCST>", "<vICMSST>27.72</vICMSST>",
-                               "<ICMSUFDest>", "<vICMSUFDest>6.00</vICMSUFDest>", "<tPag>02</tPag>", "<modFrete>0</modFrete>",
+                               "<tPag>02</tPag>", "<modFrete>0</modFrete>",
                                "<xNome>transportes rapidos</xNome>", "<placa>ABC1234</placa>", "<pesoB>12.500</pesoB>", "<vNF>267.72</vNF>"})
         EXPECT_TRUE(x.contains(QString::fromLatin1(trecho))) << trecho;
     EXPECT_FALSE(x.contains(QStringLiteral("<IE>ISENTA"))) << "an exempt recipient sends no IE";
+    // nor has a share for the destination state: the authority refuses it
+    // on a note to anyone but a final consumer who pays no ICMS (695)
+    EXPECT_FALSE(x.contains(QStringLiteral("<ICMSUFDest>")));
     EXPECT_EQ(x.count(QStringLiteral("<vFrete>2.50</vFrete>")), 4);
 }
 

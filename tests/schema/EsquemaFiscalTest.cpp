@@ -197,7 +197,7 @@ TEST_F(EsquemaFiscal, NewDatabaseGetsTheFirstRowsOnceWithoutCompanyAndASecondRun
         bool empresa;
     } casos[] = {
         {"tributo", 56, true},      {"tribpiscofins", 32, true}, {"ipi", 10, false},        {"tribipi", 14, false},
-        {"natureza", 5, false},     {"generoitem", 19, false},   {"pisservico", 10, false}, {"pisanp", 2, false},
+        {"natureza", 7, false},     {"generoitem", 19, false},   {"pisservico", 10, false}, {"pisanp", 2, false},
         {"pisretencao", 6, false},  {"piscredito", 18, false},   {"motivocancela", 3, false},
     };
     std::map<QString, QStringList> antes;
@@ -223,6 +223,7 @@ TEST_F(EsquemaFiscal, NewDatabaseGetsTheFirstRowsOnceWithoutCompanyAndASecondRun
     for (const auto& [t, linhas] : antes) EXPECT_EQ(Linhas(*rede, t), linhas) << t.toStdString();
 
     // an emptied table is seeded again; one with a row the users kept is not
+    // (but for the interstate twin of the sale code kept, see below)
     rede->executa(QStringLiteral("delete from ipi"));
     rede->executa(QStringLiteral("delete from natureza where codigo<>'5.102'"));
     ExecutaDeclaracaoRegistrada(QStringLiteral("ipi"));
@@ -230,7 +231,36 @@ TEST_F(EsquemaFiscal, NewDatabaseGetsTheFirstRowsOnceWithoutCompanyAndASecondRun
     EXPECT_EQ(Conta(*rede, QStringLiteral("select count(*) from ipi")), 10);
     EXPECT_EQ(rede->consulta(QStringLiteral("select codigoipi from ipi order by recno")).join(u','),
               QStringLiteral("01,02,03,04,05,51,52,53,54,55"));
-    EXPECT_EQ(Conta(*rede, QStringLiteral("select count(*) from natureza")), 1);
+    EXPECT_EQ(rede->consulta(QStringLiteral("select codigo from natureza order by recno")).join(u','),
+              QStringLiteral("5.102,6.102"));
+}
+
+// The interstate sale codes stand beside the internal ones: a new database
+// has them with the first rows; an older one, whose table has rows, gets
+// each beside its internal code when it lacks it, and the shop's own rows
+// (a code typed without its dot, another description) stay as they are.
+TEST_F(EsquemaFiscal, InterstateSaleCodesStandBesideTheInternalOnesInNewAndUpgradedDatabases) {
+    RodaTodas();
+    const QString lista = QStringLiteral("select group_concat(concat(codigo,'=',descricao) order by codigo separator '|') "
+                                         "from natureza where codigo like '5%' or codigo like '6%'");
+    EXPECT_EQ(rede->consulta(lista).value(0),
+              QStringLiteral("5.102=VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS|5.120=VENDA DE MERCADORIA ADQUIRIDA NAO "
+                             "INDUSTRIAL|6.102=VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS|6.120=VENDA "
+                             "INTERESTADUAL DE MERCADORIA ADQUIRIDA NAO INDUSTRIAL"));
+    // their descriptions fit the note's nature of operation (60 characters)
+    EXPECT_EQ(Conta(*rede, QStringLiteral("select count(*) from natureza where codigo like '6%' and char_length(descricao)>60")), 0);
+
+    // an older database: the internal codes only, one twin of the shop's own
+    rede->executa(QStringLiteral("delete from natureza where codigo like '6%'"));
+    rede->executa(QStringLiteral("insert into natureza (codigo, descricao) values ('6120','VENDA A ORDEM OUTRO ESTADO')"));
+    rede->executa(QStringLiteral("update natureza set descricao='VENDA NO BALCAO' where codigo='5.102'"));
+    ExecutaDeclaracaoRegistrada(QStringLiteral("natureza"));
+    EXPECT_EQ(rede->consulta(lista).value(0),
+              QStringLiteral("5.102=VENDA NO BALCAO|5.120=VENDA DE MERCADORIA ADQUIRIDA NAO INDUSTRIAL|"
+                             "6.102=VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS|6120=VENDA A ORDEM OUTRO ESTADO"));
+    // a second run adds nothing
+    ExecutaDeclaracaoRegistrada(QStringLiteral("natureza"));
+    EXPECT_EQ(Conta(*rede, QStringLiteral("select count(*) from natureza where codigo like '6%'")), 2);
 }
 
 // A Simples Nacional shop finds its situations (CSOSN) among the tax codes,

@@ -13,6 +13,7 @@
 #include "platform/ui/DisplayZelvar.h"
 #include "support/CapturaTela.h"
 #include "support/ConferenciaNotaTeste.h"
+#include "support/RespostasNaTela.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,34 +37,6 @@ QRect Moldura(const QWidget* w) {
     const QRect f = w->frameGeometry();
     return f.size() != w->size() ? f : QRect(w->pos(), w->size() + QSize(0, 30));
 }
-
-// Every message in the program's own dialog, answered by its text after the
-// person has had a look at the screen.
-class RespostasNaTela final : public ApresentadorMensagem {
-public:
-    RespostasNaTela(ApresentadorPorTexto& roteiro, std::function<void(TDisplayZelvar*)> olha)
-        : roteiro_(roteiro), olha_(std::move(olha)) {}
-    QString apresenta(const PedidoMensagem& p) override {
-        const QString resposta = roteiro_.apresenta(p);
-        QTimer vigia;
-        vigia.setInterval(20);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<TDisplayZelvar*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible()) return;
-            vigia.stop();
-            olha_(d);
-            if (d->BtSim->isVisible()) (resposta == u"SIM" ? d->BtSim : d->BtNao)->click();
-            else d->BtOk->click();
-        });
-        vigia.start();
-        ApresentadorDialogo dialogo;
-        return dialogo.apresenta(p);
-    }
-
-private:
-    ApresentadorPorTexto& roteiro_;
-    std::function<void(TDisplayZelvar*)> olha_;
-};
 
 class ContingenciaNaTela : public AmbienteNfce {
 protected:
