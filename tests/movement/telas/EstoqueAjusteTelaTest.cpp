@@ -197,11 +197,15 @@ TEST_F(AjusteTelaTeste, WhenTheSuccessMessageShowsTheProductHoldsItsNewBalance) 
         QString apresenta(const PedidoMensagem& p) override {
             textos << p.texto;
             saldos << leSaldo();
-            TDisplayZelvar janela(QApplication::activeWindow());
-            janela.Pergunta(p);
-            janela.show();
+            // On the heap: the window it shows over may be one an earlier
+            // test left to be freed, which takes its children with it while
+            // the events run.
+            QPointer<TDisplayZelvar> janela = new TDisplayZelvar(QApplication::activeWindow());
+            janela->Pergunta(p);
+            janela->show();
             QApplication::processEvents();
             SalvaCaptura(CapturaDaTela(), QStringLiteral("estoque-ajuste-resultado"));
+            delete janela.data();
             return QStringLiteral("OK");
         }
     } naTela;
