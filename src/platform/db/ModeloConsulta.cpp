@@ -152,6 +152,7 @@ void ModeloConsulta::aoMudar(int mudanca, int linha) {
         break;
     case MudancaConsulta::CursorMovido:
     case MudancaConsulta::EstadoMudou:
+    case MudancaConsulta::AtualizaRegistro:
         break;
     }
 }

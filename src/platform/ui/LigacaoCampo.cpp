@@ -4,10 +4,20 @@
 #include "platform/db/ValorRecusado.h"
 #include "platform/sys/Apresentador.h"
 
+#include "platform/ui/GradeDados.h"
+
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QShortcutEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <exception>
@@ -57,12 +67,30 @@ QString RotuloDoControle(QWidget* widget, const Campo& campo) {
     return d.nome;
 }
 
+// Every data-aware control by its widget, to find the one the focus is in.
+QHash<const QWidget*, LigacaoCampo*>& Ligacoes() {
+    static QHash<const QWidget*, LigacaoCampo*> ligacoes;
+    return ligacoes;
+}
+
+// A grid's cell editor is ended by its grid, which closes it before writing.
+bool EditorDeCelula(const QWidget* widget) { return widget->property("campoGrade").isValid(); }
+
 }  // namespace
 
-LigacaoCampo::LigacaoCampo(QWidget* widget, ControleDados* controle) : widget_(widget), controle_(controle) {}
+LigacaoCampo::LigacaoCampo(QWidget* widget, ControleDados* controle) : widget_(widget), controle_(controle) {
+    Ligacoes().insert(widget_, this);
+}
 
 LigacaoCampo::~LigacaoCampo() {
+    Ligacoes().remove(widget_);
     if (consulta_) consulta_->removeObservador(observador_);
+}
+
+LigacaoCampo* LigacaoCampo::doControle(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (LigacaoCampo* l = Ligacoes().value(w)) return l;
+    return nullptr;
 }
 
 void LigacaoCampo::liga(Consulta* consulta, const QString& campo) {
@@ -116,6 +144,10 @@ void LigacaoCampo::aoMudar(MudancaConsulta mudanca) {
         case MudancaConsulta::AntesInserir:
         case MudancaConsulta::AntesRemover:
             return;
+        case MudancaConsulta::AtualizaRegistro:
+            // The post takes what was typed here, or does not happen.
+            if (!EditorDeCelula(widget_) && !confirmaAntesDeGravar()) throw AbortoSilencioso();
+            return;
         case MudancaConsulta::EstadoMudou:
             // The end of an edit (post or cancel) also ends what was typed
             // for it; the start of one leaves the widget as it is.
@@ -127,8 +159,10 @@ void LigacaoCampo::aoMudar(MudancaConsulta mudanca) {
             return;
         case MudancaConsulta::LinhaAlterada:
             // Another field of the same row changed: what the user is typing
-            // here stays.
-            if (pendente_ || iniciando_) {
+            // here stays.  This field given a value by the program (a handler,
+            // a look-up) shows that value: the typing it replaced is not
+            // written over it later.
+            if (iniciando_ || (pendente_ && valorDoCampo() == valorMostrado_)) {
                 atualizaEstado();
                 return;
             }
@@ -144,9 +178,17 @@ void LigacaoCampo::aoMudar(MudancaConsulta mudanca) {
     }
 }
 
+std::optional<QByteArray> LigacaoCampo::valorDoCampo() const {
+    const Campo c = campo();
+    if (!c.valido() || c.isNull()) return std::nullopt;
+    return c.comoBytes();
+}
+
 void LigacaoCampo::mostra() {
     pendente_ = false;
+    recusado_.reset();
     const Campo c = campo();
+    valorMostrado_ = valorDoCampo();
     controle_->mostraCampo(c);
     mostrado_ = controle_->valorControle();
     atualizaEstado();
@@ -173,6 +215,32 @@ bool LigacaoCampo::confirma() {
         return true;
     }
     return grava([this](const Campo& c) { controle_->gravaCampo(c); });
+}
+
+void LigacaoCampo::marcaRecusado() {
+    if (pendente_) recusado_ = controle_->valorControle();
+}
+
+bool LigacaoCampo::recusaJaDita() const {
+    return pendente_ && recusado_ && controle_->valorControle() == *recusado_;
+}
+
+bool LigacaoCampo::confirmaAntesDeGravar() {
+    if (!pendente_ || gravando_) return true;
+    // Typing left in a box that may no longer change its field (made read-only
+    // since) is no value to save.
+    if (!editavel()) {
+        mostra();
+        return true;
+    }
+    if (recusaJaDita()) {
+        // Told already, and still as typed: back to it, without a second message.
+        QWidget* foco = QApplication::focusWidget();
+        if (widget_->isVisible() && !EditorDeCelula(widget_) && !(foco && (foco == widget_ || widget_->isAncestorOf(foco))))
+            widget_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return confirma();
 }
 
 bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
@@ -253,6 +321,9 @@ bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
             pendente_ = true;
         }
     }
+    // A post that comes before the text is changed is stopped by it without
+    // telling it again.
+    if (pendente_) recusado_ = digitado;
     // Still "writing" while the message is open: the focus change it causes
     // must not write the kept text again and refuse it a second time.
     if (!avisado) AvisaRecusa(motivo.isEmpty() ? QStringLiteral("Valor recusado !!!") : motivo);
@@ -262,4 +333,106 @@ bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
     if (pendente_ && !avisado && widget_->isVisible() && !widget_->property("campoGrade").isValid())
         widget_->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+// ---- the roads to a save that leave the focus where it is -------------------------------------
+
+namespace {
+
+// `celulas`: a grid's cell being typed in too (its grid ends it, editor
+// closed before the write); a key typed in a cell is the grid's own.
+bool Confirma(bool celulas) {
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco) return true;
+    for (QWidget* w = foco; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* grade = qobject_cast<GradeDados*>(w))
+            return !celulas || grade->celulaRecusada() || grade->confirmaEdicao();
+    LigacaoCampo* l = LigacaoCampo::doControle(foco);
+    // A text already refused and told lets the command go: a cancel or a
+    // close is never held by it, and a save stops at it by itself.
+    if (!l || !l->pendente() || l->recusaJaDita()) return true;
+    return l->confirmaAntesDeGravar();
+}
+
+}  // namespace
+
+bool ConfirmaDigitacao() { return Confirma(true); }
+
+namespace {
+
+// A key of a screen's command: Alt with a letter or a digit (Alt+S saves),
+// or a function key; not F1 (help) nor F3 and F4 (the look-ups, which read
+// what is typed themselves).
+bool TeclaDeComando(const QKeyEvent* evento) {
+    const int tecla = evento->key();
+    const Qt::KeyboardModifiers mods =
+        evento->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::AltModifier)
+        return (tecla >= Qt::Key_A && tecla <= Qt::Key_Z) || (tecla >= Qt::Key_0 && tecla <= Qt::Key_9);
+    return tecla == Qt::Key_F2 || (tecla >= Qt::Key_F5 && tecla <= Qt::Key_F12);
+}
+
+// Writes what was typed before a command that does not take the focus.  A
+// refused value holds the command back this once (the person is told and the
+// box has the focus); tried again with the text unchanged, it goes on.
+class ConfirmacaoDigitacao : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        switch (evento->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return clique(alvo, static_cast<QMouseEvent*>(evento));
+            case QEvent::Shortcut: {
+                const QKeySequence tecla = static_cast<QShortcutEvent*>(evento)->key();
+                // Leaving and help are no roads to a save.
+                if (tecla == QKeySequence(Qt::Key_Escape) || tecla == QKeySequence(Qt::Key_F1)) return false;
+                return !ConfirmaDigitacao();
+            }
+            case QEvent::KeyPress:
+                // Where the key first arrives, before the box or a screen's
+                // filter on it runs the command.
+                return alvo == QApplication::focusWidget() && TeclaDeComando(static_cast<QKeyEvent*>(evento)) &&
+                       !Confirma(false);
+            case QEvent::Close: {
+                // Closing asks the screen whether to save what is in edit.
+                auto* janela = qobject_cast<QWidget*>(alvo);
+                QWidget* foco = QApplication::focusWidget();
+                if (!janela || !janela->isWindow() || !foco || foco->window() != janela || ConfirmaDigitacao())
+                    return false;
+                evento->ignore();
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    // A button that takes no focus leaves the box as it is: what was typed
+    // goes before the button does anything.  One that takes the focus is
+    // left to the focus change, which writes it.
+    static bool clique(QObject* alvo, const QMouseEvent* evento) {
+        auto* botao = qobject_cast<QAbstractButton*>(alvo);
+        if (!botao || evento->button() != Qt::LeftButton || !botao->isEnabled() ||
+            (botao->focusPolicy() & Qt::ClickFocus))
+            return false;
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco->window() != botao->window()) return false;
+        // The tools of the control being typed in (a rich editor's bold) are
+        // part of the typing.
+        if (LigacaoCampo* l = LigacaoCampo::doControle(foco); l && l->widget()->isAncestorOf(botao)) return false;
+        return !ConfirmaDigitacao();
+    }
+};
+
+}  // namespace
+
+void InstalaConfirmacaoDigitacao() {
+    static QPointer<ConfirmacaoDigitacao> filtro;
+    if (filtro || !qApp) return;
+    filtro = new ConfirmacaoDigitacao(qApp);
+    qApp->installEventFilter(filtro);
 }

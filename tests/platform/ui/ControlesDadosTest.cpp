@@ -279,6 +279,27 @@ TEST_F(ControlesDados, InputTheFieldCannotTakeIsRefusedNamingItsCaption) {
     EXPECT_EQ(noBanco("cpf", 1), QStringLiteral("529.982.247-25"));
 }
 
+// What was typed in a box and not yet left is dropped when the program gives
+// the box's field a value (a handler, a look-up): leaving the box or saving
+// the row never writes the old typing over it.  Typing in another box stays.
+TEST_F(ControlesDados, AValueTheProgramGivesTheFieldReplacesWhatWasTypedInItsBox) {
+    liga();
+    EditDados preco;
+    preco.liga(q.get(), "preco");
+    q->edita();
+    Digita(&nome, "Aveia");
+    Digita(&preco, "3");
+    q->campo(u"nome").defineTexto(QStringLiteral("Trigo"));
+    EXPECT_EQ(nome.text(), QStringLiteral("Trigo"));
+    EXPECT_EQ(preco.text(), QStringLiteral("3")) << "another field changed: the typing stays";
+    SaiDoControle(&nome);
+    Enter(&nome);
+    ASSERT_TRUE(q->grava());
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Trigo"));
+    EXPECT_EQ(noBanco("preco", 1), QStringLiteral("3.0000"));
+    EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join('|').toStdString();
+}
+
 TEST_F(ControlesDados, TypingBackTheStoredValueWritesNothing) {
     int validacoes = 0;
     q->setAoValidar("nome", [&](Campo) { ++validacoes; });
