@@ -9,7 +9,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,14 +44,59 @@ QString SemAtalho(QString texto) {
     return texto.trimmed();
 }
 
+// The text of a label that names no other control, empty otherwise.
+QString TextoDeRotulo(const QLayoutItem* item, const QWidget* controle) {
+    const auto* l = item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+    if (!l || (l->buddy() && l->buddy() != controle)) return QString();
+    return SemAtalho(l->text());
+}
+
+// The layout that holds the widget, at any depth under `layout`.
+QLayout* LayoutQueGuarda(QLayout* layout, const QWidget* widget) {
+    if (!layout) return nullptr;
+    if (layout->indexOf(widget) >= 0) return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* achado = LayoutQueGuarda(layout->itemAt(i)->layout(), widget)) return achado;
+    return nullptr;
+}
+
+// The label laid out beside the control that names it, where the screen did
+// not tie the two: in a grid, the cell at its left or the one above it; in a
+// form, the row's label; in a row or a column of controls, the one before it.
+QString RotuloVizinho(const QWidget* widget) {
+    const QWidget* pai = widget->parentWidget();
+    QLayout* layout = pai ? LayoutQueGuarda(pai->layout(), widget) : nullptr;
+    if (!layout) return QString();
+    if (auto* grade = qobject_cast<QGridLayout*>(layout)) {
+        int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+        grade->getItemPosition(grade->indexOf(widget), &linha, &coluna, &linhas, &colunas);
+        if (const QString t = TextoDeRotulo(coluna > 0 ? grade->itemAtPosition(linha, coluna - 1) : nullptr, widget);
+            !t.isEmpty())
+            return t;
+        return TextoDeRotulo(linha > 0 ? grade->itemAtPosition(linha - 1, coluna) : nullptr, widget);
+    }
+    if (auto* formulario = qobject_cast<QFormLayout*>(layout)) {
+        QWidget* rotulo = formulario->labelForField(const_cast<QWidget*>(widget));
+        const auto* l = qobject_cast<const QLabel*>(rotulo);
+        return l ? SemAtalho(l->text()) : QString();
+    }
+    if (qobject_cast<QBoxLayout*>(layout)) {
+        const int i = layout->indexOf(widget);
+        return i > 0 ? TextoDeRotulo(layout->itemAt(i - 1), widget) : QString();
+    }
+    return QString();
+}
+
 // The caption the person reads for the field: the control's own ("rotulo"),
-// the label that names it (its buddy), the column title of the grid it edits
-// a cell of, the field catalogue's caption, the field's name.
+// the label that names it (its buddy, or the one laid out beside it), the
+// column title of the grid it edits a cell of, the field catalogue's
+// caption, the field's name.
 QString RotuloDoControle(QWidget* widget, const Campo& campo) {
     if (const QString r = widget->property("rotulo").toString().trimmed(); !r.isEmpty()) return r;
     if (QWidget* janela = widget->window())
         for (QLabel* l : janela->findChildren<QLabel*>())
             if (l->buddy() == widget && !SemAtalho(l->text()).isEmpty()) return SemAtalho(l->text());
+    if (const QString t = RotuloVizinho(widget); !t.isEmpty()) return t;
     for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
         if (auto* vista = qobject_cast<QAbstractItemView*>(w)) {
             const QModelIndex i = vista->currentIndex();
