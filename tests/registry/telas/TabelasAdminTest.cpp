@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -539,3 +541,33 @@ TEST_F(Janela, AClickThatSavesAndResortsTheRowsEditsTheClickedCellsRecord) {
         EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
     }
 }
+
+// A register's date-time and date columns show their whole value (never
+// "16/12/2026 ..."), whatever width the table's layout gives them.
+TEST_F(Janela, DateTimeAndDateColumnsShowTheirWholeValue) {
+    banco().executa(Q("create table agendamento (recno int auto_increment primary key, descricao varchar(20), "
+                      "marcado datetime, dia date)"));
+    banco().executa(Q("insert into agendamento (descricao, marcado, dia) values ('Revisão', '2026-12-16 14:30:45', "
+                      "'2026-12-16')"));
+    auto w = janela(Q("agendamento"), true);
+    w->show();
+    QApplication::processEvents();
+    ModeloConsulta* m = w->modeloGrade();
+    for (const char* campo : {"marcado", "dia"}) {
+        SCOPED_TRACE(campo);
+        const QModelIndex i = m->index(0, coluna(*w, campo));
+        QStyleOptionViewItem o;
+        o.initFrom(w->Grid1->viewport());
+        o.font = w->Grid1->font();
+        o.fontMetrics = QFontMetrics(o.font);
+        o.rect = w->Grid1->visualRect(i);
+        o.text = i.data().toString();
+        o.features = QStyleOptionViewItem::HasDisplay;
+        ASSERT_FALSE(o.text.isEmpty());
+        const QRect area = w->Grid1->style()->subElementRect(QStyle::SE_ItemViewItemText, &o, w->Grid1);
+        const int margem = w->Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w->Grid1) + 1;
+        EXPECT_LE(o.fontMetrics.horizontalAdvance(o.text), area.width() - 2 * margem)
+            << o.text.toStdString() << " in " << w->Grid1->columnWidth(i.column());
+    }
+}
+
