@@ -38,7 +38,8 @@
 // Before a post.  A post of the dataset (grava(), a move that posts) first
 // writes what the person typed here and has not yet left, as leaving would
 // (MudancaConsulta::AtualizaRegistro); so do a click on a button that takes
-// no focus, a shortcut and a window's close (InstalaConfirmacaoDigitacao).
+// no focus, a shortcut, a command key and a window's close
+// (InstalaConfirmacaoDigitacao).
 // A refused value stops the post: told once, the text stays with the focus
 // back on it, and while it stays as it is every post stops at it quietly.
 // A grid's cell editor is left to its grid, which ends the cell first.
