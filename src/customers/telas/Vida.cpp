@@ -491,7 +491,7 @@ void TVidaCliente::FormResize() {
     CorTituloGrade(DbgCliente, CorModulo(), CorModuloFonte(), -1);
     const int largura = std::max(DbgCliente->viewport()->width(), 400);
     for (int i = 0; i < larguras.size() && i < colunas.size(); ++i)
-        DbgCliente->setColumnWidth(i, std::max(largura * larguras[i] / 100, DbgCliente->cabecalho()->larguraTitulo(i)));
+        DbgCliente->setColumnWidth(i, std::max(largura * larguras[i] / 100, DbgCliente->cabecalho()->larguraMinima(i)));
 }
 
 void TVidaCliente::resizeEvent(QResizeEvent* e) {
@@ -876,7 +876,7 @@ void TVidaCliente::AnalisaCredito(Origem origem) {
         const int largura = std::max(DbgDebitos->viewport()->width(), 600);
         const int pesos[] = {20, 12, 20, 15, 15, 15};
         for (int i = 0; i < 6; ++i)
-            DbgDebitos->setColumnWidth(i, std::max(largura * pesos[i] / 100, DbgDebitos->cabecalho()->larguraTitulo(i)));
+            DbgDebitos->setColumnWidth(i, std::max(largura * pesos[i] / 100, DbgDebitos->cabecalho()->larguraMinima(i)));
     } else {
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Verificando Saldo..."));
     }

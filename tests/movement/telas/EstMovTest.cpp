@@ -199,6 +199,40 @@ TEST_F(EstMovTeste, IncludesGrowTheListLimitAndEnteringTheItemsNumbersTheHeader)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), QStringLiteral("2"));
 }
 
+// A new document follows its header at once: its lines and its payments are
+// its own (none yet), not those of the document the cursor stood on; given
+// up, the cursor is back on that document with its lines and payments.
+TEST_F(EstMovTeste, ANewDocumentShowsNoLinesNorPaymentsOfTheOneBefore) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 90);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("2"));
+    sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, valorprevisto) values"
+                       " ('LOJA', 'VN-00000001/24-F01', 2, 'JOSE', 90)"));
+    abre();
+    const auto linhas = [this] { return tela->DbgVendaDetalhe->model()->rowCount(); };
+    const auto pagamentos = [this] { return tela->DbgRecPag->model() ? tela->DbgRecPag->model()->rowCount() : 0; };
+    ASSERT_EQ(linhas(), 2);
+    ASSERT_EQ(pagamentos(), 1);
+    for (const bool anexa : {true, false}) {
+        SCOPED_TRACE(anexa ? "incluir" : "inserir antes");
+        if (anexa) {
+            tela->IncluirClick();
+        } else {
+            LiberaInclusao liberada(tela->dados());
+            tela->dados().Venda.insere();
+        }
+        ASSERT_EQ(tela->dados().Venda.estado(), EstadoConsulta::Insercao);
+        EXPECT_EQ(linhas(), 0);
+        EXPECT_EQ(pagamentos(), 0);
+        EXPECT_TRUE(tela->windowTitle().startsWith(QStringLiteral("Venda de Produtos (Qtde Itens=0)")))
+            << tela->windowTitle().toStdString();
+        tela->BtCancelarClick();
+        EXPECT_EQ(tela->dados().Venda.campo(u"numero").comoTexto(), QStringLiteral("VN-00000001/24"));
+        EXPECT_EQ(linhas(), 2);
+        EXPECT_EQ(pagamentos(), 1);
+    }
+}
+
 TEST_F(EstMovTeste, IncludeWithoutTheRightDoesNothing) {
     proceda().ListaDireitos.removeAll(QStringLiteral("vendaincluir"));
     abre();

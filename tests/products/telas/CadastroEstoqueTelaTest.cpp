@@ -743,4 +743,53 @@ TEST_F(CadastroEstoqueTela, APageThatSavesTheProductFirstRefusesItOnce) {
     EXPECT_EQ(e.estado(), EstadoConsulta::Insercao);
 }
 
+// A value typed into a box of a saved product and saved at once, without
+// leaving the box, is stored: by "Gravar" (a button that takes no focus) and
+// by Alt+S, the location on the first page and the CSOSN on the fiscal page.
+TEST_F(CadastroEstoqueTela, AValueTypedAndSavedWithoutLeavingItsBoxIsStored) {
+    sql(QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,tipoproduto,ativo,precovenda,localizacao,"
+                       "tributariasimples) values ('LOJA','P1','PRODUTO','UND','Produto','S',10,'GONDOLA','102')"));
+    auto* t = abre();
+    t->resize(1366, 740);
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    QPushButton* gravar = t->Botoes.value(QStringLiteral("BtGravar"));
+    ASSERT_NE(gravar, nullptr);
+    const struct {
+        const char* pagina;
+        const char* caixa;
+        const char* coluna;
+        const char* valor;
+        bool atalho;
+    } casos[] = {
+        {"1 - Dados Complementares", "DbLocalizacao", "localizacao", "PRATELEIRA1", false},
+        {"1 - Dados Complementares", "DbLocalizacao", "localizacao", "PRATELEIRA2", true},
+        {"2 - Fiscal", "DbCodTrib", "tributariasimples", "500", false},
+        {"2 - Fiscal", "DbCodTrib", "tributariasimples", "900", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.caixa) + (c.atalho ? " / Alt+S" : " / Gravar"));
+        QTabBar* abas = t->Pagina->tabBar();
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->tabText(i) == QString::fromUtf8(c.pagina)) t->Pagina->setCurrentIndex(i);
+        auto* caixa = t->findChild<QLineEdit*>(QString::fromLatin1(c.caixa));
+        ASSERT_NE(caixa, nullptr);
+        ASSERT_TRUE(caixa->isVisible());
+        apresentador.limpa();
+        apresentador.responde(QStringLiteral("SIM"));
+        Pessoa::Clica(caixa, QPoint(4, caixa->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), caixa);
+        caixa->selectAll();
+        Pessoa::Digita(QString::fromLatin1(c.valor));
+        ASSERT_EQ(caixa->text(), QString::fromLatin1(c.valor));
+        if (c.atalho) Pessoa::Aperta(Qt::Key_S, QStringLiteral("s"), Qt::AltModifier);
+        else Pessoa::Clica(gravar, gravar->rect().center());
+        EXPECT_EQ(Valor(QStringLiteral("select %1 from estoque where codigo='P1'").arg(QLatin1String(c.coluna))),
+                  QString::fromLatin1(c.valor))
+            << apresentador.textos().join(u'\n').toStdString();
+        EXPECT_EQ(t->Arquivos->Estoque.estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(t->StatusPainel->text(), QStringLiteral("Gravado"));
+    }
+}
+
 }  // namespace cadastro_estoque_teste
