@@ -16,6 +16,7 @@
 #include "platform/sys/CoresPadrao.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QCursor>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -120,6 +121,52 @@ bool CstCobraIcmsProprio(const QString& situacao) {
 bool CstSubstituicaoRetida(const QString& situacao) {
     const CodigoTributario c = LeSituacao(situacao);
     return c.csosn ? c.codigo == QLatin1String("500") : c.codigo == QLatin1String("60");
+}
+
+// ---- ICMS between states --------------------------------------------------------------------
+
+int OrigemMercadoria(const QString& situacao) {
+    const QString texto = situacao.trimmed();
+    if (texto.size() < 3 || !texto.at(0).isDigit()) return 0;
+    return texto.at(0).digitValue();
+}
+
+namespace {
+enum class Regiao { Nenhuma, Norte, Nordeste, CentroOeste, Sudeste, Sul };
+Regiao RegiaoDoEstado(const QString& uf) {
+    static const QHash<QString, Regiao> regioes = [] {
+        QHash<QString, Regiao> r;
+        const auto poe = [&](Regiao g, std::initializer_list<const char*> ufs) {
+            for (const char* u : ufs) r.insert(QLatin1String(u), g);
+        };
+        poe(Regiao::Norte, {"AC", "AM", "AP", "PA", "RO", "RR", "TO"});
+        // Fernando de Noronha belongs to Pernambuco.
+        poe(Regiao::Nordeste, {"AL", "BA", "CE", "MA", "PB", "PE", "PI", "RN", "SE", "FN"});
+        poe(Regiao::CentroOeste, {"DF", "GO", "MS", "MT"});
+        poe(Regiao::Sudeste, {"ES", "MG", "RJ", "SP"});
+        poe(Regiao::Sul, {"PR", "RS", "SC"});
+        return r;
+    }();
+    return regioes.value(uf.trimmed().toUpper(), Regiao::Nenhuma);
+}
+}  // namespace
+
+double AliquotaInterestadual(const QString& origem, const QString& destino, int origemMercadoria) {
+    const QString de = origem.trimmed().toUpper(), para = destino.trimmed().toUpper();
+    const Regiao a = RegiaoDoEstado(de), b = RegiaoDoEstado(para);
+    const auto pe = [](const QString& uf) { return uf == u"FN" ? QStringLiteral("PE") : uf; };
+    if (a == Regiao::Nenhuma || b == Regiao::Nenhuma || pe(de) == pe(para)) return 0;
+    if (origemMercadoria == 1 || origemMercadoria == 2 || origemMercadoria == 3 || origemMercadoria == 8) return 4;
+    const bool sulSudeste = (a == Regiao::Sul || a == Regiao::Sudeste) && de != u"ES";
+    const bool menosDesenvolvido = b == Regiao::Norte || b == Regiao::Nordeste || b == Regiao::CentroOeste || para == u"ES";
+    return sulSudeste && menosDesenvolvido ? 7 : 12;
+}
+
+bool ContribuinteIcms(const QString& marcaContribuinte, const QString& cpf, const QString& inscricaoEstadual) {
+    if (SoNumeros(inscricaoEstadual).trimmed().isEmpty()) return false;
+    const QString marca = marcaContribuinte.trimmed().toUpper();
+    const bool naoMarcado = marca == u"F" || marca.isEmpty();
+    return !(naoMarcado && !SoNumeros(cpf).trimmed().isEmpty());
 }
 
 // ---- margins and profit --------------------------------------------------------------------

@@ -26,6 +26,23 @@ bool CstSubstituicaoRetida(const QString& situacao);
 // none: a rate cannot be demanded of what nobody can read.
 bool CstCobraIcmsProprio(const QString& situacao);
 
+// ---- ICMS between states ----------------------------------------------------------------
+// The origin digit of the goods a tax situation carries in front ("100",
+// "0102"): 0 (national) for a code without one.
+int OrigemMercadoria(const QString& situacao);
+// The interstate ICMS rate of goods going from one state to another (their
+// two-letter codes): 4 % for goods of foreign origin (origin 1, 2, 3 and 8),
+// 7 % from the South and the Southeast but Espírito Santo to the North, the
+// Northeast, the Centre-West and Espírito Santo, 12 % in every other case.
+// 0 when it is no interstate operation: the same state, abroad ("EX") or a
+// state that is not one.
+double AliquotaInterestadual(const QString& origem, const QString& destino, int origemMercadoria);
+// Whether a customer (or supplier) pays ICMS as the notes say it: only with a
+// state registration (the note carries a recipient without one as no
+// taxpayer, indIEDest 9, whatever the register's box says), and a person
+// (CPF) only when the register's box "Contribuinte que paga ICMS" says so.
+bool ContribuinteIcms(const QString& marcaContribuinte, const QString& cpf, const QString& inscricaoEstadual);
+
 // ---- margins and profit --------------------------------------------------------------
 // Warns the user when the product sells below its group's margin
 // (margemlucro of `grupo`); the save goes on in any case.

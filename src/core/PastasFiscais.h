@@ -38,6 +38,16 @@ inline bool UfExigeResponsavelTecnico(const QString& uf) {
         .contains(uf.trimmed().toUpper());
 }
 
+// The regime code (CRT) the NF-e and NFC-e carry: the one the fiscal settings
+// name for the company, else the company register's regime, whose "Simples
+// Nacional" box gives 1 and the normal regime 3.  A Simples Nacional shop
+// that never typed the code issues its CSOSN lines as the register says.
+inline QString CrtDaNota(const QString& configurado, bool simplesNacional) {
+    const QString c = configurado.trimmed();
+    if (!c.isEmpty()) return c;
+    return simplesNacional ? QStringLiteral("1") : QStringLiteral("3");
+}
+
 inline QStringList PastasFiscais() {
     return {PastaSchemasNfe(), PastaNfe(), PastaNfeBackup(), PastaNfeAutotemp(), PastaNfeFsda()};
 }

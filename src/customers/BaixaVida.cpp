@@ -395,12 +395,12 @@ bool ElevaPrevistoProrrogacao(const QString& recno, Dinheiro corrigido, const QS
                       &Rede());
 }
 
-bool GravaLinhasRecibo(const std::vector<LinhaRecibo>& linhas) {
-    bool todas = true;
+QStringList GravaLinhasRecibo(const std::vector<LinhaRecibo>& linhas) {
+    QStringList faltam;
     for (const LinhaRecibo& l : linhas)
-        todas =
-            MontaRecPagTp(l.documento, l.dataDocumento, l.dataVencimento, l.valor.texto(4), l.tipoLancamento) && todas;
-    return todas;
+        if (!MontaRecPagTp(l.documento, l.dataDocumento, l.dataVencimento, l.valor.texto(4), l.tipoLancamento))
+            faltam << l.documento;
+    return faltam;
 }
 
 // ---- payment lines --------------------------------------------------------------------------

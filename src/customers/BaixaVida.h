@@ -126,9 +126,10 @@ ResultadoBaixa PostaBaixa(const PedidoBaixa& p);
 bool ElevaPrevistoProrrogacao(const QString& recno, Dinheiro corrigido, const QString& operador,
                               const QString& agora);
 
-// Writes the lines to the scratch recpagtp (the receipt's rows).  False when
-// one could not be written (logged).
-[[nodiscard]] bool GravaLinhasRecibo(const std::vector<LinhaRecibo>& linhas);
+// Writes the lines to the scratch recpagtp (the receipt's rows).  Answers
+// the documents whose line could not be written (each logged); empty when
+// every line was.
+[[nodiscard]] QStringList GravaLinhasRecibo(const std::vector<LinhaRecibo>& linhas);
 
 // ---- payment lines (pagartmp) -----------------------------------------------------------------
 

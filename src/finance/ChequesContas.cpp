@@ -152,7 +152,9 @@ QString BaixaCheque(const PedidoBaixaCheque& p, const QString& condicaoFiltro) {
                                       Aspas(QStringLiteral("DISTRIBUIDOR")), carimbo, Aspas(QStringLiteral("Ref: ") + p.documentos)}
                               .join(u',') +
                           u')');
-        if (ok) filtro += QStringLiteral(" or recno=") + Aspas(UltimoIdInserido(rede));
+        // Named with its table: a filter that joins the customer or its
+        // movements has a recno of theirs too, and the list would not open.
+        if (ok) filtro += QStringLiteral(" or recpag.recno=") + Aspas(UltimoIdInserido(rede));
         Consulta q(&rede);
         for (const QString& r : std::as_const(marcas)) {
             if (!ok) break;
@@ -166,7 +168,7 @@ QString BaixaCheque(const PedidoBaixaCheque& p, const QString& condicaoFiltro) {
             if (q.campo(u"valorreal").comoReal() == 0)
                 sql += QStringLiteral(",datapagamento=") + DataSql(data) + QStringLiteral(",valorreal=") + Aspas(FloatSql(q.campo(u"valorprevisto").comoReal()));
             ok = rede.executa(sql + QStringLiteral(" where recno=") + Aspas(r));
-            filtro += QStringLiteral(" or recno=") + Aspas(r);
+            filtro += QStringLiteral(" or recpag.recno=") + Aspas(r);
         }
         if (ok) ok = unidade.confirma();
         if (!ok) erro = rede.erro().mensagem;

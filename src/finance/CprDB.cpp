@@ -231,17 +231,28 @@ bool TCprArquivos::AbrirContas(const QString& ordem) {
     const QString cauda = CaudaLista();
     RecPag.desabilitaControles();
     FormProceda->MostrarAvisoProcesso(QStringLiteral("Capturando Dados..."));
+    // The count and the total take each entry once, as the list shows it.
+    // A joined table (the customer, the customer's movements) gives an entry
+    // one row per match, and an entry kept on the list after its save
+    // (" or recno=") passes with every one of its matches, not only with the
+    // one the filter picked: then the entries are those of the list's rows.
+    const auto cadaEntrada = [&](const QString& tabela, const QString& expressao) {
+        const QString selecao = QStringLiteral("select ") + expressao + QStringLiteral(" from ") + tabela;
+        if (Estado.JuncaoFiltro.trimmed().isEmpty()) return selecao + u' ' + cauda;
+        return selecao + QStringLiteral(" where ") + tabela + QStringLiteral(".recno in (select ") + tabela +
+               QStringLiteral(".recno from ") + tabela + u' ' + cauda + u')';
+    };
     QString contagem, total, sql;
     if (Estado.Historico) {
-        contagem = QStringLiteral("select count(hstconta.recno) from hstconta ") + cauda;
-        total = QStringLiteral("select Sum(hstconta.valorreal) from hstconta ") + cauda;
+        contagem = cadaEntrada(QStringLiteral("hstconta"), QStringLiteral("count(hstconta.recno)"));
+        total = cadaEntrada(QStringLiteral("hstconta"), QStringLiteral("Sum(hstconta.valorreal)"));
         sql = QStringLiteral("select * from hstconta ") + cauda + QStringLiteral(" order by ") + ordem + direcao + limite;
     } else {
-        contagem = QStringLiteral("select count(recpag.recno) from recpag ") + cauda;
+        contagem = cadaEntrada(QStringLiteral("recpag"), QStringLiteral("count(recpag.recno)"));
         const bool previsto = Estado.TipoAtual == u"1" || Estado.TipoAtual == u"2" || Estado.TipoAtual == u"5" ||
                               Estado.TipoAtual == u"8";
-        total = (previsto ? QStringLiteral("select Sum(recpag.valorprevisto) from recpag ")
-                          : QStringLiteral("select Sum(recpag.valorreal) from recpag ")) + cauda;
+        total = cadaEntrada(QStringLiteral("recpag"), previsto ? QStringLiteral("Sum(recpag.valorprevisto)")
+                                                               : QStringLiteral("Sum(recpag.valorreal)"));
         if (Estado.AgruparSelecionados) {
             Estado.OrdemAtual = QStringLiteral("datavencimento");
             Estado.ColunaOrdenada = 4;

@@ -5,6 +5,8 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/fiscaldoc/Certificado.h"
+#include "platform/fiscaldoc/ServicosTransporte.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -20,6 +22,7 @@ namespace onde {
 const QString Lista = QStringLiteral("Lista de documentos");
 const QString Emitente = QStringLiteral("Configurações › Dados Emitente");
 const QString Geral = QStringLiteral("Configurações › Geral");
+const QString Certificado = QStringLiteral("Configurações › Certificado");
 // CT-e
 const QString DadosCte = QStringLiteral("Dados › Dados CTe");
 const QString Complementares = QStringLiteral("Dados › Dados complementares");
@@ -142,6 +145,49 @@ QString RecusaMunicipio(const QString& nome, const QString& codigo, const QStrin
     return RecusaTexto(nome, 2, 60);
 }
 
+// The CFOPs of a transport service the authority takes on a CT-e: the
+// services to each kind of taker (x351 to x357, x359, x360), the service
+// begun in a state other than the carrier's (x932) and the one that ends
+// abroad (7358).  A sale of goods or any other code is refused (676).
+bool CfopDeTransporte(int cfop) {
+    const int resto = cfop % 1000, grupo = cfop / 1000;
+    if (cfop == 7358) return true;
+    if (grupo != 5 && grupo != 6) return false;
+    return (resto >= 351 && resto <= 357) || resto == 359 || resto == 360 || resto == 932;
+}
+
+// What the authority asks of the CFOP of a normal, complement or substitute
+// CT-e against the places of the service (rules 519 and 524): a service
+// within one state takes a 5 first, between states a 6, one that ends
+// abroad 7358; one begun in a state other than the issuer's, 5932 or 6932.
+// Empty when it passes or when the places are themselves gaps.
+QString RecusaCfopTransporte(const cte::Identificacao& i, const QString& ufEmitente) {
+    if (i.tpCTe == 2) return {};  // the annulment, gone from the layout, is named on its own
+    const int cfop = i.CFOP.toInt();
+    if (!CfopDeTransporte(cfop))
+        return QStringLiteral("%1 não é um CFOP de prestação de serviço de transporte, que o CT-e exige (de 5351 a "
+                              "5360, de 6351 a 6360, 5932, 6932 ou 7358)")
+            .arg(Entre(i.CFOP));
+    if (!UfValida(i.UFIni) || !UfValida(i.UFFim)) return {};
+    const bool fimExterior = i.UFFim == u"EX";
+    if (fimExterior)
+        return cfop == 7358 ? QString()
+                            : QStringLiteral("%1 não serve a um transporte que termina no exterior (UF fim EX): use 7358")
+                                  .arg(Entre(i.CFOP));
+    const bool interno = i.UFIni == i.UFFim;
+    const int grupo = cfop / 1000;
+    if (interno && grupo != 5)
+        return QStringLiteral("%1 não serve a um transporte que começa e termina em %2: use um CFOP que comece por 5")
+            .arg(Entre(i.CFOP), i.UFIni);
+    if (!interno && grupo != 6)
+        return QStringLiteral("%1 não serve a um transporte de %2 para %3: use um CFOP que comece por 6")
+            .arg(Entre(i.CFOP), i.UFIni, i.UFFim);
+    if (UfValida(ufEmitente, false) && i.UFIni != u"EX" && i.UFIni != ufEmitente && cfop % 1000 != 932)
+        return QStringLiteral("%1 não serve a um transporte que começa em %2, fora da UF do emitente (%3): use %4")
+            .arg(Entre(i.CFOP), i.UFIni, ufEmitente, interno ? QStringLiteral("5932") : QStringLiteral("6932"));
+    return {};
+}
+
 // The issuer: the company register's values, shown on the settings panel.
 void ConfereEmitente(Coleta& c, const EmitenteTransporte& e, bool mdfe) {
     const QString& o = onde::Emitente;
@@ -195,9 +241,11 @@ QString RecusaEndereco(const transporte::Endereco& e) {
     return faltas.join(QStringLiteral(", "));
 }
 
-// A party of the CT-e, from the customer register by its name.
+// A party of the CT-e, from the customer register by its name.  The taker
+// of the service must be identified: the authority takes its CNPJ or CPF
+// (and the EPEC carries it).
 void ConfereParticipante(Coleta& c, Conexao& conexao, const QString& rotulo, const QString& fantasia,
-                         const std::optional<cte::Participante>& p) {
+                         const std::optional<cte::Participante>& p, bool tomador = false) {
     if (fantasia.trimmed().isEmpty() || !p) return;
     const QString& o = onde::Partes;
     if (Valor(conexao, QStringLiteral("select count(*) from cliente where fantasia=%1").arg(Q(fantasia))).toInt() ==
@@ -207,6 +255,8 @@ void ConfereParticipante(Coleta& c, Conexao& conexao, const QString& rotulo, con
     }
     QStringList faltas;
     if (const QString d = RecusaDocumento(p->CNPJ, p->CPF); !d.isEmpty()) faltas << d;
+    else if (tomador && p->CNPJ.isEmpty() && p->CPF.isEmpty())
+        faltas << QStringLiteral("sem CNPJ nem CPF, que o tomador do serviço precisa ter");
     static const QRegularExpression ie(QStringLiteral("^([0-9]{0,14}|ISENTO)$"));
     if (!ie.match(p->IE).hasMatch())
         faltas << QStringLiteral("inscrição estadual %1 (só números, ou ISENTO)").arg(Entre(p->IE));
@@ -305,9 +355,12 @@ QVector<LacunaTransporte> LacunasCte(Conexao& conexao, qint64 idCte, const cte::
     else if (!cfop.match(i.CFOP).hasMatch())
         c(onde::Lista, QStringLiteral("Natureza [F3]"),
           QStringLiteral("%1 não é um CFOP (4 dígitos, o primeiro 1, 2, 3, 5, 6 ou 7)").arg(Entre(natureza)));
-    else if (const QString m = RecusaTexto(i.natOp, 1, 60); !m.isEmpty())
-        c(onde::Lista, QStringLiteral("Natureza [F3]"),
-          QStringLiteral("descrição da natureza %1 no cadastro de naturezas de operação: %2").arg(Entre(natureza), m));
+    else {
+        c(onde::Lista, QStringLiteral("Natureza [F3]"), RecusaCfopTransporte(i, emitente.uf));
+        if (const QString m = RecusaTexto(i.natOp, 1, 60); !m.isEmpty())
+            c(onde::Lista, QStringLiteral("Natureza [F3]"),
+              QStringLiteral("descrição da natureza %1 no cadastro de naturezas de operação: %2").arg(Entre(natureza), m));
+    }
     c.texto(onde::Lista, QStringLiteral("Operador"), d.complemento.xEmi, 1, 20, false);
 
     // "Dados CTe"
@@ -319,6 +372,12 @@ QVector<LacunaTransporte> LacunasCte(Conexao& conexao, qint64 idCte, const cte::
     c(onde::DadosCte, QStringLiteral("UF início"), RecusaUf(i.UFIni));
     c(onde::DadosCte, QStringLiteral("Cidade fim"), RecusaMunicipio(i.xMunFim, i.cMunFim, i.UFFim, true));
     c(onde::DadosCte, QStringLiteral("UF fim"), RecusaUf(i.UFFim));
+    // The layout lets the value of the service be zero only on a complement
+    // of ICMS; a normal or substitute CT-e charges its service.
+    if (i.tpCTe != 1 && d.vTPrest <= Dinheiro())
+        c(onde::DadosCte, QStringLiteral("Valor da prestação"),
+          d.vTPrest < Dinheiro() ? QStringLiteral("negativo")
+                                 : QStringLiteral("em branco ou zero (só o CT-e de complemento pode ter valor zero)"));
 
     // "Dados complementares" and its pages.
     const cte::Complemento& co = d.complemento;
@@ -354,11 +413,29 @@ QVector<LacunaTransporte> LacunasCte(Conexao& conexao, qint64 idCte, const cte::
     if (i.toma == 4 && !i.toma4)
         c(onde::Partes, QStringLiteral("Tomador"), QStringLiteral("em branco, e o tipo do tomador é «Outros»"));
     ConfereParticipante(c, conexao, QStringLiteral("Tomador"), col("fantasiatomador"),
-                        i.toma == 4 ? i.toma4 : std::nullopt);
-    ConfereParticipante(c, conexao, QStringLiteral("Remetente"), col("fantasiaremetente"), d.rem);
-    ConfereParticipante(c, conexao, QStringLiteral("Expedidor"), col("fantasiaexpedidor"), d.exped);
-    ConfereParticipante(c, conexao, QStringLiteral("Recebedor"), col("fantasiarecebedor"), d.receb);
-    ConfereParticipante(c, conexao, QStringLiteral("Destinatário"), col("fantasiadestinatario"), d.dest);
+                        i.toma == 4 ? i.toma4 : std::nullopt, true);
+    // The taker named by its role: the authority takes its data from that
+    // party's group, which must be there.
+    const struct {
+        const char *rotulo, *coluna;
+        const std::optional<cte::Participante>& parte;
+    } partes[] = {{"Remetente", "fantasiaremetente", d.rem},
+                  {"Expedidor", "fantasiaexpedidor", d.exped},
+                  {"Recebedor", "fantasiarecebedor", d.receb},
+                  {"Destinatário", "fantasiadestinatario", d.dest}};
+    for (int n = 0; n < 4; ++n) {
+        const QString rotulo = QString::fromUtf8(partes[n].rotulo);
+        const bool tomador = i.toma == n;
+        if (tomador && col(partes[n].coluna).trimmed().isEmpty()) {
+            const QString tipo = col("tipotomador").trimmed();
+            c(onde::Partes, rotulo,
+              QStringLiteral("em branco, e é o tomador do serviço (Tipo do tomador %1)")
+                  .arg(tipo == rotulo   ? Entre(tipo)
+                       : tipo.isEmpty() ? QStringLiteral("em branco, que vale %1").arg(Entre(rotulo))
+                                        : QStringLiteral("%1, fora da lista, que vale %2").arg(Entre(tipo), Entre(rotulo))));
+        }
+        ConfereParticipante(c, conexao, rotulo, col(partes[n].coluna), partes[n].parte, tomador);
+    }
 
     // "Rodoviário"
     static const QRegularExpression rntrc(QStringLiteral("^([0-9]{8}|ISENTO)$"));
@@ -545,6 +622,12 @@ QVector<LacunaTransporte> LacunasMdfe(Conexao& conexao, qint64 idMdfe, const mdf
         const mdfe::Descarga& m = d.descargas.at(n);
         c.linha(onde::DocumentosMdfe, descarga, n + 1, QStringLiteral("Cidade"),
                 RecusaMunicipio(m.municipio.xMun, m.municipio.cMun, QString(), false));
+        // The manifest lists what is unloaded: the authority refuses a
+        // place of unloading without a document (616).
+        if (m.ctes.isEmpty() && m.nfes.isEmpty())
+            c.linha(onde::DocumentosMdfe, descarga, n + 1, QStringLiteral("Documentos referenciados"),
+                    QStringLiteral("nenhuma chave de CT-e (modelo 57) ou NF-e (modelo 55) em %1: inclua ao menos uma")
+                        .arg(Entre(m.municipio.xMun)));
         for (const auto* lista : {&m.ctes, &m.nfes})
             for (const mdfe::DocumentoDescarga& doc : *lista) {
                 if (!SoDigitos(doc.chave, 44, 44))
@@ -577,6 +660,46 @@ QVector<LacunaTransporte> LacunasMdfe(Conexao& conexao, qint64 idMdfe, const mdf
     return c.l;
 }
 
+QVector<LacunaTransporte> LacunasAssinaturaEnvio(TipoTransporte tipo, const CertificadoA1& certificado,
+                                                 const EmitenteTransporte& emitente, const ClienteTransporte* cliente,
+                                                 bool epec, const QDateTime& agora) {
+    Coleta c;
+    const QString arquivo = QStringLiteral("Arquivo do certificado (.pfx)");
+    if (!certificado.carregado()) {
+        c(onde::Certificado, arquivo,
+          certificado.erro().isEmpty()
+              ? QStringLiteral("nenhum certificado escolhido: escolha o arquivo A1, digite a senha e grave")
+              : QStringLiteral("não pôde ser aberto (confira o arquivo e a senha): ") + certificado.erro());
+    } else {
+        if (certificado.validoAte().isValid() && certificado.validoAte() < agora)
+            c(onde::Certificado, QStringLiteral("Validade"),
+              QStringLiteral("o certificado venceu em %1: escolha um certificado válido")
+                  .arg(certificado.validoAte().toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))));
+        const QString cnpjEmitente = SoNumeros(emitente.cnpj);
+        if (certificado.cnpj().size() == 14 && cnpjEmitente.size() == 14 &&
+            certificado.cnpj().left(8) != cnpjEmitente.left(8))
+            c(onde::Certificado, arquivo,
+              QStringLiteral("é do CNPJ %1, de outra empresa que o emitente (%2): a SEFAZ só aceita a assinatura de um "
+                             "certificado da raiz do CNPJ do emitente")
+                  .arg(certificado.cnpj(), cnpjEmitente));
+    }
+    if (cliente) {
+        const bool cte = tipo == TipoTransporte::CTe;
+        const auto semEndereco = [&](ServicoTransporte servico, const QString& nome) {
+            if (cliente->enderecoServico(servico).isEmpty())
+                c(onde::Geral, QStringLiteral("Ambiente"),
+                  QStringLiteral("não há endereço do serviço de %1 do %2 para a UF %3 neste ambiente e forma de emissão")
+                      .arg(nome, cte ? QStringLiteral("CT-e") : QStringLiteral("MDF-e"),
+                           emitente.ufWebService.isEmpty() ? QStringLiteral("(em branco)") : emitente.ufWebService));
+        };
+        if (epec) semEndereco(ServicoTransporte::EventoEpec, QStringLiteral("eventos da contingência (EPEC)"));
+        else semEndereco(ServicoTransporte::Recepcao, QStringLiteral("autorização"));
+        if (!cte) semEndereco(ServicoTransporte::RetRecepcao, QStringLiteral("consulta do recibo"));
+    }
+    for (LacunaTransporte& l : c.l) l.doEnvio = true;
+    return c.l;
+}
+
 QString MensagemLacunas(TipoTransporte tipo, const QVector<LacunaTransporte>& lacunas) {
     // One line a tab: the message window sizes itself by the text's length,
     // so the list stays as compact as it can be read.
@@ -587,9 +710,14 @@ QString MensagemLacunas(TipoTransporte tipo, const QVector<LacunaTransporte>& la
         porAba[l.onde] << l.texto();
     }
     const bool cte = tipo == TipoTransporte::CTe;
-    QString r = QStringLiteral(", o %1 não foi numerado nem enviado: o leiaute %2 exige o que falta abaixo.")
-                    .arg(cte ? QStringLiteral("CT-e") : QStringLiteral("MDF-e"),
-                         cte ? QStringLiteral("4.00") : QStringLiteral("3.00"));
+    bool doLeiaute = false, doEnvio = false;
+    for (const LacunaTransporte& l : lacunas) (l.doEnvio ? doEnvio : doLeiaute) = true;
+    const QString leiaute = QStringLiteral("o leiaute ") + (cte ? QStringLiteral("4.00") : QStringLiteral("3.00"));
+    const QString exige = !doEnvio     ? leiaute + QStringLiteral(" exige o que falta abaixo.")
+                          : !doLeiaute ? QStringLiteral("a assinatura e o envio precisam do que falta abaixo.")
+                                       : leiaute + QStringLiteral(", a assinatura e o envio exigem o que falta abaixo.");
+    QString r = QStringLiteral(", o %1 não foi numerado nem enviado: %2")
+                    .arg(cte ? QStringLiteral("CT-e") : QStringLiteral("MDF-e"), exige);
     for (const QString& aba : ordem)
         r += QStringLiteral("\n• ") + aba + QStringLiteral(" › ") + porAba.value(aba).join(QStringLiteral("; ")) + u'.';
     return r;

@@ -10,9 +10,13 @@
 #include "fiscal/DocumentosTransporte.h"
 #include "fiscal/MontagemTransporte.h"
 
+#include <QDateTime>
+
 #include <QString>
 #include <QVector>
 
+class CertificadoA1;
+class ClienteTransporte;
 class Conexao;
 
 namespace fiscal {
@@ -23,6 +27,7 @@ struct LacunaTransporte {
     int linha = 0;   // the list's row, from 1; 0 for a single field
     QString campo;   // the label or column title as the screen shows it
     QString motivo;  // "em branco", "«X» não está na tabela de cidades do IBGE (UF BA)" ...
+    bool doEnvio = false;  // asked by the signature or the send, not by the layout
     // "Ordens de coleta, linha 2, CNPJ: em branco"
     QString texto() const;
 };
@@ -34,6 +39,15 @@ QVector<LacunaTransporte> LacunasCte(Conexao& conexao, qint64 idCte, const cte::
                                      const EmitenteTransporte& emitente, const OpcoesCte& opcoes);
 QVector<LacunaTransporte> LacunasMdfe(Conexao& conexao, qint64 idMdfe, const mdfe::Documento& d,
                                       const EmitenteTransporte& emitente);
+
+// What the signature and the send need of the settings that can be known
+// before the trip: a certificate that opened (its file and password), still
+// valid and of the issuer's CNPJ root, which the authority compares with the
+// document's; and the address of the authority's reception for the state,
+// the environment and the emission form (its EPEC service in EPEC).
+QVector<LacunaTransporte> LacunasAssinaturaEnvio(TipoTransporte tipo, const CertificadoA1& certificado,
+                                                 const EmitenteTransporte& emitente, const ClienteTransporte* cliente,
+                                                 bool epec, const QDateTime& agora = QDateTime::currentDateTimeUtc());
 
 // The one message of the desk (after the user's nickname): nothing was
 // numbered nor sent, then the gaps grouped by tab, in the order found.

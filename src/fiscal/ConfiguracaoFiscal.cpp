@@ -208,6 +208,27 @@ QString SecaoEmpresa(const QString& empresa) {
     return empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa;
 }
 
+bool RenomeiaEmpresaConfiguracaoFiscal(const QString& antigo, const QString& novo, QString* erro) {
+    // A name changed only in its case is the same section (names are
+    // compared without case); a company without a name has none of its own.
+    if (antigo.trimmed().isEmpty() || novo.trimmed().isEmpty() || antigo.compare(novo, Qt::CaseInsensitive) == 0)
+        return true;
+    const auto renomeia = [&](const QString& arquivo, SigiloArquivo sigilo) {
+        ArquivoIni ini(arquivo);
+        if (!ini.existeSecao(antigo)) return true;
+        for (const QString& chave : ini.chaves(antigo))
+            if (!ini.existe(novo, chave)) ini.escreve(novo, chave, ini.le(antigo, chave));
+        ini.removeSecao(antigo);
+        if (ini.grava(arquivo, sigilo)) return true;
+        if (erro) *erro = arquivo;
+        return false;
+    };
+    // The passwords first: a settings file renamed without them would lose
+    // the certificate's password.
+    return renomeia(ArquivoSenhasFiscais(), SigiloArquivo::Secreto) &&
+           renomeia(ArquivoConfiguracaoFiscal(), SigiloArquivo::Comum);
+}
+
 QDateTime DataHoraZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
 ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QString* erro) {

@@ -56,6 +56,13 @@ QString RecusaContingenciaSvc(int posicao, const QString& uf);
 // The section of a company: its name, or "monoempresa" without one.
 QString SecaoEmpresa(const QString& empresa);
 
+// A company renamed in the register: its section of the settings file (and
+// of the passwords file) takes the new name, so that the screens find the
+// certificate, the emission mode and its reason where they now look.  Keys
+// the new name's section already holds are kept.  False when a file could
+// not be written (`erro` says which).
+[[nodiscard]] bool RenomeiaEmpresaConfiguracaoFiscal(const QString& antigo, const QString& novo, QString* erro = nullptr);
+
 struct ConfiguracaoFiscal {
     // Certificado (the NF-e screen's certificate) / company section (the NFC-e's)
     QString caminhoCertificado;

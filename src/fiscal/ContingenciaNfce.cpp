@@ -7,6 +7,7 @@
 #include "core/Mensagem.h"
 #include "core/PastasFiscais.h"
 #include "core/Proceda.h"
+#include "core/Progresso.h"
 #include "core/RegistroLog.h"
 #include "core/RotinasBanco.h"
 #include "core/RotinasTexto.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <algorithm>
 
 namespace fiscal {
 
@@ -163,6 +166,57 @@ qsizetype IndiceErroNota(const QStringList& lista, const QString& numero) {
     return -1;
 }
 
+QString TextoContaEnvio(const QList<ResultadoEnvio>& resultados) {
+    using S = ResultadoEnvio::Situacao;
+    const std::pair<S, QString> titulos[] = {{S::Enviada, QStringLiteral("Enviadas e autorizadas")},
+                                             {S::Recusada, QStringLiteral("Recusadas pela SEFAZ (continuam em contingência)")},
+                                             {S::Pendente, QStringLiteral("Ainda pendentes de envio")}};
+    QStringList linhas;
+    for (const auto& [situacao, titulo] : titulos) {
+        QStringList notas;
+        for (const ResultadoEnvio& r : resultados)
+            if (r.situacao == situacao)
+                notas << QStringLiteral("  movimento ") + r.numero +
+                             (r.notaFiscal.trimmed().isEmpty() ? QString() : QStringLiteral(", nota ") + r.notaFiscal) +
+                             (r.detalhe.isEmpty() ? QString() : QStringLiteral(": ") + r.detalhe);
+        if (notas.isEmpty()) continue;
+        linhas << titulo + QStringLiteral(" (") + QString::number(notas.size()) + QStringLiteral("):");
+        linhas << notas;
+    }
+    return linhas.join(u'\n');
+}
+
+QString TotaisContaEnvio(const QList<ResultadoEnvio>& resultados) {
+    int enviadas = 0, recusadas = 0, pendentes = 0;
+    for (const ResultadoEnvio& r : resultados) {
+        switch (r.situacao) {
+        case ResultadoEnvio::Situacao::Enviada: ++enviadas; break;
+        case ResultadoEnvio::Situacao::Recusada: ++recusadas; break;
+        case ResultadoEnvio::Situacao::Pendente: ++pendentes; break;
+        }
+    }
+    return QStringLiteral("Enviadas e autorizadas: %1; recusadas pela SEFAZ: %2; ainda pendentes: %3.")
+        .arg(enviadas)
+        .arg(recusadas)
+        .arg(pendentes);
+}
+
+void EnvioContingenciaNfce::anota(const QString& numero, const QString& notaFiscal, ResultadoEnvio::Situacao situacao,
+                                  const QString& detalhe) {
+    // A note tried again counts by its last try.
+    resultados.removeIf([&numero](const ResultadoEnvio& r) { return r.numero == numero; });
+    resultados << ResultadoEnvio{numero, notaFiscal, situacao, detalhe};
+    if (aoAnotar) aoAnotar(resultados);
+}
+
+void EnvioContingenciaNfce::passo(const QString& texto) {
+    if (EnviandoLote) {
+        if (aviso) aviso(texto);
+        return;
+    }
+    JanelaProgresso(QStringLiteral("Enviando nota em contingência..."), QStringLiteral("andamento"), texto, 1, 1);
+}
+
 bool GravarDanfeContingencia(TelaNfce& tela, const QString& empresa, const QString& maquina, const QString& cliente,
                              const QString& ambiente, const QString& numero) {
     const DocumentoEmitido& d = tela.emitido;
@@ -236,6 +290,7 @@ bool EnvioContingenciaNfce::Executa(ModoContingencia modo, const QString& empres
     }
     // A new run may go on until the stop button is pressed.
     ContinuarEnvio = true;
+    resultados.clear();
     // the note the list stands on
     if (modo == ModoContingencia::Focada) {
         const bool temNota = nota_.Danfe.ativo() && !nota_.Danfe.vazio();
@@ -283,6 +338,7 @@ bool EnvioContingenciaNfce::Executa(ModoContingencia modo, const QString& empres
 bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empresa, const QDate& dia, bool sincrono,
                                      int ambiente) {
     if (progresso) progresso(0, 0);
+    passo(QStringLiteral("Consultando o status do serviço da SEFAZ..."));
     EsqueceConexaoNfce();
     ConexaoAtualNfce(empresa).cliente->status();
     nota_.formaEmissao = 0;
@@ -293,6 +349,7 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
     QVector<LinhaEnvio> linhas = Seleciona(modo, empresa, dia, e);
     // Nothing offline in the period: say so and leave the mode as it was.
     if (linhas.isEmpty()) {
+        passo(QString());
         MostraMensagem(UsuarioLogado + (remontar ? QStringLiteral(", não foi encontrado notas nesse período para montagem do "
                                                                   "xml e envio contingência!")
                                                  : QStringLiteral(", não foi encontrado notas nesse período para envio como "
@@ -309,6 +366,13 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
         for (int i = 0; i < linhas.size(); ++i) {
             if (antesDeCadaNota) antesDeCadaNota();
             if (!ContinuarEnvio) {
+                // The notes never started wait as they were: the account names them.
+                for (int j = i; j < linhas.size(); ++j)
+                    if (!std::any_of(resultados.cbegin(), resultados.cend(),
+                                     [&](const ResultadoEnvio& r) { return r.numero == linhas[j].numero; }))
+                        anota(linhas[j].numero, linhas[j].nf, ResultadoEnvio::Situacao::Pendente,
+                              QStringLiteral("não enviada: processo interrompido pelo usuário"));
+                passo(QString());
                 if (!erros.isEmpty()) {
                     const QString texto =
                         QStringLiteral("Processo interrompido pelo usuário, segue lista de notas que houve problemas ao enviar. "
@@ -316,12 +380,20 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
                                        "servidor ou dados nesse momento.") +
                         QStringLiteral("\n\r") + QStringLiteral("Somente servirá para sinalizar os registros que não foi enviado: ") +
                         quebra + erros.join(quebra);
-                    Mensagem(texto, QStringLiteral("Atenção"));
+                    Mensagem(texto + quebra + quebra + TotaisContaEnvio(resultados), QStringLiteral("Atenção"));
                     if (remontar) RegistraLog(QStringLiteral("NFC"), texto);
+                } else {
+                    Mensagem(UsuarioLogado + QStringLiteral(", processo interrompido pelo usuário. ") +
+                                 TotaisContaEnvio(resultados),
+                             QStringLiteral("Atenção"));
                 }
                 return false;
             }
             const LinhaEnvio& l = linhas[i];
+            passo(QStringLiteral("Enviando a nota %1 de %2 (movimento %3)...")
+                      .arg(i + 1)
+                      .arg(linhas.size())
+                      .arg(l.numero));
             if (remontar) {
                 // A note is not built on taxes that could not be brought up to date.
                 if (!AtualizarTributacaoItens(l.empresa, l.numero)) {
@@ -332,6 +404,8 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
                     RegistraLog(QStringLiteral("NFCe-ERRO"),
                                 QStringLiteral("envio em contingência do movimento ") + l.numero +
                                     QStringLiteral(" impostos dos ítens não atualizados"));
+                    anota(l.numero, l.nf, ResultadoEnvio::Situacao::Pendente,
+                          QStringLiteral("não remontada: impostos dos ítens não atualizados"));
                     if (progresso) progresso(i + 1, int(linhas.size()));
                     continue;
                 }
@@ -344,6 +418,7 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
             }
             if (progresso) progresso(i + 1, int(linhas.size()));
         }
+        passo(QString());
         if (remontar) break;
         // The notes still unsent, once more when the user asks
         linhas = Seleciona(modo, empresa, dia, e);
@@ -356,19 +431,23 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
         if (aviso) aviso(QString());
         if (!repete) break;
     }
-    // Tell how the run ended: success, or the list of failures.
+    // Tell how the run ended: success, or the list of failures; either way
+    // how many notes went, were refused or still wait (note by note on the
+    // screen's account).
+    const QString totais = quebra + quebra + TotaisContaEnvio(resultados);
     if (erros.isEmpty()) {
-        MostraMensagem(UsuarioLogado + QStringLiteral(", fim de processo verifique os envios no seu arquivo de danfe!"),
+        MostraMensagem(UsuarioLogado + QStringLiteral(", fim de processo verifique os envios no seu arquivo de danfe!") + totais,
                        {.titulo = QStringLiteral("Sucesso"), .corTexto = Verde});
     } else if (remontar) {
         MostraMensagem(QStringLiteral("Segue lista de notas que houve problemas ao enviar. Isso não confirma se ocorreu erro ou "
                                       "alguma outra inconsistência com a conexão, servidor ou dados nesse momento.") +
                            QStringLiteral("\n\r") +
                            QStringLiteral("Somente servirá para sinalizar os registros que não foi enviado: ") + quebra +
-                           erros.join(quebra),
+                           erros.join(quebra) + totais,
                        {.corTexto = Vermelho});
     } else {
-        MostraMensagem(UsuarioLogado + QStringLiteral(", foi encontrado erros segue lista abaixo: ") + quebra + erros.join(quebra),
+        MostraMensagem(UsuarioLogado + QStringLiteral(", foi encontrado erros segue lista abaixo: ") + quebra +
+                           erros.join(quebra) + totais,
                        {.corTexto = Vermelho});
     }
     return true;
@@ -377,18 +456,40 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
 bool EnvioContingenciaNfce::EnviaLinha(ModoContingencia modo, const QString& recnoDanfe, const QByteArray& xml,
                                        const QString& empresa, const QString& maquina, const QString& cliente,
                                        const QString& numero, bool sincrono, const QString& ambiente, bool consultaAntes) {
-    const auto falhou = [&](const QString& erro) {
+    using S = ResultadoEnvio::Situacao;
+    const NotaLida lida = LeNotaXml(xml);
+    const QString nf = lida.nNF > 0 ? ZerosEsquerda(lida.nNF, 6) : QString();
+    // A note the authority answered with a refusal is refused; one it never
+    // answered still waits.
+    const auto falhou = [&](const QString& erro, S situacao = S::Pendente) {
         if (IndiceErroNota(erros, numero) < 0) {
             erros << QStringLiteral("evento: ") + empresa + u'|' + maquina + u'|' + numero;
             erros << QStringLiteral("Erro: ") + erro;
         }
         RegistraLog(QStringLiteral("NFCe-ERRO"), QStringLiteral("envio em contingência do movimento ") + numero + u' ' + erro);
+        anota(numero, nf, situacao, erro);
         return false;
     };
+    const auto situacaoDe = [](const RetornoNfe& r) { return r.comunicou ? S::Recusada : S::Pendente; };
+    const auto autorizada = [&](const RetornoNfe& r, const QByteArray& nota, const QString& chave) {
+        TelaNfce t = TelaDoEnvio(nota, r, empresa, cliente, numero);
+        if (!GravarDanfeContingencia(t, empresa, maquina, cliente, ambiente, numero)) return falhou(ErroRegistro(chave));
+        if (const qsizetype i = IndiceErroNota(erros, numero); i >= 0) erros.removeAt(i);
+        const NotaLida enviada = LeNotaXml(nota);
+        anota(numero, enviada.nNF > 0 ? ZerosEsquerda(enviada.nNF, 6) : nf, S::Enviada,
+              r.nProt.isEmpty() ? QString() : QStringLiteral("protocolo ") + r.nProt);
+        nota_.AbreListaMovimento();
+        return true;
+    };
+    // Taken by the authority without a decision: nothing recorded, nothing
+    // listed, the record still waits to be sent again.
+    const QString semDecisao = QStringLiteral("recebida pela SEFAZ sem decisão: será enviada de novo");
     if (xml.trimmed().isEmpty()) return falhou(QStringLiteral("nota sem XML"));
-    const NotaLida lida = LeNotaXml(xml);
     // Only NFC-e go out from this screen.
-    if (lida.mod != 65) return false;
+    if (lida.mod != 65) {
+        anota(numero, nf, S::Pendente, QStringLiteral("nota de modelo %1: não é enviada por aqui").arg(lida.mod));
+        return false;
+    }
     // Never kept across the rebuild: the issue makes the connection anew.
     const auto servico = [&empresa]() -> ClienteNfe& { return *ConexaoAtualNfce(empresa).cliente; };
     RetornoNfe r;
@@ -400,22 +501,19 @@ bool EnvioContingenciaNfce::EnviaLinha(ModoContingencia modo, const QString& rec
         if (!Autorizada(r)) r = RetornoNfe();
     }
     if (!Autorizada(r)) r = ConsultaSeDuplicada(servico().autoriza(xml, 0, sincrono), servico(), lida.chave);
-    if (Autorizada(r)) {
-        TelaNfce t = TelaDoEnvio(xml, r, empresa, cliente, numero);
-        if (!GravarDanfeContingencia(t, empresa, maquina, cliente, ambiente, numero)) return falhou(ErroRegistro(lida.chave));
-        if (const qsizetype i = IndiceErroNota(erros, numero); i >= 0) erros.removeAt(i);
-        nota_.AbreListaMovimento();
-        return true;
-    }
+    if (Autorizada(r)) return autorizada(r, xml, lida.chave);
     const QString erro = ErroDoEnvio(r);
-    if (erro.isEmpty()) return false;
+    if (erro.isEmpty()) {
+        anota(numero, nf, S::Pendente, semDecisao);
+        return false;
+    }
     if (modo != ModoContingencia::Periodo || !erro.toLower().contains(u"cfop nao permitido para o cst informado"))
-        return falhou(erro);
+        return falhou(erro, situacaoDe(r));
 
     // The authority refuses the items' fiscal codes: the note is built again
     // from the sale, keeping its number, series, emission type and code, so
     // that the key the customer holds stays whenever the content allows.
-    falhou(erro);
+    falhou(erro, situacaoDe(r));
     ArquivaImpressa(lida.chave, xml);
     RegistraLog(QStringLiteral("NFC"), QStringLiteral("nota em contingência do movimento ") + numero +
                                            QStringLiteral(" recusada (") + erro + QStringLiteral("), arquivada com a chave ") +
@@ -427,18 +525,18 @@ bool EnvioContingenciaNfce::EnviaLinha(ModoContingencia modo, const QString& rec
     const NotaLida novaLida = LeNotaXml(nova);
     RegistraLog(QStringLiteral("NFC"), QStringLiteral("movimento ") + numero + QStringLiteral(" chave anterior ") + lida.chave +
                                            QStringLiteral(", chave nova ") + novaLida.chave);
-    if (nova.trimmed().isEmpty()) return false;
-    r = ConsultaSeDuplicada(servico().autoriza(nova, 0, sincrono), servico(), novaLida.chave);
-    if (Autorizada(r)) {
-        TelaNfce t = TelaDoEnvio(nova, r, empresa, cliente, numero);
-        if (!GravarDanfeContingencia(t, empresa, maquina, cliente, ambiente, numero))
-            return falhou(ErroRegistro(novaLida.chave));
-        if (const qsizetype i = IndiceErroNota(erros, numero); i >= 0) erros.removeAt(i);
-        nota_.AbreListaMovimento();
-        return true;
+    if (nova.trimmed().isEmpty()) {
+        anota(numero, nf, S::Pendente, erro + QStringLiteral("; não foi possível montá-la de novo pela venda"));
+        return false;
     }
+    r = ConsultaSeDuplicada(servico().autoriza(nova, 0, sincrono), servico(), novaLida.chave);
+    if (Autorizada(r)) return autorizada(r, nova, novaLida.chave);
     const QString erroNovo = ErroDoEnvio(r);
-    return erroNovo.isEmpty() ? false : falhou(erroNovo);
+    if (erroNovo.isEmpty()) {
+        anota(numero, nf, S::Pendente, semDecisao);
+        return false;
+    }
+    return falhou(erroNovo, situacaoDe(r));
 }
 
 QByteArray EnvioContingenciaNfce::Reemite(const QString& empresa, const QString& cliente, const QString& numero,
@@ -483,71 +581,114 @@ QByteArray EnvioContingenciaNfce::Reemite(const QString& empresa, const QString&
 }
 
 bool EnvioContingenciaNfce::EnviarNotaContingencia() {
+    using S = ResultadoEnvio::Situacao;
     // Only a workstation back in normal emission sends a held note.
     if (nota_.formaEmissao != 0) {
         MostraMensagem(UsuarioLogado + QStringLiteral(", Mude o modo de emissão para normal, antes de usar esta função!"),
                        {.corTexto = Vermelho});
         return false;
     }
-    const QString empresa = nota_.r.EdtEmpresa;
-    const RegistroDanfe reg = LeRegistroNfce(empresa, nota_.r.EdtNumeroDocumento);
-    if (!reg.existe() || reg.xmlx.trimmed().isEmpty()) return false;
-    // no answer: nothing sent, nothing shown
-    EsqueceConexaoNfce();
-    ConexaoNfce& con = ConexaoAtualNfce(empresa);
-    const RetornoNfe status = con.cliente->status();
-    if (!status.comunicou || status.cStat != 107) return false;
-    const NotaLida lida = LeNotaXml(reg.xmlx);
-    RetornoNfe r;
-    if (lida.mod == 55) {
-        ClienteNfe nfe(QStringLiteral("NFe"), int(TextoParaInteiro(CodigoEstadoIbge(con.config.uf))), con.config.uf,
-                       con.config.tpAmb());
-        nfe.setEnderecos(con.ini.get());
-        nfe.setConexao(ConexaoFiscal(con.config, con.certificado));
-        ObservaServicos(nfe, TelaFiscal::Nfce);
-        r = ConsultaSeDuplicada(nfe.autoriza(reg.xmlx, 0, false), nfe, lida.chave);
-    } else {
-        r = ConsultaSeDuplicada(con.cliente->autoriza(reg.xmlx, 0, false), *con.cliente, lida.chave);
+    const QString empresa = nota_.r.EdtEmpresa, numero = nota_.r.EdtNumeroDocumento;
+    // The record of this screen's kind: the NF-e screen sends its NF-e.
+    const RegistroDanfe reg = LeRegistroDanfe(empresa, numero, nota_.nfce() ? QStringLiteral("NFC") : QStringLiteral("NFE"));
+    const auto conta = [&](S situacao, const QString& nf, const QString& detalhe) {
+        anota(numero, nf, situacao, detalhe);
+        JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+        const QString nota = (nf.isEmpty() ? QStringLiteral("a nota") : QStringLiteral("a nota ") + nf) +
+                             QStringLiteral(" do movimento ") + numero;
+        switch (situacao) {
+        case S::Enviada:
+            MostraMensagem(UsuarioLogado + QStringLiteral(", ") + nota + QStringLiteral(" foi enviada e autorizada pela SEFAZ") +
+                               (detalhe.isEmpty() ? QString() : QStringLiteral(" (") + detalhe + u')') + u'.',
+                           {.titulo = QStringLiteral("Sucesso"), .corTexto = Verde});
+            break;
+        case S::Recusada:
+            MostraMensagem(UsuarioLogado + QStringLiteral(", ") + nota + QStringLiteral(" foi recusada pela SEFAZ: ") + detalhe +
+                               QStringLiteral(". Ela continua em contingência: corrija e envie de novo."),
+                           {.corTexto = Vermelho});
+            break;
+        case S::Pendente:
+            MostraMensagem(UsuarioLogado + QStringLiteral(", ") + nota + QStringLiteral(" não foi autorizada e continua pendente de "
+                                                                                         "envio: ") +
+                               detalhe + u'.',
+                           {.corTexto = Vermelho});
+            break;
+        }
+    };
+    if (!reg.existe() || reg.xmlx.trimmed().isEmpty()) {
+        conta(S::Pendente, QString(), QStringLiteral("o registro da nota (") + (nota_.nfce() ? QStringLiteral("NFC-e") : QStringLiteral("NF-e")) +
+                                          QStringLiteral(") não tem o XML para enviar"));
+        return false;
     }
+    const NotaLida lida = LeNotaXml(reg.xmlx);
+    const QString nf = lida.nNF > 0 ? ZerosEsquerda(lida.nNF, 6) : reg.notafiscal;
+    // The settings, certificate and web services of the note's own model,
+    // whichever screen sends it.
+    const TelaFiscal tela = lida.mod == 55 ? TelaFiscal::Nfe : TelaFiscal::Nfce;
+    const TrabalhoComProgresso trabalho;
+    passo(QStringLiteral("Consultando o status do serviço da SEFAZ..."));
+    EsqueceConexaoNfce();
+    ConexaoNfce& con = ConexaoAtualNfce(empresa, tela);
+    // The certificate's own message was shown.
+    if (!con.certificadoOk) {
+        conta(S::Pendente, nf, QStringLiteral("o certificado da configuração não pôde ser usado"));
+        return false;
+    }
+    const RetornoNfe status = con.cliente->status();
+    if (!status.comunicou || status.cStat != 107) {
+        conta(S::Pendente, nf,
+              status.comunicou ? QStringLiteral("a SEFAZ não está em operação (") + QString::number(status.cStat) +
+                                     QStringLiteral(" - ") + status.xMotivo + QStringLiteral("); tente de novo mais tarde")
+                               : QStringLiteral("a SEFAZ não respondeu à consulta de status (") + status.erro.trimmed() +
+                                     QStringLiteral("); tente de novo mais tarde"));
+        return false;
+    }
+    passo(QStringLiteral("Enviando a nota ") + nf + QStringLiteral(" à SEFAZ..."));
+    const RetornoNfe r = ConsultaSeDuplicada(con.cliente->autoriza(reg.xmlx, 0, false), *con.cliente, lida.chave);
     nota_.r.MemoResp = QString::fromUtf8(r.xmlResposta);
-    const bool ok = Autorizada(r);
-    if (ok) {
-        TelaNfce t = TelaDoEnvio(reg.xmlx, r, empresa, nota_.r.EdtClienteBase, nota_.r.EdtNumeroDocumento);
-        if (!GravarDanfeEnvio(t)) {
-            // Authorised at the authority, still "offline" here: told, and the
-            // next send finds it there (duplicity) and records it.
-            const QString erro = ErroRegistro(lida.chave);
-            RegistraLog(QStringLiteral("NFC - Erro"), erro);
-            MostraMensagem(UsuarioLogado + QStringLiteral(", ") + erro, {.corTexto = Vermelho});
-            nota_.AbreListaMovimento();
-            return false;
-        }
-        if (!SalvaBackup(SoNumeros(lida.chave) + QStringLiteral("-nfe"), t.emitido.xml))
-            RegistraLog(QStringLiteral("NFCe-ERRO"), QStringLiteral("cópia de segurança da nota ") + lida.chave +
-                                                         QStringLiteral(" não gravada em ") + PastaNfeBackup());
-        // Sent one by one, the note is printed as the issue prints it.
-        if (lida.mod == 65 && nota_.ganchos.imprimir) {
-            if (const std::optional<nfe::Documento> d = LeDocumentoNfe(t.emitido.xml)) {
-                NotaComponente c;
-                c.xml = t.emitido.xml;
-                c.lida = LeNotaXml(c.xml);
-                c.confirmada = true;
-                c.protocolo.cStat = r.cStatProtocolo;
-                c.protocolo.xMotivo = r.xMotivoProtocolo;
-                c.protocolo.nProt = r.nProt;
-                c.protocolo.dhRecbto = r.dhRecbto;
-                nota_.ganchos.imprimir(*d, c, r.nProt);
-            }
-        }
-    } else {
+    if (!Autorizada(r)) {
         const QString erro = ErroDoEnvio(r);
-        if (!erro.isEmpty()) {
-            RegistraLog(QStringLiteral("NFCe-ERRO"), erro);
-            MostraMensagem(UsuarioLogado + QStringLiteral(", ") + erro, {.corTexto = Vermelho});
+        if (!erro.isEmpty()) RegistraLog(QStringLiteral("NFCe-ERRO"), erro);
+        nota_.AbreListaMovimento();
+        if (erro.isEmpty())
+            conta(S::Pendente, nf, QStringLiteral("recebida pela SEFAZ sem decisão; consulte a nota ou envie de novo"));
+        else
+            conta(r.comunicou ? S::Recusada : S::Pendente, nf, erro);
+        return false;
+    }
+    passo(QStringLiteral("Gravando a autorização da nota ") + nf + QStringLiteral("..."));
+    TelaNfce t = TelaDoEnvio(reg.xmlx, r, empresa, nota_.r.EdtClienteBase, numero);
+    t.modelo = lida.mod == 55 ? 55 : 65;
+    if (!GravarDanfeEnvio(t)) {
+        // Authorised at the authority, still in contingency here: told, and
+        // the next send finds it there (duplicity) and records it.
+        const QString erro = ErroRegistro(lida.chave);
+        RegistraLog(QStringLiteral("NFC - Erro"), erro);
+        nota_.AbreListaMovimento();
+        conta(S::Pendente, nf, erro);
+        return false;
+    }
+    if (!SalvaBackup(SoNumeros(lida.chave) + QStringLiteral("-nfe"), t.emitido.xml))
+        RegistraLog(QStringLiteral("NFCe-ERRO"), QStringLiteral("cópia de segurança da nota ") + lida.chave +
+                                                     QStringLiteral(" não gravada em ") + PastaNfeBackup());
+    JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+    // Sent one by one, the note is printed as the issue prints it.
+    if (lida.mod == 65 && nota_.ganchos.imprimir) {
+        if (const std::optional<nfe::Documento> d = LeDocumentoNfe(t.emitido.xml)) {
+            NotaComponente c;
+            c.xml = t.emitido.xml;
+            c.lida = LeNotaXml(c.xml);
+            c.confirmada = true;
+            c.protocolo.cStat = r.cStatProtocolo;
+            c.protocolo.xMotivo = r.xMotivoProtocolo;
+            c.protocolo.nProt = r.nProt;
+            c.protocolo.dhRecbto = r.dhRecbto;
+            nota_.ganchos.imprimir(*d, c, r.nProt);
         }
     }
     nota_.AbreListaMovimento();
-    return ok;
+    conta(S::Enviada, nf, r.nProt.isEmpty() ? QString() : QStringLiteral("protocolo ") + r.nProt);
+    return true;
 }
 
 }  // namespace fiscal

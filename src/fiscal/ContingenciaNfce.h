@@ -9,6 +9,7 @@
 #include "fiscal/EmissaoNfce.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,21 @@ class NotaFiscal;
 inline QString ConsumidorCaixaImpressao;
 
 enum class ModoContingencia { Focada, Remontar, Periodo };
+
+// What became of one note of a sending, for the account the person is
+// given at its end.
+struct ResultadoEnvio {
+    enum class Situacao { Enviada, Recusada, Pendente };
+    QString numero;      // the movement
+    QString notaFiscal;  // the note's number
+    Situacao situacao = Situacao::Pendente;
+    QString detalhe;     // the protocol, the authority's refusal, or why the note still waits
+};
+// The account, note by note under the title of its situation (empty
+// situations left out); empty when no note was tried.
+QString TextoContaEnvio(const QList<ResultadoEnvio>& resultados);
+// One line: how many were sent and authorised, refused, still pending.
+QString TotaisContaEnvio(const QList<ResultadoEnvio>& resultados);
 
 // The statuses of a note waiting to be sent.
 bool StatusContingencia(const QString& autorizacao);
@@ -56,6 +72,9 @@ public:
     bool EnviandoLote = false;
     // The failed notes of the last run ("evento: ..." and "Erro: ..." lines).
     QStringList erros;
+    // What became of each note tried since the last run began (the last
+    // try of a note counts); kept after the run for the screen's account.
+    QList<ResultadoEnvio> resultados;
     // How long the run waits before offering to repeat the unsent notes.
     int esperaRepeticaoMs = 2000;
 
@@ -65,6 +84,8 @@ public:
     std::function<void(int atual, int total)> progresso;
     // The waiting banner; an empty text hides it.
     std::function<void(const QString& texto)> aviso;
+    // Told each time a note's result is known, with the account so far.
+    std::function<void(const QList<ResultadoEnvio>& resultados)> aoAnotar;
 
     void Para() { ContinuarEnvio = false; }
 
@@ -73,10 +94,16 @@ public:
     [[nodiscard]] bool Executa(ModoContingencia modo, const QString& empresa, const QDate& dia, bool sincrono,
                                int ambiente);
 
-    // Sends the note the screen's list stands on (its movement loaded).
+    // Sends the note the screen's list stands on (its movement loaded):
+    // the screen's record of it, through the web services of the note's
+    // model, each step shown in the progress window and the outcome told.
     [[nodiscard]] bool EnviarNotaContingencia();
 
 private:
+    void anota(const QString& numero, const QString& notaFiscal, ResultadoEnvio::Situacao situacao,
+               const QString& detalhe);
+    // The progress window's text (the focused way) or the panel's banner.
+    void passo(const QString& texto);
     [[nodiscard]] bool EnviaDia(ModoContingencia modo, const QString& empresa, const QDate& dia, bool sincrono,
                                 int ambiente);
     // One note of the run; false and a line in the error list when it failed.

@@ -533,11 +533,22 @@ void ConfereCadastros(const TelaNfce& tela) {
 }
 
 // The CFOP a line without its own takes: the movement's, else for a note of
-// exit the settings' default sale CFOP ("CFOP padrão venda").
+// exit the settings' default sale CFOP ("CFOP padrão venda").  That default
+// names the sale, not where it goes: an NF-e to another state or abroad
+// takes its twin of that destination (5102 → 6102) when the table of
+// natures of operation has it.
 QString CfopDoMovimento(const TelaNfce& tela) {
     if (!tela.cfop.trimmed().isEmpty()) return tela.cfop.trimmed();
     if (TipoOperacaoNfe(tela.numeroDocumento) != 1) return {};
-    return ValorSql(QStringLiteral("select caixacfopnfcecab from configgeral limit 1")).trimmed();
+    const QString padrao = ValorSql(QStringLiteral("select caixacfopnfcecab from configgeral limit 1")).trimmed();
+    if (tela.modelo != 55 || padrao.isEmpty()) return padrao;
+    const QString digitos = SoNumeros(padrao).trimmed();
+    const QString gemeo = CfopDoDestino(digitos, DestinoOperacao(tela.destIdDest, tela.clienteUf, tela.emitUF));
+    if (gemeo == digitos) return padrao;
+    const QString naTabela = ValorSql(QStringLiteral("select codigo from natureza where replace(codigo,'.','')=") +
+                                      Aspas(gemeo) + QStringLiteral(" limit 1"))
+                                 .trimmed();
+    return naTabela.isEmpty() ? padrao : naTabela;
 }
 
 // Lines without a CFOP take the movement's (the settings' default when the
@@ -600,10 +611,37 @@ void PreencheCfop(TelaNfce& tela) {
                QStringLiteral("] no movimento: ") + rede.erro().mensagem + QStringLiteral(". Operação abortada!"));
     }
     if (cabecalho) tela.cfop = cfop;
-    if (linhas && tela.modelo == 55)
-        RegistraLog(NomeModelo(tela), QStringLiteral("Gerando nota usando CFOP do moviento nos itens pelo usuário ") +
-                                          UsuarioLogado + QStringLiteral(" para ") + tela.numeroDocumento +
-                                          QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
+    // Logged by the issue once the number is taken: here the note has none yet.
+    if (linhas && tela.modelo == 55) tela.cfopDoMovimentoNosItens = true;
+}
+
+// Whether the NF-e goes to a final consumer of another state who pays no
+// ICMS and owes the destination state's share (rule 694): not an entry, a
+// complementary note or a Simples Nacional issuer's, nor abroad.
+bool ExigePartilha(const TelaNfce& tela, int idDest) {
+    const bool exterior = tela.clienteUf.trimmed().toUpper() == u"EX";
+    return idDest == 2 && tela.consumidorFinal && InscricaoDestinatario(tela.clienteInscricao, exterior).indIEDest == 9 &&
+           TipoOperacaoNfe(tela.numeroDocumento) == 1 && tela.nota != NotaNfce::Complementar && tela.crt.trimmed() != u"1";
+}
+
+// The destination state's share of every line, worked out now for the
+// recipient as registered: lines entered before the customer was chosen or
+// corrected would carry another's.  A state without its internal rate
+// cannot have its share.
+void CalculaPartilhaDasLinhas(const TelaNfce& tela) {
+    const QString uf = tela.clienteUf.trimmed().toUpper();
+    const double interna = TextoParaFloat(ValorSql(QStringLiteral("select icmsvenda from estado where codigo=") + Aspas(uf)));
+    if (interna <= 0)
+        Recusa(UsuarioLogado + QStringLiteral(", a nota vai para um consumidor final de outro estado (") + uf +
+               QStringLiteral(") que não paga ICMS, e a secretaria exige a partilha do ICMS com o estado de destino (694 - Não "
+                              "informado o grupo de ICMS para a UF de destino), que se calcula pela alíquota interna do estado: "
+                              "informe o \"Icms Venda\" de ") +
+               uf + QStringLiteral(" na tabela de Estados. Operação abortada!"));
+    Consulta l(&Rede());
+    if (!AbreSql(l, Rede(), QStringLiteral("select recno from ") + LinhasDoMovimento(tela)) || !l.ativo())
+        Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
+    for (l.primeiro(); !l.eof(); l.proximo())
+        if (!CalcularDifalItem(Detalhe(tela), campos::T(l, u"recno"))) Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
 }
 
 }  // namespace
@@ -622,12 +660,20 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
     }
     PreencheCfop(tela);
     ConfereCadastros(tela);
+    // Where the goods go, as the note will say it: an NFC-e stays in the state.
+    const bool nfe = tela.modelo == 55;
+    const int idDest = nfe ? DestinoOperacao(tela.destIdDest, tela.clienteUf, tela.emitUF) : 1;
+    const bool partilha = nfe && ExigePartilha(tela, idDest);
+    if (partilha) CalculaPartilhaDasLinhas(tela);
+    bool combustivelNoEmitente = false;
     // The lines' own refusals of the item routine, which runs after the number.
     const Dinheiro descontoTotal = DescontoTotalMovimento(tela);
     const ContextoImpostoNfce contexto = ContextoImpostos(tela, FreteCabecalho(tela));
     // The company's own formulas and the option that leaves the own ICMS out
-    // put the rate aside: the note's ICMS is theirs.
-    const bool icmsPorRegra = !ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm")) && !contexto.destacarIcmsNormal;
+    // put the rate aside: the note's ICMS is theirs.  The formulas' switch is
+    // the company's column, as the issue reads it.
+    const bool icmsPorRegra =
+        !ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"), tela.empresa) && !contexto.destacarIcmsNormal;
     Consulta l(&Rede());
     if (AbreLinhas(tela, l))
         for (l.primeiro(); !l.eof(); l.proximo()) {
@@ -664,6 +710,13 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
                        (natureza.trimmed().isEmpty() ? tela.cfop.trimmed() : natureza.trimmed()) +
                        QStringLiteral("], que não existe: informe no item ou no movimento um CFOP de 4 dígitos (por exemplo "
                                       "5102). Operação abortada!"));
+            const QString item = u'[' + codigo + QStringLiteral("] \"") + descricao + u'"';
+            if (const QString r = RecusaCfopDoDestino(cfop, idDest, tela.modelo, !natureza.trimmed().isEmpty(), item,
+                                                      tela.clienteUf);
+                !r.isEmpty())
+                Recusa(UsuarioLogado + r);
+            // A fuel item inside the state is consumed in the issuer's state (its UFCons).
+            combustivelNoEmitente = combustivelNoEmitente || (idDest == 1 && CfopCombustivel(int(TextoParaInteiro(cfop))));
             // The item's taxes as the note will take them: their refusals
             // (the regime's code, the PIS and COFINS default codes) now.
             LinhaImpostoNfce li = LinhaImposto(l, nullptr, Detalhe(tela));
@@ -684,7 +737,23 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
                        QStringLiteral("] e informe o ICMS %; no movimento, informe também essa alíquota na coluna Icms do item. "
                                       "Operação abortada!"));
             }
+            if (partilha && !imp.servico && CstCobraIcmsProprio(sittrib) && !CfopSemPartilha(cfop) &&
+                D(l, u"vbcufdest") <= Dinheiro())
+                Recusa(UsuarioLogado + QStringLiteral(", a nota vai para um consumidor final de outro estado (") +
+                       tela.clienteUf.trimmed().toUpper() +
+                       QStringLiteral(") que não paga ICMS, e a secretaria exige em cada item tributado a partilha do ICMS com o "
+                                      "estado de destino (694 - Não informado o grupo de ICMS para a UF de destino), que não se "
+                                      "calcula para o item ") +
+                       item +
+                       QStringLiteral(": confira no cadastro do cliente a UF, o CPF ou CNPJ, a inscrição estadual e \"Contribuinte "
+                                      "que paga ICMS\" (sem inscrição estadual ninguém é contribuinte), e a alíquota de ICMS do "
+                                      "item. Operação abortada!"));
         }
+    if (nfe)
+        if (const QString r = RecusaDestinoDosEstados(idDest, tela.consumidorFinal ? 1 : 0, tela.emitUF, tela.clienteUf,
+                                                      combustivelNoEmitente);
+            !r.isEmpty())
+            Recusa(UsuarioLogado + r);
     (void)LeVolume(tela);
 }
 
@@ -910,17 +979,29 @@ std::optional<nfe::Ipi> GrupoIpi(const ImpostoItemNfce& imp, const LinhaImpostoN
 
 // ---- totals, transport, signature, answer -----------------------------------------------------------
 
-QString ObservacaoNota(const TelaNfce& tela, double primeiraAliquota) {
+QString ObservacaoNota(const TelaNfce& tela, const nfe::Documento& d) {
     if (!ConfigAtiva(QStringLiteral("nfeobservacaopadrao"), tela.empresa)) return tela.observacao.join(QStringLiteral("\r\n"));
     const QString obs =
         ValorSql(QStringLiteral("select observacao from ") + Cabecalho(tela) + QStringLiteral(" where recno=") + Aspas(tela.recno));
     const QString frase = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional,");
     if (obs.contains(frase)) return obs;
-    const QString corpo = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera direito a "
-                                         "crédito fiscal de IPI. Permite o aproveitamento de crédito de icms no valor de R$") +
-                          Dinheiro::deDouble(TotalIcms).texto(2) + QStringLiteral(" correspondente a aliquota de ") +
-                          Dinheiro::deDouble(primeiraAliquota).texto(2) +
-                          QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
+    // The credit the note grants is the one its items carry (vCredICMSSN,
+    // each as the XML writes it, at the first item's pCredSN): a note with no
+    // credit (CSOSN 102 and the like, LC 123/2006 art. 23) says none.
+    Dinheiro credito;
+    Decimal10 aliquota;
+    for (const nfe::Item& it : d.itens) {
+        const Dinheiro c = it.icms.vCredICMSSN.arredondado(2);
+        if (c <= Dinheiro()) continue;
+        credito += c;
+        if (aliquota == Decimal10()) aliquota = it.icms.pCredSN;
+    }
+    QString corpo = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera direito a "
+                                   "crédito fiscal de IPI.");
+    if (credito > Dinheiro())
+        corpo += QStringLiteral(" Permite o aproveitamento de crédito de icms no valor de R$") + credito.texto(2) +
+                 QStringLiteral(" correspondente a aliquota de ") + aliquota.texto(2) +
+                 QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
     const QString texto = obs.trimmed().isEmpty() ? corpo : obs + QStringLiteral("\n\r") + corpo;
     // Shown by the executor; the note carries the text either way, and the
     // next emission adds it to the header again.

@@ -214,9 +214,10 @@ void ConfereCodigoTributario(const TelaNfce& tela, const Consulta& l, int tpNF, 
 std::optional<nfe::Ipi> GrupoIpi(const ImpostoItemNfce& imp, const LinhaImpostoNfce& li);
 
 // ---- totals, transport, signature, answer -----------------------------------------------------------
-// infCpl's own text: the Simples Nacional credit sentence kept on the
-// movement's observation (`nfeobservacaopadrao`), else the screen's.
-QString ObservacaoNota(const TelaNfce& tela, double primeiraAliquota);
+// infCpl's own text: the Simples Nacional sentence kept on the movement's
+// observation (`nfeobservacaopadrao`), with the credit the note's items grant
+// when they grant one; else the screen's.
+QString ObservacaoNota(const TelaNfce& tela, const nfe::Documento& d);
 // The volume of the transport tab; a blank quantity is refused (the NF-e
 // screen opens its transport tab).
 nfe::Volume LeVolume(const TelaNfce& tela);

@@ -163,7 +163,6 @@ struct Somas {
     bool formula = false;  // the items carry the company's custom ICMS formulas
     TributosAproximados ibpt;
     bool itemSemTributo = false;
-    double primeiraAliquota = 0;
 };
 
 void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s) {
@@ -341,7 +340,6 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
             s.servicos += li.total;
             s.iss += imp.vISSQN;
         }
-        if (s.primeiraAliquota == 0 && li.icms > Decimal10()) s.primeiraAliquota = li.icms.paraDouble();
         d.itens.append(it);
         e.recnos << T(l, u"recno");
         e.sittribs << sittrib;
@@ -355,7 +353,7 @@ void Volume(const TelaNfce& tela, nfe::Documento& d) {
 }
 
 void InformacoesAdicionais(TelaNfce& tela, const Emissao& e, const Somas& s, nfe::Documento& d) {
-    QString texto = ObservacaoNota(tela, s.primeiraAliquota);
+    QString texto = ObservacaoNota(tela, d);
     if (!e.textoCombustivel.isEmpty()) texto = texto.isEmpty() ? e.textoCombustivel : e.textoCombustivel + QStringLiteral("\r\n") + texto;
     d.infCpl = texto;
     if (s.ibpt.total() > Dinheiro()) {

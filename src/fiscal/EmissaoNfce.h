@@ -91,6 +91,9 @@ struct TelaNfce {
     DocumentoEmitido emitido;
     QByteArray resposta;         // MemoResp
     QString statusEmissao;       // the answer test's word of the last issue
+    // NF-e: the person had the lines without a CFOP take the movement's; the
+    // activity log says so once the note has its number.
+    bool cfopDoMovimentoNosItens = false;
 
     // ---- the NF-e screen's own controls (model 55) ----
     QString dataSaida, horaSaida;   // EdtDataSaida, EdtHoraSaida
@@ -135,9 +138,11 @@ struct ServicosTelaNfce {
     // NF-e: the authority did not answer.  Asks `pergunta` with the
     // contingency modes offered (positions in FormasEmissao()) and the
     // reason proposed in `motivo`, which comes back as the person left it;
-    // answers the mode chosen, or -1 to issue nothing now.  Unset, each mode
-    // is asked in turn as a yes/no question.
-    std::function<int(const QString& pergunta, const QList<int>& formas, QString& motivo)> escolheContingencia;
+    // answers the mode chosen, `formaPropria` (the note's own mode) to send
+    // it so all the same, or -1 to issue nothing now.  Unset, each mode is
+    // asked in turn as a yes/no question, and then the note's own mode.
+    std::function<int(const QString& pergunta, const QList<int>& formas, int formaPropria, QString& motivo)>
+        escolheContingencia;
     // The tax-code check of a line (rate, ST rate, entry/exit, CFOP, code,
     // tax code, margin); false ends the issue (the check told why).
     std::function<bool(const QString& icms, const QString& icmsSt, const QString& entradaSaida, const QString& cfop,

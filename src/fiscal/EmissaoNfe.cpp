@@ -67,6 +67,94 @@ int DestinoOperacao(const QString& idDest, const QString& ufCliente, const QStri
     return cliente != emitente ? 2 : 1;
 }
 
+namespace {
+QString NomeDestino(int idDest) {
+    switch (idDest) {
+    case 1: return QStringLiteral("operação interna (ID Dest 1)");
+    case 2: return QStringLiteral("operação interestadual (ID Dest 2)");
+    case 3: return QStringLiteral("operação com o exterior (ID Dest 3)");
+    default: return QStringLiteral("ID Dest [%1]").arg(idDest);
+    }
+}
+int DestinoDoCfop(const QString& cfop) {
+    const QChar c = cfop.trimmed().isEmpty() ? QChar() : cfop.trimmed().at(0);
+    if (c == u'1' || c == u'5') return 1;
+    if (c == u'2' || c == u'6') return 2;
+    if (c == u'3' || c == u'7') return 3;
+    return 0;
+}
+}  // namespace
+
+QString CfopDoDestino(const QString& cfop, int idDest) {
+    const QString c = cfop.trimmed();
+    if (c.isEmpty() || idDest < 1 || idDest > 3) return c;
+    const bool saida = c.at(0) >= u'5';
+    return QString::number((saida ? 4 : 0) + idDest) + c.mid(1);
+}
+
+QString RecusaCfopDoDestino(const QString& cfop, int idDest, int modelo, bool daLinha, const QString& item,
+                            const QString& ufDestinatario) {
+    const int doCfop = DestinoDoCfop(cfop);
+    if (idDest < 1 || idDest > 3)
+        return QStringLiteral(", o ID Dest [%1] da nota não existe: informe na aba \"Operação\" da nota 1 (operação interna), "
+                              "2 (interestadual) ou 3 (com o exterior). Operação abortada!")
+            .arg(idDest);
+    if (doCfop == 0 || doCfop == idDest) return QString();
+    static const char* const regras[] = {
+        "", "733 - CFOP de operação interna e idDest diferente de 1",
+        "732 - CFOP de operação interestadual e idDest diferente de 2",
+        "731 - CFOP de operação com o exterior e idDest diferente de 3"};
+    static const char* const tipos[] = {"", "de operação interna (dentro do estado)", "de operação interestadual",
+                                        "de operação com o exterior"};
+    const QString onde = daLinha ? QStringLiteral("no item (coluna CFOP do movimento)")
+                                 : QStringLiteral("na natureza da operação do movimento (ou no item)");
+    const QString uf = ufDestinatario.trimmed().toUpper();
+    QString texto = QStringLiteral(", o item ") + item + QStringLiteral(" está com o CFOP [") + cfop.trimmed() + QStringLiteral("], ") +
+                    QString::fromUtf8(tipos[doCfop]);
+    if (modelo == 65)
+        return texto + QStringLiteral(", e a NFC-e é sempre operação interna: a secretaria rejeitaria a nota (") +
+               QString::fromUtf8(regras[doCfop]) + QStringLiteral("). Informe ") + onde +
+               QStringLiteral(" um CFOP de saída dentro do estado (") + CfopDoDestino(cfop, 1) +
+               QStringLiteral("), ou emita uma NF-e. Operação abortada!");
+    texto += QStringLiteral(", mas a nota é de ") + NomeDestino(idDest) +
+             (uf.isEmpty() ? QString() : QStringLiteral(", destinatário em ") + uf) +
+             QStringLiteral(": a secretaria rejeitaria a nota (") + QString::fromUtf8(regras[doCfop]) +
+             QStringLiteral("). Informe ") + onde + QStringLiteral(" o CFOP ") + QString::fromUtf8(tipos[idDest]) +
+             QStringLiteral(" (") + CfopDoDestino(cfop, idDest) +
+             QStringLiteral(") ou, se é o destino que está errado, corrija a UF no cadastro do destinatário ou o ID Dest na aba "
+                            "\"Operação\" da nota. Operação abortada!");
+    return texto;
+}
+
+QString RecusaDestinoDosEstados(int idDest, int indFinal, const QString& ufEmitente, const QString& ufDestinatario,
+                                bool combustivelNoEmitente) {
+    const QString emitente = ufEmitente.trimmed().toUpper(), destinatario = ufDestinatario.trimmed().toUpper();
+    if (emitente.isEmpty() || destinatario.isEmpty() || destinatario == u"EX") return QString();
+    if (idDest == 2 && emitente == destinatario)
+        return QStringLiteral(", a nota é de operação interestadual (ID Dest 2), mas o destinatário é do mesmo estado do "
+                              "emitente (") + emitente +
+               QStringLiteral("): a secretaria rejeitaria a nota (772 - Operação interestadual e UF de destino igual à UF do "
+                              "emitente). Corrija a UF no cadastro do destinatário, ou informe o ID Dest 1 na aba \"Operação\" "
+                              "da nota com o CFOP interno nos itens. Operação abortada!");
+    if (idDest == 1 && indFinal == 0 && emitente != destinatario && !combustivelNoEmitente)
+        return QStringLiteral(", a nota é de operação interna (ID Dest 1), mas o destinatário é de outro estado (") +
+               destinatario +
+               QStringLiteral(") e não é consumidor final: a secretaria rejeitaria a nota (773 - Operação interna e UF de destino "
+                              "difere da UF do emitente). Informe o ID Dest 2 na aba \"Operação\" da nota com o CFOP "
+                              "interestadual nos itens, ou marque \"Consumidor Final\" quando o comprador leva a mercadoria "
+                              "para seu consumo. Operação abortada!");
+    return QString();
+}
+
+bool GrupoUfDestino(const nfe::Documento& d) {
+    return d.ide.idDest == 2 && d.ide.indFinal == 1 && d.dest && d.dest->indIEDest == 9;
+}
+
+bool CfopSemPartilha(const QString& cfop) {
+    const QString c = SoNumeros(cfop).trimmed();
+    return c == u"6552" || c == u"6922" || c == u"6929";
+}
+
 int PresencaComprador(const QString& texto) {
     if (texto == u"Presencial") return 1;
     if (texto == u"Internet") return 2;
@@ -261,7 +349,6 @@ struct Emissao55 {
     Dinheiro st202, baseSt202, icms202, baseIcms202;
     bool destaqueSimples = true;
     bool itemSemTributo = false;
-    double primeiraAliquota = 0;
     bool ultimaLinhaImportacaoAlternativa = false;
     bool formula = false;              // the items carry the company's custom ICMS formulas
     Dinheiro freteCabecalho;
@@ -290,12 +377,18 @@ QList<int> ContingenciasOferecidas(const ConexaoNfce& con, const TelaNfce& tela)
     return formas;
 }
 
-int PerguntaContingencia(const QString& pergunta, const QList<int>& formas, QString& motivo) {
-    if (ServicosNfce.escolheContingencia) return ServicosNfce.escolheContingencia(pergunta, formas, motivo);
+// The contingency chosen, `formaPropria` for the note sent in its own mode
+// all the same, or -1 for no note now.
+int PerguntaContingencia(const QString& pergunta, const QList<int>& formas, int formaPropria, QString& motivo) {
+    if (ServicosNfce.escolheContingencia) return ServicosNfce.escolheContingencia(pergunta, formas, formaPropria, motivo);
     for (int f : formas)
         if (Sim(pergunta + QStringLiteral(" Emitir na [") + NomeFormaEmissao(f) + QStringLiteral("]?"),
                 QStringLiteral("Responda-me")))
             return f;
+    if (Sim(UsuarioLogado + QStringLiteral(", deseja enviar esta NF-e assim mesmo na forma [") + NomeFormaEmissao(formaPropria) +
+                QStringLiteral("]? Se a SEFAZ não a receber, ela fica pendente de autorização e é consultada depois."),
+            QStringLiteral("Responda-me")))
+        return formaPropria;
     return -1;
 }
 
@@ -337,8 +430,18 @@ void ConfereServicoDaForma(TelaNfce& tela, ConexaoNfce& con, const RetornoNfe& s
         QString pergunta = UsuarioLogado + QStringLiteral(", a SEFAZ autorizadora da forma de emissão [") + NomeForma(tela) +
                            QStringLiteral("] não respondeu (") + porque.trimmed() +
                            QStringLiteral("), deseja emitir esta NF-e em contingência?");
+        // A status query that failed is told, never the end of the issue by
+        // itself: the note may still go out in its own mode.
+        const int propria = tela.formaEmissao;
         while (!formas.isEmpty()) {
-            const int escolhida = PerguntaContingencia(pergunta, formas, motivo);
+            const int escolhida = PerguntaContingencia(pergunta, formas, propria, motivo);
+            if (escolhida == propria) {
+                RegistraLog(QStringLiteral("NFE"), QStringLiteral("Status da SEFAZ sem resposta (") + porque.trimmed() +
+                                                       QStringLiteral("): movimento ") + tela.numeroDocumento +
+                                                       QStringLiteral(" enviado na forma ") + NomeForma(tela) +
+                                                       QStringLiteral(" por ") + UsuarioLogado);
+                return;
+            }
             if (escolhida < 0 || !formas.contains(escolhida)) throw FimAcao{};
             if (!FormaSvc(escolhida)) {
                 MudaFormaEmissao(tela, con, escolhida, motivo);
@@ -591,7 +694,9 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     const bool normal = tela.nota == NotaNfce::Normal && !tela.devolucao;
     const bool estimaTributos = (Tipo2(tela) == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
                                 (Tipo2(tela) == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
-    const bool difal = tela.clienteUf.trimmed().toUpper() != tela.emitUF.trimmed().toUpper() && d.ide.indFinal == 1;
+    // The destination's share goes to an interstate final consumer who pays
+    // no ICMS only: on any other note the authority refuses it (695).
+    const bool difal = GrupoUfDestino(d);
     const bool empresaSimples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
     const QString det = Detalhe(tela);
     Consulta impostoFormula(&Rede());
@@ -767,7 +872,6 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         e.pis += imp.pis.valor;
         e.cofins += imp.cofins.valor;
         e.ii += imp.vII;
-        if (e.primeiraAliquota == 0 && li.icms > Decimal10()) e.primeiraAliquota = li.icms.paraDouble();
         d.itens.append(it);
         e.recnos << T(l, u"recno");
         e.sittribs << sittrib;
@@ -813,7 +917,7 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         t.vICMS = calcIcms;
     }
     // additional information
-    const QString texto = ObservacaoNota(tela, e.primeiraAliquota);
+    const QString texto = ObservacaoNota(tela, d);
     d.infCpl = texto;
     const QString pais = tela.clientePais.trimmed().toUpper();
     const bool exterior = !pais.isEmpty() && pais != u"BRASIL";
@@ -919,14 +1023,15 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         if (const auto v = Opcional(cab, u"ValorBCIcmsST")) t.vBCST = *v;
         if (const auto v = Opcional(cab, u"ValorIcmsST")) t.vST = *v;
     }
-    if (cab.ativo() && !cab.vazio()) {
-        if (tela.clienteUf.trimmed().toUpper() != tela.emitUF.trimmed().toUpper() && d.ide.indFinal == 1 &&
-            D(cab, u"vfcpufdest") > Dinheiro()) {
-            t.informaUfDestino = true;
-            t.vFCPUFDest = D(cab, u"vfcpufdest");
-            if (D(cab, u"vicmsufdest") > Dinheiro()) t.vICMSUFDest = D(cab, u"vicmsufdest");
-            if (D(cab, u"vicmsufremet") > Dinheiro()) t.vICMSUFRemet = D(cab, u"vicmsufremet");
-        }
+    // The destination's share in the totals is the sum of the items' groups,
+    // as the authority adds them up (a state without a fund still has a
+    // share); the header's sums may be of another recipient's lines.
+    for (const nfe::Item& it : d.itens) {
+        if (!it.icmsUfDestino) continue;
+        t.informaUfDestino = true;
+        t.vFCPUFDest += it.icmsUfDestino->vFCPUFDest;
+        t.vICMSUFDest += it.icmsUfDestino->vICMSUFDest;
+        t.vICMSUFRemet += it.icmsUfDestino->vICMSUFRemet;
     }
     if (totaisDosItens) TotaisIcmsDasFormulas(tela, d);
 }
@@ -1259,6 +1364,16 @@ void EnviaFsda(TelaNfce& tela, Emissao55& e) {
     // a pending try of the number is replaced in its own row, never joined by
     // a second one.
     GravaPendente(tela);
+    // The copy is announced once it is on disk; one that could not be
+    // written is told, with where it was meant to go, and the note goes on:
+    // it is signed and its record keeps it.
+    QFile f(JuntaCaminho(pasta, DanfeDaNota(tela) + QStringLiteral(".xml")));
+    const bool copiada = f.open(QIODevice::WriteOnly) && f.write(tela.emitido.xml) == tela.emitido.xml.size() && f.flush();
+    const QString falhaCopia = copiada ? QString() : f.errorString();
+    f.close();
+    if (!copiada)
+        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia FS-DA da nota não gravada: ") + f.fileName() +
+                                                      QStringLiteral(" (") + falhaCopia + u')');
     Mensagem(Nick() + QStringLiteral(", Gerado nota em ") +
                  QStringLiteral("FS-DA - Contingência com uso do Formulário de Segurança para impressão de ") +
                  QStringLiteral("Documento Auxiliar do Documento Fiscal eletrônico – FS-DA – é um modelo operacional ") +
@@ -1268,14 +1383,15 @@ void EnviaFsda(TelaNfce& tela, Emissao55& e) {
                  QStringLiteral("estabelecimento distribuidor do FS-DA que poderá adquirir FS-DA dos fabricantes para ") +
                  QStringLiteral("distribuir para os emissores de NF-e de sua região.") +
                  QStringLiteral("Fique atento para o prazo legal de transmissão que é de sua responsabilidade.") +
-                 QStringLiteral("Gerado uma cópia da nota em xml na seguinte pasta: ") + pasta + u'/',
+                 (copiada ? QStringLiteral("Gerado uma cópia da nota em xml na seguinte pasta: ") + pasta + u'/'
+                          : QStringLiteral("ATENÇÃO: a cópia da nota em xml NÃO foi gravada em ") + f.fileName() +
+                                QStringLiteral(" (") + falhaCopia +
+                                QStringLiteral("); a nota fica no registro de notas (arquivo de danfe), de onde é "
+                                               "transmitida e exportada.")),
              QStringLiteral("Atenção"));
     Imprime(tela, false);
     tela.statusEmissao = QStringLiteral("FSDA");
     if (!GravaRetorno(tela, e, false)) throw FimAcao{};
-    QFile f(JuntaCaminho(pasta, DanfeDaNota(tela) + QStringLiteral(".xml")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(tela.emitido.xml) != tela.emitido.xml.size())
-        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia FS-DA da nota não gravada: ") + f.fileName());
 }
 
 void EnviaScan(TelaNfce& tela, Emissao55& e) {
@@ -1392,6 +1508,10 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
     if (!previa) ConfereAntesDoNumero(tela);
     const bool semNumero = TextoParaInteiro(tela.numeroNF) == 0;
     if (!previa && semNumero && !NumerarNfce(tela)) throw FimAcao{};
+    if (!previa && tela.cfopDoMovimentoNosItens)
+        RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota usando CFOP do moviento nos itens pelo usuário ") +
+                                               UsuarioLogado + QStringLiteral(" para ") + tela.numeroDocumento +
+                                               QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
     nfe::Documento doc;
     try {
         if (tela.formaEmissao != 0) ConfirmaContingencia(tela);

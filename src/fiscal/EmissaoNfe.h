@@ -57,6 +57,38 @@ QString DigitosOuIsento(const QString& texto);
 // idDest: the typed code wins; else "EX" abroad (3), another state (2) or
 // the same (1); the states compared trimmed and in capitals.
 int DestinoOperacao(const QString& idDest, const QString& ufCliente, const QString& ufEmitente);
+// The destination of the operation as the authority judges it, item by item
+// against the CFOP and for the whole note against the states (NT 2015.003).
+// Each answer is the refusal's text after the user's nickname (what the
+// rule says and where it is fixed), empty when the note passes.
+//
+// The CFOP's first digit says where the goods go: 1 and 5 inside the state
+// (idDest 1, else 733), 2 and 6 to another state (idDest 2, else 732), 3 and
+// 7 abroad (idDest 3, else 731).  An NFC-e is always internal; an idDest the
+// layout does not know is refused too.  `daLinha`: the CFOP is the item's
+// own (else the movement's); `ufDestinatario` names the destination in the
+// text.
+QString RecusaCfopDoDestino(const QString& cfop, int idDest, int modelo, bool daLinha, const QString& item,
+                            const QString& ufDestinatario);
+// The CFOP of the same operation for another destination: its first digit
+// for idDest (entry 1, 2, 3; exit 5, 6, 7), "5102" to another state "6102".
+QString CfopDoDestino(const QString& cfop, int idDest);
+// 772: an interstate operation (idDest 2) to a recipient of the issuer's own
+// state; 773: an internal one (idDest 1) to a recipient of another state
+// who is no final consumer (indFinal 0), unless the note's fuel is consumed
+// in the issuer's state (its UFCons).  The other exceptions of both rules
+// hang on a place of delivery or of withdrawal, which these notes never
+// carry.
+QString RecusaDestinoDosEstados(int idDest, int indFinal, const QString& ufEmitente, const QString& ufDestinatario,
+                                bool combustivelNoEmitente);
+// Whether the note goes to a final consumer of another state who pays no
+// ICMS (idDest 2, indFinal 1, indIEDest 9): the only one that carries the
+// destination state's share (ICMSUFDest), and must for its taxed items.
+bool GrupoUfDestino(const nfe::Documento& d);
+// The CFOPs whose items never owe that share (rule 694): a fixed asset's
+// transfer, the billing of a future delivery, the entry of a receipt.
+bool CfopSemPartilha(const QString& cfop);
+
 // indPres from CbIndPress's text: "Presencial" 1, "Internet" 2,
 // "Teleatendimento" 3, "Outros" 9, anything else 0.
 int PresencaComprador(const QString& texto);

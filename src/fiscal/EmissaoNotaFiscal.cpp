@@ -5,6 +5,8 @@
 #include "fiscal/EmissaoNfe.h"
 
 #include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/PastasFiscais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
@@ -43,7 +45,8 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.emitUF = r.edtEmitUF;
     t.emitCEP = r.edtEmitCEP;
     t.emitFone = r.edtEmitFone;
-    t.crt = nota.config.crt;
+    t.crt = CrtDaNota(nota.config.crt, nota.config.crt.trimmed().isEmpty() &&
+                                           ConfigAtiva(QStringLiteral("empresasimplesnacional"), r.EdtEmpresa));
     t.clienteCnpj = r.EdtClienteCnpj;
     t.clienteCpf = r.EdtClienteCpf;
     t.clienteRazaoSocial = r.EdtClienteRazaoSocial;

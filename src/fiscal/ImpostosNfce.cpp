@@ -12,6 +12,12 @@ const Dinheiro Zero;
 
 // The component keeps 4 decimals; only the rules that say so round to cents.
 Dinheiro Pct(Dinheiro valor, Decimal10 taxa) { return valor.percentual(taxa, 4); }
+// The rate, in per cent to four places, that makes `base` give `valor`.
+Decimal10 TaxaDe(Dinheiro valor, Dinheiro base) {
+    const __int128 n = __int128(valor.unidades()) * 100 * 10000, d = base.unidades();
+    const qint64 dezMilesimos = qint64((2 * n + d) / (2 * d));
+    return Decimal10::deUnidades(dezMilesimos * 1000000);
+}
 Dinheiro Vezes(Dinheiro valor, Decimal10 fator) { return valor.multiplicado(fator, 4); }
 Dinheiro Centavos(Dinheiro valor) { return valor.arredondado(2); }
 Dinheiro Abs(Dinheiro valor) { return valor < Zero ? -valor : valor; }
@@ -199,8 +205,11 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
         c.grupo = GrupoCst(c.CST);
         c.modBC = 0;
         if (l.formula) {
-            if (l.icms > Zero10) c.vBC = l.formulaBaseIcms;
+            c.vBC = l.formulaBaseIcms;
             c.pICMS = l.icms;
+            // A line without a rate of its own states the one its formulas
+            // give: a taxed code's value must be its base times its rate.
+            if (l.icms <= Zero10 && c.vBC > Zero && l.formulaIcms > Zero) c.pICMS = TaxaDe(l.formulaIcms, c.vBC);
             c.vICMS = l.formulaIcms;
             c.vBCST = l.formulaBaseIcmsSt;
             c.vICMSST = l.formulaIcmsSt;

@@ -446,6 +446,10 @@ std::optional<cte::Documento> MontaModeloCte(Conexao& conexao, qint64 idCte, con
         d.seguros << seg;
     }
 
+    // The service is charged whole: nothing of it is discounted, so the
+    // value to receive is the service's.
+    d.vTPrest = Valor(r["valorprestacao"]);
+    d.vRec = d.vTPrest;
     if (!r["valortotalcarga"].isEmpty()) d.vCarga = Valor(r["valortotalcarga"]);
     d.proPred = r["propred"];
     d.xOutCat = r["xoutcat"];

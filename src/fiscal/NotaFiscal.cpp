@@ -304,7 +304,9 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
         r.EdtClienteCnpj = Campo(c, u"cgc");
         r.EdtClienteCpf = Campo(c, u"cpf");
         if (!nfce()) {
-            r.CkConsumidorFinal = Campo(c, u"contribuinte") != u"T";
+            // A recipient without a state registration pays no ICMS, whatever
+            // the register's box says: the note goes to a final consumer.
+            r.CkConsumidorFinal = !ContribuinteIcms(Campo(c, u"contribuinte"), Campo(c, u"cpf"), Campo(c, u"InscricaoEstadual"));
             if (!fornecedor) {
                 const QString uf = Campo(c, u"uf").toUpper();
                 r.EdtDestIdDest = uf == u"EX" ? QStringLiteral("3") : uf != r.edtEmitUF.toUpper() ? QStringLiteral("2")

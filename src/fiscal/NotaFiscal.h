@@ -175,7 +175,8 @@ struct GanchosNotaFiscal {
     std::function<void()> abreResponsavelTecnico;
     // NF-e: the contingency question when the authority does not answer
     // (ServicosTelaNfce::escolheContingencia).
-    std::function<int(const QString& pergunta, const QList<int>& formas, QString& motivo)> escolheContingencia;
+    std::function<int(const QString& pergunta, const QList<int>& formas, int formaPropria, QString& motivo)>
+        escolheContingencia;
     // Prints a loaded document (preview when asked); false when nothing printed.
     std::function<bool(const nfe::Documento&, const NotaComponente&, const QString& protocolo)> imprimir;
 };

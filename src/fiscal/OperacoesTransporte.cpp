@@ -148,6 +148,12 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
         if (m.lacunas) m.falha = MensagemLacunas(c.tipo, l);
         return m.lacunas;
     };
+    // The certificate and the authority's address go with the document's
+    // gaps: a number taken and then not signed nor sent is a number lost.
+    const auto envio = [&] {
+        const bool epec = c.tipo == TipoTransporte::CTe && TipoEmissaoCte(c.cte.formaEmissao) == 4;
+        return LacunasAssinaturaEnvio(c.tipo, c.certificado, contexto.emitente, c.cliente, epec);
+    };
     // The model, its XML, key and schema check, the same steps for both layouts.
     auto gera = [&](const auto& doc, auto xml, auto chave, auto valida) {
         if (!doc) {
@@ -163,7 +169,7 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
     };
     if (c.tipo == TipoTransporte::CTe) {
         auto doc = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
-        if (doc && previa && lacunas(LacunasCte(*c.conexao, id, *doc, contexto.emitente, c.cte))) return m;
+        if (doc && previa && lacunas(LacunasCte(*c.conexao, id, *doc, contexto.emitente, c.cte) + envio())) return m;
         // The authority refuses a CT-e without its QR code; the schema alone
         // lets it through.
         if (doc && doc->qrCodCTe.isEmpty()) {
@@ -185,7 +191,7 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
         m.cte = doc;
     } else {
         const auto doc = MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha);
-        if (doc && previa && lacunas(LacunasMdfe(*c.conexao, id, *doc, contexto.emitente))) return m;
+        if (doc && previa && lacunas(LacunasMdfe(*c.conexao, id, *doc, contexto.emitente) + envio())) return m;
         gera(doc, mdfe::GeraXmlMdfe, mdfe::ChaveDocumento, mdfe::ValidaXmlMdfe);
     }
     return m;

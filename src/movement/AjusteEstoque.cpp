@@ -184,9 +184,12 @@ QString GravaDocumentoInterno(const QList<LinhaLista>& linhas, bool entrada, boo
             falhou = true;
             return numero;
         }
-        if (!ExecutaSql(QStringLiteral("update estoque set saldo=saldo") + (entrada ? u'+' : u'-') + FloatSql(qtde) +
-                            QStringLiteral(" where empresa=") + Aspas(l.empresa) + QStringLiteral(" and codigo=") +
-                            Aspas(l.codigo),
+        // A product no movement ever reached has no balance at all, and an
+        // empty balance plus a quantity stays empty: it counts as zero here,
+        // so that the product ends at the balance the list asked for.
+        if (!ExecutaSql(QStringLiteral("update estoque set saldo=ifnull(saldo,0)") + (entrada ? u'+' : u'-') +
+                            FloatSql(qtde) + QStringLiteral(" where empresa=") + Aspas(l.empresa) +
+                            QStringLiteral(" and codigo=") + Aspas(l.codigo),
                         &rede(), false)) { falhou = true; return numero; }
         if (comGrade && !ColheDistribuicao(l.codigo, alvos)) {
             falhou = true;

@@ -25,10 +25,11 @@ bool TabelaDeLinhas(const QString& tabela) {
 
 bool EhServico(const QString& tipoProduto) { return Maiusculo(tipoProduto) == QStringLiteral("SERVIÇO"); }
 
-// A relative balance change: concurrent changes of the same product add up.
+// A relative balance change: concurrent changes of the same product add up;
+// no balance yet counts as zero.
 bool SomaSaldo(const QString& recnoProduto, double quantidade, bool mostra, const QString& condicao = QString()) {
     const bool soma = quantidade >= 0;
-    return ExecutaSql(QStringLiteral("update estoque set saldo=saldo") + (soma ? u'+' : u'-') +
+    return ExecutaSql(QStringLiteral("update estoque set saldo=ifnull(saldo,0)") + (soma ? u'+' : u'-') +
                    FloatSql(soma ? quantidade : -quantidade) +
                    QStringLiteral(",atualizadodatahora=now() where recno=") + Aspas(recnoProduto) + condicao,
                nullptr, mostra);

@@ -133,7 +133,10 @@ struct ClienteVenda {
     const Conexao* conexao = nullptr;
     unsigned long long mudancas = 0;
     bool achou = false, consumidorFinal = false;
-    QString preco, estado, interestadual;
+    // The customer's state and the company's, by their codes: read when the
+    // line may cross a state's border (a final consumer, the company's
+    // option of the rate by the customer's state).
+    QString preco, estado, ufCliente, ufEmpresa;
     EstadoIcms uf;
 };
 thread_local ClienteVenda clienteVenda;
@@ -704,26 +707,27 @@ bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString
     if (c.campo(u"zv_d_recno").isNull()) return true;
     const QString empresa = campos::T(c, u"zv_d_empresa"), numero = campos::T(c, u"zv_d_numero"), recnoCabecalho = campos::T(c, u"zv_d_recno");
 
-    const QString origem = campos::T(c, u"zv_d_origem");
+    const QString origem = campos::T(c, u"zv_d_origem").trimmed().toUpper();
     QString destino;
     bool contribuinte = true;
     if (!c.campo(u"zv_d_cliente").isNull()) {
-        destino = campos::T(c, u"zv_d_uf");
-        const QString marca = Maiusculo(campos::T(c, u"zv_d_contribuinte"));
-        const bool naoMarcado = marca == QLatin1String("F") || marca.isEmpty();
-        if (!SoNumeros(campos::T(c, u"zv_d_cpf")).trimmed().isEmpty() && naoMarcado) contribuinte = false;
-        else if (!SoNumeros(campos::T(c, u"zv_d_cgc")).isEmpty() && SoNumeros(campos::T(c, u"zv_d_inscricao")).isEmpty() &&
-                 naoMarcado)
-            contribuinte = false;
+        destino = campos::T(c, u"zv_d_uf").trimmed().toUpper();
+        // A person or a company without a state registration goes on the note
+        // as no taxpayer (indIEDest 9), whatever the register's box says: the
+        // authority then wants the destination's share.
+        const bool documento = !SoNumeros(campos::T(c, u"zv_d_cpf")).trimmed().isEmpty() ||
+                               !SoNumeros(campos::T(c, u"zv_d_cgc")).trimmed().isEmpty();
+        contribuinte = !documento || ContribuinteIcms(campos::T(c, u"zv_d_contribuinte"), campos::T(c, u"zv_d_cpf"),
+                                                      campos::T(c, u"zv_d_inscricao"));
     }
-    if (Maiusculo(origem) == Maiusculo(destino) || contribuinte) return true;
+    if (origem == destino || destino.isEmpty() || destino == u"EX" || contribuinte) return true;
 
     Consulta item(&rede());
     if (!abre(item, QStringLiteral("select recno,empresa,codigo,total,valorbcicms,tipo,useraltbasereg,sittrib,"
                                    "picmsinterpart,picmsufdest,picmsinter,pfcpufdest,icms from ") +
                         linhas + QStringLiteral(" where recno=") + Aspas(recno) + QStringLiteral(" and tipo<>'R'")))
         return !LeituraFalhou(item);
-    double icmsVenda = 0, fundo = 0, interestadual = 0, partilha = 0;
+    double icmsVenda = 0, fundo = 0;
     {
         // A state that could not be read is not one without rates: the
         // group would be written as if the difference were nil.
@@ -732,12 +736,13 @@ bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString
             icmsVenda = Arredonda4(N(d, u"icmsvenda")), fundo = Arredonda4(N(d, u"pfcpufdest"));
         else if (LeituraFalhou(d))
             return false;
-        Consulta o(&rede());
-        if (abre(o, QStringLiteral("select picmsinter,picmsinterpart from estado where codigo=") + Aspas(origem)))
-            interestadual = Arredonda4(N(o, u"picmsinter")), partilha = Arredonda4(N(o, u"picmsinterpart"));
-        else if (LeituraFalhou(o))
-            return false;
     }
+    // The interstate rate is the law's for the two states and the goods'
+    // origin (the authority refuses another), which one rate per state in
+    // the states' table cannot hold; and since 2019 the whole difference
+    // goes to the state of destination.
+    const double interestadual = AliquotaInterestadual(origem, destino, OrigemMercadoria(campos::T(item, u"sittrib")));
+    const double partilha = 100;
     const QString marcaLinha = Maiusculo(campos::T(item, u"useraltbasereg"));
     if ((marcaLinha != QLatin1String("N") && !marcaLinha.isEmpty()) || interestadual <= 0) return true;
 
@@ -814,6 +819,11 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
     const bool venda = !nomeTipo.isEmpty() && ladoVenda.contains(nomeTipo);
     const bool orcamento = nomeTipo == QStringLiteral("Orçamento");
     const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa);
+    // "Lançar ICMS do produto da venda em função do estado do cliente": the
+    // company's own ICMS of a sale follows the customer's state, the
+    // interstate rate when the goods leave the company's state.  A Simples
+    // Nacional line's rate is its credit, not a state's: it stays.
+    const bool porEstado = venda && !simples && ConfigAtiva(QStringLiteral("icmsvendaestadocliente"), empresa);
     QString R, ST, LP, MVA, RB;
 
     const auto naoCadastrado = [&](const QString& estado) {
@@ -825,7 +835,7 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
 
     QString estado;
     bool consumidorFinal = false;
-    QString interestadual;
+    QString ufCliente, ufEmpresa;
     EstadoIcms uf;
     const QString documento = venda ? DocumentoDasLeituras() : QString();
     ClienteVenda& guardado = clienteVenda;
@@ -835,7 +845,8 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         else FormProceda->PrecoCliente.clear();
         estado = guardado.estado;
         consumidorFinal = guardado.consumidorFinal;
-        interestadual = guardado.interestadual;
+        ufCliente = guardado.ufCliente;
+        ufEmpresa = guardado.ufEmpresa;
         uf = guardado.uf;
     } else {
         // Only a document's reads that all answered are kept.
@@ -866,9 +877,11 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
                 estado = campos::T(c, u"Estado");
                 QString d = SoNumeros(campos::T(c, u"cpf"));
                 if (d.isEmpty()) d = SoNumeros(campos::T(c, u"cgc"));
-                const QString marca = Maiusculo(campos::T(c, u"contribuinte"));
-                consumidorFinal = (marca == QLatin1String("F") || marca.isEmpty()) &&
-                                  (d.size() == 11 || (d.size() == 14 && SoNumeros(campos::T(c, u"inscricaoestadual")).isEmpty()));
+                // A person or a company without a state registration pays no
+                // ICMS, whatever the register's box says.
+                consumidorFinal = (d.size() == 11 || d.size() == 14) &&
+                                  !ContribuinteIcms(campos::T(c, u"contribuinte"), campos::T(c, u"cpf"),
+                                                    campos::T(c, u"inscricaoestadual"));
             } else {
                 leu = c.ativo();
                 FormProceda->PrecoCliente.clear();
@@ -878,21 +891,15 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
             if (abre(f, QStringLiteral("select estado from fornec where fantasia=") + Aspas(cliente))) estado = campos::T(f, u"estado");
         }
 
-        if (consumidorFinal) {
+        if (consumidorFinal || porEstado) {
             Consulta e(&rede()), ee(&rede());
-            const QString codigoEstado =
+            ufCliente =
                 comEstado ? campos::T(c, u"zv_codigoestado")
                 : abre(e, QStringLiteral("select codigo from estado where descricao=") + Aspas(estado)) ? campos::T(e, u"codigo")
                                                                                                        : QString();
-            const QString sigla = abre(ee, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa))
-                                      ? campos::T(ee, u"siglaestado") : QString();
+            ufEmpresa = abre(ee, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa))
+                            ? campos::T(ee, u"siglaestado") : QString();
             leu = leu && (comEstado || e.ativo()) && ee.ativo();
-            if (Maiusculo(codigoEstado) != Maiusculo(sigla)) {
-                Consulta pe(&rede());
-                if (abre(pe, QStringLiteral("select picmsinter from estado where codigo=") + Aspas(sigla)))
-                    interestadual = campos::T(pe, u"picmsinter");
-                leu = leu && pe.ativo();
-            }
         }
 
         Consulta estadoLinha(&rede());
@@ -912,7 +919,7 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         leu = leu && (comEstado || estadoLinha.ativo());
         if (!documento.isEmpty() && leu)
             guardado = ClienteVenda{documento, cliente, empresa, &rede(), Conexao::mudancasExternas(), achou, consumidorFinal,
-                                    preco, estado, interestadual, uf};
+                                    preco, estado, ufCliente, ufEmpresa, uf};
     }
     const bool estadoExiste = uf.existe;
     Consulta lido(&rede());
@@ -925,6 +932,10 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
     const QString simplesCodigo = campos::T(produto, u"tributariasimples");
     const QString codigoTributo = simples ? (simplesCodigo.isEmpty() ? campos::T(produto, u"tributaria") : simplesCodigo)
                                           : campos::T(produto, u"tributaria");
+    // The rate of goods that leave the company's state for the customer's:
+    // by the two states and the goods' origin, as the law sets it (the
+    // states' table holds one rate per state, which cannot say it).
+    const double interestadual = AliquotaInterestadual(ufEmpresa, ufCliente, OrigemMercadoria(codigoTributo));
     if (venda) {
         const bool cobraSt = campos::T(produto, u"CobrarIcmsSubstituicao") == QLatin1String("T");
         MVA = campos::T(produto, u"mva");
@@ -946,11 +957,17 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
             QString reducao, aliquota;
             const bool temTributo = LeTributo(BuscarTributo(empresa, codigoTributo), &reducao, &aliquota);
             if (TextoParaFloat(RB) == 0 && temTributo) RB = reducao;
-            if (TextoParaFloat(R) == 0 && temTributo) R = interestadual.isEmpty() ? aliquota : interestadual;
+            if (TextoParaFloat(R) == 0 && temTributo)
+                R = consumidorFinal && interestadual > 0 ? QString::number(interestadual) : aliquota;
+            if (porEstado && !estadoExiste) naoCadastrado(estado);
             if (!simples && TextoParaFloat(R) == 0) {
                 if (estadoExiste) R = uf.icmsVenda;
-                else naoCadastrado(estado);
+                else if (!porEstado) naoCadastrado(estado);
             }
+            // Out of the company's state the interstate rate replaces the
+            // product's: the authority refuses a higher one, and the state of
+            // destination takes the difference (from a final consumer, DIFAL).
+            if (porEstado && interestadual > 0) R = QString::number(interestadual);
         }
     } else {
         if (estadoExiste) {

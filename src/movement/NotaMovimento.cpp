@@ -2,6 +2,7 @@
 
 #include "common/Lancamentos.h"
 #include "core/Conversoes.h"
+#include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/PastasFiscais.h"
@@ -165,7 +166,10 @@ bool VerificarConfiguracaoNfce(const QString& empresa, const QString& numero, QS
                  Fim;
     } else {
         const ArquivoIni ini(arquivo);
-        crt = ini.le(empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa, QStringLiteral("crt")).trimmed();
+        const QString configurado =
+            ini.le(empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa, QStringLiteral("crt"));
+        crt = CrtDaNota(configurado,
+                        configurado.trimmed().isEmpty() && ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa));
         // A state that refuses the note without the program's technical
         // responsible (rejection 972) is named here, before any number.
         const QString uf = ValorSql(QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa)).trimmed();

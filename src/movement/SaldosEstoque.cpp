@@ -23,13 +23,14 @@ const QString Servico = QStringLiteral("Serviço");
 
 // "saldo=saldo+?" or "saldo=saldo-?" with the quantity: a negative
 // quantity turns the sign instead of giving "saldo=saldo--2".  Every line of
-// a document sends one, prepared.
+// a document sends one, prepared.  A product no movement reached yet has no
+// balance at all, which counts as zero: null plus a quantity stays null.
 ComandoSql AjusteSaldo(bool soma, double quantidade, const QString& recno) {
     if (quantidade < 0) {
         soma = !soma;
         quantidade = -quantidade;
     }
-    return {QStringLiteral("update estoque set saldo=saldo") + (soma ? u'+' : u'-') +
+    return {QStringLiteral("update estoque set saldo=ifnull(saldo,0)") + (soma ? u'+' : u'-') +
                 QStringLiteral("?,atualizadodatahora=now() where recno=?"),
             {ParametroSql::numero(FloatSql(quantidade)), ParametroSql::texto(recno)}};
 }

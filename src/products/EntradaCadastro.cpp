@@ -138,6 +138,12 @@ QString FiltroTributoEmpresa(const QString& empresa) {
            QStringLiteral(" or tributo.empresa is null or empresa=''");
 }
 
+QString FiltroCsosnEmpresa(const QString& empresa) {
+    // Brackets: the search adds the typed text with an "and".
+    return QStringLiteral(" where (tributo.empresa=") + Aspas(empresa) +
+           QStringLiteral(" or tributo.empresa is null or tributo.empresa='') and char_length(trim(tributo.codigo))=4");
+}
+
 PassoEnter DecideEnterCadastro(const QString& controle, int coluna, int colunas) {
     if (controle == u"DbgComissao")
         return coluna + 1 < colunas ? PassoEnter::ProximaColuna : PassoEnter::GravaEVoltaPrimeira;

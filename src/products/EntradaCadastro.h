@@ -52,6 +52,9 @@ std::optional<RotuloCadastro> RotuloDaTabelaCadastro(const QString& controle);
 // The condition of the tax situation search: the company's rows or rows of
 // no company.
 QString FiltroTributoEmpresa(const QString& empresa);
+// The Simples Nacional situations (CSOSN: origin and three digits) of the
+// company or of no company, for the product's CSOSN list.
+QString FiltroCsosnEmpresa(const QString& empresa);
 
 // Where Enter takes the cursor in a grid of the register.
 enum class PassoEnter {

@@ -6,7 +6,9 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/RegistroLog.h"
 #include "core/Sql.h"
+#include "fiscal/ConfiguracaoFiscal.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
@@ -80,7 +82,44 @@ void VerificaEmpresa(Consulta& empresa, Conexao& rede, QWidget* foco,
         recusa("descricao", ", nome de Empresa já existe !!!");
 }
 
-QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede, QString* falha) {
+QString AcompanhaRenomeEmpresa(const QString& antigo, const QString& novo) {
+    if (antigo.isEmpty() || antigo == novo || !FormProceda) return {};
+    QStringList faltas;
+    // The workstation's company is read at login from its per-machine
+    // settings: the running program and every machine table of this
+    // workstation's database take the new name, or new documents and
+    // customers would keep defaulting to a company that no longer exists.
+    if (FormProceda->EmpresaPadrao.compare(antigo, Qt::CaseInsensitive) == 0) FormProceda->EmpresaPadrao = novo;
+    Conexao& local = FormProceda->ZelvarLocal;
+    Consulta tabelas(&local);
+    if (!AbreSql(tabelas, local,
+                 QStringLiteral("select table_name from information_schema.columns where table_schema=database() and "
+                                "table_name like 'configgrl%' and column_name='EmpresaLocal'")) ||
+        !tabelas.ativo()) {
+        faltas << QStringLiteral("a empresa deste computador (configuração local: ") + local.erro().mensagem + u')';
+    } else {
+        for (tabelas.primeiro(); !tabelas.eof(); tabelas.proximo()) {
+            const QString tabela = tabelas.campo(0).comoTexto();
+            if (!ExecutaSqlLocal(QStringLiteral("update ") + tabela + QStringLiteral(" set EmpresaLocal=") + Aspas(novo) +
+                                     QStringLiteral(" where EmpresaLocal=") + Aspas(antigo),
+                                 false))
+                faltas << QStringLiteral("a empresa deste computador (tabela ") + tabela + u')';
+        }
+    }
+    QString arquivo;
+    if (!fiscal::RenomeiaEmpresaConfiguracaoFiscal(antigo, novo, &arquivo))
+        faltas << QStringLiteral("a seção da empresa no arquivo de configuração fiscal ") + arquivo;
+    if (faltas.isEmpty()) return {};
+    const QString texto = QStringLiteral(", a empresa foi renomeada de [") + antigo + QStringLiteral("] para [") + novo +
+                          QStringLiteral("], mas não foi possível levar o novo nome para ") +
+                          faltas.join(QStringLiteral("; ")) +
+                          QStringLiteral(": confira a empresa deste computador na Configuração Global e salve a "
+                                         "configuração da NF-e/NFC-e");
+    RegistraLog(QStringLiteral("Alteração Empresa"), antigo + QStringLiteral(" -> ") + novo + texto);
+    return texto;
+}
+
+QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede, QString* falha, QString* aviso) {
     const QString nome = empresa.campo(u"descricao").comoTexto();
     const bool nova = empresa.estado() == EstadoConsulta::Insercao;
     QString recno = empresa.campo(u"recno").comoTexto();
@@ -135,7 +174,15 @@ QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede
         }
     }
     Aviso(QString());
-    if (confirmada) return recno;
+    if (confirmada) {
+        // Outside the shared database, after the commit: a file or the
+        // workstation's own database cannot stand or fall with it.
+        if (!nova && !nomeAntigo.isEmpty() && nomeAntigo != nome) {
+            const QString texto = AcompanhaRenomeEmpresa(nomeAntigo, nome);
+            if (aviso) *aviso = texto;
+        }
+        return recno;
+    }
     if (falha) *falha = erro;
     return {};
 }

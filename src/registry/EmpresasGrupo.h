@@ -38,8 +38,18 @@ void VerificaEmpresa(Consulta& empresa, Conexao& rede, QWidget* foco,
 // in one transaction, under the waiting banner "Não Interrompa - nn/59".  A
 // new company takes the rows that have no company.  Tables this database
 // lacks are skipped.  Returns the row's recno, or empty when something
-// failed and everything was rolled back (`falha` says why).
-QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede, QString* falha);
+// failed and everything was rolled back (`falha` says why).  Once a rename
+// is committed the workstation's own settings follow it
+// (AcompanhaRenomeEmpresa); what of them could not is told in `aviso`.
+QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede, QString* falha,
+                     QString* aviso = nullptr);
+
+// What names the company outside the shared database, after its rename was
+// committed: the workstation's company (its per-machine settings and the
+// running program's, the default of every new document and customer) and
+// its section of the fiscal settings files.  Empty when all followed;
+// otherwise what did not, for the user (the rename itself stands).
+QString AcompanhaRenomeEmpresa(const QString& antigo, const QString& novo);
 
 // The message that refuses deleting the company (without the nickname), or
 // empty when no business table uses it.  `aoAnalisar` hears each table as

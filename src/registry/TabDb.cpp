@@ -372,6 +372,16 @@ void TTabela::MontaTabela(const QString& tabela) {
     }
 }
 
+void TTabela::MontaConjunto(Consulta& conjunto) {
+    if (generico(conjunto) || !conjunto.ativo()) return;
+    const EntradaCatalogo* e = catalogo_.entrada(TabelaDoSql(conjunto.sql()));
+    // A fixed field set belongs to TabGen and AuxGen only.
+    if (!e || e->criaCampos()) return;
+    LayoutCampos& lay = layout(conjunto);
+    if (!lay.persistente) lay.reinicia(conjunto);
+    aplica(conjunto, e->tabGen);
+}
+
 // ---- pick lists -------------------------------------------------------------------------
 
 QStringList TTabela::RedesCartaoExtras(const QString& texto) {

@@ -59,6 +59,9 @@ public:
     // after TabGen has been opened.  A table the catalogue does not hold
     // keeps the raw fields, unless TabGen's statement marks a SPED register.
     void MontaTabela(const QString& tabela);
+    // The same for an open dedicated dataset over a table the catalogue
+    // holds (read from its statement): its columns, headings and formats.
+    void MontaConjunto(Consulta& conjunto);
     // Set once the fixed field set of a table exists in this module.
     bool camposCriados() const { return camposCriados_; }
     // Run-time labels: the currency symbol and the four price-level names.

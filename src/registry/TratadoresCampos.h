@@ -30,6 +30,6 @@ bool LigaTratador(TTabela& tabela, Consulta& consulta, const QString& campo, con
 // not read and handler names that name no handler.  Empty when sound.
 QStringList ProblemasCatalogoCampos(const CatalogoCampos& catalogo, int tabelasEsperadas, const QStringList& errosLeitura = {});
 // The number of table names the compiled catalogue holds.
-inline constexpr int TabelasCatalogoCampos = 137;
+inline constexpr int TabelasCatalogoCampos = 138;
 // Checks the compiled catalogue once; problems go to the activity log.
 bool VerificaCatalogoCampos();

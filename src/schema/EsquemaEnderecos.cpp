@@ -13,6 +13,16 @@
 #include "schema/MotorTabelas.h"
 #include "schema/TextoEnderecos.h"
 
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+// The shipped tables live in a static library: nothing would pull their
+// resource object into the program unless it is initialised by name.
+static void IniciaRecursoTabelas() { Q_INIT_RESOURCE(Tabelas); }
+
 namespace {
 
 struct Estado {
@@ -93,6 +103,108 @@ bool CriaEstado() {
     return ok;
 }
 
+// A shipped table (src/schema/tabelas): code and name of each line.
+struct LinhaEmbarcada {
+    qint64 codigo = 0;
+    QString nome;
+};
+
+QList<LinhaEmbarcada> LeTabelaEmbarcada(const char* arquivo) {
+    IniciaRecursoTabelas();
+    QList<LinhaEmbarcada> linhas;
+    QFile f(QStringLiteral(":/tabelas/") + QLatin1String(arquivo));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const qsizetype tab = l.indexOf(u'\t');
+            if (tab > 0) linhas.append({l.left(tab).toLongLong(), l.mid(tab + 1).trimmed()});
+        }
+    return linhas;
+}
+
+const QList<LinhaEmbarcada>& Municipios() {
+    static const QList<LinhaEmbarcada> l = LeTabelaEmbarcada("municipios.tsv");
+    return l;
+}
+
+const QList<LinhaEmbarcada>& Paises() {
+    static const QList<LinhaEmbarcada> l = LeTabelaEmbarcada("paises.tsv");
+    return l;
+}
+
+// The codes a table holds, as numbers ("01058" and "1058" are one code).
+std::optional<QSet<qint64>> CodigosGuardados(const QString& sql) {
+    bool leu = false;
+    const auto linhas = LinhasSql(ConexaoZelvarRede(), sql, &leu);
+    if (!leu) return std::nullopt;
+    QSet<qint64> codigos;
+    for (const auto& l : linhas)
+        if (const qint64 c = l.value(0).trimmed().toLongLong(); c > 0) codigos.insert(c);
+    return codigos;
+}
+
+// The IBGE municipalities whose code the table lacks go in, in one statement
+// (a new database, a table filled so far only with the customers' cities);
+// the rows a shop typed stay as they are.  The column is as wide as a
+// customer's city, so a longer name is kept as a customer's would be.
+bool CarregaMunicipios() {
+    const auto guardados = CodigosGuardados(QStringLiteral("select cidadecodigo from cidade where cidadecodigo<>''"));
+    if (!guardados) return false;
+    QStringList valores;
+    for (const LinhaEmbarcada& m : Municipios())
+        if (!guardados->contains(m.codigo))
+            valores << u'(' + CitaTextoSql(m.nome.left(30)) + u',' + CitaTextoSql(QString::number(m.codigo)) + u')';
+    bool ok = valores.isEmpty() ||
+              ExecutaRedeSemJournal(QStringLiteral("insert into cidade (cidade,cidadecodigo) values ") + valores.join(u','));
+    // A city typed without its code takes the code of the one municipality
+    // of that name; a name several states share stays for the shop to fill.
+    ok = ExecutaRedeSemJournal(QStringLiteral(
+             "update cidade c join (select cidade,min(cidadecodigo) codigo from cidade where cidadecodigo<>'' group by cidade "
+             "having count(distinct cidadecodigo)=1) u on u.cidade=c.cidade set c.cidadecodigo=u.codigo "
+             "where c.cidadecodigo is null or c.cidadecodigo=''")) &&
+         ok;
+    return ok;
+}
+
+// A country's name as the table compares it: case and accents aside.
+QString ChavePais(const QString& nome) {
+    QString s = nome.normalized(QString::NormalizationForm_D);
+    s.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return s.trimmed().toUpper();
+}
+
+// The central bank's countries that the table holds neither by code nor by
+// name go in, Brazil first (it keeps the id 1 of a new database); a country
+// typed without its code takes the list's.
+bool CarregaPaises() {
+    bool leu = false;
+    const auto linhas = LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno,pais,codigo from pais"), &leu);
+    if (!leu) return false;
+    QSet<qint64> codigos;
+    QHash<QString, QString> semCodigo;  // name -> recno
+    QSet<QString> nomes;
+    for (const auto& l : linhas) {
+        const qint64 c = l.value(2).trimmed().toLongLong();
+        const QString chave = ChavePais(l.value(1));
+        nomes.insert(chave);
+        if (c > 0) codigos.insert(c);
+        else semCodigo.insert(chave, l.value(0));
+    }
+    bool ok = true;
+    QStringList valores;
+    for (const LinhaEmbarcada& p : Paises()) {
+        if (codigos.contains(p.codigo)) continue;
+        const QString codigo = CitaTextoSql(QString::number(p.codigo).rightJustified(5, u'0'));
+        const QString chave = ChavePais(p.nome);
+        if (semCodigo.contains(chave))
+            ok = ExecutaRedeSemJournal(QStringLiteral("update pais set codigo=%1 where recno=%2").arg(codigo, semCodigo.value(chave))) && ok;
+        else if (!nomes.contains(chave))
+            valores << u'(' + CitaTextoSql(p.nome) + u',' + codigo + u')';
+    }
+    if (!valores.isEmpty())
+        ok = ExecutaRedeSemJournal(QStringLiteral("insert into pais (pais,codigo) values ") + valores.join(u',')) && ok;
+    return ok;
+}
+
 bool CarimbaAtualizado(const QString& lista) {
     bool ok = true;
     if (DataHoraAtual.isEmpty()) DataServidor();
@@ -104,8 +216,10 @@ bool CarimbaAtualizado(const QString& lista) {
 std::vector<DeclaracaoTabela> Monta() {
     auto v = DeclaracoesDoTexto(TextoEnderecos::Tabelas, TextoEnderecos::Indices);
     DeclaracaoDaLista(v, "cidade").depois = [](const QString&) {
-        const bool ok = CompletaListaNomes(QStringLiteral("cidade"), QStringLiteral("cidade"), QStringLiteral("cidade"),
-                                           QStringLiteral("montando tabela de cidades"));
+        // The shipped list first: a customer's city found in it is no new row.
+        bool ok = CarregaMunicipios();
+        ok = CompletaListaNomes(QStringLiteral("cidade"), QStringLiteral("cidade"), QStringLiteral("cidade"),
+                                           QStringLiteral("montando tabela de cidades")) && ok;
         return CarimbaAtualizado(QStringLiteral("cidade")) && ok;
     };
     DeclaracaoDaLista(v, "bairro").depois = [](const QString&) {
@@ -124,10 +238,9 @@ std::vector<DeclaracaoTabela> Monta() {
         auto& d = DeclaracaoDaLista(v, "pais");
         // With the central bank's country codes the fiscal documents send
         // (cPais): the NFC-e readiness refuses Brazil without its 01058.
-        d.sementes = Pares("pais", "pais,codigo", {{"BRASIL", "01058"}, {"JAPÃO", "03999"}, {"ANGOLA", "00400"}});
         d.depois = [](const QString&) {
-            const bool ok =
-                ExecutaRedeJournal(QStringLiteral("update pais set id_pais=recno where id_pais=0 or id_pais is null"));
+            bool ok = CarregaPaises();
+            ok = ExecutaRedeJournal(QStringLiteral("update pais set id_pais=recno where id_pais=0 or id_pais is null")) && ok;
             // A database seeded before the codes were: Brazil's, where none was typed.
             return ExecutaRedeJournal(QStringLiteral("update pais set codigo='01058' where pais='BRASIL' and "
                                                      "(codigo is null or trim(codigo)='')")) &&

@@ -12,6 +12,11 @@ std::vector<DeclaracaoTabela> Monta() {
     // document at once must not both store the same one (the slower one is
     // refused here and takes the next id).
     DeclaracaoDaLista(v, "danfecte").indices.push_back(IndiceUnicoDe("idcteunico", "id_cte"));
+    // The value of the service the CT-e charges (vTPrest): without it every
+    // CT-e went out charging 0,00, which the layout allows only to a
+    // complement.
+    for (const ColunaDeclarada& c : Colunas(QStringLiteral("valorprestacao double(14,2)")))
+        DeclaracaoDaLista(v, "danfecte").colunas.push_back(c);
     DeclaracaoDaLista(v, "danfemdfe").indices.push_back(IndiceUnicoDe("idmdfeunico", "id_mdfe"));
     // The same holds for the child rows that carry an id of their own, taken
     // as the highest + 1 when the registration form stores them: a referenced

@@ -337,6 +337,7 @@ tMenuPrincipal::tMenuPrincipal(QWidget* pai) : QWidget(pai) {
     };
     PmParlex->addAction(QStringLiteral("Acessar Parlex Organizer"), this, [] { Executa(QStringLiteral("TParlexOrganizerGestaoAtividade")); });
     PmParlex->addAction(QStringLiteral("Resumo das Atividades"), this, [] { Executa(QStringLiteral("GeraAvisosOrganizador")); });
+    PmParlex->addAction(QStringLiteral("Gráficos"), this, [] { Executa(QStringLiteral("TParlexOrganizerGraficoSelecao")); });
     PmParlex->addAction(QStringLiteral("Incluir tarefa"), this, emDesenvolvimento);
     PmParlex->addAction(QStringLiteral("Incluir atendimento"), this, [] { Executa(QStringLiteral("TZelvarMegafone")); });
     PmParlex->addAction(QStringLiteral("Minhas responsabilidades na Empresa"), this, [] { Executa(QStringLiteral("TFrmQxAtividade")); });

@@ -174,6 +174,11 @@ void RegistraTelasDasAreas() {
         const QString c = QStringLiteral("TParlexOrganizerGestaoAtividade");
         AbreEntrada(c, PedidoEntrada{QStringLiteral("MostraTela"), {QStringLiteral("0")}});
     });
+    // The organizer menu's "Gráficos": modal, or the open one brought forward.
+    RegistraAcaoMenu(QStringLiteral("TParlexOrganizerGraficoSelecao"), [] {
+        if (!FormAbertoNome(QStringLiteral("ParlexOrganizerGraficoSelecao"), 0, true))
+            AbreEntrada(QStringLiteral("TParlexOrganizerGraficoSelecao"), PedidoEntrada{QStringLiteral("Show"), {}, true});
+    });
     for (const char* c : {"TFrmQxAtividade", "TZelvarMegafone"}) {
         const QString classe = QLatin1String(c);
         RegistraAcaoMenu(classe, [classe] { AbreEntrada(classe, PedidoEntrada{QStringLiteral("Show"), {}, true}); });

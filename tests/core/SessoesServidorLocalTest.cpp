@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -29,9 +31,14 @@ namespace sessoes_servidor_teste {
 // server left, then the process's own end) when told "sai".
 class Execucao {
 public:
-    explicit Execucao(const QString& pasta) {
+    // esperar false: only started, its start to be waited for by espera(),
+    // so that several runs start at the same moment.
+    explicit Execucao(const QString& pasta, bool esperar = true) {
         IniciaFilhoTeste(filho_, QStringLiteral("SessoesServidorLocal.DISABLED_ExecucaoDoPrograma"),
                          {{QStringLiteral("ZELVAR_PASTA_SESSAO"), pasta}});
+        if (esperar) espera();
+    }
+    void espera() {
         const QByteArray saida = LeFilhoAte(filho_, {"pronto", "falhou"});
         const qsizetype i = saida.indexOf("pronto ");
         if (i >= 0) situacao_ = saida.mid(i + 7, 1).toInt();
@@ -61,6 +68,20 @@ private:
 // Whether the folder's server answers, asked by an object that never joins
 // its sessions (and so never stops it).
 bool Responde(const QString& pasta) { return ServidorMariaDbPrivado(pasta).respondendo(); }
+
+// The servers running on the folder's data, whoever started them.
+int ServidoresDaPasta(const QString& pasta) {
+    const QString dados = QDir::cleanPath(QDir(ServidorMariaDbPrivado(pasta).pastaDados()).absolutePath());
+    int n = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.toLongLong() <= 0) continue;
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& a : f.readAll().split('\0'))
+            if (a.startsWith("--datadir=") && QDir::cleanPath(QFile::decodeName(a.mid(10))) == dados) ++n;
+    }
+    return n;
+}
 
 // A server the test leaves running is stopped whatever happens.
 struct ParaNoFim {
@@ -122,6 +143,46 @@ TEST(SessoesServidorLocal, TheFirstRunToLeaveKeepsTheServerForTheOtherAndTheLast
         EXPECT_EQ(seguinte.situacao(), ServidorLocalAoIniciar::DeixadoAtivo);
         ASSERT_TRUE(seguinte.sai());
         EXPECT_FALSE(Responde(pasta));
+    }
+}
+
+TEST(SessoesServidorLocal, TwoRunsStartedAtOnceOnAStoppedServerStartOneAndTheLastStopsIt) {
+    if (LocalizaPrograma(QStringLiteral("mariadbd")).isEmpty() ||
+        LocalizaPrograma(QStringLiteral("mariadb-install-db")).isEmpty())
+        GTEST_SKIP() << "mariadb-server not installed";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString pasta = tmp.path();
+    ParaNoFim limpa{pasta};
+    ASSERT_TRUE(ServidorMariaDbPrivado(pasta).definePorta(PortaLivreForaDaFaixaEfemera()));
+    // The data folder is made once beforehand, so that both runs race for the
+    // start itself and not for the first set-up.
+    {
+        Execucao primeira(pasta);
+        ASSERT_TRUE(primeira.iniciou()) << primeira.erro().toStdString();
+        ASSERT_TRUE(primeira.sai());
+        ASSERT_EQ(ServidoresDaPasta(pasta), 0);
+    }
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        SCOPED_TRACE(rodada);
+        Execucao a(pasta, false), b(pasta, false);
+        a.espera();
+        b.espera();
+        ASSERT_TRUE(a.iniciou()) << a.erro().toStdString();
+        ASSERT_TRUE(b.iniciou()) << b.erro().toStdString();
+        // One of them started it, the other found it in use.
+        EXPECT_EQ(int(a.situacao() == ServidorLocalAoIniciar::Iniciado) +
+                      int(b.situacao() == ServidorLocalAoIniciar::Iniciado),
+                  1);
+        EXPECT_EQ(ServidoresDaPasta(pasta), 1);
+        Execucao& primeiraASair = rodada == 0 ? a : b;
+        Execucao& ultima = rodada == 0 ? b : a;
+        ASSERT_TRUE(primeiraASair.sai());
+        EXPECT_TRUE(Responde(pasta));
+        EXPECT_EQ(ServidoresDaPasta(pasta), 1);
+        ASSERT_TRUE(ultima.sai());
+        EXPECT_FALSE(Responde(pasta));
+        EXPECT_EQ(ServidoresDaPasta(pasta), 0);
     }
 }
 

@@ -179,6 +179,37 @@ TEST_F(EmailEnviar, TheAccountPasswordStaysOutOfTheJournalAndTheLog) {
               QStringLiteral("0"));
 }
 
+// A message typed from a prospect is about that prospect, whatever customer
+// another screen left in focus: the window's "Foco" names the prospect and
+// offers no address of the other customer.
+TEST_F(EmailEnviar, AMessageFromAProspectIsAboutTheProspectNotTheLastCustomerInFocus) {
+    Sql(QStringLiteral("insert into cliente (fantasia,email) values ('JOAO','joao@cliente.com')"));
+    Sql(QStringLiteral("insert into clipot (fantasia,email) values ('BAR D''ABRIL','bar@abril.com.br')"));
+    proceda->ClienteEmail = QStringLiteral("JOAO");
+    proceda->MemoDescricao = QStringLiteral("Segue a proposta.");
+    TFormEmailEnviar f;
+    f.CriarEmail(QStringLiteral("Direto"), QStringLiteral("ANA"), QStringLiteral("BAR D'ABRIL"), false);
+    EXPECT_EQ(f.EdFoco->text(), QStringLiteral("BAR D'ABRIL"));
+    EXPECT_EQ(proceda->ClienteEmail, QStringLiteral("BAR D'ABRIL"));
+    for (QComboBox* lista : {f.ListaDestino, f.ListaCopia})
+        for (int i = 0; i < lista->count(); ++i)
+            EXPECT_FALSE(lista->itemText(i).contains(QStringLiteral("joao@cliente.com")))
+                << lista->itemText(i).toStdString();
+    f.EdDestino->setPlainText(QStringLiteral("bar@abril.com.br"));
+    f.Assunto->setText(QStringLiteral("(Retorno) BAR D'ABRIL"));
+    f.show();
+    SalvaCaptura(CapturaDaTela(), QStringLiteral("email-foco-potencial"));
+    f.close();
+    // A customer of that name gets its own suggestions.
+    Sql(QStringLiteral("insert into cliente (fantasia,email) values ('MERCADO BOM','compras@bom.com')"));
+    TFormEmailEnviar g;
+    g.CriarEmail(QStringLiteral("Direto"), QStringLiteral("ANA"), QStringLiteral("MERCADO BOM"), false);
+    EXPECT_EQ(g.EdFoco->text(), QStringLiteral("MERCADO BOM"));
+    ASSERT_EQ(g.ListaDestino->count(), 2);
+    EXPECT_EQ(g.ListaDestino->itemText(1), QStringLiteral("Mercado Bom [email principal] < compras@bom.com >"));
+    EXPECT_EQ(g.ListaCopia->count(), 2);
+}
+
 TEST_F(EmailEnviar, TheStockBodyFileWinsInThePreview) {
     pastaPrograma_.escreve(QStringLiteral("email.htm"), "<html><body>corpo comum</body></html>");
     EXPECT_EQ(ArquivoCorpoEmail(), pastaPrograma_.caminho(QStringLiteral("email.htm")));

@@ -273,7 +273,8 @@ void AmbienteVendaBalcao::preparaLoja() {
     // ---- products A and B through the product register ------------------------------------------
     // The units' and tax codes' tables are the generic registration window's:
     // their rows are written directly.  Simples Nacional, CSOSN 102.
-    sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('%1','0102',0,0)").arg(empresa));
+    if (!lojaComoInstalada())
+        sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('%1','0102',0,0)").arg(empresa));
     for (const auto& [unidade, relacao] : {std::pair{"UN", "0"}, std::pair{"CX", "12"}})
         if (valor(QStringLiteral("select count(*) from unidade where descricao='%1'").arg(QLatin1String(unidade))) == u"0")
             sql(QStringLiteral("insert into unidade (descricao, relacao) values ('%1', %2)").arg(QLatin1String(unidade), QLatin1String(relacao)));
@@ -350,12 +351,14 @@ void AmbienteVendaBalcao::preparaLoja() {
     if (valor(QStringLiteral("select count(*) from natureza where codigo='5102'")) == u"0")
         sql(QStringLiteral("insert into natureza (codigo, descricao) values ('5102','VENDA DE MERCADORIA')"));
     // The city's IBGE code and Brazil's country code, as the address tables ship them.
-    if (valor(QStringLiteral("select count(*) from cidade where cidade='SALVADOR'")) == u"0")
-        sql(QStringLiteral("insert into cidade (cidade, uf) values ('SALVADOR', 'BA')"));
-    sql(QStringLiteral("update cidade set cidadecodigo='2927408' where cidade='SALVADOR'"));
-    if (valor(QStringLiteral("select count(*) from pais where pais='BRASIL'")) == u"0")
-        sql(QStringLiteral("insert into pais (pais) values ('BRASIL')"));
-    sql(QStringLiteral("update pais set codigo='01058' where pais='BRASIL'"));
+    if (!lojaComoInstalada()) {
+        if (valor(QStringLiteral("select count(*) from cidade where cidade='SALVADOR'")) == u"0")
+            sql(QStringLiteral("insert into cidade (cidade, uf) values ('SALVADOR', 'BA')"));
+        sql(QStringLiteral("update cidade set cidadecodigo='2927408' where cidade='SALVADOR'"));
+        if (valor(QStringLiteral("select count(*) from pais where pais='BRASIL'")) == u"0")
+            sql(QStringLiteral("insert into pais (pais) values ('BRASIL')"));
+        sql(QStringLiteral("update pais set codigo='01058' where pais='BRASIL'"));
+    }
     // The schema package where the installation puts it.
     const QString schemas = pasta->caminho(QStringLiteral("Schemas/ve400"));
     QDir(schemas).removeRecursively();
@@ -372,7 +375,7 @@ void AmbienteVendaBalcao::preparaLoja() {
     c.ambiente = 1;
     c.tempoLimite = 20;
     c.tentativas = QStringLiteral("1");
-    c.crt = QStringLiteral("1");
+    if (!lojaComoInstalada()) c.crt = QStringLiteral("1");
     ASSERT_TRUE(fiscal::GravarConfiguracao(fiscal::TelaFiscal::Nfce, empresa, c));
     apontaServicos();
     ConfigLocal.ImpressoraNotaConsumidor = ImpressoraPdfInterna;

@@ -33,6 +33,10 @@ protected:
     // The store's register, written before the cashier signs in as its users
     // would (SetUp runs it).
     void preparaLoja();
+    // True for a store as a new installation leaves it: the tax codes, the
+    // cities and countries the program ships, no regime code typed in the
+    // fiscal settings (else those rows and the code are written by hand).
+    virtual bool lojaComoInstalada() const { return false; }
     // Picks "Estoque" on the module list and clicks its "Movimento": the
     // sales screen that opened.
     TEstoqueSaida* abreMovimento();

@@ -43,10 +43,11 @@ const Mudanca Mudancas[] = {
     // at 4 %, and stores no ICMS of its own on the line nor on the header.
     {"TheCompanysRegime", "update empresa set empresasimplesnacional='T' where descricao='%1'",
      "10.00|10.00|0101|4.00|-|-", "10.00|-|-"},
-    // A final consumer of another state is charged the company state's
-    // interstate rate, 7 %.
+    // A final consumer of another state is charged the interstate rate the
+    // law sets from Bahia to Sergipe, 12 % (whatever one rate the states'
+    // table holds for Bahia).
     {"TheCustomersState", "update cliente set cpf='529.982.247-25', Estado='SERGIPE', uf='SE' where fantasia='CLIENTE TESTE'",
-     "10.00|10.00|000|7.00|10.00|0.70", "10.00|10.00|0.70"},
+     "10.00|10.00|000|12.00|10.00|1.20", "10.00|10.00|1.20"},
     // Level 3 sells at the resale price.
     {"TheCustomersPriceLevel", "update cliente set preco='3' where fantasia='CLIENTE TESTE'",
      "15.00|15.00|000|18.00|15.00|2.70", "15.00|15.00|2.70"},
@@ -155,7 +156,7 @@ const MudancaNaVenda MudancasNaVenda[] = {
     {"TheCompanysRegime", "update empresa set empresasimplesnacional='T' where descricao='%1'", false, "1",
      "10.00|10.00|0101|4.00|-|-"},
     {"TheCustomersState", "update cliente set cpf='529.982.247-25', Estado='SERGIPE', uf='SE' where fantasia='CLIENTE TESTE'",
-     false, "1", "10.00|10.00|000|7.00|10.00|0.70"},
+     false, "1", "10.00|10.00|000|12.00|10.00|1.20"},
     // A has 9 left after the first line: 12 is taken only on the new balance.
     {"TheProductsBalanceAfterItsCode", "update estoque set saldo=saldo+20 where codigo='%2' and empresa='%1'", true, "12",
      "10.00|120.00|000|18.00|120.00|21.60"},

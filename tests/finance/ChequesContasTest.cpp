@@ -95,7 +95,12 @@ TEST_F(ChequesContasTest, OneChequeSettlesTheMarkedEntriesInOneUnit) {
 
     const QString filtro = BaixaCheque(p, QStringLiteral(" and x"));
     ASSERT_FALSE(filtro.isEmpty());
-    EXPECT_EQ(filtro.count(QStringLiteral(" or recno=")), 3);
+    EXPECT_EQ(filtro.count(QStringLiteral(" or recpag.recno=")), 3);
+    // The list's filter may join a table with a recno of its own (the
+    // customer, its movements): the entries kept on the list still select.
+    EXPECT_EQ(um(QStringLiteral("select count(distinct recpag.recno) from recpag left join (select 0 as recno) junta on 1=1 "
+                                "where recpag.tipo='x'") + filtro.mid(QStringLiteral(" and x").size())),
+              QStringLiteral("3"));
     EXPECT_EQ(um(QStringLiteral("select concat_ws('|',cliente,tipo,cast(valorreal as double),numerodocumento,historico) from recpag "
                                 "where tipolancamento='DISTRIBUIDOR'")),
               QStringLiteral("O'Brien \\ x|6|240|000123|Ref:  D1 D1"));

@@ -367,6 +367,42 @@ TEST_F(CprDB, FiftyRowsShownWhileCountAndTotalCoverAll) {
     EXPECT_EQ(estado.TotalEventos, QStringLiteral("0,00"));
 }
 
+// A bill of 320,45 in two instalments, listed through the filter by the
+// seller of the supplier's movements (a join that gives each entry one row
+// per movement of that supplier): the total counts each instalment once,
+// also after each save keeps its instalment listed (" or recno=", which the
+// filter's test of the joined movement does not reach).
+TEST_F(CprDB, SplitBillIsCountedOnceInTheTotalAsItsInstalmentsAreSaved) {
+    banco().executa(QStringLiteral("create table venda (recno int not null auto_increment primary key, numero varchar(20),"
+                                   " empresa varchar(15), cliente varchar(60), vendedor varchar(40)) engine=InnoDB"));
+    banco().executa(QStringLiteral("insert into venda (numero, empresa, cliente, vendedor) values"
+                                   " ('CP-00000001/26','MATRIZ','ACME','RUI'),('CP-00000002/26','MATRIZ','ACME','LIA')"));
+    const QString primeira = entrada(QStringLiteral("1"), 160.22, hoje.addDays(30));
+    const QString segunda = entrada(QStringLiteral("1"), 160.23, hoje.addDays(60));
+    banco().executa(QStringLiteral("update recpag set Cliente='ACME', Documento=concat('CP-00000001/26-F0',"
+                                   " if(recno=") + primeira + QStringLiteral(",'1','2'))"));
+    ContextoFiltro ctx;
+    ctx.tipoAtual = QStringLiteral("1");
+    ControlesFiltro c;
+    c.vendedorVenda = QStringLiteral("RUI");
+    const ResultadoFiltro f = MontaFiltro(c, ctx);
+    ASSERT_FALSE(f.juncao.isEmpty());
+    estado.JuncaoFiltro = f.juncao;
+    lista(QStringLiteral("1"), f.condicao);
+    EXPECT_EQ(modulo->RecPag.totalRegistros(), 2);
+    EXPECT_EQ(estado.TotalEventos, QStringLiteral("320,45"));
+    for (const QString& r : {primeira, segunda}) {
+        ASSERT_TRUE(vaiPara(r));
+        ASSERT_TRUE(modulo->IniciaEdicao());
+        digita("Historico", QStringLiteral("CONFERIDO"));
+        ASSERT_TRUE(modulo->Gravar()) << apresentador_.textos().join(u'\n').toStdString();
+        ASSERT_TRUE(estado.CondicaoFiltro.contains(QStringLiteral(" or recpag.recno=")));
+        EXPECT_EQ(modulo->RecPag.totalRegistros(), 2) << r.toStdString();
+        EXPECT_EQ(estado.QuantidadeEventos, 2) << r.toStdString();
+        EXPECT_EQ(estado.TotalEventos, QStringLiteral("320,45")) << r.toStdString();
+    }
+}
+
 // The list before a type is chosen, or with a filter that begins with its
 // connective, still reads: no "where" left hanging, no connective after it.
 TEST_F(CprDB, ListWithoutATypeTakesTheFilterAlone) {

@@ -189,6 +189,52 @@ TEST_F(AntesDoNumeroNfce, WhatTheSchemaStillRefusesIsToldInPortuguese) {
     EXPECT_FALSE(texto.contains(QStringLiteral("Element '"))) << texto.toStdString();
 }
 
+// An NFC-e always stays in the state: a line with an interstate or an export
+// CFOP (its own or the movement's) is refused before the number, naming the
+// rule and the internal code to use; with that code it goes out.
+TEST_F(AntesDoNumeroNfce, AnInterstateOrExportCfopIsRefusedBeforeTheNumber) {
+    struct Caso {
+        const char* linha;      // the line's CFOP, or nullptr: the movement's
+        const char* movimento;  // the movement's CFOP
+        QStringList trechos;    // nothing: issued
+    };
+    const Caso casos[] = {
+        {"6102", "5102", {QStringLiteral("[6102], de operação interestadual"), QStringLiteral("732"),
+                          QStringLiteral("NFC-e é sempre operação interna"), QStringLiteral("(5102)"),
+                          QStringLiteral("no item")}},
+        {"7102", "5102", {QStringLiteral("[7102], de operação com o exterior"), QStringLiteral("731"), QStringLiteral("(5102)")}},
+        {nullptr, "6.102", {QStringLiteral("[6102]"), QStringLiteral("732"), QStringLiteral("natureza da operação do movimento")}},
+        {"5102", "6102", {}},
+    };
+    const QString contador = contadorNfce();
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.linha ? c.linha : "-") + " / " + c.movimento);
+        venda(QStringLiteral("VN-0000020%1/26").arg(++n));
+        sql(QStringLiteral("update vendadet set natureza=%1 where numero='%2'")
+                .arg(c.linha ? QStringLiteral("'%1'").arg(QLatin1String(c.linha)) : QStringLiteral("null"), tela_.numeroDocumento));
+        sql(QStringLiteral("update venda set natureza='%1' where numero='%2'").arg(QLatin1String(c.movimento), tela_.numeroDocumento));
+        tela_.cfop = QLatin1String(c.movimento);
+        respostas_.pedidos.clear();
+        const bool emitiu = EmitirNfce(tela_);
+        if (c.trechos.isEmpty()) {
+            ASSERT_TRUE(emitiu) << ultima().toStdString();
+            EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001")) << "the refusals took no number";
+            const QByteArray xml = danfe(QStringLiteral("xmlx")).toUtf8();
+            EXPECT_TRUE(xml.contains("<idDest>1</idDest>"));
+            EXPECT_TRUE(xml.contains("<CFOP>5102</CFOP>"));
+            EXPECT_EQ(XmllintNfe(xml), QString());
+            continue;
+        }
+        EXPECT_FALSE(emitiu);
+        for (const QString& t : c.trechos) EXPECT_TRUE(ultima().contains(t)) << t.toStdString() << "\n" << ultima().toStdString();
+        EXPECT_TRUE(ultima().contains(QStringLiteral("Operação abortada!")));
+        EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+        EXPECT_EQ(contadorNfce(), contador) << "no number spent";
+    }
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+}
+
 }  // namespace nfce_teste
 
 namespace nfe_teste {
@@ -252,6 +298,111 @@ TEST_F(AntesDoNumeroNfe, LinesWithoutCfopAreAskedOnceAndTakeTheSettingsDefault) 
     const QString xml = danfeNfe(QStringLiteral("xmlx"));
     EXPECT_EQ(xml.count(QStringLiteral("<CFOP>6102</CFOP>")), 2);
     EXPECT_TRUE(xml.contains(QStringLiteral("<natOp>VENDA FORA DO ESTADO</natOp>")));
+}
+
+// Where the goods go, as the note says it (the recipient's state, the ID
+// Dest of the screen, the final consumer box), against each line's CFOP and
+// against the states: each way the authority would refuse the note is
+// refused before the number, with the rule, what it means and where it is
+// fixed; the notes that fit go out, valid in the published layout and taken
+// by the authority's stand-in, which checks the same rules on the XML.
+TEST_F(AntesDoNumeroNfe, TheCfopAndTheDestinationMustAgreeOrTheNoteIsRefusedBeforeTheNumber) {
+    sql(QStringLiteral("insert into natureza (codigo, descricao) values ('5102','VENDA DE MERCADORIA'),"
+                       "('7102','VENDA PARA O EXTERIOR')"));
+    struct Caso {
+        const char* nome;
+        const char* uf;         // the recipient's state (the issuer is in Bahia)
+        const char* idDest;     // as typed on the screen; "": by the states
+        bool consumidorFinal;
+        const char* cfop;       // the line's
+        QStringList trechos;    // nothing: issued with this idDest
+        const char* idDestNota;
+    };
+    const Caso casos[] = {
+        {"internal CFOP to another state (the hand run)", "MG", "", false, "5102",
+         {QStringLiteral("[5102], de operação interna"), QStringLiteral("operação interestadual (ID Dest 2)"),
+          QStringLiteral("destinatário em MG"), QStringLiteral("733 - CFOP de operação interna e idDest diferente de 1"),
+          QStringLiteral("(6102)"), QStringLiteral("no item (coluna CFOP do movimento)")},
+         nullptr},
+        {"interstate CFOP inside the state", "BA", "", false, "6102",
+         {QStringLiteral("[6102], de operação interestadual"), QStringLiteral("732"), QStringLiteral("(5102)")}, nullptr},
+        {"interstate CFOP abroad", "EX", "", false, "6102",
+         {QStringLiteral("operação com o exterior (ID Dest 3)"), QStringLiteral("732"), QStringLiteral("(7102)")}, nullptr},
+        {"export CFOP to another state", "MG", "", false, "7102",
+         {QStringLiteral("731 - CFOP de operação com o exterior"), QStringLiteral("(6102)")}, nullptr},
+        {"interstate to the issuer's own state", "BA", "2", false, "6102",
+         {QStringLiteral("772 - Operação interestadual e UF de destino igual à UF do emitente"),
+          QStringLiteral("ID Dest 1 na aba \"Operação\"")},
+         nullptr},
+        {"internal to another state's company", "MG", "1", false, "5102",
+         {QStringLiteral("773 - Operação interna e UF de destino difere da UF do emitente"), QStringLiteral("(MG)"),
+          QStringLiteral("\"Consumidor Final\"")},
+         nullptr},
+        {"internal to another state's buyer at the counter", "MG", "1", true, "5102", {}, "1"},
+        {"interstate to another state", "MG", "", false, "6102", {}, "2"},
+    };
+    int n = 0, emitidas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString contador = contadorNfe();
+        novaVenda(QStringLiteral("VN-0000030%1/26").arg(++n));
+        sql(QStringLiteral("update vendadet set natureza='%1' where numero='%2'").arg(QLatin1String(c.cfop), tela_.numeroDocumento));
+        tela_.cfop = QLatin1String(c.cfop);
+        tela_.clienteUf = QLatin1String(c.uf);
+        if (QLatin1String(c.uf) == u"EX") {
+            tela_.clienteCnpj.clear();
+            tela_.clienteInscricao.clear();
+            tela_.clienteCodigoCidade = QStringLiteral("9999999");
+            tela_.clienteCidade = QStringLiteral("EXTERIOR");
+        } else if (QLatin1String(c.uf) == u"MG") {
+            tela_.clienteCodigoCidade = QStringLiteral("3106200");
+            tela_.clienteCidade = QStringLiteral("BELO HORIZONTE");
+        } else if (QLatin1String(c.uf) == u"BA") {
+            tela_.clienteCodigoCidade = QStringLiteral("2927408");
+            tela_.clienteCidade = QStringLiteral("SALVADOR");
+        }
+        tela_.destIdDest = QLatin1String(c.idDest);
+        tela_.consumidorFinal = c.consumidorFinal;
+        respostas_.pedidos.clear();
+        const bool emitiu = EmitirNfe(tela_);
+        if (c.trechos.isEmpty()) {
+            ASSERT_TRUE(emitiu) << mensagens().toStdString();
+            EXPECT_EQ(tela_.numeroNF, QStringLiteral("%1").arg(++emitidas, 6, 10, QLatin1Char('0'))) << "the refusals took no number";
+            const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+            EXPECT_TRUE(xml.contains("<idDest>" + QByteArray(c.idDestNota) + "</idDest>")) << xml.toStdString();
+            EXPECT_EQ(XmllintNfe(xml), QString());
+            continue;
+        }
+        EXPECT_FALSE(emitiu);
+        const QString texto = respostas_.pedidos.isEmpty() ? QString() : respostas_.pedidos.last().texto;
+        for (const QString& t : c.trechos) EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Operação abortada!"))) << texto.toStdString();
+        EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+        EXPECT_EQ(contadorNfe(), contador) << "no number spent";
+    }
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 2);
+    confereRequisicoes();
+}
+
+// A movement without CFOP takes the settings' default sale CFOP; on an NF-e
+// to another state the default of an internal sale gives way to its
+// interstate twin, which the table of natures has beside it.
+TEST_F(AntesDoNumeroNfe, TheDefaultSaleCfopOfAnotherStatesNoteIsItsInterstateTwin) {
+    sql(QStringLiteral("insert into natureza (codigo, descricao) values ('5.102','VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS'),"
+                       "('6.102','VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS')"));
+    sql(QStringLiteral("update configgeral set caixacfopnfcecab='5102'"));
+    sql(QStringLiteral("update vendadet set natureza=null"));
+    sql(QStringLiteral("update venda set natureza=''"));
+    tela_.cfop.clear();
+    responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("SIM"));
+    ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
+    EXPECT_EQ(cabecalho(QStringLiteral("natureza")), QStringLiteral("6.102"));
+    EXPECT_EQ(valor(QStringLiteral("select natureza from vendadet")), QStringLiteral("6.102"));
+    const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+    EXPECT_TRUE(xml.contains("<CFOP>6102</CFOP>"));
+    EXPECT_TRUE(xml.contains("<natOp>VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS</natOp>"));
+    EXPECT_TRUE(xml.contains("<idDest>2</idDest>"));
+    EXPECT_EQ(XmllintNfe(xml), QString());
 }
 
 }  // namespace nfe_teste

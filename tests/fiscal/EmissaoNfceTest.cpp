@@ -4,6 +4,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
+#include "support/ConferenciaNotaTeste.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -571,6 +572,48 @@ TEST_F(EmissaoNfce, PelaNotaDaTela) {
     EXPECT_EQ(chaveImpressa + QStringLiteral("-nfe"), danfe(QStringLiteral("danfe")));
     EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
     EXPECT_FALSE(nota.r.MemoResp.isEmpty());
+}
+
+// The regime (CRT) a note carries when the settings name none is the company
+// register's: a Simples Nacional company issues its CSOSN line with CRT 1,
+// one of the normal regime its CST line with CRT 3; a code the settings
+// name stays the note's.
+TEST_F(EmissaoNfce, SemCrtNaConfiguracaoANotaLevaORegimeDaEmpresa) {
+    const struct {
+        const char* simples;
+        const char* crt;
+        const char* sittrib;
+        const char* esperado;  // the CRT sent, or the refusal
+    } casos[] = {
+        {"T", "", "0102", "<CRT>1</CRT>"},
+        {"F", "", "040", "<CRT>3</CRT>"},
+        {"T", "3", "0102", "o código CRT deve ser 1"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sittrib + std::string(" crt=") + c.crt);
+        const QString numero = QStringLiteral("VN-0000010%1/26").arg(++n);
+        venda(numero);
+        sql(QStringLiteral("update empresa set empresasimplesnacional='%1'").arg(QLatin1String(c.simples)));
+        sql(QStringLiteral("update vendadet set sittrib='%1' where numero='%2'").arg(QLatin1String(c.sittrib), numero));
+        fiscal::NotaFiscal nota(TelaFiscal::Nfce);
+        PreencheNota(nota, tela_);
+        nota.config.crt = QLatin1String(c.crt);
+        nota.ganchos.imprimir = [](const nfe::Documento&, const fiscal::NotaComponente&, const QString&) { return true; };
+        respostas_.pedidos.clear();
+        const bool emitiu = EmitirNfce(nota, AcaoNfce::Emitir);
+        const QString esperado = QString::fromUtf8(c.esperado);
+        if (esperado.startsWith(u'<')) {
+            ASSERT_TRUE(emitiu) << mensagens().toStdString();
+            const QByteArray xml = danfe(QStringLiteral("xmlx")).toUtf8();
+            EXPECT_TRUE(xml.contains(esperado.toUtf8())) << xml.left(2000).toStdString();
+            EXPECT_EQ(XmllintNfe(xml), QString());
+        } else {
+            EXPECT_FALSE(emitiu);
+            EXPECT_TRUE(mensagens().contains(esperado)) << mensagens().toStdString();
+            EXPECT_EQ(danfe(QStringLiteral("count(*)")), QStringLiteral("0")) << "refused before a number";
+        }
+    }
 }
 
 // The issue's print choice reaches the screen's printing: a preview after a

@@ -6,8 +6,12 @@
 #include "support/ConferenciaNotaTeste.h"
 #include "support/RegrasAutoridadeTeste.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <functional>
 
 using namespace fiscal;
 
@@ -104,6 +108,48 @@ TEST_F(EmissaoNfe, LinhaCsosn202TomaIcmsEStDoCalculoDaLinha) {
     EXPECT_TRUE(grupo.contains(QStringLiteral("<pICMSST>18.0000</pICMSST>"))) << "the line's ST rate";
     EXPECT_TRUE(grupo.contains(QStringLiteral("<vICMSST>27.00</vICMSST>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<vST>27.00</vST>"))) << "the note's total is the lines' sum";
+    confereRequisicoes();
+}
+
+// A Simples Nacional note with the standard observation: the credit its
+// sentence states is the one the items carry (2,56 % of 10,00 is 0,26 as the
+// XML rounds it, not the 0,25 of a cut), and a note whose items grant no
+// credit (CSOSN 102, LC 123/2006 art. 23) keeps the sentence without one.
+TEST_F(EmissaoNfe, FraseDoSimplesNacionalDizOCreditoDoXmlESoQuandoHa) {
+    sql(QStringLiteral("update empresa set empresasimplesnacional='T', nfeobservacaopadrao='T'"));
+    const struct {
+        const char* sittrib;
+        const char* credito;  // what the XML and the sentence carry, empty when no credit
+    } casos[] = {{"0101", "0,26"}, {"0102", ""}};
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sittrib);
+        sql(QStringLiteral("delete from danfe"));
+        novaVenda(QStringLiteral("VN-0000003%1/26").arg(++n));
+        sql(QStringLiteral("update vendadet set sittrib='%1', icms=2.56, qtde=1, PrecoVenda=10, total=10 where numero='%2'")
+                .arg(QLatin1String(c.sittrib), tela_.numeroDocumento));
+        sql(QStringLiteral("update venda set total=10 where recno=") + tela_.recno);
+        tela_.crt = QStringLiteral("1");
+        ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+        const QString xml = danfeNfe(QStringLiteral("xmlx"));
+        const QString infCpl = QRegularExpression(QStringLiteral("<infCpl>([^<]*)</infCpl>")).match(xml).captured(1);
+        EXPECT_TRUE(infCpl.startsWith(QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera "
+                                                     "direito a crédito fiscal de IPI.")))
+            << infCpl.toStdString();
+        const QString credito = QString::fromLatin1(c.credito);
+        if (credito.isEmpty()) {
+            EXPECT_FALSE(xml.contains(QStringLiteral("vCredICMSSN")));
+            EXPECT_FALSE(infCpl.contains(QStringLiteral("aproveitamento"))) << infCpl.toStdString();
+        } else {
+            EXPECT_TRUE(xml.contains(QStringLiteral("<vCredICMSSN>") + QString(credito).replace(u',', u'.') +
+                                     QStringLiteral("</vCredICMSSN>")))
+                << xml.toStdString();
+            EXPECT_TRUE(infCpl.contains(QStringLiteral("Permite o aproveitamento de crédito de icms no valor de R$") + credito +
+                                        QStringLiteral(" correspondente a aliquota de 2,56% nos termos do artigo 23 da lei "
+                                                       "complementar nº 123, de 2006")))
+                << infCpl.toStdString();
+        }
+    }
     confereRequisicoes();
 }
 
@@ -366,9 +412,10 @@ TEST_F(EmissaoNfe, FalhaDepoisDaRespostaDeixaPendente) {
 
 namespace nfe_teste {
 
-// A note with most groups filled: four lines with substitution, IPI, fuel
-// and the destination state's share, an exempt recipient, freight typed on
-// the screen, a carrier, a cheque payment.  The authority's schema accepts it.
+// A note with most groups filled: four lines with substitution, IPI and
+// interstate fuel, an exempt recipient (whose lines' share for the
+// destination state stays off the note), freight typed on the screen, a
+// carrier, a cheque payment.  The authority's schema accepts it.
 TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
     ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(DeclaracoesDasListas({&DeclaracoesFiscal()}), QStringLiteral("pisanp"))));
     sql(QStringLiteral("insert into pisanp (codigo, descricao) values ('210203001','GLP')"));
@@ -381,7 +428,7 @@ TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
     linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
     sql(QStringLiteral("update vendadet set icms=18, natureza='6102' where natureza is null or natureza=''"));
     sql(QStringLiteral("update vendadet set mva=0.4, IcmsSubstituicao=18, vlipi=10, ipi=10, ipicst='50' where sittrib='010'"));
-    sql(QStringLiteral("update vendadet set natureza='5.656' where recno=(select max(recno) from (select recno from vendadet) x)"));
+    sql(QStringLiteral("update vendadet set natureza='6.656' where recno=(select max(recno) from (select recno from vendadet) x)"));
     // The movement's total: the lines, the IPI and the ST they charge.
     sql(QStringLiteral("update venda set total=257.72 where recno=") + tela_.recno);
     sql(QStringLiteral("insert into formapag (descricao, tipopagamento) values ('Cheque pré','')"));
@@ -399,19 +446,22 @@ TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
     confereRequisicoes();
     const QString x = danfeNfe(QStringLiteral("xmlx"));
     for (const char* trecho : {"<indIEDest>2</indIEDest>", "<indPres>9</indPres>", "<indFinal>1</indFinal>",
-                               "<cEAN>7891234567895</cEAN>", "<vFrete>2.50</vFrete>", "<CFOP>5656</CFOP>",
+                               "<cEAN>7891234567895</cEAN>", "<vFrete>2.50</vFrete>", "<CFOP>6656</CFOP>",
                                "<cProdANP>210203001</cProdANP>", "<vBCST>154.00</vBCST>", "<vICMSST>27.72</vICMSST>",
-                               "<ICMSUFDest>", "<vICMSUFDest>6.00</vICMSUFDest>", "<tPag>02</tPag>", "<modFrete>0</modFrete>",
+                               "<tPag>02</tPag>", "<modFrete>0</modFrete>",
                                "<xNome>transportes rapidos</xNome>", "<placa>ABC1234</placa>", "<pesoB>12.500</pesoB>", "<vNF>267.72</vNF>"})
         EXPECT_TRUE(x.contains(QString::fromLatin1(trecho))) << trecho;
     EXPECT_FALSE(x.contains(QStringLiteral("<IE>ISENTA"))) << "an exempt recipient sends no IE";
+    // nor has a share for the destination state: the authority refuses it
+    // on a note to anyone but a final consumer who pays no ICMS (695)
+    EXPECT_FALSE(x.contains(QStringLiteral("<ICMSUFDest>")));
     EXPECT_EQ(x.count(QStringLiteral("<vFrete>2.50</vFrete>")), 4);
 }
 
 // The recipient's country: a registered one with its code, an unknown one as Brazil.
 TEST_F(EmissaoNfe, PaisDoDestinatario) {
-    sql(QStringLiteral("insert into pais (pais, codigo) values ('ARGENTINA','0063')"));
-    for (const auto& [pais, esperado] : {std::pair{QStringLiteral("ARGENTINA"), QStringLiteral("<cPais>63</cPais><xPais>ARGENTINA</xPais>")},
+    // Argentina with the central bank's code the country table ships.
+    for (const auto& [pais, esperado] : {std::pair{QStringLiteral("ARGENTINA"), QStringLiteral("<cPais>639</cPais><xPais>ARGENTINA</xPais>")},
                                          std::pair{QStringLiteral("ATLANTIDA"), QStringLiteral("<cPais>1058</cPais><xPais>BRASIL</xPais>")}}) {
         SCOPED_TRACE(pais.toStdString());
         sql(QStringLiteral("delete from danfe"));
@@ -528,6 +578,130 @@ TEST_F(EmissaoNfe, RegistroDoMovimento) {
     EXPECT_EQ(ConsultarDanfeMovimento(QStringLiteral("LOJA"), tela_.numeroDocumento),
               QStringLiteral("2926-nfe(PENDENTE AUTORIZAÇÃO)"));
     EXPECT_EQ(ConsultarDanfeMovimento(QStringLiteral("OUTRA"), tela_.numeroDocumento), QString());
+}
+
+}  // namespace nfe_teste
+
+namespace nfe_teste {
+
+namespace {
+
+// Answers as `base` does and lets `ao` look first, while the message is up.
+class VigiaMensagens final : public ApresentadorMensagem {
+public:
+    VigiaMensagens(ApresentadorMensagem& base, std::function<void(const PedidoMensagem&)> ao)
+        : base_(base), ao_(std::move(ao)) {}
+    QString apresenta(const PedidoMensagem& p) override {
+        ao_(p);
+        return base_.apresenta(p);
+    }
+
+private:
+    ApresentadorMensagem& base_;
+    std::function<void(const PedidoMensagem&)> ao_;
+};
+
+}  // namespace
+
+// The FS-DA copy of the note is announced once it is on disk; a copy that
+// cannot be written is told, with where it was meant to go, never
+// announced, and the note still stands in its record.
+TEST_F(EmissaoNfe, CopiaFsdaAnunciadaDepoisDeGravadaEFalhaDita) {
+    const struct {
+        const char* nome;
+        bool pastaOcupada;  // a file where the folder should be
+    } casos[] = {{"gravada", false}, {"não gravada", true}};
+    int n = 30;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        novaVenda(QStringLiteral("VN-%1/26").arg(++n, 8, 10, QLatin1Char('0')));
+        const QString fsda = pasta_->caminho(QStringLiteral("nfe/fsda"));
+        QDir(fsda).removeRecursively();
+        if (c.pastaOcupada) pasta_->escreve(QStringLiteral("nfe/fsda"), "não é uma pasta");
+        contingencia(4);
+        respostas_.pedidos.clear();
+        QString aviso;
+        QStringList noDisco;  // what the folder held while the note was announced
+        VigiaMensagens vigia(respostas_, [&](const PedidoMensagem& p) {
+            if (!p.texto.contains(QStringLiteral("Gerado nota em"))) return;
+            aviso = p.texto;
+            noDisco = QDir(fsda).entryList(QDir::Files);
+        });
+        DefineApresentador(&vigia);
+        const bool emitida = EmitirNfe(tela_);
+        DefineApresentador(&respostas_);
+        ASSERT_TRUE(emitida) << mensagens().toStdString();
+        ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("FSDA"));
+        const QString arquivo = danfeNfe(QStringLiteral("danfe")) + QStringLiteral(".xml");
+        ASSERT_FALSE(aviso.isEmpty()) << mensagens().toStdString();
+        if (!c.pastaOcupada) {
+            EXPECT_EQ(noDisco, QStringList{arquivo}) << "written before it was announced";
+            EXPECT_TRUE(aviso.contains(QStringLiteral("Gerado uma cópia da nota em xml na seguinte pasta: ")));
+        } else {
+            EXPECT_FALSE(aviso.contains(QStringLiteral("Gerado uma cópia"))) << aviso.toStdString();
+            EXPECT_TRUE(aviso.contains(QStringLiteral("NÃO foi gravada em ") + fsda + u'/' + arquivo)) << aviso.toStdString();
+        }
+        const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+        EXPECT_EQ(XmllintNfe(xml), QString());
+        EXPECT_EQ(Xmlsec1Nfe(xml), QString());
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+    }
+}
+
+// Lines without a CFOP take the movement's once the person agrees; the
+// activity log says so with the number the note took, not the none it had
+// while the lines were checked.
+TEST_F(EmissaoNfe, CfopDoMovimentoNosItensRegistradoComONumeroDaNota) {
+    sql(QStringLiteral("update vendadet set natureza=null"));
+    responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("SIM"));
+    ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
+    ASSERT_EQ(tela_.numeroNF, QStringLiteral("000001"));
+    const QStringList linhas = detalhesLog().filter(QStringLiteral("Gerando nota usando CFOP do moviento"));
+    ASSERT_EQ(linhas.size(), 1) << detalhesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(linhas[0].contains(QStringLiteral(" para ") + tela_.numeroDocumento +
+                                   QStringLiteral(" Número da nota fiscal 000001")))
+        << linhas[0].toStdString();
+    const QString xml = danfeNfe(QStringLiteral("xmlx"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<CFOP>6102</CFOP>")));
+    EXPECT_EQ(XmllintNfe(xml.toUtf8()), QString());
+    confereRequisicoes();
+}
+
+// The status query of the note's authority gets no answer while its
+// authorisation does: the failure is told and does not end the issue by
+// itself, the person may send the note in its own form, which the authority
+// authorises; declining every way issues nothing and takes no number.
+TEST_F(EmissaoNfe, StatusSemRespostaDeixaEnviarNaFormaNormal) {
+    const struct {
+        const char* resposta;
+        bool emite;
+    } casos[] = {{"SIM", true}, {"NAO", false}};
+    int n = 40;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        novaVenda(QStringLiteral("VN-%1/26").arg(++n, 8, 10, QLatin1Char('0')));
+        respostas_.roteiro.clear();
+        respostas_.pedidos.clear();
+        RespostaRoteiro semResposta;
+        semResposta.derruba = true;
+        sefaz_->roteiro(QStringLiteral("consStatServ"), semResposta);
+        responde(QStringLiteral("deseja enviar esta NF-e assim mesmo na forma [Normal]?"), QString::fromLatin1(c.resposta));
+        const int envios = pedidosDe(QStringLiteral("enviNFe"));
+        EXPECT_EQ(EmitirNfe(tela_), c.emite) << mensagens().toStdString();
+        EXPECT_TRUE(respostas_.algumContem(QStringLiteral("] não respondeu ("))) << "the failed status is told";
+        if (c.emite) {
+            EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+            const QString xml = danfeNfe(QStringLiteral("xmlx"));
+            EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>1</tpEmis>")));
+            EXPECT_EQ(XmllintNfe(xml.toUtf8()), QString());
+            EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), envios + 1);
+            EXPECT_FALSE(cabecalho(QStringLiteral("nf")).isEmpty());
+        } else {
+            EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString()) << "no number taken";
+            EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), envios);
+        }
+    }
+    confereRequisicoes();
 }
 
 }  // namespace nfe_teste

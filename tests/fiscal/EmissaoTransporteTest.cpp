@@ -12,6 +12,7 @@
 #include "schema/EsquemaUsuarios.h"
 #include "support/AutoridadeTransporteTeste.h"
 #include "support/CertificadosTeste.h"
+#include "support/ConferenciaNotaTeste.h"
 #include "support/DocumentosTransporteTeste.h"
 #include "support/EsquemaTeste.h"
 #include "support/SqlTeste.h"
@@ -85,9 +86,10 @@ protected:
     void insereCte(int id, const QString& extras = QString()) {
         sql(QStringLiteral("insert into danfecte (id_cte, empresa, natureza, serie, uf, cidade, ufdescarregamento, "
                            "cidadedescarregamento, tipotomador, fantasiaremetente, fantasiadestinatario, modalidade, rntrc, "
-                           "valortotalcarga, propred, tipodataentrega, dataentregainicio, dataentregafim, operador) values "
+                           "valortotalcarga, propred, tipodataentrega, dataentregainicio, dataentregafim, operador, "
+                           "valorprestacao) values "
                            "(%1,'LOJA','5353','1','BA','SALVADOR','BA','FEIRA DE SANTANA','','REMET','O''BRIEN',"
-                           "'Rodoviário','12345678',1500,'MOVEIS','NO PERÍODO','2026-12-13','2026-12-15','ANA')")
+                           "'Rodoviário','12345678',1500,'MOVEIS','NO PERÍODO','2026-12-13','2026-12-15','ANA',350)")
                 .arg(id));
         sql(QStringLiteral("insert into detalhecarga (id_tabela, tipo, cunid, tpmed, qcarga) values (%1,'CTe','KG','PESO',1200)")
                 .arg(id));
@@ -140,6 +142,13 @@ protected:
         contexto.cliente = &*cliente;
         contexto.pastaSchemas = tipo == TipoTransporte::CTe ? PastaSchemasCteTeste() : PastaSchemasMdfeTeste();
         return contexto;
+    }
+    // No record took a number, no counter moved, nothing reached the authority.
+    void nadaNumeradoNemEnviado() {
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecte where nf is not null")), QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("select concat(NumCTe,'|',NumMDFe) from contador")), QStringLiteral("0|0"));
+        EXPECT_TRUE(sefaz.requisicoes().isEmpty());
     }
     int requisicoes(const QString& mensagem) {
         int n = 0;
@@ -370,7 +379,7 @@ TEST_F(EmissaoTransporte, RecusasAntesDoNumero) {
         {"EPEC de um CT-e substituto", TipoTransporte::CTe, 2, [](ContextoTransporte& c) { c.cte.formaEmissao = 1; },
          QStringLiteral("em EPEC só o CT-e do tipo \"Normal\"")},
         {"EPEC sem o tomador", TipoTransporte::CTe, 3, [](ContextoTransporte& c) { c.cte.formaEmissao = 1; },
-         QStringLiteral("o EPEC precisa do CNPJ ou CPF e da UF do tomador")},
+         QStringLiteral("Remetente: em branco, e é o tomador do serviço")},
         {"FSDA", TipoTransporte::CTe, 1, [](ContextoTransporte& c) { c.cte.formaEmissao = 2; }, QStringLiteral("FSDA")},
         {"versão 1.00", TipoTransporte::MDFe, 2, [](ContextoTransporte& c) { c.versaoDf = 0; }, QStringLiteral("1.00")},
         {"cUnid", TipoTransporte::MDFe, 1, [](ContextoTransporte&) {}, QStringLiteral("Unidade de peso: «UND» não existe")},
@@ -386,10 +395,187 @@ TEST_F(EmissaoTransporte, RecusasAntesDoNumero) {
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.mensagem.contains(c.trecho)) << r.mensagem.toStdString();
     }
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecte where nf is not null")), QStringLiteral("0"));
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));
-    EXPECT_EQ(valor(QStringLiteral("select concat(NumCTe,'|',NumMDFe) from contador")), QStringLiteral("0|0"));
-    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+    nadaNumeradoNemEnviado();
+}
+
+// A CT-e that charges the sale of goods, names as taker a party it does not
+// carry and charges nothing for the service is refused before the number,
+// each gap under its tab and label; the CFOP must be a transport service's
+// and follow the places of the service as the authority's rules have it.
+// A CT-e that keeps them is authorised and passes the published schema.
+TEST_F(EmissaoTransporte, CfopTomadorEValorDoServicoAntesDoNumero) {
+    sql(QStringLiteral("insert into natureza (codigo, descricao) values ('5102','VENDA DE MERCADORIA'),"
+                       "('6353','FRETE INTERESTADUAL'),('5932','FRETE INICIADO FORA DA UF'),"
+                       "('6932','FRETE INTERESTADUAL INICIADO FORA DA UF')"));
+    sql(QStringLiteral("insert into cliente (codigo, fantasia, nome, cgc, cpf, inscricaoestadual, endereco, numero, bairro, "
+                       "cidade, uf, cep, pais) values ('5','SEMDOC','SEM DOCUMENTO LTDA','','','','RUA E','5','CENTRO',"
+                       "'SALVADOR','BA','40000000','BRASIL')"));
+    const QString pe = QStringLiteral("uf='PE', cidade='RECIFE'"), paraPe = QStringLiteral("ufdescarregamento='PE', "
+                                                                                        "cidadedescarregamento='RECIFE'");
+    const struct {
+        const char* nome;
+        QString extras;
+        QStringList trechos;
+    } recusas[] = {
+        {"venda, tomador que o CT-e não traz e serviço de graça",
+         QStringLiteral("natureza='5102', tipotomador='Destinatário', fantasiadestinatario='', valorprestacao=0"),
+         {QStringLiteral("\n• Lista de documentos › Natureza [F3]: «5102» não é um CFOP de prestação de serviço de "
+                         "transporte, que o CT-e exige"),
+          QStringLiteral("\n• Dados › Dados CTe › Valor da prestação: em branco ou zero (só o CT-e de complemento pode "
+                         "ter valor zero)."),
+          QStringLiteral("\n• Dados › Tomador/Remetente/Expedidor/Recebedor/Destinatário › Destinatário: em branco, e é o "
+                         "tomador do serviço (Tipo do tomador «Destinatário»).")}},
+        {"dentro do estado com CFOP interestadual", QStringLiteral("natureza='6353'"),
+         {QStringLiteral("Natureza [F3]: «6353» não serve a um transporte que começa e termina em BA: use um CFOP que "
+                         "comece por 5.")}},
+        {"para outro estado com CFOP interno", paraPe,
+         {QStringLiteral("Natureza [F3]: «5353» não serve a um transporte de BA para PE: use um CFOP que comece por 6.")}},
+        {"para o exterior", QStringLiteral("ufdescarregamento='EX'"),
+         {QStringLiteral("Natureza [F3]: «5353» não serve a um transporte que termina no exterior (UF fim EX): use 7358.")}},
+        {"iniciado fora da UF do emitente", pe + u',' + paraPe,
+         {QStringLiteral("Natureza [F3]: «5353» não serve a um transporte que começa em PE, fora da UF do emitente (BA): "
+                         "use 5932.")}},
+        {"tipo do tomador em branco sem remetente", QStringLiteral("fantasiaremetente=''"),
+         {QStringLiteral("Remetente: em branco, e é o tomador do serviço (Tipo do tomador em branco, que vale "
+                         "«Remetente»).")}},
+        {"tomador sem CNPJ nem CPF", QStringLiteral("tipotomador='Outros', fantasiatomador='SEMDOC'"),
+         {QStringLiteral("Tomador: no cadastro de clientes, «SEMDOC»: sem CNPJ nem CPF, que o tomador do serviço precisa "
+                         "ter.")}},
+    };
+    int id = 0;
+    for (const auto& c : recusas) {
+        SCOPED_TRACE(c.nome);
+        insereCte(++id, c.extras);
+        const ResultadoTransporte r = EnviaTransporte(de(TipoTransporte::CTe), id);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensagem.startsWith(QStringLiteral(", o CT-e não foi numerado nem enviado: o leiaute 4.00 exige o "
+                                                         "que falta abaixo.")))
+            << r.mensagem.toStdString();
+        for (const QString& t : c.trechos) EXPECT_TRUE(r.mensagem.contains(t)) << r.mensagem.toStdString();
+    }
+    nadaNumeradoNemEnviado();
+
+    // The CFOPs the places of the service call for, with the taker on the document.
+    const struct {
+        const char* nome;
+        QString extras;
+    } aceitos[] = {
+        {"interestadual", QStringLiteral("natureza='6353', ") + paraPe},
+        {"dentro de outro estado", QStringLiteral("natureza='5932', ") + pe + u',' + paraPe},
+        {"de outro estado para o do emitente", QStringLiteral("natureza='6932', tipotomador='Destinatário', ") + pe},
+    };
+    for (const auto& c : aceitos) {
+        SCOPED_TRACE(c.nome);
+        insereCte(++id, c.extras);
+        const ResultadoTransporte r = EnviaTransporte(de(TipoTransporte::CTe), id);
+        ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+        const QByteArray xml = valor(QStringLiteral("select xml from danfecte where id_cte=%1").arg(id)).toUtf8();
+        EXPECT_TRUE(xml.contains("<vTPrest>350.00</vTPrest>") && xml.contains("<vRec>350.00</vRec>")) << xml.toStdString();
+        const QString xsd = PastaSchemasCteTeste() + QStringLiteral("/cte_v4.00.xsd");
+        EXPECT_EQ(XmllintEsquema(xml, xsd), QString());
+    }
+}
+
+// What the signature and the send need of the settings is asked before the
+// number: a CT-e or an MDF-e without a certificate, with one that does not
+// open, expired or of another company, or without the authority's address
+// for its state takes no number and goes nowhere; the gap names the tab and
+// the label of the settings.
+TEST_F(EmissaoTransporte, CertificadoEEnderecoDoEnvioAntesDoNumero) {
+    insereCte(1);
+    insereMdfe(1);
+    const auto& certs = CertificadosTeste::padrao();
+    const auto carrega = [&certs](const QString& arquivo, const QString& senha) {
+        CertificadoA1 c;
+        (void)c.carregaArquivo(arquivo, senha);  // the failures are the cases
+        return c;
+    };
+    const CertificadoA1 vencido = carrega(
+        certs.geraCliente(QStringLiteral("vencido"), QStringLiteral("TRANSPORTES DE TESTE LTDA:12345678000195"), -1, false),
+        certs.senha);
+    ASSERT_TRUE(vencido.carregado());
+    const CertificadoA1 outro = carrega(
+        certs.geraCliente(QStringLiteral("outro"), QStringLiteral("OUTRA TRANSPORTADORA LTDA:99888777000166"), 30, false),
+        certs.senha);
+    ASSERT_TRUE(outro.carregado());
+    std::optional<ClienteTransporte> semEndereco;
+    const QString certificado = QStringLiteral("\n• Configurações › Certificado › ");
+    const struct {
+        const char* nome;
+        TipoTransporte tipo;
+        std::function<void(ContextoTransporte&)> ajusta;
+        QString trecho;
+    } casos[] = {
+        {"CT-e sem certificado", TipoTransporte::CTe, [](ContextoTransporte& c) { c.certificado = CertificadoA1(); },
+         certificado + QStringLiteral("Arquivo do certificado (.pfx): nenhum certificado escolhido")},
+        {"MDF-e sem certificado", TipoTransporte::MDFe, [](ContextoTransporte& c) { c.certificado = CertificadoA1(); },
+         certificado + QStringLiteral("Arquivo do certificado (.pfx): nenhum certificado escolhido")},
+        {"senha errada", TipoTransporte::CTe,
+         [&](ContextoTransporte& c) { c.certificado = carrega(certs.pfxLegado, QStringLiteral("errada")); },
+         certificado + QStringLiteral("Arquivo do certificado (.pfx): não pôde ser aberto (confira o arquivo e a senha)")},
+        {"vencido", TipoTransporte::CTe, [&](ContextoTransporte& c) { c.certificado = vencido; },
+         certificado + QStringLiteral("Validade: o certificado venceu em ") +
+             vencido.validoAte().toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))},
+        {"de outra empresa", TipoTransporte::MDFe, [&](ContextoTransporte& c) { c.certificado = outro; },
+         certificado + QStringLiteral("Arquivo do certificado (.pfx): é do CNPJ 99888777000166, de outra empresa que o "
+                                      "emitente (12345678000195)")},
+        {"sem o endereço da autorização", TipoTransporte::CTe,
+         [&](ContextoTransporte& c) {
+             semEndereco.emplace(ClienteTransporteTeste(sefaz, ModeloTransporte::CTe));
+             semEndereco->setEndereco(ServicoTransporte::Recepcao, QString());
+             c.cliente = &*semEndereco;
+         },
+         QStringLiteral("\n• Configurações › Geral › Ambiente: não há endereço do serviço de autorização do CT-e para a "
+                        "UF BA")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ContextoTransporte ctx = de(c.tipo);
+        c.ajusta(ctx);
+        const ResultadoTransporte r = EnviaTransporte(ctx, 1);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensagem.startsWith(
+            (c.tipo == TipoTransporte::CTe ? QStringLiteral(", o CT-e") : QStringLiteral(", o MDF-e")) +
+            QStringLiteral(" não foi numerado nem enviado: a assinatura e o envio precisam do que falta abaixo.")))
+            << r.mensagem.toStdString();
+        EXPECT_TRUE(r.mensagem.contains(c.trecho)) << r.mensagem.toStdString();
+    }
+    // With the layout's gaps, both kinds are named in the heading.
+    sql(QStringLiteral("update danfecte set valorprestacao=0"));
+    ContextoTransporte ctx = de(TipoTransporte::CTe);
+    ctx.certificado = CertificadoA1();
+    EXPECT_TRUE(EnviaTransporte(ctx, 1).mensagem.startsWith(
+        QStringLiteral(", o CT-e não foi numerado nem enviado: o leiaute 4.00, a assinatura e o envio exigem o que falta "
+                       "abaixo.")));
+    nadaNumeradoNemEnviado();
+}
+
+// A manifest lists what it unloads: a place of unloading without the key of
+// a CT-e or an NF-e (an NFC-e's key the layout does not take) is refused
+// before the number, naming the place; with one, it is authorised and
+// passes the published schema.
+TEST_F(EmissaoTransporte, MdfeSemDocumentoNoDescarregamentoAntesDoNumero) {
+    insereMdfe(1);
+    sql(QStringLiteral("delete from notareferencia where tipo='MDFe' and id_tabela=11"));
+    insereMdfe(2);
+    sql(QStringLiteral("delete from notareferencia where tipo='MDFe' and id_tabela=21 and chave<>'%1'").arg(Chave65));
+    for (const qint64 id : {1, 2}) {
+        SCOPED_TRACE(id);
+        const ResultadoTransporte r = EnviaTransporte(de(TipoTransporte::MDFe), id);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensagem.contains(QStringLiteral(
+            "\n• Informações de documentos › Municípios de descarregamento, linha 1, Documentos referenciados: nenhuma "
+            "chave de CT-e (modelo 57) ou NF-e (modelo 55) em «RECIFE»: inclua ao menos uma.")))
+            << r.mensagem.toStdString();
+    }
+    nadaNumeradoNemEnviado();
+
+    sql(QStringLiteral("insert into notareferencia (id_tabela, tipo, id_referencia, chave) values (21,'MDFe',299,'%1')")
+            .arg(Chave55));
+    const ResultadoTransporte r = EnviaTransporte(de(TipoTransporte::MDFe), 2);
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    const QByteArray xml = valor(QStringLiteral("select xml from danfemdfe where id_mdfe=2")).toUtf8();
+    EXPECT_EQ(XmllintEsquema(xml, PastaSchemasMdfeTeste() + QStringLiteral("/mdfe_v3.00.xsd")), QString());
 }
 
 // What the registers and the lists leave out of a record is found before a
@@ -464,10 +650,7 @@ TEST_F(EmissaoTransporte, LacunasDosCadastrosEListasAntesDoNumero) {
             << r.mensagem.toStdString();
         for (const QString& t : c.trechos) EXPECT_TRUE(r.mensagem.contains(t)) << r.mensagem.toStdString();
     }
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecte where nf is not null")), QStringLiteral("0"));
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));
-    EXPECT_EQ(valor(QStringLiteral("select concat(NumCTe,'|',NumMDFe) from contador")), QStringLiteral("0|0"));
-    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+    nadaNumeradoNemEnviado();
 }
 
 // What the checks before the number let through and the schema still
@@ -532,10 +715,7 @@ TEST_F(EmissaoTransporte, RecusaDoSchemaDepoisDasConferenciasChegaEmPortuguesCom
         const QStringList log = detalhesLog().mid(registros);
         EXPECT_TRUE(log.join(u'\n').contains(c.ingles)) << log.join(u'\n').toStdString();
     }
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecte where nf is not null")), QStringLiteral("0"));
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));
-    EXPECT_EQ(valor(QStringLiteral("select concat(NumCTe,'|',NumMDFe) from contador")), QStringLiteral("0|0"));
-    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+    nadaNumeradoNemEnviado();
 }
 
 // EPEC: the CT-e is built in form 4 with its QR code signed by the issuer,

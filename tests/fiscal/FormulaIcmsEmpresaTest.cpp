@@ -3,6 +3,7 @@
 // NF-e of that company; a network option row of the same name, which no
 // screen writes, decides nothing.
 #include "fiscal/AmbienteNfe.h"
+#include "support/ConferenciaNotaTeste.h"
 
 #include <QXmlStreamReader>
 
@@ -148,6 +149,28 @@ protected:
             ConfereTotaisIcms(xml);
         }
     }
+    // The line under a taxed code at rate 0, which the rules would refuse
+    // before the number: with the company's formulas on, the note goes out
+    // with the formulas' ICMS, at the rate they give; the network row of the
+    // same name, off, decides nothing.
+    void ConfereAliquotaZero(bool (*emite)(TelaNfce&, AcaoNfce)) {
+        this->sql(QStringLiteral("update empresa set usarformulapersonalizadaicm='T'"));
+        this->sql(QStringLiteral("delete from cfblob where nome='usarformulapersonalizadaicm'"));
+        this->sql(QStringLiteral("insert into cfblob (nome, status) values ('usarformulapersonalizadaicm','F')"));
+        this->sql(QStringLiteral("update vendadet set icms=0"));
+        ASSERT_TRUE(emite(this->tela_, AcaoNfce::Emitir)) << this->mensagens().toStdString();
+        QString xml;
+        for (const auto& r : this->sefaz_->requisicoes())
+            if (r.mensagem == u"enviNFe") xml = QString::fromUtf8(r.xml);
+        const qsizetype inicio = xml.indexOf(u"<ICMS>"), fim = xml.indexOf(u"</ICMS>");
+        ASSERT_TRUE(inicio >= 0 && fim > inicio) << xml.toStdString();
+        const QString icms = xml.mid(inicio, fim - inicio);
+        // the rate the formulas' base and value give: the value is the base times the rate
+        EXPECT_TRUE(icms.contains(QStringLiteral("<vBC>50.00</vBC><pICMS>10.0000</pICMS><vICMS>5.00</vICMS>")))
+            << icms.toStdString();
+        ConfereTotaisIcms(xml);
+        EXPECT_EQ(XmllintNfe(xml.toUtf8()), QString());
+    }
 };
 
 using FormulaIcmsNfce = FormulaIcms<nfce_teste::AmbienteNfce>;
@@ -167,6 +190,14 @@ TEST_F(FormulaIcmsNfce, FormulaValeEmCadaTentativa) {
 
 TEST_F(FormulaIcmsNfe, FormulaValeEmCadaTentativa) {
     ConfereReenvios([](TelaNfce& t, AcaoNfce a) { return EmitirNfe(t, a); });
+}
+
+TEST_F(FormulaIcmsNfce, ALineAtRateZeroGoesOutWithTheFormulasIcms) {
+    ConfereAliquotaZero([](TelaNfce& t, AcaoNfce a) { return EmitirNfce(t, a); });
+}
+
+TEST_F(FormulaIcmsNfe, ALineAtRateZeroGoesOutWithTheFormulasIcms) {
+    ConfereAliquotaZero([](TelaNfce& t, AcaoNfce a) { return EmitirNfe(t, a); });
 }
 
 }  // namespace formula_icms_teste

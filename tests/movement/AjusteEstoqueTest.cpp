@@ -150,6 +150,31 @@ TEST_F(AjusteTeste, LineTotalsAndTheirSumAreMoney) {
     EXPECT_EQ(valor(QStringLiteral("select total from venda where tipo='4'")), QStringLiteral("0.0005"));
 }
 
+// A product no movement ever reached keeps no balance at all (the first
+// start's sample product, a product of an import): the adjustment brings it
+// to the balance asked as from zero, up or down, instead of leaving it empty
+// under the message that says the balances were adjusted.
+TEST_F(AjusteTeste, AProductWithoutABalanceEndsAtTheDesiredOne) {
+    const struct {
+        const char* codigo;
+        double desejado;
+        const char* saldo;
+    } casos[] = {{"N1", 5, "5"}, {"N2", -2, "-2"}};
+    for (const auto& c : casos) {
+        item(QString::fromLatin1(c.codigo), 0);
+        sql(QStringLiteral("update estoque set saldo=null where codigo='%1'").arg(QLatin1String(c.codigo)));
+        linha(QString::fromLatin1(c.codigo), c.desejado, 0);
+    }
+    const ResultadoAjuste r = LancaAjusteEstoque(QStringLiteral("LOJA"));
+    ASSERT_TRUE(r.gravado) << r.erro.toStdString();
+    for (const auto& c : casos)
+        EXPECT_EQ(valor(QStringLiteral("select coalesce(concat(round(saldo)),'vazio') from estoque where codigo='%1'")
+                            .arg(QLatin1String(c.codigo))),
+                  QString::fromLatin1(c.saldo))
+            << c.codigo;
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("o saldo dos produtos foram ajustados")));
+}
+
 TEST_F(AjusteTeste, AListWithoutDifferencesWritesNoDocumentAndEmpties) {
     item(QStringLiteral("P1"), 3);
     linha(QStringLiteral("P1"), 3, 3);

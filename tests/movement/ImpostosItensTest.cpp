@@ -189,8 +189,14 @@ TEST_F(ImpostosItensTeste, DifalIsWrittenOnlyForANonContributorOfAnotherState) {
         {"SP", "111.222.333-44", "", "", "F", "60.0000|0.0000|20.0000"},
         {"SP", "", "12.345.678/0001-90", "", "", "60.0000|0.0000|20.0000"},
         {"BA", "111.222.333-44", "", "", "", "null|null|null"},
-        {"SP", "111.222.333-44", "", "", "T", "null|null|null"},
+        {"SP", "111.222.333-44", "", "123456", "T", "null|null|null"},
         {"SP", "", "12.345.678/0001-90", "123456", "", "null|null|null"},
+        // the register's default box on a person or a company without a
+        // state registration: nobody's taxpayer
+        {"SP", "111.222.333-44", "", "", "T", "60.0000|0.0000|20.0000"},
+        {"SP", "", "12.345.678/0001-90", "", "T", "60.0000|0.0000|20.0000"},
+        // abroad there is no state of destination
+        {"EX", "111.222.333-44", "", "", "", "null|null|null"},
     };
     for (const Caso& c : casos) {
         sql(QStringLiteral("delete from vendadet"));
@@ -257,6 +263,40 @@ TEST_F(ImpostosItensTeste, ThePisCofinsAndDifalReadJoinedToTheDocumentWritesWhat
         // Another state's consumer has the DIFAL, the own state's none.
         EXPECT_EQ(cabecalhoProprio.value(0) != QStringLiteral("-|-"), QLatin1String(uf) == QLatin1String("SP"))
             << cabecalhoProprio.value(0).toStdString();
+    }
+}
+
+// The interstate rate of the share is the law's for the two states and the
+// goods' origin, whatever one rate per state the states' table holds, and
+// the whole difference goes to the state of destination.
+TEST_F(ImpostosItensTeste, DifalTakesTheLawsInterstateRateAndGivesTheWholeDifferenceToTheDestination) {
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, picmsinter, picmsinterpart) values "
+                       "('SP','São Paulo',18,7,40),('RJ','Rio de Janeiro',20,7,40),('AM','Amazonas',20,12,60)"));
+    sql(QStringLiteral("update estado set picmsinter=7, picmsinterpart=80 where codigo='BA'"));
+    struct Caso {
+        const char* origem;
+        const char* destino;
+        const char* sittrib;
+        const char* esperado;  // picmsinter|picmsinterpart|vicmsufdest|vicmsufremet
+    };
+    const Caso casos[] = {
+        {"SP", "RJ", "000", "12.0000|100.0000|80.0000|0.0000"},   // Southeast to Southeast
+        {"SP", "AM", "000", "7.0000|100.0000|130.0000|0.0000"},   // Southeast to the North
+        {"BA", "SP", "000", "12.0000|100.0000|60.0000|0.0000"},   // Northeast to Southeast
+        {"BA", "SP", "100", "4.0000|100.0000|140.0000|0.0000"},   // foreign goods
+        {"SP", "RJ", "800", "4.0000|100.0000|160.0000|0.0000"},   // import content above 70 %
+    };
+    sql(QStringLiteral("update cliente set cpf='111.222.333-44', contribuinte=''"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.origem) + ">" + c.destino + " " + c.sittrib);
+        sql(QStringLiteral("delete from vendadet"));
+        sql(QStringLiteral("update empresa set siglaestado='%1'").arg(QLatin1String(c.origem)));
+        sql(QStringLiteral("update cliente set uf='%1'").arg(QLatin1String(c.destino)));
+        const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib"),
+                                    QStringLiteral("'P1','1',1000,12,'%1'").arg(QLatin1String(c.sittrib)));
+        EXPECT_TRUE(CalcularDifalItem(QStringLiteral("vendadet"), recno));
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',picmsinter,picmsinterpart,vicmsufdest,vicmsufremet) from vendadet")),
+                  QLatin1String(c.esperado));
     }
 }
 

@@ -112,6 +112,7 @@ TEST_F(NotaMovimentoTeste, EachProblemOfTheHeaderLinesAndProductsIsReportedAndTh
         QString crt, sittrib, ncm, cstPadrao, piscst;
         double desconto;
         const char* relatado;  // nullptr: passes
+        const char* simples = "F";  // the company register's Simples Nacional box
     };
     const Caso casos[] = {
         {"NCM of 2", "1", "0102", "22", "", "01", 0, nullptr},
@@ -124,9 +125,15 @@ TEST_F(NotaMovimentoTeste, EachProblemOfTheHeaderLinesAndProductsIsReportedAndTh
         {"discount of one cent", "1", "0102", "22030000", "", "01", 0.01, "A NFCe não comtempla desconto no total!"},
         {"empty PIS code, default set", "1", "0102", "22030000", "01", "", 0, nullptr},
         {"empty PIS code, no default", "1", "0102", "22030000", "", "", 0, "O código CST do pis para o item [1] está vazio"},
+        // No code in the settings: the company register's regime.
+        {"no crt, Simples company, CSOSN", "", "0102", "22030000", "", "01", 0, nullptr, "T"},
+        {"no crt, Simples company, CST", "", "040", "22030000", "", "01", 0, "é para regime normal no item [1]", "T"},
+        {"no crt, normal company, CSOSN", "", "0102", "22030000", "", "01", 0, "é para regime simples nacional no item [1]"},
+        {"crt 3 typed, Simples company", "3", "0102", "22030000", "", "01", 0, "é para regime simples nacional no item [1]", "T"},
     };
     for (const Caso& c : casos) {
         configuracao(c.crt);
+        sql(QStringLiteral("update empresa set empresasimplesnacional='%1'").arg(QLatin1String(c.simples)));
         sql(QStringLiteral("update estoque set ncm='%1'").arg(c.ncm));
         sql(QStringLiteral("update vendadet set sittrib='%1', piscst='%2'").arg(c.sittrib, c.piscst));
         sql(QStringLiteral("update configgeral set cstpis='%1'").arg(c.cstPadrao));

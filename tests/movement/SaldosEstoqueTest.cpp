@@ -27,6 +27,21 @@ TEST_F(SaldosEstoqueTeste, TheKindChoosesTheSignOfTheBalanceChange) {
     }
 }
 
+// A product no movement reached yet (the sample product, an imported one)
+// has no balance at all: the first sale or purchase counts from zero instead
+// of leaving it empty.
+TEST_F(SaldosEstoqueTeste, AProductWithoutABalanceCountsFromZero) {
+    struct Caso { const char* tipo; const char* operacao; double esperado; };
+    const Caso casos[] = {{"1", "", -2.5}, {"2", "", 2.5}, {"1", "excluir", 2.5}};
+    const QString recno = produto(QStringLiteral("P1"), 10);
+    for (const Caso& c : casos) {
+        sql(QStringLiteral("update estoque set saldo=null"));
+        EXPECT_TRUE(AtualizarSaldoEstoque(recno, QString(), QString(), QString(), QStringLiteral("2,5"),
+                                          QString::fromLatin1(c.tipo), QString::fromLatin1(c.operacao)));
+        EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), c.esperado) << c.tipo << " " << c.operacao;
+    }
+}
+
 TEST_F(SaldosEstoqueTeste, ByKeyAServiceIsLeftAloneByRecnoItIsChanged) {
     const QString recno = produto(QStringLiteral("S1"), 0, QStringLiteral("Serviço"));
     EXPECT_TRUE(AtualizarSaldoEstoque(QString(), QStringLiteral("LOJA"), QStringLiteral("codigo"), QStringLiteral("S1"),

@@ -19,6 +19,10 @@
 #include "schema/EsquemaTransporte.h"
 #include "support/EsquemaTeste.h"
 #include "support/EstacoesSimultaneas.h"
+#include "support/PastaTeste.h"
+#include "platform/sys/ArquivoIni.h"
+
+#include <QFileInfo>
 
 #include <QThread>
 
@@ -648,6 +652,82 @@ TEST_F(Gravacao, CompanyRenameFollowsTheNameIntoTheBusinessTables) {
     EXPECT_EQ(analisadas, (QStringList{Tx("moviment"), Tx("vendedor"), Tx("recpag"), Tx("cliente")}));
     EXPECT_EQ(GuardaExclusaoEmpresa(Tx("Q"), rede()), QString());
     EXPECT_EQ(GuardaExclusaoEmpresa(QString(), rede()), QString());
+}
+
+// A renamed company keeps naming what this workstation holds outside the
+// shared database: the workstation's company (the running program's and
+// every machine table's of its own database), the default of each new
+// customer and document, and its section of the fiscal settings and
+// passwords files, where the invoice screens look for its certificate and
+// emission mode.  Another company's settings stay as they were; keys a
+// section of the new name already holds win.  What cannot follow is logged,
+// the rename itself standing.
+TEST_F(Gravacao, CompanyRenameCarriesTheWorkstationsCompanyAndFiscalSettings) {
+    PastaTeste pasta(Tx("zvempresa-XXXXXX"));
+    banco().executa(Tx("create table empresa (recno int auto_increment primary key, descricao varchar(15), "
+                      "fantasia varchar(60), ativo char(1))"));
+    banco().executa(Tx("insert into empresa (descricao) values ('LOJA'), ('OUTRA')"));
+    for (const char* t : {"configgrl", "configgrla1", "configgrlz9"}) {
+        banco().executa(Tx("create table %1 (recno int auto_increment primary key, EmpresaLocal varchar(15))").arg(Tx(t)));
+        banco().executa(Tx("insert into %1 (EmpresaLocal) values ('LOJA'), ('OUTRA')").arg(Tx(t)));
+    }
+    proceda().EmpresaPadrao = Tx("LOJA");
+    pasta.escreve(Tx("zelvarnfe.ini"), "[Certificado]\nCaminho=/certificados/matriz.pfx\n"
+                                       "[LOJA]\nCaminho=/certificados/loja.pfx\nAmbiente=1\nFormaEmissaoNFe=4\n"
+                                       "contingenciamotivoNFe=Queda do provedor de internet\n"
+                                       "contingenciadatahoraNFe=10/05/2026 09:30:00\n"
+                                       "[LOJA NOVA]\nAmbiente=0\n"
+                                       "[OUTRA]\nCaminho=/certificados/outra.pfx\n");
+    pasta.escreve(Tx("zelvarnfe-senhas.ini"), "[Certificado]\nSenha=s1\n[LOJA]\nSenha=s2\n[OUTRA]\nSenha=s3\n");
+
+    Consulta e(&rede());
+    e.setSql(Tx("select * from empresa where descricao='LOJA'"));
+    e.setTabela(Tx("empresa"));
+    ASSERT_TRUE(e.abre());
+    e.edita();
+    e.define(u"descricao", Tx("LOJA NOVA"));
+    QString falha;
+    ASSERT_FALSE(GravaEmpresa(e, Tx("LOJA"), rede(), &falha).isEmpty()) << falha.toStdString();
+    e.cancela();
+
+    EXPECT_EQ(proceda().EmpresaPadrao, Tx("LOJA NOVA")) << "the default of the next customer and document";
+    for (const char* t : {"configgrl", "configgrla1", "configgrlz9"})
+        EXPECT_EQ(banco().consulta(Tx("select EmpresaLocal from %1 order by recno").arg(Tx(t))),
+                  (QStringList{Tx("LOJA NOVA"), Tx("OUTRA")}))
+            << t;
+    ArquivoIni ini(pasta.caminho(Tx("zelvarnfe.ini")));
+    EXPECT_FALSE(ini.existeSecao(Tx("LOJA")));
+    EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("Caminho")), Tx("/certificados/loja.pfx"));
+    EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("FormaEmissaoNFe")), Tx("4"));
+    EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("contingenciamotivoNFe")), Tx("Queda do provedor de internet"));
+    EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("contingenciadatahoraNFe")), Tx("10/05/2026 09:30:00"));
+    EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("Ambiente")), Tx("0")) << "a key the new name's section held wins";
+    EXPECT_EQ(ini.le(Tx("OUTRA"), Tx("Caminho")), Tx("/certificados/outra.pfx"));
+    EXPECT_EQ(ini.le(Tx("Certificado"), Tx("Caminho")), Tx("/certificados/matriz.pfx"));
+    ArquivoIni senhas(pasta.caminho(Tx("zelvarnfe-senhas.ini")));
+    EXPECT_FALSE(senhas.existeSecao(Tx("LOJA")));
+    EXPECT_EQ(senhas.le(Tx("LOJA NOVA"), Tx("Senha")), Tx("s2"));
+    EXPECT_EQ(senhas.le(Tx("OUTRA"), Tx("Senha")), Tx("s3"));
+    EXPECT_EQ(QFileInfo(senhas.caminho()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions()) << "the passwords stay the owner's";
+
+    // A machine table that refuses the new name: the rename stands, and
+    // what did not follow is logged.
+    banco().executa(Tx("create trigger configgrlz9_recusa before update on configgrlz9 for each row "
+                      "signal sqlstate '45000' set message_text='recusado'"));
+    e.setSql(Tx("select * from empresa where descricao='LOJA NOVA'"));
+    ASSERT_TRUE(e.abre());
+    e.edita();
+    e.define(u"descricao", Tx("LOJA 3"));
+    ASSERT_FALSE(GravaEmpresa(e, Tx("LOJA NOVA"), rede(), &falha).isEmpty()) << falha.toStdString();
+    e.cancela();
+    EXPECT_EQ(banco().consulta(Tx("select descricao from empresa order by recno")), (QStringList{Tx("LOJA 3"), Tx("OUTRA")}));
+    EXPECT_EQ(proceda().EmpresaPadrao, Tx("LOJA 3"));
+    EXPECT_EQ(banco().consulta(Tx("select EmpresaLocal from configgrl order by recno")), (QStringList{Tx("LOJA 3"), Tx("OUTRA")}));
+    EXPECT_EQ(ArquivoIni(pasta.caminho(Tx("zelvarnfe.ini"))).le(Tx("LOJA 3"), Tx("Caminho")), Tx("/certificados/loja.pfx"));
+    const QStringList naoLevado = detalhesLog().filter(Tx("mas não foi possível levar o novo nome"));
+    ASSERT_EQ(naoLevado.size(), 1) << detalhesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(naoLevado[0].contains(Tx("tabela configgrlz9"))) << naoLevado[0].toStdString();
 }
 
 namespace {

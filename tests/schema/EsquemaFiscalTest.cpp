@@ -150,7 +150,7 @@ TEST_F(EsquemaFiscal, ColumnCountsAndPlacesFollowTheCatalogue) {
         {"danfe", "rede", "danfe", 15},
         {"sint60a", "rede", "sint60a", 36},
         {"farmaciapopular", "rede", "farmaciapopular", 29},
-        {"danfecte", "rede", "danfecte", 48},
+        {"danfecte", "rede", "danfecte", 49},  // the catalogue's 48 and the value of the service (valorprestacao)
         {"danfemdfe", "rede", "danfemdfe", 26},
         {"spedF130", "rede", "spedf130", 23},
         {"Sped1200_1210", "rede", "sped1200_1210", 13},
@@ -196,8 +196,8 @@ TEST_F(EsquemaFiscal, NewDatabaseGetsTheFirstRowsOnceWithoutCompanyAndASecondRun
         int linhas;
         bool empresa;
     } casos[] = {
-        {"tributo", 26, true},      {"tribpiscofins", 32, true}, {"ipi", 10, false},        {"tribipi", 14, false},
-        {"natureza", 5, false},     {"generoitem", 19, false},   {"pisservico", 10, false}, {"pisanp", 2, false},
+        {"tributo", 56, true},      {"tribpiscofins", 32, true}, {"ipi", 10, false},        {"tribipi", 14, false},
+        {"natureza", 7, false},     {"generoitem", 19, false},   {"pisservico", 10, false}, {"pisanp", 2, false},
         {"pisretencao", 6, false},  {"piscredito", 18, false},   {"motivocancela", 3, false},
     };
     std::map<QString, QStringList> antes;
@@ -223,6 +223,7 @@ TEST_F(EsquemaFiscal, NewDatabaseGetsTheFirstRowsOnceWithoutCompanyAndASecondRun
     for (const auto& [t, linhas] : antes) EXPECT_EQ(Linhas(*rede, t), linhas) << t.toStdString();
 
     // an emptied table is seeded again; one with a row the users kept is not
+    // (but for the interstate twin of the sale code kept, see below)
     rede->executa(QStringLiteral("delete from ipi"));
     rede->executa(QStringLiteral("delete from natureza where codigo<>'5.102'"));
     ExecutaDeclaracaoRegistrada(QStringLiteral("ipi"));
@@ -230,7 +231,63 @@ TEST_F(EsquemaFiscal, NewDatabaseGetsTheFirstRowsOnceWithoutCompanyAndASecondRun
     EXPECT_EQ(Conta(*rede, QStringLiteral("select count(*) from ipi")), 10);
     EXPECT_EQ(rede->consulta(QStringLiteral("select codigoipi from ipi order by recno")).join(u','),
               QStringLiteral("01,02,03,04,05,51,52,53,54,55"));
-    EXPECT_EQ(Conta(*rede, QStringLiteral("select count(*) from natureza")), 1);
+    EXPECT_EQ(rede->consulta(QStringLiteral("select codigo from natureza order by recno")).join(u','),
+              QStringLiteral("5.102,6.102"));
+}
+
+// The interstate sale codes stand beside the internal ones: a new database
+// has them with the first rows; an older one, whose table has rows, gets
+// each beside its internal code when it lacks it, and the shop's own rows
+// (a code typed without its dot, another description) stay as they are.
+TEST_F(EsquemaFiscal, InterstateSaleCodesStandBesideTheInternalOnesInNewAndUpgradedDatabases) {
+    RodaTodas();
+    const QString lista = QStringLiteral("select group_concat(concat(codigo,'=',descricao) order by codigo separator '|') "
+                                         "from natureza where codigo like '5%' or codigo like '6%'");
+    EXPECT_EQ(rede->consulta(lista).value(0),
+              QStringLiteral("5.102=VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS|5.120=VENDA DE MERCADORIA ADQUIRIDA NAO "
+                             "INDUSTRIAL|6.102=VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS|6.120=VENDA "
+                             "INTERESTADUAL DE MERCADORIA ADQUIRIDA NAO INDUSTRIAL"));
+    // their descriptions fit the note's nature of operation (60 characters)
+    EXPECT_EQ(Conta(*rede, QStringLiteral("select count(*) from natureza where codigo like '6%' and char_length(descricao)>60")), 0);
+
+    // an older database: the internal codes only, one twin of the shop's own
+    rede->executa(QStringLiteral("delete from natureza where codigo like '6%'"));
+    rede->executa(QStringLiteral("insert into natureza (codigo, descricao) values ('6120','VENDA A ORDEM OUTRO ESTADO')"));
+    rede->executa(QStringLiteral("update natureza set descricao='VENDA NO BALCAO' where codigo='5.102'"));
+    ExecutaDeclaracaoRegistrada(QStringLiteral("natureza"));
+    EXPECT_EQ(rede->consulta(lista).value(0),
+              QStringLiteral("5.102=VENDA NO BALCAO|5.120=VENDA DE MERCADORIA ADQUIRIDA NAO INDUSTRIAL|"
+                             "6.102=VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS|6120=VENDA A ORDEM OUTRO ESTADO"));
+    // a second run adds nothing
+    ExecutaDeclaracaoRegistrada(QStringLiteral("natureza"));
+    EXPECT_EQ(Conta(*rede, QStringLiteral("select count(*) from natureza where codigo like '6%'")), 2);
+}
+
+// A Simples Nacional shop finds its situations (CSOSN) among the tax codes,
+// stored as the CSTs are, origin digit first: a new table and one an older
+// version seeded with the CSTs alone; a CSOSN a shop typed stops the rows.
+TEST_F(EsquemaFiscal, TaxCodesHoldTheSimplesNacionalSituationsWithTheOriginsOfTheCsts) {
+    RodaTodas();
+    const QStringList csosn = rede->consulta(QStringLiteral("select codigo from tributo where char_length(codigo)=4 order by recno"));
+    QStringList esperados;
+    for (const char* origem : {"0", "1", "2"})
+        for (const char* c : {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"})
+            esperados << QLatin1String(origem) + QLatin1String(c);
+    EXPECT_EQ(csosn, esperados);
+    EXPECT_EQ(rede->consulta(QStringLiteral("select concat_ws('|',ifnull(empresa,'<null>'),descricao) from tributo where codigo='0102'")),
+              QStringList{QStringLiteral("<null>|Nacional - Simples Nacional sem permissão de crédito")});
+    EXPECT_EQ(rede->consulta(QStringLiteral("select max(char_length(descricao))<=70 from tributo")), QStringList{QStringLiteral("1")});
+
+    rede->executa(QStringLiteral("delete from tributo where char_length(codigo)=4"));
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("tributo")));
+    EXPECT_EQ(rede->consulta(QStringLiteral("select codigo from tributo where char_length(codigo)=4 order by recno")), esperados);
+    EXPECT_EQ(Conta(*rede, QStringLiteral("select count(*) from tributo")), 56);
+
+    rede->executa(QStringLiteral("delete from tributo where char_length(codigo)=4"));
+    rede->executa(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('LOJA','0102',0,0)"));
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("tributo")));
+    EXPECT_EQ(rede->consulta(QStringLiteral("select concat_ws('|',empresa,codigo) from tributo where char_length(codigo)=4")),
+              QStringList{QStringLiteral("LOJA|0102")});
 }
 
 TEST_F(EsquemaFiscal, DocumentsWithoutEnvironmentAndDayRecordsWithoutDayAreCompletedOthersKept) {

@@ -7,6 +7,7 @@
 #include "support/EsquemaTeste.h"
 
 #include "core/Globais.h"
+#include "core/RotinasBanco.h"
 #include "core/Proceda.h"
 #include "core/Progresso.h"
 #include "platform/db/Conexao.h"
@@ -19,8 +20,10 @@
 #include "schema/MotorTabelas.h"
 #include "schema/RegistroTabelas.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -178,7 +181,7 @@ TEST_F(EsquemaOrganizador, NewDatabaseGetsTheFirstRowsOnceAndASecondRunChangesNo
         int linhas;
     } casos[] = {
         {"priori", 3},     {"assunto", 3},    {"setor", 3},          {"icatividade", 6},           {"taboco", 26},
-        {"tipoimp", 6},    {"estado", 29},    {"pais", 3},           {"logradouro", 3},            {"orgaoexpedidor", 6},
+        {"tipoimp", 6},    {"estado", 29},    {"pais", 248},         {"logradouro", 3},            {"orgaoexpedidor", 6},
         {"documentoidentificacao", 6},        {"profissao", 6},      {"instrucao", 6},             {"religiao", 19},
         {"situacao", 0},   {"idioma", 0},     {"clipot", 0},         {"producao", 0},
     };
@@ -199,8 +202,9 @@ TEST_F(EsquemaOrganizador, NewDatabaseGetsTheFirstRowsOnceAndASecondRunChangesNo
     EXPECT_EQ(Coluna("select concat_ws('|',tipo,financeiro,diasentrega) from tipoimp order by recno").value(2),
               QStringLiteral("Criação|N|0"));
     // Brazil with the code the NFC-e readiness and the notes' cPais need.
-    EXPECT_EQ(Coluna("select concat_ws('|',id_pais,pais,codigo) from pais order by recno"),
-              (QStringList{QStringLiteral("1|BRASIL|01058"), QStringLiteral("2|JAPÃO|03999"), QStringLiteral("3|ANGOLA|00400")}));
+    EXPECT_EQ(Coluna("select concat_ws('|',id_pais,pais,codigo) from pais order by recno").value(0), QStringLiteral("1|BRASIL|01058"));
+    EXPECT_EQ(Coluna("select concat_ws('|',pais,codigo) from pais where pais in ('JAPÃO','ANGOLA') order by pais"),
+              (QStringList{QStringLiteral("ANGOLA|00400"), QStringLiteral("JAPÃO|03999")}));
     EXPECT_EQ(Coluna("select logradouro from logradouro order by recno"),
               (QStringList{QStringLiteral("Rua"), QStringLiteral("Trav"), QStringLiteral("Av")}));
     EXPECT_EQ(Valor("select concat_ws('|',descricao,sigla) from orgaoexpedidor order by recno desc limit 1"),
@@ -248,8 +252,8 @@ TEST_F(EsquemaOrganizador, EmptiedOrMissingListRowsComeBackAndAnyKeptRowStopsThe
     rede->executa(QStringLiteral("update pais set codigo=null where pais='BRASIL'"));
     rede->executa(QStringLiteral("update pais set codigo='3999' where pais='JAPÃO'"));
     Roda("pais");
-    EXPECT_EQ(Coluna("select concat_ws('|',pais,codigo) from pais order by recno"),
-              (QStringList{QStringLiteral("BRASIL|01058"), QStringLiteral("JAPÃO|3999"), QStringLiteral("ANGOLA|00400")}));
+    EXPECT_EQ(Coluna("select concat_ws('|',pais,codigo) from pais where pais in ('BRASIL','JAPÃO','ANGOLA') order by pais"),
+              (QStringList{QStringLiteral("ANGOLA|00400"), QStringLiteral("BRASIL|01058"), QStringLiteral("JAPÃO|3999")}));
 }
 
 TEST_F(EsquemaOrganizador, MarketingDeclarationsTouchNoRow) {
@@ -330,6 +334,79 @@ TEST_F(EsquemaOrganizador, OldProcessColumnsMoveToTheirIdsAndAreDroppedOnlyAfter
 
 // ---- addresses -----------------------------------------------------------------------
 
+// What a note needs of the address tables on a new installation: every IBGE
+// municipality with its code (the state is its first two digits) and the
+// central bank's countries, each list written in one statement.
+TEST_F(EsquemaOrganizador, NewDatabaseHoldsEveryMunicipalityAndCountryWithItsCodeInOneStatementEach) {
+    QStringList insercoes;
+    proceda->ZelvarRede.setObservador([&](const QString& sql) {
+        if (sql.startsWith(QStringLiteral("insert into cidade")) || sql.startsWith(QStringLiteral("insert into pais")))
+            insercoes << sql.left(18);
+    });
+    QElapsedTimer relogio;
+    relogio.start();
+    Roda("cidade");
+    Roda("pais");
+    const qint64 ms = relogio.elapsed();
+    EXPECT_EQ(insercoes, (QStringList{QStringLiteral("insert into cidade"), QStringLiteral("insert into pais (")}));
+    EXPECT_LT(ms, 5000) << "the two lists of a new database";
+    std::printf("cidade e pais de um banco novo: %lld ms\n", static_cast<long long>(ms));
+
+    EXPECT_EQ(Valor("select count(*) from cidade"), QStringLiteral("5571"));
+    EXPECT_EQ(Valor("select count(distinct cidadecodigo) from cidade where cidadecodigo regexp '^[1-5][0-9]{6}$'"),
+              QStringLiteral("5571"));
+    // every code of a state of the IBGE's table
+    EXPECT_EQ(Valor("select count(*) from cidade where left(cidadecodigo,2) not in ('11','12','13','14','15','16','17','21',"
+                    "'22','23','24','25','26','27','28','29','31','32','33','35','41','42','43','50','51','52','53')"),
+              QStringLiteral("0"));
+    const struct {
+        const char* codigo;
+        const char* cidade;
+    } municipios[] = {{"3550308", "São Paulo"},    {"3509502", "Campinas"},   {"2927408", "Salvador"},
+                      {"5300108", "Brasília"},     {"4209300", "Lages"},      {"5101837", "Boa Esperança do Norte"},
+                      {"2401305", "Campo Grande"}, {"5002704", "Campo Grande"},
+                      // cut at the column's 30 characters, as a customer's city is
+                      {"5105507", "Vila Bela da Santíssima Trinda"}};
+    for (const auto& m : municipios)
+        EXPECT_EQ(Coluna(QStringLiteral("select cidade from cidade where cidadecodigo='%1'").arg(QLatin1String(m.codigo)).toUtf8()),
+                  QStringList{QString::fromUtf8(m.cidade)})
+            << m.codigo;
+    // the look-up the notes make, by the customer's text and state
+    EXPECT_EQ(CodigoCidadeIbge(QStringLiteral("SALVADOR"), QStringLiteral("BA")), QStringLiteral("2927408"));
+    EXPECT_EQ(CodigoCidadeIbge(QStringLiteral("CAMPO GRANDE"), QStringLiteral("MS")), QStringLiteral("5002704"));
+    EXPECT_EQ(CodigoCidadeIbge(QStringLiteral("SAO PAULO"), QStringLiteral("SP")), QStringLiteral("3550308"));
+
+    EXPECT_EQ(Valor("select concat_ws('|',recno,id_pais,pais,codigo) from pais where codigo='01058'"),
+              QStringLiteral("1|1|BRASIL|01058"));
+    EXPECT_EQ(Valor("select count(*) from pais where codigo regexp '^[0-9]{5}$' and codigo<>'00000'"), QStringLiteral("248"));
+    EXPECT_EQ(Valor("select count(distinct codigo) from pais"), QStringLiteral("248"));
+    for (const auto& [pais, codigo] : {std::pair{"ARGENTINA", "00639"}, std::pair{"ESTADOS UNIDOS", "02496"},
+                                       std::pair{"PORTUGAL", "06076"}, std::pair{"JAPÃO", "03999"}})
+        EXPECT_EQ(Valor(QStringLiteral("select codigo from pais where pais='%1'").arg(QString::fromUtf8(pais))),
+                  QLatin1String(codigo)) << pais;
+}
+
+// A table an older version filled only with the customers' cities (no code)
+// gets the list; a city typed without code takes its municipality's when the
+// name is one municipality's, and a code a shop typed keeps its row alone.
+TEST_F(EsquemaOrganizador, AnOlderCityTableGetsTheMunicipalitiesAndTheCodesOfItsNames) {
+    rede->executa(QStringLiteral("create table cidade (recno int not null auto_increment primary key, cidade varchar(30),"
+                                 " atualizado datetime, cidadecodigo varchar(10))"));
+    rede->executa(QStringLiteral("insert into cidade (cidade,cidadecodigo) values ('SALVADOR',null),('Bom Jesus',''),"
+                                 "('SAO PAULO','3550308'),('Lugar Nenhum','')"));
+    Roda("cidade");
+    EXPECT_EQ(Coluna("select concat_ws('|',cidade,cidadecodigo) from cidade where recno<=4 order by recno"),
+              (QStringList{QStringLiteral("SALVADOR|2927408"), QStringLiteral("Bom Jesus|"),
+                           QStringLiteral("SAO PAULO|3550308"), QStringLiteral("Lugar Nenhum|")}));
+    EXPECT_EQ(Valor("select count(*) from cidade where cidadecodigo='3550308'"), QStringLiteral("1"));
+    EXPECT_EQ(Valor("select count(*) from cidade"), QString::number(5571 - 1 + 4));
+    // The NFC-e's check of the company's city finds the code by the name alone.
+    EXPECT_EQ(Valor("select cidadecodigo from cidade where cidade='SALVADOR'"), QStringLiteral("2927408"));
+    const QStringList antes = Conteudo(*rede, QStringLiteral("cidade"));
+    Roda("cidade");
+    EXPECT_EQ(Conteudo(*rede, QStringLiteral("cidade")), antes) << "a second run adds nothing";
+}
+
 TEST_F(EsquemaOrganizador, CustomerCitiesAndDistrictsAreCleanedAndAddedOnce) {
     rede->executa(QStringLiteral("insert into cliente (fantasia,cidade,bairro,bairrocomercial,bairrocob) values"
                                  " ('A',' Lages;','Centro','',''), ('B',' Lages;','','Centro',''), ('C','Lages','','','Centro'),"
@@ -341,9 +418,11 @@ TEST_F(EsquemaOrganizador, CustomerCitiesAndDistrictsAreCleanedAndAddedOnce) {
     Roda("bairro");
     EXPECT_EQ(Coluna("select distinct cidade from cliente where fantasia in ('A','B','C')"), QStringList{QStringLiteral("Lages")});
     EXPECT_EQ(Valor("select cidade from cliente where fantasia='D'"), QStringLiteral("DÁvila"));
-    EXPECT_EQ(Coluna("select concat_ws('|',cidade,atualizado) from cidade order by recno"),
-              (QStringList{QStringLiteral("Antiga|2020-01-02 03:04:05"), QStringLiteral("Lages|2024-05-10 14:30:00"),
-                           QStringLiteral("DÁvila|2024-05-10 14:30:00")}));
+    // Lages comes with the shipped municipalities (4209300): the customers' one is no second row.
+    EXPECT_EQ(Coluna("select concat_ws('|',cidade,atualizado) from cidade where cidadecodigo is null order by recno"),
+              (QStringList{QStringLiteral("Antiga|2020-01-02 03:04:05"), QStringLiteral("DÁvila|2024-05-10 14:30:00")}));
+    EXPECT_EQ(Coluna("select concat_ws('|',cidade,cidadecodigo,atualizado) from cidade where cidade='Lages'"),
+              QStringList{QStringLiteral("Lages|4209300|2024-05-10 14:30:00")});
     EXPECT_EQ(Coluna("select bairro from bairro order by recno"), (QStringList{QStringLiteral("Centro"), QStringLiteral("Vila  Nova")}));
     EXPECT_EQ(Coluna("select distinct concat_ws('|',bairro,bairrocomercial) from cliente where fantasia='D'"),
               QStringList{QStringLiteral("Vila  Nova|Vila  Nova")});

@@ -12,6 +12,7 @@
 #include "shell/Splash.h"
 #include "shell/TelasAreas.h"
 #include "sectors/agenda/telas/TabelaAgenda.h"
+#include "organizer/telas/Compatibilidade.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -222,6 +223,34 @@ TEST_F(JanelaPrincipal, TheOrganizerMenuOpensOneCustomerAgendaAndBringsItBack) {
     aberta->close();
     Libera();
     FormProceda = &proceda;
+}
+
+TEST_F(JanelaPrincipal, TheOrganizerMenusChartsItemOpensTheCompatibilityWindowModally) {
+    RegistraTelasDasAreas();
+    Direitos({QStringLiteral("ParlexOrganizerver")});
+    Inicia();
+    menu->SessaoIniciada();
+    QAction* graficos = nullptr;
+    for (QAction* a : menu->PmParlex->actions())
+        if (a->text() == QStringLiteral("Gráficos")) graficos = a;
+    ASSERT_NE(graficos, nullptr);
+    // The window is modal: it is looked at and closed from inside its own loop.
+    QString titulo;
+    bool modal = false;
+    QTimer::singleShot(0, menu, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TParlexOrganizerGraficoSelecao*>(t); w && w->isVisible()) {
+                titulo = w->windowTitle();
+                modal = w->isModal();
+                w->close();
+            }
+    });
+    graficos->trigger();
+    EXPECT_EQ(titulo, QStringLiteral("Compatibilidade"));
+    EXPECT_TRUE(modal);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TParlexOrganizerGraficoSelecao*>(w)) w->close();
+    Libera();
 }
 
 TEST(ListaModulos, WidthByScreenWidth) {

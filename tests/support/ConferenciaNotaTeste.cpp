@@ -12,7 +12,7 @@ QString RodaFerramenta(const QString& programa, const QStringList& argumentos, c
     const QString arquivo = dir.filePath(QStringLiteral("nfe.xml"));
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("arquivo temporário");
-    f.write(ElementoNfe(xml));
+    f.write(xml);
     f.close();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -39,7 +39,7 @@ QString XmllintNfe(const QByteArray& xml) {
     return RodaFerramenta(QStringLiteral("xmllint"),
                           {QStringLiteral("--noout"), QStringLiteral("--schema"),
                            QStringLiteral(ZELVAR_SCHEMAS_DIR "/nfe-4.00/nfe_v4.00.xsd")},
-                          xml);
+                          ElementoNfe(xml));
 }
 
 QString Xmlsec1Nfe(const QByteArray& xml) {
@@ -47,5 +47,9 @@ QString Xmlsec1Nfe(const QByteArray& xml) {
                           {QStringLiteral("--verify"), QStringLiteral("--insecure"), QStringLiteral("--enabled-key-data"),
                            QStringLiteral("x509"), QStringLiteral("--id-attr:Id"),
                            QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe")},
-                          xml);
+                          ElementoNfe(xml));
+}
+
+QString XmllintEsquema(const QByteArray& xml, const QString& xsd) {
+    return RodaFerramenta(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd}, xml);
 }

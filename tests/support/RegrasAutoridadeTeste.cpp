@@ -125,6 +125,88 @@ RejeicaoAutoridadeTeste QrCode(const LidoDaNota& n, const QString& chave, const 
     return {};
 }
 
+// Where the goods go (NT 2015.003): the items' CFOP against idDest, idDest
+// against the states with the exceptions of a place of delivery or of
+// withdrawal, and the destination state's share of an interstate sale to a
+// final consumer who pays no ICMS.
+RejeicaoAutoridadeTeste Destino(const LidoDaNota& n) {
+    auto v = [&n](const char* caminho) { return n.primeiro(QString::fromLatin1(caminho)); };
+    const QString idDest = v("ide/idDest"), tpNF = v("ide/tpNF");
+    const QString ufEmit = v("emit/enderEmit/UF"), ufDest = v("dest/enderDest/UF");
+    const QString ufEntrega = v("entrega/UF"), ufRetirada = v("retirada/UF");
+    const QStringList ufCons = n.valores.value(QStringLiteral("det/prod/comb/UFCons"));
+    const QStringList cfops = n.valores.value(QStringLiteral("det/prod/CFOP"));
+    for (const QString& cfop : cfops) {
+        const QChar c = cfop.isEmpty() ? QChar() : cfop.at(0);
+        if ((c == u'3' || c == u'7') && idDest != u"3" && !(c == u'7' && ufCons.contains(QStringLiteral("EX"))))
+            return Rejeita(731, QStringLiteral("Rejeicao: CFOP de operacao com Exterior e idDest <> 3"));
+        if ((c == u'2' || c == u'6') && idDest != u"2")
+            return Rejeita(732, QStringLiteral("Rejeicao: CFOP de operacao interestadual e idDest <> 2"));
+        if ((c == u'1' || c == u'5') && idDest != u"1")
+            return Rejeita(733, QStringLiteral("Rejeicao: CFOP de operacao interna e idDest <> 1"));
+    }
+    if (ufDest.isEmpty()) return {};
+    const bool saida = tpNF == u"1";
+    const bool soEntrega = !ufEntrega.isEmpty() && ufRetirada.isEmpty();
+    const bool soRetirada = ufEntrega.isEmpty() && !ufRetirada.isEmpty();
+    if (idDest == u"2" && ufDest == ufEmit) {
+        // The goods still cross a border when they are delivered to or
+        // withdrawn from another state.
+        const QString ladoEntrega = saida ? ufEmit : ufDest, ladoRetirada = saida ? ufDest : ufEmit;
+        const bool excecao = (soEntrega && ufEntrega != ladoEntrega) || (soRetirada && ufRetirada != ladoRetirada) ||
+                             (!ufEntrega.isEmpty() && !ufRetirada.isEmpty() && ufEntrega != ufRetirada);
+        if (!excecao)
+            return Rejeita(772, QStringLiteral("Rejeicao: Operacao Interestadual e UF de destino igual a UF do emitente"));
+    }
+    if (idDest == u"1" && v("ide/indFinal") == u"0" && ufDest != ufEmit && ufDest != u"EX") {
+        const bool excecao = ufCons.contains(ufEmit) || (soEntrega && ufEntrega == ufEmit) ||
+                             (soRetirada && ufRetirada == ufDest) ||
+                             (!ufEntrega.isEmpty() && !ufRetirada.isEmpty() && ufEntrega == ufRetirada);
+        if (!excecao)
+            return Rejeita(773, QStringLiteral("Rejeicao: Operacao Interna e UF de destino difere da UF do emitente"));
+    }
+    if (v("ide/mod") != u"55") return {};
+    const bool partilha = idDest == u"2" && v("ide/indFinal") == u"1" && v("dest/indIEDest") == u"9";
+    const bool temGrupo = n.valores.contains(QStringLiteral("det/imposto/ICMSUFDest/vBCUFDest"));
+    if (temGrupo && !partilha && !(!ufEntrega.isEmpty() && ufEntrega != ufEmit))
+        return Rejeita(695, QStringLiteral("Rejeicao: Informado indevidamente o grupo de ICMS para a UF de destino"));
+    bool semPartilha = true;
+    for (const QString& cfop : cfops)
+        semPartilha = semPartilha && (cfop == u"6552" || cfop == u"6922" || cfop == u"6929");
+    const bool exigido = partilha && saida && v("ide/finNFe") == u"1" && v("emit/CRT") != u"1" && !semPartilha &&
+                         !(!ufEntrega.isEmpty() && ufEntrega == ufEmit) && Soma(n, QStringLiteral("total/ICMSTot/vICMS")) > 0;
+    if (exigido && !temGrupo)
+        return Rejeita(694, QStringLiteral("Rejeicao: Nao informado o grupo de ICMS para a UF de destino"));
+    if (temGrupo) {
+        // Each item's share is its base times the difference of the rates,
+        // all of it to the destination since 2019 (a cent of rounding allowed).
+        const auto lista = [&](const char* campo) {
+            return n.valores.value(QStringLiteral("det/imposto/ICMSUFDest/") + QLatin1String(campo));
+        };
+        const QStringList bases = lista("vBCUFDest"), internas = lista("pICMSUFDest"), inter = lista("pICMSInter"),
+                          partes = lista("pICMSInterPart"), valores = lista("vICMSUFDest");
+        for (qsizetype i = 0; i < bases.size(); ++i) {
+            const double esperado = bases.value(i).toDouble() * (internas.value(i).toDouble() - inter.value(i).toDouble()) /
+                                    100 * partes.value(i).toDouble() / 100;
+            if (qAbs(esperado - valores.value(i).toDouble()) > 0.011)
+                return Rejeita(815, QStringLiteral("Rejeicao: Valor do ICMS Interestadual para a UF de destino difere do "
+                                                   "calculado"));
+        }
+        // The note's totals of the share are the sums of its items'.
+        const auto confere = [&](const char* campo) {
+            return qAbs(Soma(n, QStringLiteral("det/imposto/ICMSUFDest/") + QLatin1String(campo)) -
+                        Unidades(n.primeiro(QStringLiteral("total/ICMSTot/") + QLatin1String(campo)))) <= 100;
+        };
+        if (!confere("vICMSUFDest"))
+            return Rejeita(799, QStringLiteral("Rejeicao: Valor total do ICMS Interestadual da UF de destino difere do "
+                                               "somatorio dos itens"));
+        if (!confere("vICMSUFRemet"))
+            return Rejeita(800, QStringLiteral("Rejeicao: Valor total do ICMS Interestadual da UF do remetente difere do "
+                                               "somatorio dos itens"));
+    }
+    return {};
+}
+
 }  // namespace
 
 RejeicaoAutoridadeTeste ConfereRegrasNota(const QByteArray& xml, const RegrasAutoridadeTeste& regras) {
@@ -179,6 +261,9 @@ RejeicaoAutoridadeTeste ConfereRegrasNota(const QByteArray& xml, const RegrasAut
     if (total("vNF") != vNF && total("vNF") != vNF + servicos)
         return Rejeita(610, QStringLiteral("Rejeicao: Total da NF difere do somatorio dos Valores compoe o valor Total da NF (%1)")
                                 .arg(Texto(vNF)));
+
+    const RejeicaoAutoridadeTeste destino = Destino(n);
+    if (!destino.aceita()) return destino;
 
     if (mod == u"65") {
         if (v("ide/finNFe") != u"1") return Rejeita(715, QStringLiteral("Rejeicao: NFC-e com finalidade invalida"));

@@ -14,6 +14,10 @@
 //   865 866 869 the NFC-e's payments below the total, above it without change, a wrong change
 //   464 the NFC-e's QR code whose hash (online or offline form) is not the one of its data
 //   972 a state that requires the technical responsible without it
+//   731 732 733 an item's CFOP against the operation's destination (idDest)
+//   772 773 the destination against the states, save a place of delivery or withdrawal that makes it so
+//   694 695 an interstate sale to a final consumer who pays no ICMS without the destination's share, another with it
+//   815 799 800 the share's value against its rates, the note's totals against the items'
 
 #include <QByteArray>
 #include <QHash>

@@ -16,11 +16,13 @@
 #include "core/Servicos.h"
 #include "platform/report/ImpressorasCups.h"
 #include "platform/ui/DisplayZelvar.h"
+#include "platform/ui/LigacaoCampo.h"
 #include "platform/ui/RegrasJanelas.h"
 
 void InstalaTelasBase() {
     InstalaServicoControles();
     InstalaRegrasJanelas();
+    InstalaConfirmacaoDigitacao();
     InstalaImpressorasCups();
     InstalaPaineisProceda();
     InstalaJanelaEscolhePreco();

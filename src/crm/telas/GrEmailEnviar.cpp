@@ -276,14 +276,7 @@ TFormEmailEnviar::TFormEmailEnviar(QWidget* pai) : QDialog(pai) {
     AssimilaConfigEmail();
     BtConfig->setEnabled(TipoUsuarioLogado.toUpper() == u"SUPERVISOR");
     if (!PastaPrograma_().isEmpty()) QDir::setCurrent(PastaPrograma_());
-    EdFoco->setText(FormProceda ? FormProceda->ClienteEmail : QString());
-    ListaDestino->clear();
-    ListaCopia->clear();
-    const QStringList sugestoes = SugestoesEmail(EdFoco->text(), FormProceda ? FormProceda->VendedorEmail : QString());
-    ListaDestino->addItem(QString());
-    ListaCopia->addItem(QString());
-    ListaDestino->addItems(sugestoes);
-    ListaCopia->addItems(sugestoes);
+    preencheSugestoes();
     const QString pdf = JuntaCaminho(PastaPrograma_(), QStringLiteral("pdfrel.pdf"));
     if (ConfigAtiva(QStringLiteral("emailenviarpdf")) && QFile::exists(pdf)) lstAnexos->addItem(pdf);
     if (FormProceda)
@@ -293,6 +286,17 @@ TFormEmailEnviar::TFormEmailEnviar(QWidget* pai) : QDialog(pai) {
 }
 
 TFormEmailEnviar::~TFormEmailEnviar() = default;
+
+void TFormEmailEnviar::preencheSugestoes() {
+    EdFoco->setText(FormProceda ? FormProceda->ClienteEmail : QString());
+    ListaDestino->clear();
+    ListaCopia->clear();
+    const QStringList sugestoes = SugestoesEmail(EdFoco->text(), FormProceda ? FormProceda->VendedorEmail : QString());
+    ListaDestino->addItem(QString());
+    ListaCopia->addItem(QString());
+    ListaDestino->addItems(sugestoes);
+    ListaCopia->addItems(sugestoes);
+}
 
 void TFormEmailEnviar::AssimilaConfigEmail() { conta_ = ::AssimilaConfigEmail(); }
 
@@ -341,7 +345,13 @@ bool TFormEmailEnviar::CriarEmailUnico(const QString& corpo, const QString& prev
 
 void TFormEmailEnviar::CriarEmail(const QString& modo, const QString&, const QString& cliente, bool modal) {
     if (modo != u"Direto") return;
-    if (FormProceda && !cliente.isEmpty()) FormProceda->ClienteEmail = cliente;
+    // The window was made with the customer another screen left in focus: the
+    // message is about the one given here, shown as "Foco" with its own
+    // suggestions.
+    if (FormProceda && !cliente.isEmpty()) {
+        FormProceda->ClienteEmail = cliente;
+        preencheSugestoes();
+    }
     const QString pdf = JuntaCaminho(PastaPrograma_(), QStringLiteral("pdfrel.pdf"));
     if (QFile::exists(pdf)) {
         QFile::remove(pdf);

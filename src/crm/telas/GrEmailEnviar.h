@@ -83,6 +83,8 @@ protected:
 
 private:
     void FormShow();
+    // "Foco" from the customer in focus, and the suggestions drawn around it.
+    void preencheSugestoes();
     void preve(const QString& arquivo);
     void mostraPainel(QFrame* painel);
     void carregaContatos();

@@ -67,7 +67,7 @@ const CampoTela CamposComerciais[] = {
     {"DiasPagar5", "Dias 5"},               {"DiasPagar6", "Dias 6"},   {"DiasPagar7", "Dias 7"},
     {"DiasBloqueio", "Dias Bloqueio"},
     {"DiasJuros", "Dias Juros"},            {"Agencia", "Agência"},     {"Conta", "Conta"},
-    {"Contribuinte", "Contribuinte que paga ICMS"}, {"Civil", "Estado Civil"},
+    {"Civil", "Estado Civil"},
     {"Indicacao", "Indicação"},             {"TabelaPreco", "Tabela de preço"}, {"Precohora", "Hora Técnica"},
     {"id_Convenio", "Convênio"},            {"FormaPagamento", "Forma de pagamento"}, {"Atualizado", "Atualizado"},
 };
@@ -393,7 +393,15 @@ QWidget* TCadastroCliente::montaAbas() {
         g->addWidget(rotuloAdicional, linha, 1);
         g->addWidget(CbVendedorAdicional, linha + 1, 1);
         g->addWidget(DbVendedorAdicional, linha, 2, 2, 3);
-        g->setRowStretch(linha + 2, 1);
+        // Whether the customer pays ICMS: the notes read it, with the state
+        // registration, to tell a taxpayer from a final consumer.
+        auto* contribuinte = new MarcacaoDados(QStringLiteral("Contribuinte que paga ICMS"), comerciais);
+        contribuinte->setObjectName(QStringLiteral("DbContribuinte"));
+        contribuinte->setProperty("campo", QStringLiteral("contribuinte"));
+        contribuinte->setValores(QStringLiteral("T"), QStringLiteral("F"));
+        Campos.insert(QStringLiteral("contribuinte"), contribuinte);
+        g->addWidget(contribuinte, linha + 2, 0, 1, 2);
+        g->setRowStretch(linha + 3, 1);
         aba(comerciais, "Condições Comerciais");
     }
 

@@ -42,6 +42,12 @@ const char* const CamposData[] = {"nascimento", "clientedesde", "carteiravalidad
 
 void TCadastroCliente::ligaEventos() {
     for (auto it = Campos.cbegin(); it != Campos.cend(); ++it) {
+        if (auto* k = qobject_cast<MarcacaoDados*>(it.value())) {
+            k->liga(&Cliente, it.key());
+            k->ligacao().setAutoEdicao(false);
+            k->installEventFilter(this);
+            continue;
+        }
         auto* e = qobject_cast<EditDados*>(it.value());
         if (!e) continue;
         e->liga(&Cliente, it.key());

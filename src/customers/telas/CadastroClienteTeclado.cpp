@@ -272,7 +272,8 @@ bool TCadastroCliente::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         }
         // A choice in a browsed record begins the edit after its question.
-        if (qobject_cast<ComboDados*>(w) && !w->property("campo").toString().isEmpty() && Cliente.ativo() &&
+        if ((qobject_cast<ComboDados*>(w) || qobject_cast<MarcacaoDados*>(w)) && !w->property("campo").toString().isEmpty() &&
+            Cliente.ativo() &&
             !Cliente.vazio() && Cliente.estado() == EstadoConsulta::Navegacao) {
             try {
                 AntesEditar();

@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -193,6 +194,15 @@ void TVidaCliente::montaTela() {
     gt->addWidget(SaidaCliente, 1, 8);
     connect(ImSiga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ImSigaClick(); }); });
     connect(SaidaCliente, &QPushButton::clicked, this, [this] { SaidaClienteClick(); });
+    // The desk is the customer picker of every screen: it says how a customer
+    // goes back, since the buttons for the customer's bills do not take it.
+    LbComoEscolher = new QLabel(QStringLiteral("Enter ou duplo clique sobre o nome: mostra a conta do cliente. "
+                                               "Enter de novo, duplo clique ou Siga: leva o cliente. "
+                                               "Esc ou Saída: sai sem cliente."),
+                                topo);
+    LbComoEscolher->setObjectName(QStringLiteral("LbComoEscolher"));
+    LbComoEscolher->setWordWrap(true);
+    gt->addWidget(LbComoEscolher, 2, 0, 1, 9);
     raiz->addWidget(topo);
 
     // The customers.
@@ -481,7 +491,7 @@ void TVidaCliente::FormResize() {
     CorTituloGrade(DbgCliente, CorModulo(), CorModuloFonte(), -1);
     const int largura = std::max(DbgCliente->viewport()->width(), 400);
     for (int i = 0; i < larguras.size() && i < colunas.size(); ++i)
-        DbgCliente->setColumnWidth(i, std::max(largura * larguras[i] / 100, DbgCliente->cabecalho()->larguraTitulo(i)));
+        DbgCliente->setColumnWidth(i, std::max(largura * larguras[i] / 100, DbgCliente->cabecalho()->larguraMinima(i)));
 }
 
 void TVidaCliente::resizeEvent(QResizeEvent* e) {
@@ -562,6 +572,13 @@ bool TVidaCliente::NomePesquisaClienteKeyPress(QWidget* campo, int tecla, const 
             NomePesquisaCliente->setText(Cliente.campo(u"fantasia").comoTexto());
             SigaClienteClick();
             return true;
+        } else if (campo == NomePesquisaCliente && DbgDebitos->isVisibleTo(PgDebitos) && Cliente.ativo() &&
+                   !Cliente.vazio() &&
+                   Maiusculo(NomePesquisaCliente->text().trimmed()) == Maiusculo(Campo_(Cliente, "fantasia"))) {
+            // The account shown is the one of the name: Enter again where the
+            // person is takes that customer, as it would on its row.
+            SigaClienteClick();
+            return true;
         } else if (campo == NomePesquisaCliente && !NomePesquisaCliente->text().trimmed().isEmpty()) {
             if (abreClientes(Vida::SqlClientes(TabelaCliente, Vida::ComecaCom(QStringLiteral("Fantasia"),
                                                                               NomePesquisaCliente->text().trimmed())))) {
@@ -617,7 +634,10 @@ bool TVidaCliente::NomePesquisaClienteKeyPress(QWidget* campo, int tecla, const 
         }
         if (seguir) {
             const QString linha = Campo_(Cliente, "fantasia");
-            if (Vida::NomeComecaLinha(NomePesquisaCliente->text(), linha)) NomePesquisaCliente->setText(linha);
+            // An empty name is the beginning of any: Enter on it takes the
+            // grid's current row.
+            if (NomePesquisaCliente->text().trimmed().isEmpty() || Vida::NomeComecaLinha(NomePesquisaCliente->text(), linha))
+                NomePesquisaCliente->setText(linha);
             SigaClienteClick();
         }
         return true;
@@ -652,7 +672,15 @@ bool TVidaCliente::NomePesquisaClienteKeyPress(QWidget* campo, int tecla, const 
 
 void TVidaCliente::ImSigaClick() { NomePesquisaClienteKeyPress(DbgCliente, Qt::Key_Return, QString()); }
 
-void TVidaCliente::DbgClienteDblClick() { NomePesquisaCliente->setText(Campo_(Cliente, "fantasia")); }
+void TVidaCliente::DbgClienteDblClick() {
+    NomePesquisaCliente->setText(Campo_(Cliente, "fantasia"));
+    // A double click on a customer does what Enter on it does (the account,
+    // then the gate), once the view's event is over: the gate may ask and tell.
+    QPointer<TVidaCliente> eu(this);
+    QTimer::singleShot(0, this, [eu] {
+        if (eu && eu->isVisible() && !eu->fechado_) ExecutaSemAborto([&eu] { eu->ImSigaClick(); });
+    });
+}
 
 // ---- the gate ---------------------------------------------------------------------------------------
 
@@ -848,7 +876,7 @@ void TVidaCliente::AnalisaCredito(Origem origem) {
         const int largura = std::max(DbgDebitos->viewport()->width(), 600);
         const int pesos[] = {20, 12, 20, 15, 15, 15};
         for (int i = 0; i < 6; ++i)
-            DbgDebitos->setColumnWidth(i, std::max(largura * pesos[i] / 100, DbgDebitos->cabecalho()->larguraTitulo(i)));
+            DbgDebitos->setColumnWidth(i, std::max(largura * pesos[i] / 100, DbgDebitos->cabecalho()->larguraMinima(i)));
     } else {
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Verificando Saldo..."));
     }
@@ -1330,9 +1358,14 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
         CorEntradaSaida(evento->type() == QEvent::FocusIn ? QStringLiteral("1") : QStringLiteral("0"), w, 0x0080FFFF,
                         0x00C0C0C0, 0x0080FFFF, 0x00FFFFFF);
     if (evento->type() == QEvent::FocusIn) {
-        if (pesquisa && w != DocumentoFinanceiro)
+        // The focus given back with the window (after the busy banner or a
+        // message) is no entry: the account just shown stays, and the next
+        // Enter there takes the customer instead of showing it once more.
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
+        const bool entrada = razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason;
+        if (entrada && pesquisa && w != DocumentoFinanceiro)
             escondeDebitos(QStringLiteral("&1 - ( Enter sobre o Nome do Cliente para Ver Débitos )"));
-        if (w == DbgCliente && !enterVidaMostrar_) {
+        if (entrada && w == DbgCliente && !enterVidaMostrar_) {
             Marcas.limpa();
             EdSelecionado->setText(SomaMarca());
         }

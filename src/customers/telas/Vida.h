@@ -161,6 +161,8 @@ public:
 
     // Controls by the names the rules speak of.
     QLabel *LbFantasia{}, *LbRazaoSocial{}, *LbDoc{}, *LbCodigo{}, *LbIdentidade{}, *LbCPF{}, *LbCnpj{};
+    // How the customer is taken back to the screen that opened the desk.
+    QLabel* LbComoEscolher{};
     QLineEdit *NomePesquisaCliente{}, *RazaoSocialCliente{}, *DocumentoFinanceiro{}, *CodigoCliente{},
         *IdentidadeCliente{}, *CpfCliente{}, *CnpjCliente{};
     QPushButton *SaidaCliente{}, *ImSiga{}, *ImSelecionar{}, *ImRecusado{}, *ImAcessoCompleto{};

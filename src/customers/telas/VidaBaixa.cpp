@@ -68,6 +68,21 @@ void SomenteLeitura(QLineEdit* e, bool sim) {
     e->setStyleSheet(sim ? QStringLiteral("background:#C0C0C0") : QString());
 }
 
+// The receipt lines of a posting that stands but could not all be written
+// to the scratch table: the person hears it before the receipt is offered,
+// since the receipt will come without them.  Said once the posting's unit is
+// over.
+void AvisaLinhasRecibo(const QString& gravado, const QStringList& documentos) {
+    if (documentos.isEmpty()) return;
+    const bool uma = documentos.size() == 1;
+    Mensagem(Ap() + QStringLiteral(", ") + gravado + QStringLiteral(" foi gravada, mas ") +
+                 (uma ? QStringLiteral("a linha do recibo do documento [") : QStringLiteral("as linhas do recibo dos documentos [")) +
+                 documentos.join(QStringLiteral(", ")) +
+                 (uma ? QStringLiteral("] não foi gravada, o recibo sairá sem ela !!!")
+                      : QStringLiteral("] não foram gravadas, o recibo sairá sem elas !!!")),
+             QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+}
+
 QString NumeroSimples(Dinheiro v) {
     QString t = QString::number(v.paraDouble(), 'f', 4);
     while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.'))) t.chop(1);
@@ -627,9 +642,9 @@ void TVidaCliente::SigaBaixaClick() {
                  atencao, QStringLiteral("ERRO"), 0, 0, 0, 0, forma ? static_cast<QWidget*>(EdForma) : nullptr);
         return;
     }
-    // The settlement stands; a receipt line that could not be written was
-    // logged, and the receipt prints without it.
-    static_cast<void>(Vida::GravaLinhasRecibo(r.recibo));
+    // The settlement stands; a receipt line that could not be written is
+    // told, and the receipt prints without it.
+    AvisaLinhasRecibo(QStringLiteral("a baixa"), Vida::GravaLinhasRecibo(r.recibo));
     const QString cliente = p.cliente;
     const QString textoPago = TextoValor(pago);
     const auto pergunta = [](const QString& texto) {
@@ -644,10 +659,11 @@ void TVidaCliente::SigaBaixaClick() {
         break;
     case Vida::RamoBaixa::Prorrogacao:
         if (pergunta(QStringLiteral(", Deseja imprimir recibo de prorrogação de pagamento ? "))) {
-            // The extension stands; a receipt line not written was logged,
-            // and the receipt prints without it.
-            static_cast<void>(Vida::MontaRecPagTp(r.documento.left(20), r.dataDocumento, DataParaTexto(p.vencimento),
-                                                  textoPago, QStringLiteral("NORMAL")));
+            // The extension stands; a receipt line not written is told, and
+            // the receipt prints without it.
+            if (!Vida::MontaRecPagTp(r.documento.left(20), r.dataDocumento, DataParaTexto(p.vencimento), textoPago,
+                                     QStringLiteral("NORMAL")))
+                AvisaLinhasRecibo(QStringLiteral("a prorrogação"), {r.documento.left(20)});
             ImprimirReciboProrrogacaoUnico();
         } else {
             RegistraLog(QStringLiteral("Prorrogação Impressão"),
@@ -670,11 +686,11 @@ void TVidaCliente::SigaBaixaClick() {
             RegistraLog(QStringLiteral("Prorrogação Impressão"), QStringLiteral("Não imprimiu Recibo de Pagamento do Cliente = ") +
                                                                      cliente + QStringLiteral(" por desistência do operador"));
         if (pergunta(QStringLiteral(", Deseja imprimir recibo de prorrogação de pagamento ? "))) {
-            // The settlement stands; a receipt line not written was logged,
-            // and the receipt prints without it.
-            static_cast<void>(Vida::MontaRecPagTp(r.documentoDiferenca, DataParaTexto(hoje),
-                                                  DataParaTexto(p.dataDiferenca), r.resto.texto(4),
-                                                  QStringLiteral("NORMAL")));
+            // The settlement stands; a receipt line not written is told, and
+            // the receipt prints without it.
+            if (!Vida::MontaRecPagTp(r.documentoDiferenca, DataParaTexto(hoje), DataParaTexto(p.dataDiferenca),
+                                     r.resto.texto(4), QStringLiteral("NORMAL")))
+                AvisaLinhasRecibo(QStringLiteral("a baixa"), {r.documentoDiferenca});
             ImprimirReciboProrrogacaoUnico();
         } else {
             RegistraLog(QStringLiteral("Prorrogação Impressão"), QStringLiteral("Não imprimiu Recibo de Prorrogação do Cliente = ") +
@@ -851,9 +867,9 @@ void TVidaCliente::SigaDistribuirClick() {
                  QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"));
         return;
     }
-    // The settlement stands; a receipt line that could not be written was
-    // logged, and the receipt prints without it.
-    static_cast<void>(Vida::GravaLinhasRecibo(r.recibo));
+    // The settlement stands; a receipt line that could not be written is
+    // told, and the receipt prints without it.
+    AvisaLinhasRecibo(QStringLiteral("a distribuição"), Vida::GravaLinhasRecibo(r.recibo));
     if (r.linhaSemPagamento) Baixa.Prorrogando = true;
     PnDistribuir->hide();
     AnalisaCredito(Origem::RecPag);
@@ -876,12 +892,14 @@ void TVidaCliente::SigaDistribuirClick() {
             // The payment is posted; a table that keeps earlier lines has
             // been told, with the warning that the receipt may show them.
             static_cast<void>(LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp")));
+            QStringList faltam;
             for (const Vida::LinhaPagamento& l : d.linhas)
-                if (!(l.real > Dinheiro()) || !l.pagamento.isValid())
-                    // A receipt line not written was logged; the receipt prints without it.
-                    static_cast<void>(Vida::MontaRecPagTp(l.documento, DataParaTexto(d.hoje),
-                                                          DataParaTexto(l.vencimento), l.previsto.texto(4),
-                                                          QStringLiteral("DISTRIBUIDOR")));
+                if ((!(l.real > Dinheiro()) || !l.pagamento.isValid()) &&
+                    !Vida::MontaRecPagTp(l.documento, DataParaTexto(d.hoje), DataParaTexto(l.vencimento),
+                                         l.previsto.texto(4), QStringLiteral("DISTRIBUIDOR")))
+                    faltam << l.documento;
+            // A receipt line not written is told; the receipt prints without it.
+            AvisaLinhasRecibo(QStringLiteral("a distribuição"), faltam);
             ImprimirReciboProrrogacaoDistribuido();
         } else {
             RegistraLog(QStringLiteral("Prorrogação Impressão"), QStringLiteral("Não imprimiu Recibo de Prorrogação do Cliente = ") +

@@ -225,6 +225,20 @@ void TBoletoBancario::showEvent(QShowEvent* evento) {
         topo_ = EdTopo != 0 ? EdTopo : area.top() + (area.height() - height()) / 2;
         move(area.left() + (area.width() - width()) / 2, topo_);
     }
+    FormActivate();
+}
+
+void TBoletoBancario::changeEvent(QEvent* evento) {
+    QDialog::changeEvent(evento);
+    // Back from the preview (or any other window) the person finds the memo
+    // in hand, and its entry makes Siga usable for the next run: a click
+    // leaves Siga disabled until then.
+    if (evento->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !TimerSaida.isActive())
+        FormActivate();
+}
+
+void TBoletoBancario::FormActivate() {
+    if (topo_ != 0 && y() != topo_) move(x(), topo_);
     Pg->setCurrentWidget(PgBoletoEmitir);
     DbObservacaoBanco->setFocus();
 }

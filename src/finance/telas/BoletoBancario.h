@@ -30,6 +30,9 @@ public:
     // shortly after (TimerSaida).
     bool FormShow();
     void SigaBoletoClick();
+    // Each activation: back to where the form was shown, on the first page,
+    // in the instruction memo.
+    void FormActivate();
     // The memo got the focus: Siga can run again.
     void DbObservacaoBancoEnter();
     void DbObservacaoBancoExit();
@@ -54,6 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
 private:
     void posicionaBanco(const QString& nomeBanco);

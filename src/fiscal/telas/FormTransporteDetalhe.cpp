@@ -8,6 +8,7 @@
 #include "fiscal/telas/FormTransporte.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/EditsDados.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -820,6 +821,11 @@ QWidget* TFormTransporte::paginaDadosCte(QWidget* pai) {
         Combo(dados, r, "tipoemissao",
               {QStringLiteral("Normal"), QStringLiteral("Complemento"), QStringLiteral("Anulação"), QStringLiteral("Substituto")}));
     par(2, 1, QStringLiteral("Chave CTe referenciada"), Edit(dados, r, "chv_cte_referenciada"));
+    // Money, shown and typed as "1.234,56".
+    auto* valor = new EditValorDados(FormatoValor::Monetario, dados);
+    valor->setObjectName(QStringLiteral("Dbvalorprestacao"));
+    valor->liga(r, QStringLiteral("valorprestacao"));
+    par(2, 2, QStringLiteral("Valor da prestação"), valor);
     par(3, 0, QStringLiteral("Cidade início"), Edit(dados, r, "cidade"));
     par(3, 1, QStringLiteral("UF início"), Combo(dados, r, "uf", Estados()));
     par(4, 0, QStringLiteral("Cidade fim"), Edit(dados, r, "cidadedescarregamento"));

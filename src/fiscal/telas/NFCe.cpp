@@ -211,8 +211,9 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     nota_.ganchos.abreCartaCorrecao = [this] { ImCartaDeCorrecaoClick(); };
     // NF-e: which contingency, when the authority does not answer.
     if (!nfce)
-        nota_.ganchos.escolheContingencia = [this](const QString& pergunta, const QList<int>& formas, QString& motivo) {
-            return EscolheContingenciaNfe(this, pergunta, formas, motivo);
+        nota_.ganchos.escolheContingencia = [this](const QString& pergunta, const QList<int>& formas, int formaPropria,
+                                                   QString& motivo) {
+            return EscolheContingenciaNfe(this, pergunta, formas, formaPropria, motivo);
         };
     nota_.ganchos.abreResponsavelTecnico = [this] { AbreResponsavelTecnico(); };
     nota_.ganchos.devolucaoHabilitada = [this] {
@@ -730,8 +731,7 @@ void TNotaFiscalEletronicaConsumidor::CancelarNotaMovimento() {
     PnTipo->setText(QStringLiteral("Cancelar"));
     mostraPainelCancelamento();
     LbCancelamento->setText(QStringLiteral("Cencelamento - Motivo"));
-    QString erro;
-    nota_.config = fiscal::LerConfiguracao(nota_.tela(), nota_.r.EdtEmpresa, &erro);
+    confereEmpresaConfiguracao();
 }
 
 void TNotaFiscalEletronicaConsumidor::CancelamentoSigaClick() {
@@ -776,18 +776,18 @@ void TNotaFiscalEletronicaConsumidor::showEvent(QShowEvent* evento) {
 void TNotaFiscalEletronicaConsumidor::FormShow() {
     PgDados->setCurrentIndex(1);
     const QString acao = parametros_.value(14).trimmed().toUpper();
-    const QString empresa = acao == u"VENDA" || acao == u"CANCELA" ? parametros_.value(1) : FormProceda ? FormProceda->EmpresaPadrao : QString();
     if (acao == u"VENDA" || acao == u"CANCELA") {
+        // The company named by the caller, should its movement not load.
+        empresaConfig_ = parametros_.value(1);
         fiscal::ArgumentosNota a = fiscal::ArgumentosNota::deLista(QStringList{QString()} + parametros_.mid(0, 13));
         a.mostrar = true;
         a.observacao.clear();
         // A loading that stopped told why; the screen opens on what was loaded.
         static_cast<void>(nota_.MostrarNotaFiscal(a));
     }
-    QString erro;
-    nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
-    ConfereLogoNfe(empresa);
-    nota_.formaEmissao = nota_.config.formaEmissao;
+    // The movement's company, as the page shows and saves it: never the
+    // workstation's when a movement of another one is loaded.
+    leConfiguracao();
     // The parties allowed to download the XML that were typed on an earlier day.
     if (nota_.r.LboxCpjCnpjAutXml.isEmpty()) nota_.r.LboxCpjCnpjAutXml = nota_.config.autorizadosXml;
     // "Não preencher qtde em transporte": every showing empties the quantity, so the issue asks for it.
@@ -795,7 +795,6 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     // user sees and may clear.
     if (!nota_.nfce() && nota_.config.naoPreencherQtdeTransportadora && FormProceda)
         (void)ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=null"), false);
-    nota_.ambiente = nota_.config.ambiente;
     cbFormaEmissao->setCurrentIndex(nota_.formaEmissao);
     cbAmbiente->setCurrentIndex(nota_.ambiente);
     mostraConfiguracao();
@@ -854,6 +853,8 @@ void TNotaFiscalEletronicaConsumidor::executa(const std::function<void()>& acao)
 // ---- screen record ----------------------------------------------------------------------------
 
 void TNotaFiscalEletronicaConsumidor::atualizaTela() {
+    // A movement of another company loaded since: its settings are the note's.
+    confereEmpresaConfiguracao();
     const fiscal::RegistroNotaFiscal& r = nota_.r;
     atualizandoTela_ = true;
     for (auto it = camposRegistro_.begin(); it != camposRegistro_.end(); ++it)

@@ -167,7 +167,10 @@ public:
     void AbreConfiguracao(const QString& empresa = QString());
     // The settings page on the technical responsible's fields.
     void AbreResponsavelTecnico();
-    // The company whose settings the page shows.
+    // The company whose settings the screen issues with and the page shows:
+    // the loaded movement's, else the one the page was opened for, else the
+    // workstation's.  One rule for both, so that what the page saved is what
+    // the next note reads.
     QString empresaConfiguracao() const;
     // Chooses a file (title, starting folder, filter); a dialog unless set.
     std::function<QString(const QString&, const QString&, const QString&)> escolheArquivo;
@@ -251,6 +254,14 @@ private:
     };
     std::unique_ptr<PaginaConfiguracao, ApagaConfiguracao> config_;
     QString empresaConfig_;
+    // The company whose section the screen's settings were last read from.
+    QString empresaLida_;
+    // Reads the settings of empresaConfiguracao() into the screen's note:
+    // its emission mode, reason, start and environment.
+    void leConfiguracao();
+    // Reads them again when the loaded movement is of another company than
+    // the one they were read for.
+    void confereEmpresaConfiguracao();
     void montaConfiguracao(QTabWidget* paginas);
     // NF-e: a logo file the settings name that is gone is told and blanked.
     void ConfereLogoNfe(const QString& empresa);

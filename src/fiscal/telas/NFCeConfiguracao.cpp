@@ -383,6 +383,22 @@ QString TNotaFiscalEletronicaConsumidor::empresaConfiguracao() const {
     return FormProceda ? FormProceda->EmpresaPadrao : QString();
 }
 
+void TNotaFiscalEletronicaConsumidor::leConfiguracao() {
+    const QString empresa = empresaConfiguracao();
+    QString erro;
+    nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
+    empresaLida_ = empresa;
+    ConfereLogoNfe(empresa);
+    nota_.formaEmissao = nota_.config.formaEmissao;
+    nota_.ambiente = nota_.config.ambiente;
+}
+
+void TNotaFiscalEletronicaConsumidor::confereEmpresaConfiguracao() {
+    if (!configuracaoLida_ || empresaConfiguracao() == empresaLida_) return;
+    leConfiguracao();
+    mostraConfiguracao();
+}
+
 void TNotaFiscalEletronicaConsumidor::mostraConfiguracao() {
     PaginaConfiguracao& p = *config_;
     const QString empresa = empresaConfiguracao();
@@ -483,9 +499,7 @@ void TNotaFiscalEletronicaConsumidor::mostraEnderecos() {
 
 void TNotaFiscalEletronicaConsumidor::AbreConfiguracao(const QString& empresa) {
     if (!empresa.trimmed().isEmpty()) empresaConfig_ = empresa;
-    QString erro;
-    nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresaConfiguracao(), &erro);
-    ConfereLogoNfe(empresaConfiguracao());
+    leConfiguracao();
     mostraConfiguracao();
     PnGeral->show();
     Page->setCurrentWidget(config_->paginas);
@@ -659,11 +673,7 @@ void TNotaFiscalEletronicaConsumidor::btnSalvarConfigClick() {
     }
     // The connection kept for the next issue holds the old certificate and addresses.
     fiscal::EsqueceConexaoNfce();
-    QString erro;
-    nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
-    ConfereLogoNfe(empresa);
-    nota_.formaEmissao = nota_.config.formaEmissao;
-    nota_.ambiente = nota_.config.ambiente;
+    leConfiguracao();
     mostraConfiguracao();
     btnCertificadoClick();
     StatusTexto->setText(QStringLiteral("Configurações salvas."));

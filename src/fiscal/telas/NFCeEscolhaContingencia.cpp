@@ -29,8 +29,8 @@ QString Explicacao(int forma) {
 
 }  // namespace
 
-TEscolhaContingencia::TEscolhaContingencia(const QString& pergunta, const QList<int>& formas, const QString& motivo,
-                                           QWidget* pai)
+TEscolhaContingencia::TEscolhaContingencia(const QString& pergunta, const QList<int>& formas, int formaPropria,
+                                           const QString& motivo, QWidget* pai)
     : QDialog(pai), formas_(formas) {
     setObjectName(QStringLiteral("EscolhaContingencia"));
     setWindowTitle(QStringLiteral("Responda-me"));
@@ -72,9 +72,23 @@ TEscolhaContingencia::TEscolhaContingencia(const QString& pergunta, const QList<
     BtEmitir = new QPushButton(QStringLiteral("Emitir em contingência"), this);
     BtEmitir->setObjectName(QStringLiteral("BtEmitir"));
     BtEmitir->setDefault(true);
+    botoes->addWidget(BtEmitir);
+    if (formaPropria >= 0) {
+        // The status query is only a question: the authorisation itself may
+        // still answer, and a note it does not take waits as pending.
+        BtEnviarNormal = new QPushButton(QStringLiteral("Enviar assim mesmo (") + fiscal::NomeFormaEmissao(formaPropria) + u')',
+                                         this);
+        BtEnviarNormal->setObjectName(QStringLiteral("BtEnviarNormal"));
+        BtEnviarNormal->setToolTip(QStringLiteral("Envia a nota na forma de emissão dela, sem contingência: se a SEFAZ não "
+                                                  "a receber, a nota fica pendente de autorização e é consultada depois."));
+        botoes->addWidget(BtEnviarNormal);
+        connect(BtEnviarNormal, &QPushButton::clicked, this, [this, formaPropria] {
+            escolhida_ = formaPropria;
+            accept();
+        });
+    }
     BtNaoEmitir = new QPushButton(QStringLiteral("Não emitir agora"), this);
     BtNaoEmitir->setObjectName(QStringLiteral("BtNaoEmitir"));
-    botoes->addWidget(BtEmitir);
     botoes->addWidget(BtNaoEmitir);
     l->addLayout(botoes);
     const auto confere = [this] {
@@ -82,7 +96,10 @@ TEscolhaContingencia::TEscolhaContingencia(const QString& pergunta, const QList<
     };
     connect(EdtMotivo, &QLineEdit::textChanged, this, confere);
     connect(grupo, &QButtonGroup::buttonToggled, this, confere);
-    connect(BtEmitir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtEmitir, &QPushButton::clicked, this, [this] {
+        escolhida_ = forma();
+        accept();
+    });
     connect(BtNaoEmitir, &QPushButton::clicked, this, &QDialog::reject);
     confere();
     resize(620, sizeHint().height());
@@ -97,9 +114,10 @@ int TEscolhaContingencia::forma() const {
 
 QString TEscolhaContingencia::motivo() const { return EdtMotivo->text().trimmed(); }
 
-int EscolheContingenciaNfe(QWidget* pai, const QString& pergunta, const QList<int>& formas, QString& motivo) {
-    TEscolhaContingencia dialogo(pergunta, formas, motivo, pai);
+int EscolheContingenciaNfe(QWidget* pai, const QString& pergunta, const QList<int>& formas, int formaPropria,
+                           QString& motivo) {
+    TEscolhaContingencia dialogo(pergunta, formas, formaPropria, motivo, pai);
     if (dialogo.exec() != QDialog::Accepted) return -1;
-    motivo = dialogo.motivo();
-    return dialogo.forma();
+    if (dialogo.escolhida() != formaPropria) motivo = dialogo.motivo();
+    return dialogo.escolhida();
 }

@@ -110,6 +110,15 @@ void MontaContingencia(TNotaFiscalEletronicaConsumidor& tela) {
     aviso->setObjectName(QStringLiteral("AvisoContingencia"));
     aviso->hide();
     l->addWidget(aviso);
+    // What became of each note tried: sent, refused or still pending.
+    auto* contaEnvio = new QPlainTextEdit(p);
+    contaEnvio->setObjectName(QStringLiteral("MemoContaEnvio"));
+    contaEnvio->setReadOnly(true);
+    contaEnvio->setMinimumWidth(560);
+    contaEnvio->setFixedHeight(150);
+    contaEnvio->setToolTip(QStringLiteral("O que aconteceu com cada nota neste envio"));
+    contaEnvio->hide();
+    l->addWidget(contaEnvio);
     auto* botoes = new QHBoxLayout;
     auto* enviar = Botao(p, QStringLiteral("ImgEnviarContigencia"), QStringLiteral("Enviar"));
     auto* parar = Botao(p, QStringLiteral("ImCancelarEnvioLote"), QStringLiteral("Parar"), QStringLiteral("Parar processo após ser iniciado"));
@@ -133,6 +142,16 @@ void MontaContingencia(TNotaFiscalEletronicaConsumidor& tela) {
     envio->aviso = [aviso](const QString& texto) {
         aviso->setText(texto);
         aviso->setVisible(!texto.isEmpty());
+        // Painted at once: the run keeps the screen busy (the stop button is
+        // heard between notes only).
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    envio->aoAnotar = [contaEnvio, p](const QList<fiscal::ResultadoEnvio>& resultados) {
+        contaEnvio->setPlainText(fiscal::TextoContaEnvio(resultados));
+        if (!contaEnvio->isVisible()) {
+            contaEnvio->show();
+            p->adjustSize();
+        }
     };
     const auto mostraDia = [=] { dia->setVisible(!focada->isChecked()); p->adjustSize(); };
     for (QRadioButton* r : {focada, remontar, periodo}) QObject::connect(r, &QRadioButton::toggled, p, mostraDia);
@@ -162,6 +181,9 @@ void MontaContingencia(TNotaFiscalEletronicaConsumidor& tela) {
         if (AbreSql(q, FormProceda->ZelvarRede, QStringLiteral("select descricao from empresa order by descricao")) && q.ativo())
             for (q.primeiro(); !q.eof(); q.proximo()) empresa->addItem(campos::T(q, u"descricao"));
         empresa->setCurrentText(tela.nota().r.EdtEmpresa);
+        // A new sending starts without the account of the last one.
+        contaEnvio->clear();
+        contaEnvio->hide();
         DataServidor();
         data->setText(DataAtual);
         focada->setChecked(true);

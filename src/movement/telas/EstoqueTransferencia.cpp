@@ -192,7 +192,7 @@ TEstoqueTransferencia::TEstoqueTransferencia(QWidget* pai) : QDialog(pai), Trans
     // font the screen's scale gave them.
     for (int i = 0; i < Colunas().size(); ++i)
         DbgOrigem->setColumnWidth(i, std::max(Colunas()[i].first == u"descricao" ? 200 : 68,
-                                              DbgOrigem->cabecalho()->larguraTitulo(i)));
+                                              DbgOrigem->cabecalho()->larguraMinima(i)));
     resize(1100, 600);
 }
 

@@ -1292,6 +1292,9 @@ void Consulta::edita() {
 void Consulta::insere() {
     if (!ativo()) throw ErroConsulta((QStringLiteral("Consulta '") + nome_ + QStringLiteral("' está fechada")).toStdString());
     if (!garanteNavegacao()) return;
+    // The cursor leaves its row for the new one: whatever follows the
+    // current row (a document's lines and payments) follows it there.
+    dispara(eventos_.antesRolar);
     const int n = totalRegistros();
     const int pos = n == 0 ? 0 : pos_;
     const int real = n == 0 ? 0 : linhaReal(pos);
@@ -1318,11 +1321,13 @@ void Consulta::insere() {
         cancela();
         throw;
     }
+    dispara(eventos_.depoisRolar);
 }
 
 void Consulta::anexa() {
     if (!ativo()) throw ErroConsulta((QStringLiteral("Consulta '") + nome_ + QStringLiteral("' está fechada")).toStdString());
     if (!garanteNavegacao()) return;
+    dispara(eventos_.antesRolar);
     // the new row goes after the last one
     const int n = totalRegistros();
     {
@@ -1346,6 +1351,7 @@ void Consulta::anexa() {
         cancela();
         throw;
     }
+    dispara(eventos_.depoisRolar);
 }
 
 void Consulta::cancela() {
@@ -1358,6 +1364,9 @@ void Consulta::cancela() {
         return;
     }
     if (estado_ != EstadoConsulta::Insercao) return;
+    // Dropping a new row puts the cursor back on a stored one, which its
+    // followers show again.
+    dispara(eventos_.antesRolar);
     const size_t nc = defs_.size();
     const int real = linhaInsercao_;
     const int pos = pos_;
@@ -1378,6 +1387,7 @@ void Consulta::cancela() {
         eof_ = bof_ = n == 0;
     }
     notifica(MudancaConsulta::EstadoMudou, pos_);
+    dispara(eventos_.depoisRolar);
 }
 
 bool Consulta::modificado() const {
@@ -1462,6 +1472,13 @@ bool Consulta::gravaAlteracao(const QString& tabela) {
 }
 
 bool Consulta::grava() {
+    if (!ativo()) return false;
+    // What a person typed into a control of this row and has not yet left
+    // is written before the row is: a post by a button that takes no focus,
+    // a shortcut or a close stores what the screen shows.  Told even while
+    // browsing, where writing it begins the edit this post then stores.  A
+    // watcher refuses a typed value by throwing, and nothing is posted.
+    entrega(MudancaConsulta::AtualizaRegistro, pos_);
     if (estado_ != EstadoConsulta::Edicao && estado_ != EstadoConsulta::Insercao) return ativo();
     erro_.limpa();
     dispara(eventos_.antesGravar);

@@ -28,12 +28,17 @@
 // table are written (expressions, calculated fields and joined columns are
 // not).  Every value is quoted through Citacao (blobs as hexadecimal).
 // Moving the cursor while editing posts first (the move does not happen when
-// the post fails).  Errors never throw: the call returns false and erro()
-// tells why.  Misuse (define() outside edit/insert, an unknown field name in
-// campo()) throws ErroConsulta, as it is a fault of the calling code.
+// the post fails).  Before any post the watchers are asked to write what a
+// person typed and has not yet left (MudancaConsulta::AtualizaRegistro).
+// Errors never throw: the call returns false and erro() tells why.  Misuse
+// (define() outside edit/insert, an unknown field name in campo()) throws
+// ErroConsulta, as it is a fault of the calling code.
 //
-// Events.  eventos() holds the dataset's before/after handlers; assign a
-// member to swap it (keep the old value to put it back).  A "before" handler
+// Events.  eventos() holds the dataset's before/after handlers (insere(),
+// anexa() and dropping a new row with cancela() move the cursor, so they run
+// antesRolar and depoisRolar as a move does, depoisRolar once the new row
+// has its defaults); assign a member to swap it (keep the old value to put
+// it back).  A "before" handler
 // cancels its operation by throwing (e.g. the ui layer's silent abort): the
 // dataset stays as it was and the exception reaches the caller.  While
 // suspended (suspendeEventos / EventosSuspensos) no dataset or field event
@@ -184,6 +189,12 @@ enum class MudancaConsulta {
     AntesInserir,   // a row is about to appear at `linha` (LinhaInserida follows)
     AntesRemover,   // the row at `linha` is about to go away (LinhaRemovida follows)
     Destruida,      // the dataset is being destroyed: forget it
+    // A post is about to take the current row (grava(), or a move that
+    // posts): a watcher holding a value the person typed and has not yet
+    // written writes it now, beginning the edit while browsing.  One that
+    // refuses the value throws (having told the person), and the post does
+    // not happen.
+    AtualizaRegistro,
 };
 
 class Consulta {

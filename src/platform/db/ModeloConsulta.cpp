@@ -156,6 +156,7 @@ void ModeloConsulta::aoMudar(int mudanca, int linha) {
         break;
     case MudancaConsulta::CursorMovido:
     case MudancaConsulta::EstadoMudou:
+    case MudancaConsulta::AtualizaRegistro:
         break;
     }
 }
@@ -202,6 +203,17 @@ QVariant ModeloConsulta::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) const {
+    if (role == PapelTextoMaisLargo && o == Qt::Horizontal) {
+        const int campo = campoDaColuna(section);
+        if (campo < 0) return QVariant();
+        // As Campo::comoTexto writes them.
+        switch (consulta_->definicoes()[campo].tipo) {
+            case TipoCampo::Data: return QStringLiteral("00/00/0000");
+            case TipoCampo::DataHora: return QStringLiteral("00/00/0000 00:00:00");
+            case TipoCampo::Hora: return QStringLiteral("00:00:00");
+            default: return QVariant();
+        }
+    }
     if (role != Qt::DisplayRole) return QVariant();
     if (o == Qt::Vertical) return section + 1;
     const int campo = campoDaColuna(section);

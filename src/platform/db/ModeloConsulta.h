@@ -32,6 +32,11 @@ class ModeloConsulta : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int PapelRecno = Qt::UserRole + 1;
+    // headerData(coluna, Qt::Horizontal, PapelTextoMaisLargo): the widest
+    // text a value of the column's kind shows when its width does not depend
+    // on the value ("00/00/0000 00:00:00" for a date-time), so that a grid
+    // makes the column wide enough for it; invalid for the other kinds.
+    static constexpr int PapelTextoMaisLargo = Qt::UserRole + 2;
 
     explicit ModeloConsulta(Consulta* consulta, QObject* parent = nullptr);
     ~ModeloConsulta() override;

@@ -236,7 +236,14 @@ void EscreveIpi(const Escritor& imposto, const Ipi& ipi) {
 
 QString CodigoListaServico(const QString& codigo) {
     const QString c = codigo.trimmed();
-    if (c.contains(u'.') || c.size() != 4) return c;
+    // The service list is kept as the law numbers its items ("1.01"); the
+    // layout takes two digits on each side of the dot.
+    const qsizetype ponto = c.indexOf(u'.');
+    if (ponto > 0) {
+        const QString item = c.left(ponto), sub = c.mid(ponto + 1);
+        return item.rightJustified(2, u'0') + u'.' + sub.rightJustified(2, u'0');
+    }
+    if (c.size() != 4) return c;
     return c.left(2) + u'.' + c.mid(2);
 }
 

@@ -285,14 +285,13 @@ bool ServidorMariaDbPrivado::esperaFim(qint64 pid, int segundos) const {
     return true;
 }
 
-bool ServidorMariaDbPrivado::entraNasSessoes() {
+bool ServidorMariaDbPrivado::entraNasSessoes(bool naVez) {
     if (sessao_ >= 0) return outrasSessoes_;
     const QString sessoes = JuntaCaminho(pastaMysql(), QStringLiteral("sessoes.trava"));
-    VezDeDecidir vez(JuntaCaminho(pastaMysql(), QStringLiteral("decisao.trava")), segundosParada_ + 10);
     const int fd = AbreTrava(sessoes);
     if (fd < 0) return outrasSessoes_ = true;  // unknown: never taken for left behind
     // Alone when nobody else holds it even shared; then shared like the others.
-    outrasSessoes_ = !vez.ok() || !Trava(fd, LOCK_EX, 0);
+    outrasSessoes_ = !naVez || !Trava(fd, LOCK_EX, 0);
     if (!Trava(fd, LOCK_SH, 5)) {
         ::close(fd);
         return outrasSessoes_ = true;
@@ -446,7 +445,14 @@ bool ServidorMariaDbPrivado::inicia() {
     // A new use, to be left again by para().
     decidido_ = false;
     if (!preparaPastas()) return false;
-    const bool outras = entraNasSessoes();
+    // Whether to start the server is decided one run at a time, and the turn
+    // is kept until the started server answers: two runs that found it
+    // stopped at the same moment would otherwise each start one on the same
+    // data, the second waiting on the first's files while its run took the
+    // first's answer for its own, and stopped only the waiting one at its end.
+    VezDeDecidir vez(JuntaCaminho(pastaMysql(), QStringLiteral("decisao.trava")),
+                     segundosInicio_ + segundosParada_ + 10);
+    const bool outras = entraNasSessoes(vez.ok());
     const auto encontra = [this](Encontrado como) {
         if (encontradoFixado_) return;
         encontrado_ = como;
@@ -529,6 +535,18 @@ bool ServidorMariaDbPrivado::inicia() {
                          arquivoLogErros());
         }
         if (respondendo()) {
+            // Without the turn (its lock could not be had in time) another
+            // run may have started the folder's server just before ours:
+            // the answer is then that one's, and ours only waits on its files.
+            const qint64 noArquivo =
+                LePrimeiraLinha(JuntaCaminho(pastaMysql(), QStringLiteral("mysqld.pid"))).trimmed().toLongLong();
+            if (noArquivo > 0 && noArquivo != pid && ServidorDaPasta(noArquivo, pastaDados())) {
+                ::kill(pid_t(pid), SIGTERM);
+                if (!esperaFim(pid, segundosParada_)) ::kill(pid_t(pid), SIGKILL);
+                encontra(Encontrado::EmUso);
+                protegeContas();
+                return true;
+            }
             pid_ = pid;
             encontra(Encontrado::Parado);
             protegeContas();

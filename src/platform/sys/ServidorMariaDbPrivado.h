@@ -30,7 +30,9 @@
 //
 // Every object that started or found the server running holds a shared
 // lock on "sessoes.trava" while it uses it; the decisions that depend on the
-// other sessions take "decisao.trava" first, one at a time.  A server that
+// other sessions take "decisao.trava" first, one at a time; a start keeps it
+// until the server it started answers, so that runs started at the same
+// moment start one server.  A server that
 // already answers on the folder's socket is used as it is: another running
 // instance of the program may be using it, or one that ended without
 // stopping it (a crash, a kill) left it behind.  Whoever started it, the
@@ -114,8 +116,9 @@ private:
     bool protegeContas();
     bool falha(const QString& texto, const QString& log);
     // Takes this object's place among the sessions; whether another one is
-    // there.
-    bool entraNasSessoes();
+    // there.  naVez: the caller holds the turn to decide ("decisao.trava");
+    // without it the others are taken to be there.
+    bool entraNasSessoes(bool naVez);
     // The pid of the folder's running server: the one this object started,
     // else the pid file's when that process is a server of this data folder.
     qint64 pidServidor() const;

@@ -3,6 +3,7 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/Cores.h"
 #include "platform/ui/DisplayZelvar.h"
+#include "platform/ui/LigacaoCampo.h"
 #include "platform/ui/RegrasJanelas.h"
 
 #include <QLibraryInfo>
@@ -132,6 +133,7 @@ void RemoveTraducoesQt() {
 AplicacaoZelvar::AplicacaoZelvar(int& argc, char** argv) : QApplication(argc, argv) {
     InstalaDialogoMensagem();
     InstalaRegrasJanelas();
+    InstalaConfirmacaoDigitacao();
     // Without them the file dialog says "Look in" and "Cancel" in a
     // Portuguese program; the program still runs when they are missing.
     if (!InstalaTraducoesQt())

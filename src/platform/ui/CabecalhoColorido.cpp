@@ -1,5 +1,7 @@
 #include "platform/ui/CabecalhoColorido.h"
 
+#include "platform/db/ModeloConsulta.h"
+
 #include <QPainter>
 #include <QStyle>
 
@@ -25,9 +27,21 @@ int CabecalhoColorido::larguraTitulo(int coluna) const {
     return largura + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 6;
 }
 
+int CabecalhoColorido::larguraMinima(int coluna) const {
+    int largura = larguraTitulo(coluna);
+    if (!model()) return largura;
+    const QString amostra = model()->headerData(coluna, orientation(), ModeloConsulta::PapelTextoMaisLargo).toString();
+    if (amostra.isEmpty()) return largura;
+    // The cells' text, in the grid's font, inside the margins the style
+    // leaves on both sides of it, and the grid line.
+    const QWidget* grade = parentWidget() ? parentWidget() : this;
+    const int margem = grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1;
+    return std::max(largura, grade->fontMetrics().horizontalAdvance(amostra) + 2 * margem + 4);
+}
+
 void CabecalhoColorido::cabeTitulos(int primeira, int ultima) {
     for (int c = std::max(0, primeira); c <= ultima && c < count(); ++c)
-        if (const int largura = larguraTitulo(c); largura > sectionSize(c) && !isSectionHidden(c)) resizeSection(c, largura);
+        if (const int largura = larguraMinima(c); largura > sectionSize(c) && !isSectionHidden(c)) resizeSection(c, largura);
 }
 
 void CabecalhoColorido::setModel(QAbstractItemModel* modelo) {

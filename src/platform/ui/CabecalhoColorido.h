@@ -1,8 +1,10 @@
 #pragma once
 // A grid's column titles in chosen colours, centred, with one column that can
 // stand out.  Painted by hand because the grid models do not carry header
-// colours.  A column is never narrower than its title when the titles come
-// or change: a screen that wants it narrower sets the width afterwards.
+// colours.  A column is never narrower than its title, nor than a date, a
+// time or a date-time it shows (the model's ModeloConsulta::PapelTextoMaisLargo),
+// when the titles come or change: a screen that sets the widths itself keeps
+// them at least larguraMinima().
 
 #include <QColor>
 #include <QHeaderView>
@@ -19,6 +21,10 @@ public:
     QColor textoDaColuna(int coluna) const { return coluna == destaque_ ? textoDestaque_ : texto_; }
     // The width a column needs to show its whole title.
     int larguraTitulo(int coluna) const;
+    // The width a column needs to show its whole title and a whole value of
+    // a kind whose text is as wide whatever the value (a date-time is never
+    // cut to "16/12/2026 ...").
+    int larguraMinima(int coluna) const;
 
     void setModel(QAbstractItemModel* modelo) override;
     void reset() override;

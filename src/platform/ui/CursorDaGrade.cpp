@@ -6,13 +6,17 @@
 #include "platform/ui/LigacaoCampo.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QTableView>
 
 #include <exception>
 
-CursorDaGrade::CursorDaGrade(QAbstractItemView* vista) : QObject(vista), vista_(vista) {}
+CursorDaGrade::CursorDaGrade(QAbstractItemView* vista) : QObject(vista), vista_(vista) {
+    vista_->viewport()->installEventFilter(this);
+}
 
 CursorDaGrade::~CursorDaGrade() { desliga(); }
 
@@ -31,7 +35,10 @@ void CursorDaGrade::liga(Consulta* consulta, ModeloConsulta* modelo) {
     if (!consulta || !modelo || !vista_->selectionModel()) return;
     consulta_ = consulta;
     modelo_ = modelo;
-    auto comeca = [this] { ++mudandoLinhas_; };
+    auto comeca = [this] {
+        retrata();
+        ++mudandoLinhas_;
+    };
     auto termina = [this] {
         if (mudandoLinhas_ > 0) --mudandoLinhas_;
     };
@@ -143,4 +150,101 @@ void CursorDaGrade::sincroniza() {
     movendo_ = true;
     vista_->setCurrentIndex(modelo_->index(linha, coluna));
     movendo_ = false;
+}
+
+// ---- the click on the cell the person meant ---------------------------------------------
+
+void CursorDaGrade::retrata() {
+    // Only under a cell's write (its editor, hidden or not, is still in the
+    // view): the rows a click's focus change saves and reads again.
+    if (retrato_.valido || !consulta_ || !modelo_ || vista_->model() != modelo_ || !consulta_->ativo()) return;
+    bool comEditor = false;
+    for (const QObject* o : vista_->viewport()->children()) comEditor = comEditor || qobject_cast<const QWidget*>(o);
+    if (!comEditor) return;
+    const int linhas = modelo_->rowCount(), colunas = modelo_->columnCount();
+    if (linhas <= 0 || colunas <= 0) return;
+    const QRect area = vista_->viewport()->rect();
+    Retrato r;
+    int visivel = -1;
+    for (int c = 0; c < colunas; ++c) {
+        const QRect v = vista_->visualRect(modelo_->index(0, c));
+        const int i = modelo_->campoDaColuna(c);
+        if (v.width() <= 0 || v.right() < area.left() || v.left() > area.right() || i < 0) continue;
+        if (visivel < 0) visivel = c;
+        r.colunas.push_back({v.left(), v.width(), consulta_->definicoes()[size_t(i)].nome});
+    }
+    if (visivel < 0) return;
+    const QModelIndex primeira = vista_->indexAt(QPoint(r.colunas.front().esquerda, 0));
+    const bool editando =
+        consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao;
+    for (int l = primeira.isValid() ? primeira.row() : 0; l < linhas; ++l) {
+        const QModelIndex indice = modelo_->index(l, visivel);
+        const QRect v = vista_->visualRect(indice);
+        if (v.top() > area.bottom()) break;
+        if (v.height() <= 0 || v.bottom() < area.top()) continue;
+        r.linhas.push_back({v.top(), v.height(), indice.data(ModeloConsulta::PapelRecno),
+                            editando && l == consulta_->posicaoAtual()});
+    }
+    r.valido = true;
+    retrato_ = std::move(r);
+    // The gesture's own: gone once its events are over.
+    QMetaObject::invokeMethod(this, [this] { retrato_ = Retrato(); }, Qt::QueuedConnection);
+}
+
+QModelIndex CursorDaGrade::celulaPretendida(const QPoint& ponto) const {
+    if (!retrato_.valido || !consulta_ || !modelo_ || vista_->model() != modelo_ || !consulta_->ativo()) return {};
+    const Retrato::Linha* linha = nullptr;
+    for (const Retrato::Linha& l : retrato_.linhas)
+        if (ponto.y() >= l.topo && ponto.y() < l.topo + l.altura) linha = &l;
+    const Retrato::Coluna* coluna = nullptr;
+    for (const Retrato::Coluna& c : retrato_.colunas)
+        if (ponto.x() >= c.esquerda && ponto.x() < c.esquerda + c.largura) coluna = &c;
+    if (!linha || !coluna) return {};
+    int l = -1;
+    if (linha->recno.isValid() && !linha->recno.isNull()) {
+        const QModelIndexList achadas =
+            modelo_->match(modelo_->index(0, 0), ModeloConsulta::PapelRecno, linha->recno, 1, Qt::MatchExactly);
+        if (!achadas.isEmpty()) l = achadas.first().row();
+    } else if (linha->editada && consulta_->estado() == EstadoConsulta::Navegacao && !consulta_->vazio()) {
+        // A new row: the save left the dataset on the row it stored.
+        l = consulta_->posicaoAtual();
+    }
+    if (l < 0 || l >= modelo_->rowCount()) return {};
+    auto* tabela = qobject_cast<QTableView*>(vista_);
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        const int i = modelo_->campoDaColuna(c);
+        if (i < 0 || (tabela && tabela->isColumnHidden(c))) continue;
+        if (consulta_->definicoes()[size_t(i)].nome.compare(coluna->campo, Qt::CaseInsensitive) == 0)
+            return modelo_->index(l, c);
+    }
+    return {};
+}
+
+bool CursorDaGrade::eventFilter(QObject* alvo, QEvent* evento) {
+    const QEvent::Type tipo = evento->type();
+    if (alvo != vista_->viewport() || (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonDblClick))
+        return false;
+    const auto* e = static_cast<const QMouseEvent*>(evento);
+    if (e->button() != Qt::LeftButton) return false;
+    const QPoint ponto = e->position().toPoint();
+    if (tipo == QEvent::MouseButtonDblClick) {
+        // The second click of a double click whose first was sent to the
+        // cell meant: it edits that cell, not the one now under the pointer.
+        if (!desviada_.isValid() || (ponto - pontoDesviado_).manhattanLength() > QApplication::startDragDistance())
+            return false;
+        const QModelIndex celula = desviada_;
+        desviada_ = QPersistentModelIndex();
+        if (vista_->currentIndex() != celula) vista_->setCurrentIndex(celula);
+        if (vista_->editTriggers() & QAbstractItemView::DoubleClicked) vista_->edit(celula);
+        return true;
+    }
+    desviada_ = QPersistentModelIndex();
+    const QModelIndex pretendida = celulaPretendida(ponto);
+    retrato_ = Retrato();
+    if (!pretendida.isValid() || pretendida == vista_->indexAt(ponto)) return false;
+    // The view's own press would take the cell under the pointer.
+    vista_->setCurrentIndex(pretendida);
+    desviada_ = pretendida;
+    pontoDesviado_ = ponto;
+    return true;
 }

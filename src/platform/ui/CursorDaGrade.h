@@ -14,11 +14,26 @@
 // never opens inside it); a refused post puts the view back on that row.
 // While the model adds, removes or resets rows the view's own moves are not
 // the person's and move nothing.
+//
+// A click follows the record and the field the person clicked, not the place
+// on the screen.  A click that leaves a cell being typed in saves it, and a
+// save of a sorted register reads the rows again in their order before the
+// click itself is handled: the row under the pointer is then another record.
+// The cells as they stood when the rows began to change are remembered, and
+// the click (and a double click on the same spot) goes to the clicked cell's
+// record, found by its recno (a new row: the one the save stored), and to its
+// field's column.
 
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
 
 class Consulta;
 class ModeloConsulta;
@@ -35,7 +50,29 @@ public:
     // Binds to the view's current model and its dataset (nullptr unbinds).
     void liga(Consulta* consulta, ModeloConsulta* modelo);
 
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
+
 private:
+    // The cells shown when the rows began to change under a gesture.
+    struct Retrato {
+        struct Linha {
+            int topo = 0, altura = 0;
+            QVariant recno;        // invalid: a row not yet stored
+            bool editada = false;  // the row being edited or inserted
+        };
+        struct Coluna {
+            int esquerda = 0, largura = 0;
+            QString campo;
+        };
+        bool valido = false;
+        std::vector<Linha> linhas;
+        std::vector<Coluna> colunas;
+    };
+    void retrata();
+    // The cell the click at `ponto` meant, by the cells remembered; invalid
+    // when nothing moved under it or it cannot be found.
+    QModelIndex celulaPretendida(const QPoint& ponto) const;
     void aoMudarLinhaDaVista(const QModelIndex& atual);
     // Moves the dataset to the view's current row.
     void segueVista();
@@ -54,4 +91,8 @@ private:
     int mudandoLinhas_ = 0;    // the model is adding, removing or resetting rows
     bool pendente_ = false;    // a posting move waits for the view's event to end
     bool adiada_ = false;      // a move of the view waits for the cell editor
+    Retrato retrato_;
+    // The last click sent to another cell, for the double click that follows.
+    QPoint pontoDesviado_;
+    QPersistentModelIndex desviada_;
 };

@@ -434,6 +434,7 @@ void GradeDados::voltaARecusada() {
     if (auto* e = qobject_cast<EditDados*>(editor_.data())) {
         e->setText(r.texto);
         e->ligacao().alteradoPeloUsuario();
+        e->ligacao().marcaRecusado();
         e->setFocus();
         e->selectAll();
         return;
@@ -441,6 +442,7 @@ void GradeDados::voltaARecusada() {
     if (auto* c = qobject_cast<ComboDados*>(editor_.data())) {
         c->setCurrentIndex(c->findText(r.texto));
         c->ligacao().alteradoPeloUsuario();
+        c->ligacao().marcaRecusado();
     }
     editor_->setFocus();
 }
@@ -600,6 +602,11 @@ void GradeDados::aoMudarConsulta(int mudanca, int) {
             consulta_ = nullptr;
             observador_ = 0;
             return;
+        case MudancaConsulta::AtualizaRegistro:
+            // The post takes the cell being typed in, or does not happen (a
+            // text already refused and told stops it without a word).
+            if (celulaRecusada() || !confirmaEdicao()) throw AbortoSilencioso();
+            return;
         case MudancaConsulta::CursorMovido:
         case MudancaConsulta::Reiniciada:
         case MudancaConsulta::LinhaInserida:
@@ -680,6 +687,19 @@ QStyleOptionViewItem GradeDados::opcaoDaCelula(int linha, int coluna) const {
     const QModelIndex indice = modelo_->index(linha, coluna);
     if (auto* d = dynamic_cast<DelegadoGrade*>(itemDelegate()); d && indice.isValid()) d->opcao(&o, indice);
     return o;
+}
+
+bool GradeDados::confirmaEdicao() {
+    QWidget* editor = editor_;
+    if (!editor || state() != QAbstractItemView::EditingState) return true;
+    LigacaoCampo* ligacao = LigacaoDoEditor(editor);
+    if (ligacao && !ligacao->pendente()) return true;
+    return terminaEdicao(editor, true, Passo::Fica);
+}
+
+bool GradeDados::celulaRecusada() const {
+    LigacaoCampo* ligacao = editor_ ? LigacaoDoEditor(editor_) : nullptr;
+    return ligacao && ligacao->recusaJaDita();
 }
 
 bool GradeDados::gravaTextoCelula(const QString& texto) {

@@ -143,6 +143,13 @@ public:
     // Writes a text into the current cell as typing it would (set-text path,
     // grey cells refused).  False when refused or there is no cell.
     bool gravaTextoCelula(const QString& texto);
+    // Ends the cell being typed in, as leaving it would: the editor is closed
+    // and what was typed written.  True when there was none or it was
+    // written; a refused text comes back in its cell.  A post of the dataset
+    // calls it first, and a refusal stops the post.
+    bool confirmaEdicao();
+    // Whether the cell being typed in holds a text already refused and told.
+    bool celulaRecusada() const;
 
 signals:
     // A click on a column title (the screen orders the dataset by it).

@@ -4,10 +4,23 @@
 #include "platform/db/ValorRecusado.h"
 #include "platform/sys/Apresentador.h"
 
+#include "platform/ui/GradeDados.h"
+
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QShortcutEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <exception>
@@ -31,14 +44,59 @@ QString SemAtalho(QString texto) {
     return texto.trimmed();
 }
 
+// The text of a label that names no other control, empty otherwise.
+QString TextoDeRotulo(const QLayoutItem* item, const QWidget* controle) {
+    const auto* l = item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+    if (!l || (l->buddy() && l->buddy() != controle)) return QString();
+    return SemAtalho(l->text());
+}
+
+// The layout that holds the widget, at any depth under `layout`.
+QLayout* LayoutQueGuarda(QLayout* layout, const QWidget* widget) {
+    if (!layout) return nullptr;
+    if (layout->indexOf(widget) >= 0) return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* achado = LayoutQueGuarda(layout->itemAt(i)->layout(), widget)) return achado;
+    return nullptr;
+}
+
+// The label laid out beside the control that names it, where the screen did
+// not tie the two: in a grid, the cell at its left or the one above it; in a
+// form, the row's label; in a row or a column of controls, the one before it.
+QString RotuloVizinho(const QWidget* widget) {
+    const QWidget* pai = widget->parentWidget();
+    QLayout* layout = pai ? LayoutQueGuarda(pai->layout(), widget) : nullptr;
+    if (!layout) return QString();
+    if (auto* grade = qobject_cast<QGridLayout*>(layout)) {
+        int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+        grade->getItemPosition(grade->indexOf(widget), &linha, &coluna, &linhas, &colunas);
+        if (const QString t = TextoDeRotulo(coluna > 0 ? grade->itemAtPosition(linha, coluna - 1) : nullptr, widget);
+            !t.isEmpty())
+            return t;
+        return TextoDeRotulo(linha > 0 ? grade->itemAtPosition(linha - 1, coluna) : nullptr, widget);
+    }
+    if (auto* formulario = qobject_cast<QFormLayout*>(layout)) {
+        QWidget* rotulo = formulario->labelForField(const_cast<QWidget*>(widget));
+        const auto* l = qobject_cast<const QLabel*>(rotulo);
+        return l ? SemAtalho(l->text()) : QString();
+    }
+    if (qobject_cast<QBoxLayout*>(layout)) {
+        const int i = layout->indexOf(widget);
+        return i > 0 ? TextoDeRotulo(layout->itemAt(i - 1), widget) : QString();
+    }
+    return QString();
+}
+
 // The caption the person reads for the field: the control's own ("rotulo"),
-// the label that names it (its buddy), the column title of the grid it edits
-// a cell of, the field catalogue's caption, the field's name.
+// the label that names it (its buddy, or the one laid out beside it), the
+// column title of the grid it edits a cell of, the field catalogue's
+// caption, the field's name.
 QString RotuloDoControle(QWidget* widget, const Campo& campo) {
     if (const QString r = widget->property("rotulo").toString().trimmed(); !r.isEmpty()) return r;
     if (QWidget* janela = widget->window())
         for (QLabel* l : janela->findChildren<QLabel*>())
             if (l->buddy() == widget && !SemAtalho(l->text()).isEmpty()) return SemAtalho(l->text());
+    if (const QString t = RotuloVizinho(widget); !t.isEmpty()) return t;
     for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
         if (auto* vista = qobject_cast<QAbstractItemView*>(w)) {
             const QModelIndex i = vista->currentIndex();
@@ -57,12 +115,30 @@ QString RotuloDoControle(QWidget* widget, const Campo& campo) {
     return d.nome;
 }
 
+// Every data-aware control by its widget, to find the one the focus is in.
+QHash<const QWidget*, LigacaoCampo*>& Ligacoes() {
+    static QHash<const QWidget*, LigacaoCampo*> ligacoes;
+    return ligacoes;
+}
+
+// A grid's cell editor is ended by its grid, which closes it before writing.
+bool EditorDeCelula(const QWidget* widget) { return widget->property("campoGrade").isValid(); }
+
 }  // namespace
 
-LigacaoCampo::LigacaoCampo(QWidget* widget, ControleDados* controle) : widget_(widget), controle_(controle) {}
+LigacaoCampo::LigacaoCampo(QWidget* widget, ControleDados* controle) : widget_(widget), controle_(controle) {
+    Ligacoes().insert(widget_, this);
+}
 
 LigacaoCampo::~LigacaoCampo() {
+    Ligacoes().remove(widget_);
     if (consulta_) consulta_->removeObservador(observador_);
+}
+
+LigacaoCampo* LigacaoCampo::doControle(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (LigacaoCampo* l = Ligacoes().value(w)) return l;
+    return nullptr;
 }
 
 void LigacaoCampo::liga(Consulta* consulta, const QString& campo) {
@@ -116,6 +192,10 @@ void LigacaoCampo::aoMudar(MudancaConsulta mudanca) {
         case MudancaConsulta::AntesInserir:
         case MudancaConsulta::AntesRemover:
             return;
+        case MudancaConsulta::AtualizaRegistro:
+            // The post takes what was typed here, or does not happen.
+            if (!EditorDeCelula(widget_) && !confirmaAntesDeGravar()) throw AbortoSilencioso();
+            return;
         case MudancaConsulta::EstadoMudou:
             // The end of an edit (post or cancel) also ends what was typed
             // for it; the start of one leaves the widget as it is.
@@ -127,8 +207,10 @@ void LigacaoCampo::aoMudar(MudancaConsulta mudanca) {
             return;
         case MudancaConsulta::LinhaAlterada:
             // Another field of the same row changed: what the user is typing
-            // here stays.
-            if (pendente_ || iniciando_) {
+            // here stays.  This field given a value by the program (a handler,
+            // a look-up) shows that value: the typing it replaced is not
+            // written over it later.
+            if (iniciando_ || (pendente_ && valorDoCampo() == valorMostrado_)) {
                 atualizaEstado();
                 return;
             }
@@ -144,9 +226,17 @@ void LigacaoCampo::aoMudar(MudancaConsulta mudanca) {
     }
 }
 
+std::optional<QByteArray> LigacaoCampo::valorDoCampo() const {
+    const Campo c = campo();
+    if (!c.valido() || c.isNull()) return std::nullopt;
+    return c.comoBytes();
+}
+
 void LigacaoCampo::mostra() {
     pendente_ = false;
+    recusado_.reset();
     const Campo c = campo();
+    valorMostrado_ = valorDoCampo();
     controle_->mostraCampo(c);
     mostrado_ = controle_->valorControle();
     atualizaEstado();
@@ -173,6 +263,32 @@ bool LigacaoCampo::confirma() {
         return true;
     }
     return grava([this](const Campo& c) { controle_->gravaCampo(c); });
+}
+
+void LigacaoCampo::marcaRecusado() {
+    if (pendente_) recusado_ = controle_->valorControle();
+}
+
+bool LigacaoCampo::recusaJaDita() const {
+    return pendente_ && recusado_ && controle_->valorControle() == *recusado_;
+}
+
+bool LigacaoCampo::confirmaAntesDeGravar() {
+    if (!pendente_ || gravando_) return true;
+    // Typing left in a box that may no longer change its field (made read-only
+    // since) is no value to save.
+    if (!editavel()) {
+        mostra();
+        return true;
+    }
+    if (recusaJaDita()) {
+        // Told already, and still as typed: back to it, without a second message.
+        QWidget* foco = QApplication::focusWidget();
+        if (widget_->isVisible() && !EditorDeCelula(widget_) && !(foco && (foco == widget_ || widget_->isAncestorOf(foco))))
+            widget_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return confirma();
 }
 
 bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
@@ -253,6 +369,9 @@ bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
             pendente_ = true;
         }
     }
+    // A post that comes before the text is changed is stopped by it without
+    // telling it again.
+    if (pendente_) recusado_ = digitado;
     // Still "writing" while the message is open: the focus change it causes
     // must not write the kept text again and refuse it a second time.
     if (!avisado) AvisaRecusa(motivo.isEmpty() ? QStringLiteral("Valor recusado !!!") : motivo);
@@ -262,4 +381,106 @@ bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
     if (pendente_ && !avisado && widget_->isVisible() && !widget_->property("campoGrade").isValid())
         widget_->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+// ---- the roads to a save that leave the focus where it is -------------------------------------
+
+namespace {
+
+// `celulas`: a grid's cell being typed in too (its grid ends it, editor
+// closed before the write); a key typed in a cell is the grid's own.
+bool Confirma(bool celulas) {
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco) return true;
+    for (QWidget* w = foco; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* grade = qobject_cast<GradeDados*>(w))
+            return !celulas || grade->celulaRecusada() || grade->confirmaEdicao();
+    LigacaoCampo* l = LigacaoCampo::doControle(foco);
+    // A text already refused and told lets the command go: a cancel or a
+    // close is never held by it, and a save stops at it by itself.
+    if (!l || !l->pendente() || l->recusaJaDita()) return true;
+    return l->confirmaAntesDeGravar();
+}
+
+}  // namespace
+
+bool ConfirmaDigitacao() { return Confirma(true); }
+
+namespace {
+
+// A key of a screen's command: Alt with a letter or a digit (Alt+S saves),
+// or a function key; not F1 (help) nor F3 and F4 (the look-ups, which read
+// what is typed themselves).
+bool TeclaDeComando(const QKeyEvent* evento) {
+    const int tecla = evento->key();
+    const Qt::KeyboardModifiers mods =
+        evento->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::AltModifier)
+        return (tecla >= Qt::Key_A && tecla <= Qt::Key_Z) || (tecla >= Qt::Key_0 && tecla <= Qt::Key_9);
+    return tecla == Qt::Key_F2 || (tecla >= Qt::Key_F5 && tecla <= Qt::Key_F12);
+}
+
+// Writes what was typed before a command that does not take the focus.  A
+// refused value holds the command back this once (the person is told and the
+// box has the focus); tried again with the text unchanged, it goes on.
+class ConfirmacaoDigitacao : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        switch (evento->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return clique(alvo, static_cast<QMouseEvent*>(evento));
+            case QEvent::Shortcut: {
+                const QKeySequence tecla = static_cast<QShortcutEvent*>(evento)->key();
+                // Leaving and help are no roads to a save.
+                if (tecla == QKeySequence(Qt::Key_Escape) || tecla == QKeySequence(Qt::Key_F1)) return false;
+                return !ConfirmaDigitacao();
+            }
+            case QEvent::KeyPress:
+                // Where the key first arrives, before the box or a screen's
+                // filter on it runs the command.
+                return alvo == QApplication::focusWidget() && TeclaDeComando(static_cast<QKeyEvent*>(evento)) &&
+                       !Confirma(false);
+            case QEvent::Close: {
+                // Closing asks the screen whether to save what is in edit.
+                auto* janela = qobject_cast<QWidget*>(alvo);
+                QWidget* foco = QApplication::focusWidget();
+                if (!janela || !janela->isWindow() || !foco || foco->window() != janela || ConfirmaDigitacao())
+                    return false;
+                evento->ignore();
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    // A button that takes no focus leaves the box as it is: what was typed
+    // goes before the button does anything.  One that takes the focus is
+    // left to the focus change, which writes it.
+    static bool clique(QObject* alvo, const QMouseEvent* evento) {
+        auto* botao = qobject_cast<QAbstractButton*>(alvo);
+        if (!botao || evento->button() != Qt::LeftButton || !botao->isEnabled() ||
+            (botao->focusPolicy() & Qt::ClickFocus))
+            return false;
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco->window() != botao->window()) return false;
+        // The tools of the control being typed in (a rich editor's bold) are
+        // part of the typing.
+        if (LigacaoCampo* l = LigacaoCampo::doControle(foco); l && l->widget()->isAncestorOf(botao)) return false;
+        return !ConfirmaDigitacao();
+    }
+};
+
+}  // namespace
+
+void InstalaConfirmacaoDigitacao() {
+    static QPointer<ConfirmacaoDigitacao> filtro;
+    if (filtro || !qApp) return;
+    filtro = new ConfirmacaoDigitacao(qApp);
+    qApp->installEventFilter(filtro);
 }

@@ -11,7 +11,8 @@
 // setting another field shows at once).  Showing never writes: a row that is
 // only scrolled through stays unedited.  A value the user has typed and not
 // yet committed is kept when another field of the same row changes, and
-// dropped when the row itself changes (scroll, reopen, end of the edit).
+// dropped when the row itself changes (scroll, reopen, end of the edit) or
+// the program gives this field a value.
 //
 // Writing.  A committed value (Enter or leaving a line edit, a click on a
 // check, a choice in a combo) goes through the field's set-text path
@@ -34,15 +35,26 @@
 // calculated field is always read-only.  A value the user typed and then put
 // back as it was writes nothing.
 //
+// Before a post.  A post of the dataset (grava(), a move that posts) first
+// writes what the person typed here and has not yet left, as leaving would
+// (MudancaConsulta::AtualizaRegistro); so do a click on a button that takes
+// no focus, a shortcut, a command key and a window's close
+// (InstalaConfirmacaoDigitacao).
+// A refused value stops the post: told once, the text stays with the focus
+// back on it, and while it stays as it is every post stops at it quietly.
+// A grid's cell editor is left to its grid, which ends the cell first.
+//
 // Lifetimes.  The widget owns its LigacaoCampo.  A dataset destroyed first
 // leaves the widget empty and disabled; a widget destroyed first stops
 // watching the dataset.
 
 #include "platform/db/Consulta.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -85,12 +97,28 @@ public:
     bool editavel() const;
 
     // The widget calls this when the user changes its value.
-    void alteradoPeloUsuario() { pendente_ = true; }
+    void alteradoPeloUsuario() {
+        pendente_ = true;
+        recusado_.reset();
+    }
     bool pendente() const { return pendente_; }
     // Writes a value the user changed and has not committed yet (a screen
     // whose save action does not take the focus calls it first).  False when
     // the value was refused.
     bool confirma();
+    // The same before a post or a command: a text already refused and told,
+    // unchanged since, is refused again without telling it twice (the focus
+    // goes back to it).  False when refused.
+    bool confirmaAntesDeGravar();
+    // Whether the text in the control is the one last refused and told.
+    bool recusaJaDita() const;
+    // The text in the control was refused and told already (a grid's cell
+    // editor opened again with it).
+    void marcaRecusado();
+    // The binding of a widget (or of the data-aware control a widget is part
+    // of, such as a rich editor's text), nullptr when none.
+    static LigacaoCampo* doControle(QWidget* widget);
+    QWidget* widget() const { return widget_; }
     // Shows the stored value again, dropping what was typed.
     void recarrega();
     // Writes through `define` as a commit does: begins the edit when
@@ -102,6 +130,8 @@ public:
 
 private:
     void aoMudar(MudancaConsulta mudanca);
+    // The field's stored bytes (nullopt: null or no field).
+    std::optional<QByteArray> valorDoCampo() const;
     void mostra();
     void atualizaEstado();
 
@@ -111,7 +141,9 @@ private:
     QString nomeCampo_;
     int observador_ = 0;
     QString mostrado_;        // the widget's value as last shown
+    std::optional<QByteArray> valorMostrado_;  // the field's value it showed
     bool pendente_ = false;   // the user changed the value, not written yet
+    std::optional<QString> recusado_;  // the text last refused and told, while it stays as typed
     bool gravando_ = false;   // inside a write (a message may move the focus)
     bool iniciando_ = false;  // inside the edit a write begins
     bool autoEdicao_ = true;
@@ -123,3 +155,19 @@ private:
 // Tells the user why a typed value was refused: the same request Mensagem
 // makes (caption "Atenção", kind "OK", red text), through the presenter.
 void AvisaRecusa(const QString& texto);
+
+// Writes what the person typed into the control with the focus (a box, or a
+// grid's cell) and has not yet left; true when the command that asks may go
+// on: nothing to write, written, or a text already refused and told (a post
+// stops at that text by itself).  False when refused now (and told).
+bool ConfirmaDigitacao();
+
+// Installed once on the application, by the program and the test programs:
+// the roads to a save that do not take the focus from a box being typed in
+// write what was typed first -- a click on a button that takes no focus (a
+// toolbar's, an image button), a shortcut or a command key (Alt with a
+// letter or a digit, F2 and F5 to F12; not Escape, F1, F3 or F4, which
+// leave, help and look up), the close of the window.  A refused value holds
+// the command back once, told; the same again goes on, so that a cancel or
+// a close is never held by a text the field cannot take.
+void InstalaConfirmacaoDigitacao();

@@ -335,6 +335,10 @@ TDesignerRelatorio::TDesignerRelatorio(const QString& base, const QString& arqui
     liga(BtExcluirBanda, &TDesignerRelatorio::ExcluirBandaClick);
     liga(BtAplicarFolha, &TDesignerRelatorio::AplicarFolhaClick);
     connect(BtSair, &QPushButton::clicked, this, &TDesignerRelatorio::reject);
+    // Enter in a field of the panels ends the typing there.  A dialog would
+    // make its first button the default one and press it on Enter: a band
+    // added, a band removed or the sheet redone while a number was typed.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
     AjustaForm(this);
     resize(1360, 740);

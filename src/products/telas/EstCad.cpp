@@ -418,7 +418,7 @@ void TEstoqueCadastro::montaPaginas() {
             {"DbIss", "iss", "ISS %"},
             {"DbBaseFixa", "basecalculoicmsfixa", "Base ICMS fixa"},
             {"DbReducaoBase", "reducaobase", "Redução base %"},
-            {"DbCodTrib", "tributariasimples", "CSOSN"},
+            {"DbCodTrib", "tributariasimples", "CSOSN", "LbCsosn"},
             {"CkCobrarIcmsSN", "cobraricmssn", "Cobrar ICMS Simples Nacional", "", "", 'K'},
             {"DbNatureza", "natureza", "Descrição da Natureza da Operação de saída", "LbDescricaoNaturezaCodigo", "ImNatureza"},
             {"DbCfopEntrada", "naturezaentrada", "Descrição da Natureza da Operação de entrada", "LbDescricaoCfopEntrada",
@@ -1078,6 +1078,14 @@ void TEstoqueCadastro::EntraCaixa(QWidget* caixa) {
         LbSituacaoTributariaClick(nome == u"DbTributoConsumidor");
         return;
     }
+    if (nome == u"DbCodTrib") {
+        // A Simples Nacional company's lines take this code: its list comes
+        // by itself; other companies open it from the label.
+        const Consulta& e = Arquivos->Estoque;
+        if (e.ativo() && !e.vazio() && ConfigAtiva(QStringLiteral("empresasimplesnacional"), e.campo(u"empresa").comoTexto()))
+            LbCsosnClick();
+        return;
+    }
     std::optional<ListaCaixaCadastro> lista = ListaDaCaixaCadastro(nome);
     if (!lista) return;
     Consulta& e = Arquivos->Estoque;
@@ -1126,6 +1134,17 @@ void TEstoqueCadastro::LbSituacaoTributariaClick(bool consumidor) {
                FiltroTributoEmpresa(empresa), nullptr, QString(), true, QStringLiteral("tributo"),
                QStringLiteral("vertributo"));
     focaPorNome(consumidor ? QStringLiteral("DbCodigoTributarioConsumidor") : QStringLiteral("DbClassificacaoFiscal"));
+}
+
+void TEstoqueCadastro::LbCsosnClick() {
+    if (!poeProdutoEmEdicao()) return;
+    Consulta& e = Arquivos->Estoque;
+    const QString empresa = e.campo(u"empresa").comoTexto();
+    PesquisaF3(QStringLiteral("tributo"), QStringLiteral("rede"), QStringLiteral("codigo"), QStringLiteral("descricao"),
+               QStringLiteral("empresa"), QStringLiteral("CSOSN (Simples Nacional) - ") + empresa, 20, 60, 20, 500,
+               e.campo(u"tributariasimples"), QStringLiteral("codigo"), FiltroCsosnEmpresa(empresa), nullptr, QString(), true,
+               QStringLiteral("tributo"), QStringLiteral("vertributo"));
+    focaPorNome(QStringLiteral("CkCobrarIcmsSN"));
 }
 
 void TEstoqueCadastro::RotuloClick(const QString& controle) {

@@ -83,6 +83,10 @@ public:
     void RotuloClick(const QString& controle);
     // The tax situation search of the product's company (consumer's or not).
     void LbSituacaoTributariaClick(bool consumidor);
+    // The Simples Nacional situations (CSOSN) of the product's company, into
+    // `tributariasimples`; entering the box opens it for a Simples Nacional
+    // company.
+    void LbCsosnClick();
     // F3 on the grid's current column.
     void PesquisaGrade(GradeDados* grade);
     // Enter on one of the register's grids.

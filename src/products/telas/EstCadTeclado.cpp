@@ -91,6 +91,7 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
             else if (nome == u"LbFornecedorFiltro") LbFornecedorFiltroClick();
             else if (nome == u"LbSituacaoTributaria") LbSituacaoTributariaClick(false);
             else if (nome == u"LbSituacaoTributariaConsumidor") LbSituacaoTributariaClick(true);
+            else if (nome == u"LbCsosn") LbCsosnClick();
             else if (nome == u"L20" || nome == u"L21" || nome == u"LbInicioAtualizado" || nome == u"LbFimAtualizado" ||
                      nome == u"LbInicioCompraFiltro" || nome == u"LbFimCompraFiltro")
                 CalendarioRotulo(w);
@@ -112,7 +113,7 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
             if (Pagina->widget(i) == w && w != DbgEstoque)
                 paginaMudou(i, razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason);
         if (w && (ListaDaCaixaCadastro(w->objectName()) || w->objectName() == u"DbTributo" ||
-                  w->objectName() == u"DbTributoConsumidor")) {
+                  w->objectName() == u"DbTributoConsumidor" || w->objectName() == u"DbCodTrib")) {
             QPointer<QWidget> caixa(w);
             QMetaObject::invokeMethod(
                 this,

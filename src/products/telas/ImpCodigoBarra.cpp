@@ -2,6 +2,7 @@
 
 #include "platform/db/Consulta.h"
 #include "platform/report/BarrasModelo.h"
+#include "platform/report/Paginas.h"
 #include "platform/sys/MascaraNumerica.h"
 
 #include <QHash>
@@ -91,6 +92,27 @@ QImage FolhaEtiqueta::barra(const QString& codigo, SimbologiaEtiqueta simbologia
     return it.value();
 }
 
+void FolhaEtiqueta::encaixaLinha(BandaRelatorio& etiqueta) {
+    areas_.clear();
+    larguraLinha_ = 0;
+    for (const ComponenteRelatorio& c : etiqueta.componentes) {
+        areas_.push_back(c.area);
+        if (c.visivel) larguraLinha_ = std::max(larguraLinha_, c.area.right());
+    }
+    const auto encaixa = [this, banda = &etiqueta](Relatorio& r) {
+        const double faixa = PaginasPreparadas::px(r.larguraFaixa());
+        const double escala = larguraLinha_ > faixa ? faixa / larguraLinha_ : 1.0;
+        for (size_t i = 0; i < areas_.size() && i < banda->componentes.size(); ++i) {
+            const QRectF& a = areas_[i];
+            banda->componentes[i].area = QRectF(a.left() * escala, a.top(), a.width() * escala, a.height());
+        }
+    };
+    // On the sheet's own paper now, and again on the page it is printed on:
+    // the runner may hand the sheet the printer's paper after it was arranged.
+    encaixa(relatorio);
+    relatorio.antesPreparar = encaixa;
+}
+
 TImpCodigoBarra::TImpCodigoBarra(Consulta* codbarra, const ConfiguracaoEtiqueta& config, const OpcoesFolhaEtiqueta& opcoes)
     : FolhaEtiqueta(codbarra), config_(config), opcoes_(opcoes) {
     relatorio.setMargens(5, 5, 5, 1);
@@ -151,6 +173,7 @@ TImpCodigoBarra::TImpCodigoBarra(Consulta* codbarra, const ConfiguracaoEtiqueta&
     entre.adiciona(linha);
     relatorio.adicionaBanda(BandaRelatorio::Tipo::RodapePagina, QStringLiteral("QrRodape"), 20);
     colocaDados();
+    encaixaLinha(etiqueta);
 }
 
 void TImpCodigoBarra::colocaDados() {
@@ -309,6 +332,7 @@ TImpCodigoBarra3::TImpCodigoBarra3(Consulta* codbarra, const ConfiguracaoEtiquet
     linha.texto = opcoes_.linha ? QString(110, u'-') : QStringLiteral("  ");
     entre.adiciona(linha);
     relatorio.adicionaBanda(BandaRelatorio::Tipo::RodapePagina, QStringLiteral("QrRodape"), config.alturaRodape);
+    encaixaLinha(etiqueta);
 }
 
 void TImpCodigoBarra3::antesEtiqueta(BandaRelatorio& banda) {

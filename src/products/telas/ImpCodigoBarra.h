@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class Consulta;
 
@@ -60,10 +61,18 @@ protected:
     QString texto(const QString& campo) const;
     // A price column as "R$#,##0.00" (Brazilian separators).
     QString preco(const QString& campo) const;
+    // Takes the row of labels as the label band now holds it (its visible
+    // objects) and narrows it in proportion, now and at every preparation,
+    // when it is wider than the page's band: no label of a row runs off the
+    // page (three labels of the default width and gap are wider than A4).
+    void encaixaLinha(BandaRelatorio& etiqueta);
     Consulta* codbarra_;
 
 private:
     QStringList semBarras_;
+    // The label band's objects as arranged, and the row's width then.
+    std::vector<QRectF> areas_;
+    double larguraLinha_ = 0;
     // A product's labels share one picture.
     QHash<QString, QImage> desenhos_;
 };

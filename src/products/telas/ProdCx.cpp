@@ -326,7 +326,7 @@ void TListaProdutosCaixa::showEvent(QShowEvent* evento) {
     const int porcento[] = {11, 9, 5, 35, 5, 9};
     // The share of the width, but never narrower than the column's title.
     for (int i = 0; i < colunas.size() && i < 11; ++i)
-        DbgProduto->setColumnWidth(i, std::max(largura * (i < 6 ? porcento[i] : 9) / 100, DbgProduto->cabecalho()->larguraTitulo(i)));
+        DbgProduto->setColumnWidth(i, std::max(largura * (i < 6 ? porcento[i] : 9) / 100, DbgProduto->cabecalho()->larguraMinima(i)));
     CorTituloGrade(DbgProduto, 0x800000, 0xFFFFFF, indiceTitulo_);
     DescricaoProduto->setFocus();
 }

@@ -397,13 +397,16 @@ void TTabelaEmpresa::antesGravar(Consulta& c) {
     });
     // A new company has no old name: it takes the rows with no company.
     const QString antigo = c.estado() == EstadoConsulta::Insercao ? QString() : NomeAnterior;
-    QString falha;
-    const QString recno = GravaEmpresa(c, antigo, FormProceda->ZelvarRede, &falha);
+    QString falha, aviso;
+    const QString recno = GravaEmpresa(c, antigo, FormProceda->ZelvarRede, &falha, &aviso);
     if (recno.isEmpty()) {
         Mensagem(UsuarioLogado + S(", não foi possível gravar, nenhuma alteração foi feita: ") + falha + S(" !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, DbgEmpresa);
         AbortaSilenciosamente();
     }
+    // The rename is saved; what of this workstation's settings kept the old name is told.
+    if (!aviso.isEmpty())
+        Mensagem(UsuarioLogado + aviso + S(" !!!"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, DbgEmpresa);
     NomeAnterior.clear();
     c.suspendeEventos();
     c.cancela();

@@ -611,7 +611,7 @@ void TTabelasAdmin::aplicaLayout() {
         const AjusteColuna* a = i < 0 ? nullptr : lay.coluna(consulta_->definicoes()[i].nome);
         const int chars = a ? a->largura : 10;
         // The catalogue's width in characters, but never narrower than the title.
-        Grid1->setColumnWidth(col, std::max(std::max(chars, 3) * caractere + 10, cabecalho_->larguraTitulo(col)));
+        Grid1->setColumnWidth(col, std::max(std::max(chars, 3) * caractere + 10, cabecalho_->larguraMinima(col)));
     }
 }
 
@@ -709,6 +709,7 @@ bool TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
     if (!colunaImagem_.isEmpty()) ImFoto->liga(query, colunaImagem_);
     if (tabletPedido_) MostraPaginaTablet();
     if (!tabela.isEmpty()) tabela_->MontaTabela(tabela);
+    else tabela_->MontaConjunto(*query);
     aplicaLayout();
     cabecalho_->defineDestaque(ColunaDestaque, QColor(0, 128, 0), Qt::white);
 

@@ -133,6 +133,9 @@ bool TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
         BtDesbloqueio->show();
     }
     if (nome == u"EditarSysInt") mostraBotao(QStringLiteral("BtValidar"), true);
+    // The balance's fourteen columns stand side by side, with their whole
+    // titles, in the window the list opens in (90 % of the screen).
+    if (nome == u"EditarSaldo") Fonte(Grid1, 8);
     if (nome == u"EditarCorreio")
         for (const auto& [componente, marcado] : {std::pair{"CkConfirmado", false}, std::pair{"CkPendenteConfirmacao", true}})
             if (auto* k = qobject_cast<QCheckBox*>(campoFiltro(QString::fromLatin1(componente)))) k->setChecked(marcado);

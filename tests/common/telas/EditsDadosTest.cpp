@@ -6,9 +6,15 @@
 #include "common/PesquisaF3.h"
 #include "common/telas/EditsDados.h"
 #include "core/Datas.h"
+#include "platform/sys/Apresentador.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QLocale>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,6 +47,9 @@ void ConfereCasos(Edit& edit, Consulta& q, const QString& campo, const CasoTexto
                 << roteiro.textos()[0].toStdString();
             EXPECT_EQ(edit.text(), QString::fromUtf8(c.digitado));
             EXPECT_EQ(q.campo(campo).comoTextoSql(), antesSql);
+            // Put back as stored: a refused text left in the box stops the
+            // saves of the cases after it.
+            edit.ligacao().recarrega();
             continue;
         }
         EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join('\n').toStdString();
@@ -123,6 +132,14 @@ TEST_F(EditsDados, RefusedNumberKeepsTheRestOfTheRow) {
     EXPECT_EQ(roteiro.textos()[0], QStringLiteral("O campo \"preco\" não aceita \"12.5\": digite como 1.234,56 !!!"));
     EXPECT_EQ(preco.text(), QStringLiteral("12.5"));
     EXPECT_EQ(q->estado(), EstadoConsulta::Edicao);
+    // The refused text still in its box stops the save, without a second
+    // message; the rest of the row stays in edit.
+    EXPECT_THROW(static_cast<void>(q->grava()), AbortoSilencioso);
+    EXPECT_EQ(roteiro.textos().size(), 1);
+    EXPECT_EQ(q->estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz"));
+    // The box put back as stored, the row saves with what was accepted.
+    preco.ligacao().recarrega();
     ASSERT_TRUE(q->grava());
     EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz fino"));
     EXPECT_EQ(noBanco("preco", 1), QStringLiteral("1234.5000"));
@@ -343,6 +360,164 @@ TEST_F(EditsDados, GoingThroughAFormOfEveryEditWritesNothing) {
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         EXPECT_TRUE(janela.grab().save(captura));
     }
+}
+
+// A register's window cut down to a save: its box, a "Gravar" that takes no
+// focus (as a toolbar's or an image button), the same save on Alt+S, and a
+// close that saves what is in edit.  Like the registers, each saves only a
+// row that is in edit.
+class JanelaGravar : public QWidget {
+public:
+    explicit JanelaGravar(Consulta& q) : q_(q) {
+        layout_ = new QVBoxLayout(this);
+        gravar = new QPushButton(QStringLiteral("Gravar"), this);
+        gravar->setFocusPolicy(Qt::NoFocus);
+        layout_->addWidget(gravar);
+        QObject::connect(gravar, &QPushButton::clicked, this, [this] { salva(); });
+        QObject::connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this), &QShortcut::activated, this,
+                         [this] { salva(); });
+    }
+    void poe(const QString& rotulo, QWidget* controle) {
+        auto* l = new QLabel(rotulo, this);
+        layout_->insertWidget(0, l);
+        layout_->insertWidget(1, controle);
+    }
+    void salva() {
+        ExecutaSemAborto([this] {
+            if (q_.estado() != EstadoConsulta::Navegacao) static_cast<void>(q_.grava());
+        });
+    }
+    QPushButton* gravar;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override {
+        salva();
+        QWidget::closeEvent(evento);
+    }
+
+private:
+    Consulta& q_;
+    QVBoxLayout* layout_;
+};
+
+enum class Caminho { Botao, Atalho, Fechando };
+
+void Salva(JanelaGravar& janela, QWidget* controle, Caminho caminho) {
+    switch (caminho) {
+        case Caminho::Botao: QTest::mouseClick(janela.gravar, Qt::LeftButton); break;
+        case Caminho::Atalho: QTest::keyClick(controle, Qt::Key_S, Qt::AltModifier); break;
+        case Caminho::Fechando: janela.close(); break;
+    }
+    QApplication::processEvents();
+}
+
+// What a person types, and then saves at once without leaving the box: a
+// save that takes no focus (a toolbar's button, its shortcut, closing the
+// window) writes what was typed before the row, whether the row was already
+// in edit (the register's "Alterar") or only browsed, for every kind of box.
+TEST_F(EditsDados, ATypedValueIsStoredByASaveThatLeavesTheFocusInTheBox) {
+    banco->executa(
+        "create table grupo (codigo varchar(10), descricao varchar(30));"
+        "insert into grupo values ('A', 'Alimentos'), ('B', 'Bebidas')");
+    const auto digitaLinha = [](QWidget* w, const char* texto) {
+        auto* e = static_cast<QLineEdit*>(w);
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(texto));
+    };
+    const struct {
+        const char* tipo;
+        const char* campo;
+        std::function<QWidget*()> cria;
+        std::function<void(QWidget*)> digita;
+        const char* gravado;
+    } casos[] = {
+        {"texto", "nome", [] { return new EditDados; }, [&](QWidget* w) { digitaLinha(w, "PRATELEIRA1"); }, "PRATELEIRA1"},
+        {"valor", "preco", [] { return new EditValorDados(FormatoValor::Monetario); },
+         [&](QWidget* w) { digitaLinha(w, "12,34"); }, "12.3400"},
+        {"data", "validade", [] { return new EditDataDados; }, [&](QWidget* w) { digitaLinha(w, "01/02/2025"); },
+         "2025-02-01"},
+        {"lista de uma tabela", "tipo",
+         [this] {
+             auto* c = new ComboPesquisaDados;
+             EXPECT_TRUE(c->carregaLista(conexao.get(), "grupo", "codigo", "descricao"));
+             return c;
+         },
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Down); }, "B"},
+        {"memo", "obs", [] { return new MemoDados; },
+         [](QWidget* w) {
+             static_cast<MemoDados*>(w)->selectAll();
+             QTest::keyClicks(w, QStringLiteral("nova obs 2"));
+         },
+         "nova obs 2"},
+        {"marcação", "ativo", [] { return new MarcacaoDados(QStringLiteral("Ativo")); },
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Space); }, "N"},
+    };
+    const struct {
+        Caminho caminho;
+        const char* nome;
+    } caminhos[] = {{Caminho::Botao, "botão sem foco"}, {Caminho::Atalho, "Alt+S"}, {Caminho::Fechando, "fechando"}};
+    for (const auto& c : casos)
+        for (const auto& k : caminhos)
+            for (const bool emEdicao : {true, false}) {
+                SCOPED_TRACE(std::string(c.tipo) + " / " + k.nome + (emEdicao ? " / em edição" : " / navegando"));
+                banco->executa(
+                    "update produto set nome='Arroz', ativo='S', tipo='A', preco=1234.5, validade='2024-12-25', "
+                    "obs='linha 1' where recno=1");
+                ASSERT_TRUE(q->abre());
+                roteiro.limpa();
+                JanelaGravar janela(*q);
+                QWidget* controle = c.cria();
+                janela.poe(QString::fromUtf8(c.campo), controle);
+                if (auto* e = qobject_cast<EditDados*>(controle)) e->liga(q.get(), c.campo);
+                else if (auto* m = qobject_cast<MemoDados*>(controle)) m->liga(q.get(), c.campo);
+                else if (auto* b = qobject_cast<ComboDados*>(controle)) b->liga(q.get(), c.campo);
+                else if (auto* x = qobject_cast<MarcacaoDados*>(controle)) x->liga(q.get(), c.campo);
+                janela.show();
+                QApplication::setActiveWindow(&janela);
+                if (emEdicao) q->edita();
+                controle->setFocus();
+                QApplication::processEvents();
+                c.digita(controle);
+                Salva(janela, controle, k.caminho);
+                EXPECT_EQ(noBanco(c.campo, 1), QString::fromUtf8(c.gravado));
+                EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+                EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join('|').toStdString();
+            }
+}
+
+// A typed value its field refuses stops the save, by button or shortcut: the
+// message is told once and names the box, the row keeps the rest of its edit
+// unsaved, the text stays in the box to be corrected, and once corrected the
+// same button saves it all.
+TEST_F(EditsDados, ARefusedTypedValueStopsTheSaveAndIsToldOnce) {
+    JanelaGravar janela(*q);
+    auto* preco = new EditValorDados(FormatoValor::Monetario);
+    janela.poe(QStringLiteral("Preço"), preco);
+    preco->liga(q.get(), "preco");
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    q->edita();
+    q->campo(u"nome").define(QStringLiteral("Aveia"));
+    preco->setFocus();
+    preco->selectAll();
+    QTest::keyClicks(preco, QStringLiteral("abc"));
+    Salva(janela, preco, Caminho::Botao);
+    ASSERT_EQ(roteiro.textos().size(), 1);
+    EXPECT_TRUE(roteiro.textos()[0].startsWith(QStringLiteral("O campo \"Preço\" não aceita \"abc\""))) << roteiro.textos()[0].toStdString();
+    Salva(janela, preco, Caminho::Atalho);
+    Salva(janela, preco, Caminho::Botao);
+    EXPECT_EQ(roteiro.textos().size(), 1) << "the same text is not told again";
+    EXPECT_EQ(q->estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(preco->text(), QStringLiteral("abc"));
+    EXPECT_EQ(QApplication::focusWidget(), preco);
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz"));
+    EXPECT_EQ(noBanco("preco", 1), QStringLiteral("1234.5000"));
+    preco->selectAll();
+    QTest::keyClicks(preco, QStringLiteral("12,34"));
+    Salva(janela, preco, Caminho::Botao);
+    EXPECT_EQ(roteiro.textos().size(), 1);
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Aveia"));
+    EXPECT_EQ(noBanco("preco", 1), QStringLiteral("12.3400"));
 }
 
 }  // namespace

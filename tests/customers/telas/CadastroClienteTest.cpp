@@ -57,6 +57,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QTextBrowser>
 #include <QUrl>
@@ -475,6 +476,37 @@ TEST_F(TelaCliente, FilterCaptionsTickCompaniesAndOpenTheCalendar) {
     acao([&] { t->SigaFiltroClick(true); });
     ASSERT_EQ(t->Cliente.totalRegistros(), 1);
     EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("JOSE"));
+}
+
+// "Contribuinte que paga ICMS" is a box of the commercial conditions over
+// the customer's column: ticked for a taxpayer ("T"); a click, after the
+// edit's question, unticks it and the save stores "F", which the notes read
+// (docs/screenshots/cadastro-cliente-contribuinte.png).
+TEST_F(TelaCliente, TheTaxpayerBoxStoresWhetherTheCustomerPaysIcms) {
+    banco().executa(QStringLiteral("update cliente set contribuinte='T' where fantasia='JOSE'"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    auto* caixa = t->findChild<QCheckBox*>(QStringLiteral("DbContribuinte"));
+    ASSERT_NE(caixa, nullptr);
+    EXPECT_EQ(caixa->text(), QStringLiteral("Contribuinte que paga ICMS"));
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    EXPECT_TRUE(caixa->isChecked());
+    t->Pagina->setCurrentWidget(t->Abas.value(QStringLiteral("Condições Comerciais")));
+    t->resize(1366, 768);
+    t->show();
+    apresentador_.responde(QStringLiteral("SIM"));  // the edit's question
+    clique(caixa);
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    caixa->click();
+    EXPECT_FALSE(caixa->isChecked());
+    SalvaCaptura(t, QStringLiteral("cadastro-cliente-contribuinte"));
+    t->TabelaAtiva = &t->Cliente;
+    acao([&] { t->GravarClick(); });
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(um(QStringLiteral("select contribuinte from cliente where fantasia='JOSE'")), QStringLiteral("F"));
+    // another customer's row shows its own standing
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("MARIA")));
+    EXPECT_FALSE(caixa->isChecked());
 }
 
 TEST_F(TelaCliente, PriceLevelAndExtraSellersArePickedFromLists) {

@@ -156,6 +156,31 @@ TEST_F(TelaBaixa, AcceptedReceiptPrintsTwiceAndEmptiesTheMarks) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from recpagtp")), QStringLiteral("0"));
 }
 
+// The receipt's line refused by the scratch table: the settlement stands and
+// the person is told, once its unit is over and before the receipt is
+// offered, that the receipt comes without that line.
+TEST_F(TelaBaixa, AReceiptLineThatCannotBeWrittenIsToldBeforeTheReceiptIsOffered) {
+    const QString recno = recebivel("VN-104", 100, hoje());
+    banco().executa(QStringLiteral("alter table recpagtp add constraint sem_linhas check (documento is null)"));
+    TVidaCliente* t = abre();
+    t->show();
+    t->ImBaixa->click();
+    ASSERT_TRUE(t->PnBaixa->isVisible());
+    t->EdForma->setText(QStringLiteral("DINHEIRO"));
+    t->BtSigaBaixa->click();
+    EXPECT_EQ(um(QStringLiteral("select tipo from recpag where recno=") + recno), QStringLiteral("4"));
+    const QStringList textos = apresentador_.textos();
+    const auto indice = [&](const QString& trecho) {
+        for (int i = 0; i < textos.size(); ++i)
+            if (textos[i].contains(trecho)) return i;
+        return -1;
+    };
+    const int aviso = indice(QStringLiteral(", a baixa foi gravada, mas a linha do recibo do documento [VN-104] não"));
+    const int pergunta = indice(QStringLiteral(", Deseja imprimir recibo de pagamento ? "));
+    EXPECT_GE(aviso, 0) << textos.join(u'\n').toStdString();
+    EXPECT_LT(aviso, pergunta) << textos.join(u'\n').toStdString();
+}
+
 TEST_F(TelaBaixa, WithoutTheCustomerPaymentAccountThePanelDoesNotOpen) {
     recebivel("VN-103", 100, hoje());
     ConfigGlobal.VendaContaCliente.clear();

@@ -255,6 +255,70 @@ TEST_F(TelaVida, SecondEnterHandsTheCustomerOverAndCloses) {
     EXPECT_FALSE(t->isVisible());
 }
 
+// What a person tries on the desk to take a customer: a double click on the
+// row (or Enter on the name) shows the account, and then a double click, the
+// Siga button or Enter where the person already is hands it over; the desk
+// says how in a line of its own.
+TEST_F(TelaVida, TheCustomerIsTakenByTheGesturesAPersonTriesAfterItsAccount) {
+    recebivel(QStringLiteral("JOSE"), "2", hoje().addDays(10), 100);
+    enum class Gesto { Duplo, Siga, EnterNoNome };
+    const struct {
+        const char* nome;
+        Gesto primeiro, segundo;
+    } casos[] = {
+        {"duplo clique e duplo clique", Gesto::Duplo, Gesto::Duplo},
+        {"duplo clique e Siga", Gesto::Duplo, Gesto::Siga},
+        {"Enter no nome e Enter no nome", Gesto::EnterNoNome, Gesto::EnterNoNome},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FormProceda->VidaCliente.clear();
+        delete tela.data();
+        TVidaCliente* t = abre(QString());
+        t->show();
+        QApplication::setActiveWindow(t);
+        const auto* como = t->findChild<QLabel*>(QStringLiteral("LbComoEscolher"));
+        ASSERT_NE(como, nullptr);
+        EXPECT_TRUE(como->isVisibleTo(t));
+        for (const char* trecho : {"Enter", "duplo clique", "Siga", "Saída"})
+            EXPECT_TRUE(como->text().contains(QString::fromUtf8(trecho))) << trecho;
+        const QStringList nomes = fantasias();
+        const int linha = int(nomes.indexOf(QStringLiteral("JOSE")));
+        ASSERT_GE(linha, 0);
+        const auto faz = [&](Gesto g) {
+            if (g == Gesto::Siga) {
+                t->ImSiga->click();
+            } else if (g == Gesto::EnterNoNome) {
+                t->NomePesquisaCliente->setFocus();
+                enter(t->NomePesquisaCliente);
+            } else {
+                QWidget* v = t->DbgCliente->viewport();
+                const QPoint p = t->DbgCliente->visualRect(t->DbgCliente->model()->index(linha, 0)).center();
+                for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                          QEvent::MouseButtonRelease}) {
+                    QMouseEvent e(tipo, QPointF(p), v->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                                  tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(v, &e);
+                }
+            }
+            QCoreApplication::processEvents();
+        };
+        if (c.primeiro == Gesto::EnterNoNome) {
+            // Enter on the empty name takes the grid's current row.
+            t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE"));
+            t->NomePesquisaCliente->clear();
+        }
+        faz(c.primeiro);
+        ASSERT_TRUE(tela);
+        EXPECT_TRUE(t->DbgDebitos->isVisibleTo(t->PgDebitos));
+        EXPECT_EQ(t->NomePesquisaCliente->text(), QStringLiteral("JOSE"));
+        EXPECT_TRUE(FormProceda->VidaCliente.isEmpty());
+        faz(c.segundo);
+        EXPECT_EQ(FormProceda->VidaCliente, QStringLiteral("JOSE"));
+        EXPECT_TRUE(!tela || !t->isVisible());
+    }
+}
+
 TEST_F(TelaVida, ApostropheNameOverdueIsStoppedNeverReleasedSilently) {
     ConfigGlobal.DiasAtrasoBloqueio = 5;
     FormProceda->CampoSenhaLiberacao = QStringLiteral("SUPERVISOR");

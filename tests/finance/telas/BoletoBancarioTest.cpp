@@ -10,6 +10,7 @@
 #include "support/SqlTeste.h"
 #include "finance/TabelasBoleto.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -107,6 +108,34 @@ TEST_F(TelaBoletoTeste, PreviewKeepsTheScreenAndSigaWaitsForTheMemo) {
     t->SigaBoletoClick();
     EXPECT_EQ(trabalhos_.size(), 1u);
     EXPECT_TRUE(t->isVisible());
+}
+
+// Back on the screen after a preview (its window over this one, then gone),
+// the person finds the instruction memo in hand and Siga usable again, on the
+// first page whichever page was left showing: a second run needs no reopening.
+TEST_F(TelaBoletoTeste, SigaIsUsableAgainEachTimeTheScreenIsActivated) {
+    linha(QStringLiteral("VN-1"), QStringLiteral("BB"), QStringLiteral("2024-04-10"), QStringLiteral("41"));
+    TBoletoBancario* t = abre();
+    ASSERT_TRUE(t->FormShow());
+    t->show();
+    QApplication::setActiveWindow(t);
+    t->CkBoletoLazer->setChecked(true);
+    for (int vez = 1; vez <= 2; ++vez) {
+        ASSERT_TRUE(t->SigaBoleto->isEnabled()) << vez;
+        t->SigaBoleto->click();
+        ASSERT_EQ(trabalhos_.size(), size_t(vez));
+        EXPECT_FALSE(t->SigaBoleto->isEnabled());
+        t->Pg->setCurrentWidget(t->PgBoletoRelacao);
+        {
+            QWidget previa;
+            previa.show();
+            QApplication::setActiveWindow(&previa);
+        }
+        QApplication::setActiveWindow(t);
+        EXPECT_TRUE(t->SigaBoleto->isEnabled()) << vez;
+        EXPECT_EQ(t->Pg->currentWidget(), t->PgBoletoEmitir) << vez;
+        EXPECT_EQ(QApplication::focusWidget(), t->DbObservacaoBanco) << vez;
+    }
 }
 
 TEST_F(TelaBoletoTeste, BatchWritesTheRemittanceOnceADayAndCloses) {

@@ -10,11 +10,15 @@
 #include "fiscal/RegistroNfce.h"
 #include "fiscal/telas/NFCe.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/db/Consulta.h"
 #include "platform/ui/ImageGen.h"
+#include "registry/EmpresasGrupo.h"
+#include "support/ConferenciaNotaTeste.h"
 #include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
@@ -48,7 +52,7 @@ protected:
         RegistraTelasFiscal();
         // The screen reads its settings again before a note: the regime too.
         ArquivoIni ini(ArquivoConfiguracaoFiscal());
-        ini.escreve(QStringLiteral("LOJA"), QStringLiteral("crt"), nfce ? QStringLiteral("1") : QStringLiteral("3"));
+        ini.escreve(empresa_, QStringLiteral("crt"), nfce ? QStringLiteral("1") : QStringLiteral("3"));
         if (!ini.grava()) return nullptr;
         auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(
             CriaFormulario(nfce ? QStringLiteral("TNotaFiscalEletronicaConsumidor") : QStringLiteral("TNotaFiscalEletronica")));
@@ -57,6 +61,7 @@ protected:
             sql(QStringLiteral("update vendadet set sittrib='0102', icms=0, natureza=null"));
             tela_ = nfce_teste::TelaPadrao(tela_.numeroDocumento, tela_.arquivo, tela_.recno);
         }
+        tela_.empresa = empresa_;
         RegistroNotaFiscal& r = tela->nota().r;
         nfce_teste::PreencheNota(tela->nota(), tela_);
         r.edtEmitFantasia = tela_.emitFantasia;
@@ -94,6 +99,8 @@ protected:
         e->setText(texto);
         Q_EMIT e->textEdited(texto);
     }
+    // The company of the sale the screens are opened on.
+    QString empresa_ = QStringLiteral("LOJA");
     QByteArray ultimaEnviada() const {
         QByteArray x;
         for (const auto& r : sefaz_->requisicoes())
@@ -393,6 +400,131 @@ TEST_F(EmissaoPelaTela, LogoQueSumiuAvisadoEEmBrancoNaNfe) {
                   nfce ? logo : QString());
         EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("edtLogoMarca"))->text(), nfce ? logo : QString());
         EXPECT_EQ(detalhesLog().filter(QStringLiteral("não foi encontrado o arquivo de logo difinido")).size(), nfce ? 0 : 1);
+        delete tela;
+    }
+}
+
+namespace {
+
+QString TextoDe(QWidget* tela, const char* nome) {
+    auto* e = tela->findChild<QLineEdit*>(QString::fromLatin1(nome));
+    return e ? e->text() : QStringLiteral("<sem %1>").arg(QString::fromLatin1(nome));
+}
+
+}  // namespace
+
+// Opened again as a sale opens them (the movement loaded, then the screen
+// shown) after the company was renamed in the register, the NF-e and NFC-e
+// screens issue with what was saved for it, nobody saving their settings
+// again; the settings page shows the reason and start of the last
+// contingency as the file keeps them, and saving the page keeps them
+// (docs/screenshots/laptop-1366-nfe-reaberta.png).
+TEST_F(EmissaoPelaTela, ReabertasDepoisDeRenomearAEmpresaEmitemSemConfigurar) {
+    const QString motivo = QStringLiteral("Queda do provedor de internet na loja");
+    const QDateTime inicio(QDate::currentDate().addDays(-2), QTime(9, 30));
+    const QString inicioTexto = inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    for (const TelaFiscal t : {TelaFiscal::Nfe, TelaFiscal::Nfce}) {
+        ConfiguracaoFiscal c = LerConfiguracao(t, QStringLiteral("LOJA"));
+        c.contingenciaMotivo = motivo;
+        c.contingenciaDataHora = inicio;
+        ASSERT_TRUE(GravarConfiguracao(t, QStringLiteral("LOJA"), c));
+    }
+    // The workstation works for the company, which the register renames.
+    sql(QStringLiteral("create table configgrl (recno int not null auto_increment primary key, EmpresaLocal varchar(15))"));
+    sql(QStringLiteral("insert into configgrl (EmpresaLocal) values ('LOJA')"));
+    {
+        Consulta e(&rede());
+        e.setSql(QStringLiteral("select * from empresa where descricao='LOJA'"));
+        e.setTabela(QStringLiteral("empresa"));
+        ASSERT_TRUE(e.abre());
+        e.edita();
+        e.define(u"descricao", QStringLiteral("LOJA NOVA"));
+        QString falha;
+        ASSERT_FALSE(GravaEmpresa(e, QStringLiteral("LOJA"), rede(), &falha).isEmpty()) << falha.toStdString();
+        e.cancela();
+    }
+    empresa_ = QStringLiteral("LOJA NOVA");
+    for (const bool nfce : {false, true}) {
+        SCOPED_TRACE(nfce ? "NFC-e" : "NF-e");
+        if (nfce) {
+            novaVenda(QStringLiteral("VN-00000002/26"));
+            for (const char* t : {"venda", "vendadet"})
+                sql(QStringLiteral("update %1 set empresa='LOJA NOVA' where numero='VN-00000002/26'").arg(QString::fromLatin1(t)));
+        }
+        respostas_.pedidos.clear();
+        auto* tela = abre(nfce);
+        ASSERT_NE(tela, nullptr);
+        EXPECT_EQ(tela->empresaConfiguracao(), QStringLiteral("LOJA NOVA"));
+        EXPECT_EQ(TextoDe(tela, "EdtMotivoContingencia"), motivo);
+        EXPECT_EQ(TextoDe(tela, "EdtDataHoraContingencia"), inicioTexto);
+        if (!nfce) {
+            tela->AbreConfiguracao();
+            tela->findChild<QTabWidget*>(QStringLiteral("PgConfiguracao"))->setCurrentIndex(1);
+            if (auto* motivoPagina = tela->findChild<QWidget*>(QStringLiteral("EdtMotivoContingencia"))) EmVista(motivoPagina);
+            SalvaCaptura(CapturaDaTela(), QStringLiteral("laptop-1366-nfe-reaberta"));
+            tela->BtnSaidaClick();
+        }
+        tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+        EXPECT_EQ(nfce ? danfe(QStringLiteral("autorizacao")) : danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
+            << mensagens().toStdString();
+        EXPECT_FALSE(respostas_.algumContem(QStringLiteral("selecionar o certificado"))) << mensagens().toStdString();
+        EXPECT_FALSE(respostas_.algumContem(QStringLiteral("preencher o motivo"))) << mensagens().toStdString();
+        EXPECT_EQ(XmllintNfe((nfce ? danfe(QStringLiteral("xmlx")) : danfeNfe(QStringLiteral("xmlx"))).toUtf8()), QString());
+        // Saved from the page as it shows them, the reason and start stay.
+        tela->AbreConfiguracao();
+        tela->findChild<QPushButton*>(QStringLiteral("btnSalvarConfig1"))->click();
+        const ConfiguracaoFiscal salva = LerConfiguracao(nfce ? TelaFiscal::Nfce : TelaFiscal::Nfe, QStringLiteral("LOJA NOVA"));
+        EXPECT_EQ(salva.contingenciaMotivo, motivo) << mensagens().toStdString();
+        EXPECT_EQ(salva.contingenciaDataHora, inicio);
+        delete tela;
+    }
+    confereRequisicoes();
+}
+
+// A screen opened on a sale of another company of the group than the
+// workstation's issues with that company's settings, the ones its page shows
+// and saves: the NF-e in the FS-DA contingency and the NFC-e offline, with
+// the reason and start kept for them, never refused for a reason missing
+// from the workstation company's settings.
+TEST_F(EmissaoPelaTela, ReabertaNaVendaDeOutraEmpresaEmiteComAConfiguracaoDela) {
+    proceda().EmpresaPadrao = QStringLiteral("MATRIZ");
+    const QString motivo = QStringLiteral("Sem acesso ao servico da secretaria");
+    const QDateTime inicio = QDateTime::currentDateTime().addSecs(-3600);
+    const struct {
+        bool nfce;
+        int forma;
+        const char* status;
+    } casos[] = {{false, 4, "FSDA"}, {true, 8, "NFCEOFFLINE"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.status);
+        if (c.nfce) novaVenda(QStringLiteral("VN-00000002/26"));
+        const TelaFiscal t = c.nfce ? TelaFiscal::Nfce : TelaFiscal::Nfe;
+        ConfiguracaoFiscal cfg = LerConfiguracao(t, QStringLiteral("LOJA"));
+        cfg.formaEmissao = c.forma;
+        cfg.contingenciaMotivo = motivo;
+        cfg.contingenciaDataHora = QDateTime(inicio.date(), QTime(inicio.time().hour(), inicio.time().minute()));
+        ASSERT_TRUE(GravarConfiguracao(t, QStringLiteral("LOJA"), cfg));
+        respostas_.roteiro.clear();
+        respostas_.pedidos.clear();
+        responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+        responde(QStringLiteral("deseja sair da contingência?"), QStringLiteral("NAO"));
+        auto* tela = abre(c.nfce);
+        ASSERT_NE(tela, nullptr);
+        EXPECT_EQ(tela->findChild<QComboBox*>(QStringLiteral("cbFormaEmissao"))->currentText(), NomeFormaEmissao(c.forma));
+        EXPECT_EQ(TextoDe(tela, "EdtMotivoContingencia"), motivo);
+        EXPECT_EQ(TextoDe(tela, "EdtDataHoraContingencia"),
+                  cfg.contingenciaDataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+        EXPECT_FALSE(respostas_.algumContem(QStringLiteral("preencher o motivo"))) << mensagens().toStdString();
+        ASSERT_EQ(c.nfce ? danfe(QStringLiteral("autorizacao")) : danfeNfe(QStringLiteral("autorizacao")),
+                  QString::fromLatin1(c.status))
+            << mensagens().toStdString();
+        const QString xml = c.nfce ? danfe(QStringLiteral("xmlx")) : danfeNfe(QStringLiteral("xmlx"));
+        EXPECT_TRUE(xml.contains(QStringLiteral("<xJust>") + motivo + QStringLiteral("</xJust>"))) << xml.toStdString();
+        EXPECT_TRUE(xml.contains(QStringLiteral("<dhCont>") + cfg.contingenciaDataHora.toString(Qt::ISODate).left(19)))
+            << xml.toStdString();
+        EXPECT_EQ(XmllintNfe(xml.toUtf8()), QString());
+        EXPECT_EQ(Xmlsec1Nfe(xml.toUtf8()), QString());
         delete tela;
     }
 }

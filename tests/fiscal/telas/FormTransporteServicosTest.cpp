@@ -54,9 +54,18 @@ protected:
         ASSERT_TRUE(sefaz.ativo());
         EnsinaTransporte(sefaz);
         const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesFiscal(), &DeclaracoesEnderecos(),
-                                                       &DeclaracoesTransporte()});
-        for (const char* t : {"empresa", "contador", "natureza", "cidade", "danfecte", "danfemdfe", "detalhecarga"})
+                                                       &DeclaracoesClientes(), &DeclaracoesTransporte()});
+        for (const char* t : {"empresa", "contador", "natureza", "cidade", "cliente", "pais", "danfecte", "danfemdfe",
+                              "detalhecarga"})
             ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) << t;
+        // The service taker (the sender, by default), with its CNPJ.
+        banco().executa(QStringLiteral("delete from cliente"));
+        banco().executa(QStringLiteral("delete from pais"));
+        banco().executa(QStringLiteral("insert into pais (pais, codigo) values ('BRASIL','1058')"));
+        banco().executa(QStringLiteral(
+            "insert into cliente (codigo, fantasia, nome, cgc, inscricaoestadual, endereco, numero, bairro, cidade, uf, cep, "
+            "pais) values ('1','REMET','REMETENTE LTDA','11.222.333/0001-81','987654321','RUA A','1','CENTRO','SALVADOR',"
+            "'BA','40000000','BRASIL')"));
         banco().executa(QStringLiteral("delete from empresa"));
         banco().executa(QStringLiteral("delete from contador"));
         banco().executa(QStringLiteral("delete from cidade"));
@@ -70,8 +79,8 @@ protected:
         banco().executa(QStringLiteral("insert into natureza (codigo, descricao) values ('5353','FRETE')"));
         banco().executa(QStringLiteral(
             "insert into danfecte (id_cte, empresa, natureza, serie, uf, cidade, ufdescarregamento, cidadedescarregamento, "
-            "modalidade, rntrc, valortotalcarga, propred, operador) values (1,'LOJA','5353','1','BA','SALVADOR','BA',"
-            "'FEIRA DE SANTANA','Rodoviário','12345678',1500,'MOVEIS','ANA')"));
+            "modalidade, rntrc, valortotalcarga, propred, operador, fantasiaremetente, valorprestacao) values (1,'LOJA',"
+            "'5353','1','BA','SALVADOR','BA','FEIRA DE SANTANA','Rodoviário','12345678',1500,'MOVEIS','ANA','REMET',350)"));
         banco().executa(QStringLiteral("insert into detalhecarga (id_tabela, tipo, cunid, tpmed, qcarga) values "
                                        "(1,'CTe','KG','PESO',1200)"));
         banco().executa(QStringLiteral("create table ") + TabelaTempEmpresaV +
@@ -298,19 +307,7 @@ TEST_F(DeskServicos, EnviaAutorizaImprimeERecusaSegundoEnvio) {
 // EPEC at the contingency authority and prints the DACTE of the pending
 // CT-e; back on "1 = Normal", the same button delivers that CT-e.
 TEST_F(DeskServicos, EpecPelasConfiguracoesEDepoisEnvioNormal) {
-    // The EPEC names the service taker: here the sender.
-    const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesFiscal(), &DeclaracoesClientes(),
-                                                   &DeclaracoesEnderecos(), &DeclaracoesTransporte()});
-    for (const char* t : {"cliente", "pais"})
-        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) << t;
-    banco().executa(QStringLiteral("delete from cliente"));
-    banco().executa(QStringLiteral("delete from pais"));
-    banco().executa(QStringLiteral("insert into pais (pais, codigo) values ('BRASIL','1058')"));
-    banco().executa(QStringLiteral(
-        "insert into cliente (codigo, fantasia, nome, cgc, inscricaoestadual, endereco, numero, bairro, cidade, uf, cep, "
-        "pais) values ('1','REMET','REMETENTE LTDA','11.222.333/0001-81','987654321','RUA A','1','CENTRO','SALVADOR',"
-        "'BA','40000000','BRASIL')"));
-    banco().executa(QStringLiteral("update danfecte set fantasiaremetente='REMET'"));
+    // The EPEC names the service taker: the fixture's sender.
     TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
     ASSERT_NE(f, nullptr);
     const auto clica = [f](const char* nome) {
@@ -449,16 +446,22 @@ protected:
         sql(Q("insert into veiculofiscal (id_veiculo, tipoveiculo, placa, tarakg, capacidadekg, tiporodado, tipocarroceria) "
               "values (1,'Veículo Tração','ABC-1234',8000,20000,'Cavalo mecânico','Fechada/Baú')"));
         PesquisaF3Gancho = [this](const ArgumentosPesquisaF3&) { return respostaF3_; };
+        // The parties' pick list opens on entry; here the name is typed.
+        PesquisaComboGancho = [](const ArgumentosPesquisaCombo&) {};
         // The registration window stands here as what it stores for the
         // key and kind its opener is given.
         RegistraFormulario(Q("TTabelasAdmin"), [] { return new QWidget; });
-        for (const char* nome : {"EditarCondutores", "Editarlocalcargadescarga"})
+        for (const char* nome : {"EditarCondutores", "Editarlocalcargadescarga", "EditarReferenciada"})
             RegistraEntrada(Q("TTabelasAdmin"), QString::fromLatin1(nome), [this](QWidget* w, const PedidoEntrada& p) {
                 const QStringList& a = p.argumentos;
                 const bool carga = a.value(2) == u"C";
                 if (p.entrada == u"EditarCondutores")
                     sql(Q("insert into condutores (id_tabela, tipo, nome, Cpf) values (%1,'%2','JOSE MOTORISTA',"
                           "'52998224725')")
+                            .arg(a.value(0), a.value(1)));
+                else if (p.entrada == u"EditarReferenciada")
+                    sql(Q("insert into notareferencia (id_tabela, tipo, id_referencia, chave) values (%1,'%2',900,"
+                          "'29261212345678000195550010000000011000000010')")
                             .arg(a.value(0), a.value(1)));
                 else
                     sql(Q("insert into localcargadescarga (id_tabela, tipo, cargadescarga, cidade, uf) values "
@@ -470,6 +473,7 @@ protected:
     }
     void TearDown() override {
         PesquisaF3Gancho = nullptr;
+        PesquisaComboGancho = nullptr;
         DeskServicos::TearDown();
     }
 
@@ -577,6 +581,19 @@ protected:
         return p.exitCode();
     }
 
+    // The detail saved and left, the send lists no gap and the authority
+    // authorises: the stored XML (its signed document).
+    QByteArray gravaEEnviaAutorizado(TFormTransporte* f, const QString& tabela) {
+        clica(f, "btnSalvarDetalhe");
+        clica(f, "btnSaidaConfig");
+        apresentador_.limpa();
+        clica(f, "btnCriarEnviar");
+        EXPECT_TRUE(lacunas().isEmpty()) << lacunas().join(u'\n').toStdString();
+        EXPECT_EQ(um(Q("select autorizacao from %1 order by recno desc limit 1").arg(tabela)), Q("Autorizado"))
+            << apresentador_.textos().join(u'\n').toStdString();
+        return um(Q("select xml from %1 order by recno desc limit 1").arg(tabela)).toUtf8();
+    }
+
     struct Lacuna {
         const char* aba;
         const char* campo;
@@ -619,6 +636,9 @@ TEST_F(DeskLacunas, CteIncompletoListaTudoDeUmaVezECompletadoNaTelaPassaNoEsquem
                      {"Dados › Dados CTe", "Cidade fim", "Cidade fim: em branco"},
                      {"Dados › Dados CTe", "UF fim", "UF fim: em branco"},
                      {"Rodoviário › Dados Gerais", "RNTRC", "RNTRC: em branco"},
+                     {"Dados › Dados CTe", "Valor da prestação", "Valor da prestação: em branco ou zero"},
+                     {"Dados › Tomador/Remetente/Expedidor/Recebedor/Destinatário", "Remetente",
+                      "Remetente: em branco, e é o tomador do serviço"},
                      {"CTe Normal › Inf. Carga", "Produto predominante", "Produto predominante: em branco"},
                      {"CTe Normal › Inf. Carga", "Quantidades da carga", "Quantidades da carga: nenhuma linha"}});
     capturaMensagem(f, Q("cte-lacunas-antes-do-envio"));
@@ -637,6 +657,8 @@ TEST_F(DeskLacunas, CteIncompletoListaTudoDeUmaVezECompletadoNaTelaPassaNoEsquem
     digita(f, "DbCombouf", Q("BA"));
     digita(f, "Dbcidadedescarregamento", Q("FEIRA DE SANTANA"));
     digita(f, "DbComboufdescarregamento", Q("BA"));
+    digita(f, "Dbvalorprestacao", Q("350,00"));
+    digita(f, "DbEdFantasiaRemetente", Q("REMET"));
     digita(f, "Dbrntrc", Q("12345678"));
     digita(f, "Dbpropred", Q("MOVEIS"));
     clica(f, "ImgIncluirInfQtdeCarda");
@@ -646,17 +668,60 @@ TEST_F(DeskLacunas, CteIncompletoListaTudoDeUmaVezECompletadoNaTelaPassaNoEsquem
     celula(q, "tpmed", Q("PESO BRUTO"));
     celula(q, "qcarga", Q("1200"));
     clica(f, "ImfSalvarInfQtdeCarda");
-    clica(f, "btnSalvarDetalhe");
-    clica(f, "btnSaidaConfig");
-    apresentador_.limpa();
-    clica(f, "btnCriarEnviar");
-    EXPECT_TRUE(lacunas().isEmpty()) << lacunas().join(u'\n').toStdString();
-    EXPECT_EQ(um(Q("select autorizacao from danfecte where id_cte=2")), Q("Autorizado"))
-        << apresentador_.textos().join(u'\n').toStdString();
-    const QByteArray xml = um(Q("select xml from danfecte where id_cte=2")).toUtf8();
+    const QByteArray xml = gravaEEnviaAutorizado(f, Q("danfecte"));
+    EXPECT_EQ(um(Q("select id_cte from danfecte where autorizacao='Autorizado'")), Q("2"));
     ASSERT_FALSE(xml.isEmpty());
     EXPECT_EQ(xmllint(xml, PastaSchemasCteTeste() + Q("/cte_v4.00.xsd")), 0);
     for (const auto& r : sefaz.requisicoes()) EXPECT_TRUE(r.schemaValido) << r.errosSchema.join(u'\n').toStdString();
+    delete f;
+}
+
+// The CT-e of a shop's first try: the nature of a sale of goods, the
+// addressee named as taker but left out, the service charged 0,00 and no
+// certificate chosen.  The send lists all four under their tabs and labels
+// and takes no number; mended on the desk, the CT-e is authorised and its
+// XML passes the published schema.
+TEST_F(DeskLacunas, CteDeVendaSemTomadorValorNemCertificadoListaAsLacunasAntesDoNumero) {
+    sql(Q("insert into natureza (codigo, descricao) values ('5102','VENDA DE MERCADORIA')"));
+    sql(Q("update danfecte set natureza='5102', tipotomador='Destinatário', valorprestacao=0"));
+    TFormTransporte* f = abre(Q("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    const auto ajuste = f->ajustaContexto;
+    f->ajustaContexto = [ajuste](fiscal::ContextoTransporte& c) {
+        ajuste(c);
+        c.certificado = CertificadoA1();
+    };
+    apresentador_.limpa();
+    clica(f, "btnCriarEnviar");
+    confereMensagem(
+        f, Q("ANA, o CT-e não foi numerado nem enviado: o leiaute 4.00, a assinatura e o envio exigem o que falta abaixo."),
+        {{"Lista de documentos", "Natureza [F3]",
+          "Natureza [F3]: «5102» não é um CFOP de prestação de serviço de transporte, que o CT-e exige"},
+         {"Dados › Dados CTe", "Valor da prestação", "Valor da prestação: em branco ou zero"},
+         {"Dados › Tomador/Remetente/Expedidor/Recebedor/Destinatário", "Destinatário",
+          "Destinatário: em branco, e é o tomador do serviço (Tipo do tomador «Destinatário»)"},
+         {"Configurações › Certificado", "Arquivo do certificado (.pfx)",
+          "Arquivo do certificado (.pfx): nenhum certificado escolhido"}});
+    capturaMensagem(f, Q("cte-lacunas-cfop-tomador-valor-certificado"));
+    EXPECT_EQ(um(Q("select count(*) from danfecte where nf is not null and nf<>''")), Q("0"));
+    EXPECT_EQ(um(Q("select NumCTe from contador")), Q("0"));
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+
+    // Mended where the message says; the certificate chosen in the settings.
+    f->ajustaContexto = ajuste;
+    f->DbgNFE->focaGrade();
+    f->DbgNFE->selecionaColuna(Q("natureza"));
+    respostaF3_ = Q("5353");
+    Tecla(f->DbgNFE, Qt::Key_F3);
+    clica(f, "Detalhar");
+    ASSERT_TRUE(f->PnDetalhe->isVisible());
+    digita(f, "Dbvalorprestacao", Q("350,00"));
+    SalvaCaptura(f, Q("cte-dados-valor-da-prestacao"));
+    digita(f, "DbEdFantasiaDestinatario", Q("REMET"));
+    const QByteArray xml = gravaEEnviaAutorizado(f, Q("danfecte"));
+    EXPECT_EQ(um(Q("select valorprestacao from danfecte")), Q("350.00"));
+    EXPECT_TRUE(xml.contains("<vTPrest>350.00</vTPrest>")) << xml.toStdString();
+    EXPECT_EQ(xmllint(xml, PastaSchemasCteTeste() + Q("/cte_v4.00.xsd")), 0);
     delete f;
 }
 
@@ -706,17 +771,12 @@ TEST_F(DeskLacunas, MdfeIncompletoListaTudoDeUmaVezECompletadoNaTelaPassaNoEsque
     clica(f, "BtnIncluirMotorista");
     f->EntraGradeCadeia(fiscal::NivelCadeia::Descarregamento);
     clica(f, "btnLocalDescarregamento");
+    f->EntraGradeCadeia(fiscal::NivelCadeia::Referenciada);
+    clica(f, "btnLocalDescarregamento");
     digita(f, "EdtValorCarga", Q("1500"));
     digita(f, "DbComboundmedidapeso", Q("KG"));
     digita(f, "Dbpesototalcarga", Q("1200"));
-    clica(f, "btnSalvarDetalhe");
-    clica(f, "btnSaidaConfig");
-    apresentador_.limpa();
-    clica(f, "btnCriarEnviar");
-    EXPECT_TRUE(lacunas().isEmpty()) << lacunas().join(u'\n').toStdString();
-    EXPECT_EQ(um(Q("select autorizacao from danfemdfe")), Q("Autorizado"))
-        << apresentador_.textos().join(u'\n').toStdString();
-    const QByteArray xml = um(Q("select xml from danfemdfe")).toUtf8();
+    const QByteArray xml = gravaEEnviaAutorizado(f, Q("danfemdfe"));
     ASSERT_FALSE(xml.isEmpty());
     EXPECT_EQ(xmllint(xml, PastaSchemasMdfeTeste() + Q("/mdfe_v3.00.xsd")), 0);
     for (const auto& r : sefaz.requisicoes()) EXPECT_TRUE(r.schemaValido) << r.errosSchema.join(u'\n').toStdString();

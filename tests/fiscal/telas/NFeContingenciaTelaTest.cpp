@@ -17,6 +17,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/ImageGen.h"
 #include "support/CapturaTela.h"
+#include "support/ConferenciaNotaTeste.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -306,6 +308,133 @@ TEST_F(ContingenciaNfeTela, ProgressoDaEmissaoTerminaComElaEComATela) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ProgressoAberto(), nullptr);
     EXPECT_TRUE(progresso.isNull() || !progresso->isVisible());
+}
+
+// The status query of the NF-e's authority gets no answer while its
+// authorisation does: the question tells it and offers, beside the
+// contingencies the state allows, the note sent in its own form all the
+// same; so chosen, the note goes out normally and is authorised, and the
+// settings stay normal (docs/screenshots/laptop-1366-nfe-status-sem-resposta.png).
+TEST_F(ContingenciaNfeTela, StatusSemRespostaOfereceOEnvioNormal) {
+    auto* tela = telaNfe();
+    ASSERT_NE(tela, nullptr);
+    RespostaRoteiro semResposta;
+    semResposta.derruba = true;
+    sefaz_->roteiro(QStringLiteral("consStatServ"), semResposta);
+    QString pergunta;
+    bool ofereceu = false;
+    VigiaPergunta vigia([&](TEscolhaContingencia* d) {
+        pergunta = d->LbPergunta->text();
+        auto* normal = d->findChild<QPushButton*>(QStringLiteral("BtEnviarNormal"));
+        if (!normal || !normal->isVisible()) {
+            d->BtNaoEmitir->click();
+            return;
+        }
+        ofereceu = true;
+        EXPECT_TRUE(normal->text().contains(QStringLiteral("Normal"))) << normal->text().toStdString();
+        SalvaCaptura(CapturaDaTela(), QStringLiteral("laptop-1366-nfe-status-sem-resposta"));
+        normal->click();
+    });
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(vigia.vezes, 1) << mensagens().toStdString();
+    EXPECT_TRUE(pergunta.contains(QStringLiteral("] não respondeu ("))) << pergunta.toStdString();
+    ASSERT_TRUE(ofereceu) << "the normal send is offered";
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    EXPECT_TRUE(danfeNfe(QStringLiteral("xmlx")).contains(QStringLiteral("<tpEmis>1</tpEmis>")));
+    EXPECT_EQ(XmllintNfe(danfeNfe(QStringLiteral("xmlx")).toUtf8()), QString());
+    EXPECT_EQ(LerConfiguracao(TelaFiscal::Nfe, QStringLiteral("LOJA")).formaEmissao, 0);
+    confereRequisicoes();
+}
+
+// A note issued in FS-DA sent later from the NF-e screen's contingency
+// button, through the NF-e's own web services (the NFC-e's are out of
+// reach): each step is shown while it runs, and the end tells what became
+// of the note, authorised, refused by the authority or still pending when
+// the authority does not answer, in a message and in the panel's account,
+// note by note (docs/screenshots/laptop-1366-nfe-contingencia-enviada.png).
+TEST_F(ContingenciaNfeTela, EnvioDaContingenciaPelaNfeContaOQueFez) {
+    {
+        // The NFC-e's services are on a port nothing listens on.
+        ArquivoIni ini(ArquivoConfiguracaoFiscal());
+        for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::Consulta, ServicoNfe::Evento})
+            ini.escreve(QStringLiteral("WebServices"), ChaveEnderecoServico(QStringLiteral("NFCe"), QStringLiteral("BA"), 2, s),
+                        QStringLiteral("https://127.0.0.1:9/ws"));
+        ASSERT_TRUE(ini.grava());
+    }
+    QStringList passos;
+    const auto janelaAntes = JanelaProgressoGancho;
+    JanelaProgressoGancho = [&](const QString& titulo, const QString& acao, const QString& texto, int passo, int maximo) {
+        if (!texto.isEmpty()) passos << texto;
+        if (janelaAntes) janelaAntes(titulo, acao, texto, passo, maximo);
+    };
+    const struct {
+        const char* nome;
+        std::function<void(AutoridadeFiscalTeste&)> roteiro;
+        const char* status;
+        const char* mensagem;
+        const char* conta;
+    } casos[] = {
+        {"autorizada", [](AutoridadeFiscalTeste&) {}, "Autorizado", "foi enviada e autorizada pela SEFAZ",
+         "Enviadas e autorizadas (1)"},
+        {"recusada",
+         [](AutoridadeFiscalTeste& s) {
+             s.roteiro(QStringLiteral("enviNFe"), {0, 539, 0, QStringLiteral("Rejeicao: Duplicidade de NF-e com diferenca")});
+         },
+         "FSDA", "foi recusada pela SEFAZ: 539 - Rejeicao: Duplicidade de NF-e com diferenca",
+         "Recusadas pela SEFAZ (continuam em contingência) (1)"},
+        {"sem resposta",
+         [](AutoridadeFiscalTeste& s) {
+             RespostaRoteiro semResposta;
+             semResposta.derruba = true;
+             s.roteiro(QStringLiteral("consStatServ"), semResposta);
+         },
+         "FSDA", "não foi autorizada e continua pendente de envio: a SEFAZ não respondeu à consulta de status",
+         "Ainda pendentes de envio (1)"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (n++ > 0) novaVenda(QStringLiteral("VN-%1/26").arg(n, 8, 10, QLatin1Char('0')));
+        contingencia(4);
+        ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
+        ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("FSDA"));
+        auto* tela = telaNfe();
+        ASSERT_NE(tela, nullptr);
+        tela->nota().AbreListaMovimento();
+        c.roteiro(*sefaz_);
+        respostas_.pedidos.clear();
+        passos.clear();
+        const int envios = pedidosDe(QStringLiteral("enviNFe"));
+        tela->acoes.value(QStringLiteral("DanfEnviaContingencia"))();
+        auto* focada = tela->findChild<QRadioButton*>(QStringLiteral("CkEnviarContingenciaFocada"));
+        ASSERT_TRUE(focada && focada->isChecked());
+        tela->findChild<QPushButton*>(QStringLiteral("ImgEnviarContigencia"))->click();
+        QApplication::processEvents();
+        EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QString::fromLatin1(c.status)) << mensagens().toStdString();
+        EXPECT_TRUE(respostas_.algumContem(QStringLiteral("do movimento ") + tela_.numeroDocumento + u' ' +
+                                           QString::fromUtf8(c.mensagem)))
+            << mensagens().toStdString();
+        EXPECT_TRUE(passos.contains(QStringLiteral("Consultando o status do serviço da SEFAZ..."))) << passos.join(u'|').toStdString();
+        auto* conta = tela->findChild<QPlainTextEdit*>(QStringLiteral("MemoContaEnvio"));
+        ASSERT_NE(conta, nullptr);
+        EXPECT_TRUE(conta->isVisible());
+        EXPECT_TRUE(conta->toPlainText().contains(QString::fromUtf8(c.conta))) << conta->toPlainText().toStdString();
+        EXPECT_TRUE(conta->toPlainText().contains(tela_.numeroDocumento)) << conta->toPlainText().toStdString();
+        EXPECT_EQ(XmllintNfe(danfeNfe(QStringLiteral("xmlx")).toUtf8()), QString());
+        EXPECT_EQ(Xmlsec1Nfe(danfeNfe(QStringLiteral("xmlx")).toUtf8()), QString());
+        if (QString::fromLatin1(c.status) == u"Autorizado") {
+            EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), envios + 1);
+            EXPECT_TRUE(passos.filter(QStringLiteral("Enviando a nota")).size() == 1) << passos.join(u'|').toStdString();
+            const QString xml = danfeNfe(QStringLiteral("xmlx"));
+            EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << "the processed note is stored";
+            EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>5</tpEmis>"))) << "sent as it was printed";
+            SalvaCaptura(CapturaDaTela(), QStringLiteral("laptop-1366-nfe-contingencia-enviada"));
+        }
+        tela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    JanelaProgressoGancho = janelaAntes;
+    confereRequisicoes();
 }
 
 }  // namespace nfe_contingencia_teste

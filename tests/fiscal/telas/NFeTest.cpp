@@ -5,10 +5,14 @@
 #include "fiscal/AmbienteNfe.h"
 #include "fiscal/telas/NFCe.h"
 #include "formularios/RegistroFormularios.h"
+#include "movement/ImpostosItens.h"
+#include "platform/ui/DisplayZelvar.h"
+#include "schema/EsquemaEnderecos.h"
 #include "platform/ui/GradeDados.h"
 #include "support/CapturaTela.h"
 #include "support/ConferenciaNotaTeste.h"
 #include "support/DevolucaoJanela.h"
+#include "support/RespostasNaTela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,7 +65,7 @@ TEST_F(TelaNfe, GerarEmiteAVendaEAListaMostraAutorizada) {
     EXPECT_EQ(tela->windowTitle(), QStringLiteral("Nota Fiscal Eletrônica - NF-e"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dadosnf")), QStringLiteral("1")) << "the invoice-data row once";
     // A line with an entry CFOP on an exit note asks (answered "no": the issue goes on).
-    sql(QStringLiteral("update vendadet set natureza='1102'"));
+    sql(QStringLiteral("update vendadet set natureza='2102'"));
     CarregaTela(tela->nota(), tela_);
     tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     tela->resize(1100, 650);
@@ -295,8 +299,9 @@ TEST_F(TelaNfe, EntradaDaVendaCarregaEEmiteNaAutoridade) {
 // A company of another state buys at the counter for its own use: on the
 // screen the person ticks the final consumer, makes the operation internal,
 // gives the exit date and time and corrects the recipient's state
-// registration.  The first sending was rejected; the second, after the
-// reload the issue makes of the movement, carries what was typed, in a
+// registration.  The first try, with the operation as loaded, was refused
+// before the number; the second, after the reload the issue makes of the
+// movement, carries what was typed, in a
 // signed note that the official schema (xmllint) and xmlsec1 accept
 // (docs/screenshots/nfe-operacao-consumidor.png, nfe-destinatario-inscricao.png).
 TEST_F(TelaNfe, OperacaoEInscricaoCorrigidasNaTelaChegamANotaAssinada) {
@@ -328,10 +333,13 @@ TEST_F(TelaNfe, OperacaoEInscricaoCorrigidasNaTelaChegamANotaAssinada) {
         if (!c.carregado.isEmpty()) EXPECT_EQ(e->text(), c.carregado) << c.campo;
     }
 
-    sefaz_->lembraAutorizadas(true);
-    sefaz_->roteiro(QStringLiteral("enviNFe"), {104, 999, 0, QStringLiteral("Rejeicao: IE do destinatario nao cadastrada")});
+    // The lines' internal CFOP on the interstate operation the loading
+    // proposes: refused before the number, as the authority would refuse it.
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
-    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Pendente Autorização")) << mensagens().toStdString();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("733 - CFOP de operação interna e idDest diferente de 1")))
+        << mensagens().toStdString();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QString()) << "no number, no record";
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
 
     tela->BtnConfigurarClick();
     auto* dados = tela->findChild<QTabWidget*>(QStringLiteral("PgDados"));
@@ -354,8 +362,8 @@ TEST_F(TelaNfe, OperacaoEInscricaoCorrigidasNaTelaChegamANotaAssinada) {
 
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
     ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
-    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 2);
-    // The reload before the second note read the registers again and kept what was typed.
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    // The reload before the second try read the registers again and kept what was typed.
     EXPECT_TRUE(consumidor->isChecked());
     for (const auto& c : campos)
         EXPECT_EQ(tela->findChild<QLineEdit*>(QString::fromLatin1(c.campo))->text(), c.digitado) << c.campo;
@@ -370,6 +378,107 @@ TEST_F(TelaNfe, OperacaoEInscricaoCorrigidasNaTelaChegamANotaAssinada) {
     // The NF-e's sending leaves no progress window over the screen.
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && w->property("zelvarJanelaProgresso").toBool()) << w->windowTitle().toStdString();
+    delete tela;
+}
+
+// The hand run's note from the screen: the company of Bahia sells to a
+// company of São Paulo with the lines' CFOP 5102.  The create-and-send
+// refuses it before the number, in the program's dialog over the NF-e
+// screen, saying the rule, what it means and where to fix it
+// (docs/screenshots/nfe-recusa-cfop-interestadual.png); with the
+// interstate code the same sale goes out.
+TEST_F(TelaNfe, AnInternalCfopToAnotherStateIsRefusedOverTheScreenBeforeTheNumber) {
+    cadastrosCompletos();
+    sql(QStringLiteral("update vendadet set natureza='5102'"));
+    auto* tela = abrePelaEntradaDaVenda(QStringLiteral("5102"));
+    ASSERT_NE(tela, nullptr);
+    tela->nota().config.crt = QStringLiteral("3");
+    tela->resize(1366, 768);
+    tela->show();
+    QApplication::processEvents();
+    // The message in the program's dialog, as the person sees it over the screen.
+    QStringList vistas;
+    RespostasNaTela naTela(respostas_, [&](TDisplayZelvar* d) {
+        vistas << d->MemoMensagem->toPlainText();
+        SalvaCaptura(CapturaDaTela(), QStringLiteral("nfe-recusa-cfop-interestadual"));
+    });
+    DefineApresentador(&naTela);
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    DefineApresentador(&respostas_);
+    ASSERT_FALSE(vistas.isEmpty());
+    const QString texto = vistas.last();
+    for (const QString& t : {QStringLiteral("[5102], de operação interna"), QStringLiteral("destinatário em SP"),
+                             QStringLiteral("733 - CFOP de operação interna e idDest diferente de 1"),
+                             QStringLiteral("o CFOP de operação interestadual (6102)")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    EXPECT_EQ(tela->nota().r.EdtNumeroNF.trimmed(), QString()) << "no number taken";
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QString());
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+
+    sql(QStringLiteral("update vendadet set natureza='6102'"));
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    EXPECT_EQ(tela->nota().r.EdtNumeroNF, QStringLiteral("000001"));
+    const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+    EXPECT_TRUE(xml.contains("<CFOP>6102</CFOP>"));
+    EXPECT_EQ(XmllintNfe(xml), QString());
+    confereRequisicoes();
+    delete tela;
+}
+
+// A person of Rio de Janeiro without a state registration, whom the
+// customers' register stored as a taxpayer by default, buys from the shop of
+// Bahia, whose company takes the ICMS by the customer's state: the loaded
+// screen ticks "Consumidor Final", the line has the interstate rate and the
+// signed note carries the destination state's share (the internal rate and
+// the fund of the states' table) and its totals, valid in the published
+// layout and taken by the authority's stand-in, which checks the share.
+TEST_F(TelaNfe, AConsumerOfAnotherStateWithoutRegistrationGetsTheDestinationsShare) {
+    cadastrosCompletos();
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesEnderecos(), "estado")));
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('BA','BAHIA',19,0),"
+                       "('RJ','RIO DE JANEIRO',20,2)"));
+    sql(QStringLiteral("update empresa set siglaestado='BA', icmsvendaestadocliente='T'"));
+    sql(QStringLiteral("insert into cidade (cidade, cidadecodigo, uf) values ('RIO DE JANEIRO','3304557','RJ')"));
+    sql(QStringLiteral("delete from cliente where fantasia='CONSUMIDOR'"));
+    sql(QStringLiteral("insert into cliente (fantasia, nome, cpf, contribuinte, endereco, numero, bairro, cidade, uf, Estado, "
+                       "cep, pais) values ('CONSUMIDOR','MARIA DA SILVA','123.456.789-09','T','RUA DO CATETE','10','CATETE',"
+                       "'RIO DE JANEIRO','RJ','RIO DE JANEIRO','22220-000','BRASIL')"));
+    sql(QStringLiteral("update estoque set CobrarIcms='T', tributaria='000', icms=18"));
+    sql(QStringLiteral("update vendadet set natureza='6102', icms=0, maquina='a3'"));
+    {
+        // The line as the sales screen enters it for this customer.
+        Consulta l(&proceda().ZelvarRede);
+        ASSERT_TRUE(AbreSql(l, proceda().ZelvarRede, QStringLiteral("select * from vendadet")));
+        l.edita();
+        DefinirIcmsCliente(QStringLiteral("LOJA"), QStringLiteral("P1"), true, true, l, QStringLiteral("Venda"),
+                           QStringLiteral("CONSUMIDOR"));
+        ASSERT_TRUE(l.grava());
+    }
+    EXPECT_EQ(valor(QStringLiteral("select icms from vendadet")), QStringLiteral("12.0000"));
+    auto* tela = abrePelaEntradaDaVenda(QStringLiteral("6102"));
+    ASSERT_NE(tela, nullptr);
+    tela->nota().config.crt = QStringLiteral("3");
+    auto* consumidor = tela->findChild<QCheckBox*>(QStringLiteral("CkConsumidorFinal"));
+    ASSERT_NE(consumidor, nullptr);
+    EXPECT_TRUE(consumidor->isChecked()) << "a person without a state registration pays no ICMS";
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("EdtDestIdDest"))->text(), QStringLiteral("2"));
+
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+    for (const QByteArray& trecho :
+         {QByteArray("<idDest>2</idDest>"), QByteArray("<indFinal>1</indFinal>"), QByteArray("<CPF>12345678909</CPF>"),
+          QByteArray("<indIEDest>9</indIEDest>"), QByteArray("<pICMS>12.0000</pICMS><vICMS>12.00</vICMS>"),
+          QByteArray("<ICMSUFDest><vBCUFDest>100.00</vBCUFDest><vBCFCPUFDest>100.00</vBCFCPUFDest>"
+                     "<pFCPUFDest>2.0000</pFCPUFDest><pICMSUFDest>20.0000</pICMSUFDest><pICMSInter>12.00</pICMSInter>"
+                     "<pICMSInterPart>100.0000</pICMSInterPart><vFCPUFDest>2.00</vFCPUFDest><vICMSUFDest>8.00</vICMSUFDest>"
+                     "<vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>"),
+          QByteArray("<vFCPUFDest>2.00</vFCPUFDest><vICMSUFDest>8.00</vICMSUFDest><vICMSUFRemet>0.00</vICMSUFRemet>")})
+        EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString() << "\n" << xml.toStdString();
+    EXPECT_EQ(XmllintNfe(xml), QString());
+    EXPECT_EQ(Xmlsec1Nfe(xml), QString());
+    confereRequisicoes();
     delete tela;
 }
 

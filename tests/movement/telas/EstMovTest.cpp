@@ -199,6 +199,40 @@ TEST_F(EstMovTeste, IncludesGrowTheListLimitAndEnteringTheItemsNumbersTheHeader)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), QStringLiteral("2"));
 }
 
+// A new document follows its header at once: its lines and its payments are
+// its own (none yet), not those of the document the cursor stood on; given
+// up, the cursor is back on that document with its lines and payments.
+TEST_F(EstMovTeste, ANewDocumentShowsNoLinesNorPaymentsOfTheOneBefore) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 90);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("2"));
+    sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, valorprevisto) values"
+                       " ('LOJA', 'VN-00000001/24-F01', 2, 'JOSE', 90)"));
+    abre();
+    const auto linhas = [this] { return tela->DbgVendaDetalhe->model()->rowCount(); };
+    const auto pagamentos = [this] { return tela->DbgRecPag->model() ? tela->DbgRecPag->model()->rowCount() : 0; };
+    ASSERT_EQ(linhas(), 2);
+    ASSERT_EQ(pagamentos(), 1);
+    for (const bool anexa : {true, false}) {
+        SCOPED_TRACE(anexa ? "incluir" : "inserir antes");
+        if (anexa) {
+            tela->IncluirClick();
+        } else {
+            LiberaInclusao liberada(tela->dados());
+            tela->dados().Venda.insere();
+        }
+        ASSERT_EQ(tela->dados().Venda.estado(), EstadoConsulta::Insercao);
+        EXPECT_EQ(linhas(), 0);
+        EXPECT_EQ(pagamentos(), 0);
+        EXPECT_TRUE(tela->windowTitle().startsWith(QStringLiteral("Venda de Produtos (Qtde Itens=0)")))
+            << tela->windowTitle().toStdString();
+        tela->BtCancelarClick();
+        EXPECT_EQ(tela->dados().Venda.campo(u"numero").comoTexto(), QStringLiteral("VN-00000001/24"));
+        EXPECT_EQ(linhas(), 2);
+        EXPECT_EQ(pagamentos(), 1);
+    }
+}
+
 TEST_F(EstMovTeste, IncludeWithoutTheRightDoesNothing) {
     proceda().ListaDireitos.removeAll(QStringLiteral("vendaincluir"));
     abre();
@@ -1581,6 +1615,80 @@ TEST_F(EstMovPessoa, TheServiceOrdersCustomerPickerHandsTheCustomerBackFromItsAc
     ASSERT_FALSE(escolhido.isEmpty());
     EXPECT_EQ(v.campo(u"cliente").comoTexto(), escolhido);
     v.cancela();
+}
+
+// The customer desk F3 opens on the header's customer cell, worked with the
+// mouse as the people who reported it did: a double click on the customer's
+// row shows the account, and the next double click, or Siga, takes the
+// customer back into the cell, in a sale and in a service order alike.
+TEST_F(EstMovPessoa, ACustomerTakenFromTheDeskByTheMouseReachesTheHeadersCell) {
+    RegistraTelasVida();
+    proceda().ListaDireitos << QStringLiteral("vidaverfinanceiro");
+    const struct {
+        const char16_t* tipo;
+        bool siga;
+    } casos[] = {{u"Venda", false}, {u"Ordem de Serviço", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString::fromUtf16(c.tipo).toStdString());
+        tipo(c.tipo);
+        Espera();
+        Consulta& v = tela->dados().Venda;
+        tela->IncluirClick();
+        Espera();
+        ASSERT_EQ(v.estado(), EstadoConsulta::Insercao);
+        v.campo(u"cliente").defineTexto(QString());
+        tela->DbgVenda->setFocus();
+        ASSERT_TRUE(VaiParaColuna(tela->DbgVenda, QStringLiteral("cliente")));
+        QString escolhido;
+        bool conta = false, aberta = false;
+        int passo = 0, vez = 0;
+        QPointer<TVidaCliente> desk;
+        const auto duplo = [&desk] {
+            QWidget* vp = desk->DbgCliente->viewport();
+            const QPoint p = desk->DbgCliente->visualRect(desk->DbgCliente->model()->index(0, 0)).center();
+            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                   QEvent::MouseButtonRelease}) {
+                QMouseEvent e(t, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                              t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(vp, &e);
+            }
+        };
+        std::function<void()> age;
+        age = [&] {
+            if (!desk) desk = qobject_cast<TVidaCliente*>(QApplication::activeModalWidget());
+            if (!desk || !desk->isVisible()) {
+                if (passo == 0 && ++vez < 200) QTimer::singleShot(10, tela, age);
+                return;
+            }
+            switch (passo++) {
+            case 0:
+                QApplication::setActiveWindow(desk);
+                desk->DbgCliente->setFocus();
+                escolhido = desk->Cliente.textoNaLinha(0, desk->Cliente.indiceCampo(u"fantasia"));
+                duplo();  // the account of the first row
+                break;
+            case 1:
+                conta = desk->DbgDebitos->isVisibleTo(desk->PgDebitos);
+                if (c.siga) desk->ImSiga->click();
+                else duplo();
+                break;
+            default:
+                // Still open: nothing gave the customer back.
+                aberta = true;
+                desk->close();
+                return;
+            }
+            QTimer::singleShot(10, tela, age);
+        };
+        QTimer::singleShot(10, tela, age);
+        Aperta(Qt::Key_F3);
+        Espera();
+        EXPECT_TRUE(conta);
+        EXPECT_FALSE(aberta);
+        ASSERT_FALSE(escolhido.isEmpty());
+        EXPECT_EQ(v.campo(u"cliente").comoTexto(), escolhido);
+        v.cancela();
+    }
 }
 
 // A purchase typed by hand with a model-55 invoice number: the save asks for

@@ -11,6 +11,7 @@
 #include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "printing/telas/Executores.h"
+#include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/GradeDados.h"
 #include "schema/EsquemaGrades.h"
 #include "schema/EsquemaProdutos.h"
@@ -18,6 +19,7 @@
 #include "schema/Esquemas.h"
 #include "support/CapturaTela.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -167,6 +169,57 @@ TEST_F(AjusteTelaTeste, TheScanPageShowsOnlyTheLineReadAndExecutarPostsAndCloses
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 5);
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P2")), 1);
     EXPECT_TRUE(lista().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!tela || !tela->isVisible());
+}
+
+// As it was seen: a product no movement ever reached (its balance empty),
+// put on the list at four units and posted with "Executar".  While the
+// success message is on the display the product already holds the four
+// units the message announces.
+TEST_F(AjusteTelaTeste, WhenTheSuccessMessageShowsTheProductHoldsItsNewBalance) {
+    item(QStringLiteral("P9"), 0);
+    sql(QStringLiteral("update estoque set saldo=null where codigo='P9'"));
+    QPointer<TEstoqueAjuste> tela = abre();
+    ASSERT_TRUE(tela);
+    tela->resize(980, 560);
+    Consulta& a = tela->Ajuste;
+    tela->IncluirClick();
+    a.campo(u"codigo").defineTexto(QStringLiteral("P9"));
+    a.campo(u"saldodesejado").defineTexto(QStringLiteral("4"));
+    tela->GravarClick();
+    EXPECT_EQ(lista(), QStringList{QStringLiteral("LOJA|P9|P P9|0|4|4|40")});
+
+    // The program's message window over the screen, as the person sees it.
+    struct NaTela final : ApresentadorMensagem {
+        std::function<QString()> leSaldo;
+        QStringList textos, saldos;
+        QString apresenta(const PedidoMensagem& p) override {
+            textos << p.texto;
+            saldos << leSaldo();
+            // On the heap: the window it shows over may be one an earlier
+            // test left to be freed, which takes its children with it while
+            // the events run.
+            QPointer<TDisplayZelvar> janela = new TDisplayZelvar(QApplication::activeWindow());
+            janela->Pergunta(p);
+            janela->show();
+            QApplication::processEvents();
+            SalvaCaptura(CapturaDaTela(), QStringLiteral("estoque-ajuste-resultado"));
+            delete janela.data();
+            return QStringLiteral("OK");
+        }
+    } naTela;
+    naTela.leSaldo = [this] {
+        return valor(QStringLiteral("select coalesce(concat(round(saldo)),'vazio') from estoque where codigo='P9'"));
+    };
+    ApresentadorMensagem* anterior = Apresentador();
+    DefineApresentador(&naTela);
+    tela->AjusteSiga->click();
+    DefineApresentador(anterior);
+    ASSERT_EQ(naTela.textos.size(), 1) << naTela.textos.join(u'\n').toStdString();
+    EXPECT_EQ(naTela.textos[0],
+              QStringLiteral("ANA, Ajuste de Estoque Realizado com Sucesso, o saldo dos produtos foram ajustados !!!"));
+    EXPECT_EQ(naTela.saldos[0], QStringLiteral("4"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!tela || !tela->isVisible());
 }

@@ -498,7 +498,8 @@ TEST_F(ConsultaTest, EventsRunInOrderCanBeSwappedSuspendedAndCancel) {
     EXPECT_EQ(q.campo(u"qtde").comoInteiro(), 1);  // default from the new-record handler
     q.define(u"codigo", QStringLiteral("010"));
     ASSERT_TRUE(q.grava());
-    EXPECT_EQ(ev, (QStringList{"novoRegistro", "validar", "alterar:1", "antesGravar", "depoisGravar"}));
+    EXPECT_EQ(ev, (QStringList{"antesRolar", "novoRegistro", "validar", "alterar:1", "depoisRolar:", "antesGravar",
+                               "depoisGravar"}));
     ev.clear();
     ASSERT_TRUE(q.apaga());
     EXPECT_EQ(ev, (QStringList{"antesApagar", "depoisApagar"}));
@@ -532,6 +533,44 @@ TEST_F(ConsultaTest, EventsRunInOrderCanBeSwappedSuspendedAndCancel) {
     EXPECT_EQ(q.campo(u"nome").comoTexto(), QStringLiteral("minúsculo"));
     q.proximo();
     EXPECT_FALSE(ev.isEmpty());
+}
+
+// A new row moves the cursor as a scroll does: whatever follows the current
+// row (a document's lines and payments) is told before the row is left and
+// once the new row stands with its defaults; dropping the new row moves the
+// cursor back, and is told as well.  On an empty list too.
+TEST_F(ConsultaTest, InsertAndAppendScrollToTheNewRowAndDroppingItScrollsBack) {
+    for (const bool vazia : {false, true}) {
+        SCOPED_TRACE(vazia ? "empty list" : "list of four");
+        Consulta q(c.get());
+        q.setSql(vazia ? QStringLiteral("select * from produto where recno=0")
+                       : QStringLiteral("select * from produto order by recno"));
+        QStringList ev;
+        auto& e = q.eventos();
+        e.antesRolar = [&](Consulta& d) { ev << "antesRolar:" + d.campo(u"codigo").comoTexto(); };
+        e.depoisRolar = [&](Consulta& d) { ev << "depoisRolar:" + d.campo(u"codigo").comoTexto(); };
+        e.novoRegistro = [&](Consulta& d) {
+            ev << "novoRegistro";
+            d.define(u"codigo", QStringLiteral("NOVO"));
+        };
+        ASSERT_TRUE(q.abre());
+        if (!vazia) q.proximo();
+        const QString atual = vazia ? QString() : QStringLiteral("002");
+        for (auto entra : {&Consulta::insere, &Consulta::anexa}) {
+            ev.clear();
+            (q.*entra)();
+            EXPECT_EQ(ev, (QStringList{"antesRolar:" + atual, "novoRegistro", "depoisRolar:NOVO"}));
+            ev.clear();
+            q.cancela();
+            EXPECT_EQ(ev, (QStringList{"antesRolar:NOVO", "depoisRolar:" + atual}));
+            EXPECT_EQ(q.campo(u"codigo").comoTexto(), atual);
+        }
+        // A new row stored stays where it is: no move.
+        q.anexa();
+        ev.clear();
+        ASSERT_TRUE(q.grava());
+        EXPECT_TRUE(ev.isEmpty()) << ev.join(u'|').toStdString();
+    }
 }
 
 TEST_F(ConsultaTest, OneHandlerSlotSuspendedForAScopeWhileTheOthersRun) {

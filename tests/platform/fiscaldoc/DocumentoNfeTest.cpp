@@ -282,6 +282,19 @@ TEST(DocumentoNfe, GruposOpcionaisValidamNoLeiaute) {
           "<cListServ>14.01</cListServ><indISS>1</indISS><cServico>9511800</cServico><cMun>2927408</cMun><cPais>1058</cPais>"
           "<indIncentivo>2</indIncentivo></ISSQN><PIS>",
           "</ICMSTot><ISSQNtot><vServ>200.00</vServ><vBC>200.00</vBC><vISS>10.00</vISS><dCompet>2026-12-12</dCompet></ISSQNtot>"}},
+        {"serviço da lista numerado como a lei", 65,
+         [](nfe::Documento& d) {
+             nfe::Issqn s;
+             s.vBC = Dinheiro::deDouble(50);
+             s.vAliq = Decimal10::deDouble(2);
+             s.vISSQN = Dinheiro::deDouble(1);
+             s.cMunFG = QStringLiteral("2927408");
+             s.cListServ = QStringLiteral("1.01");
+             d.itens[0].issqn = s;
+             d.total.servicos = nfe::TotaisServicos{Dinheiro::deDouble(50), Dinheiro::deDouble(50), Dinheiro::deDouble(1), {}, {},
+                                                    QDate(2026, 12, 12)};
+         },
+         {"<cMunFG>2927408</cMunFG><cListServ>01.01</cListServ>"}},
         {"combustível com encerrante", 65,
          [](nfe::Documento& d) {
              nfe::Combustivel c;

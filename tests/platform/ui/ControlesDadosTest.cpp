@@ -6,10 +6,13 @@
 #include "platform/ui/ControlesDados.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QWheelEvent>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -277,6 +280,80 @@ TEST_F(ControlesDados, InputTheFieldCannotTakeIsRefusedNamingItsCaption) {
     EXPECT_EQ(noBanco("preco", 1), QStringLiteral("1234.5000"));
     EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz"));
     EXPECT_EQ(noBanco("cpf", 1), QStringLiteral("529.982.247-25"));
+}
+
+// A box the screen did not tie to its label is named by the label laid out
+// beside it: at its left or over it in a grid, the row's in a form, the one
+// before it in a row or a column of controls.
+TEST_F(ControlesDados, ARefusalNamesTheBoxByTheLabelLaidOutBesideIt) {
+    const auto rotulo = [] { return new QLabel(QStringLiteral("Preço de Venda:")); };
+    const struct {
+        const char* arranjo;
+        std::function<void(QWidget*, EditDados*)> monta;
+    } casos[] = {
+        {"grade, à esquerda",
+         [&](QWidget* j, EditDados* e) {
+             auto* g = new QGridLayout(j);
+             g->addWidget(rotulo(), 0, 0);
+             g->addWidget(e, 0, 1);
+         }},
+        {"grade, acima",
+         [&](QWidget* j, EditDados* e) {
+             auto* g = new QGridLayout(j);
+             g->addWidget(new QLabel(QStringLiteral("Nome")), 0, 0);
+             g->addWidget(rotulo(), 0, 1);
+             g->addWidget(new QLineEdit, 1, 0);
+             g->addWidget(e, 1, 1);
+         }},
+        {"linha de controles",
+         [&](QWidget* j, EditDados* e) {
+             auto* h = new QHBoxLayout(j);
+             h->addWidget(rotulo());
+             h->addWidget(e);
+         }},
+        {"coluna dentro de outra",
+         [&](QWidget* j, EditDados* e) {
+             auto* fora = new QHBoxLayout(j);
+             auto* dentro = new QVBoxLayout;
+             fora->addLayout(dentro);
+             dentro->addWidget(rotulo());
+             dentro->addWidget(e);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arranjo);
+        roteiro.limpa();
+        QWidget janela;
+        auto* preco = new EditDados;
+        c.monta(&janela, preco);
+        preco->liga(q.get(), "preco");
+        janela.show();
+        Digita(preco, "abc");
+        Enter(preco);
+        EXPECT_EQ(roteiro.textos(),
+                  QStringList{QStringLiteral("O campo \"Preço de Venda\" não aceita \"abc\": digite um número.")});
+    }
+}
+
+// What was typed in a box and not yet left is dropped when the program gives
+// the box's field a value (a handler, a look-up): leaving the box or saving
+// the row never writes the old typing over it.  Typing in another box stays.
+TEST_F(ControlesDados, AValueTheProgramGivesTheFieldReplacesWhatWasTypedInItsBox) {
+    liga();
+    EditDados preco;
+    preco.liga(q.get(), "preco");
+    q->edita();
+    Digita(&nome, "Aveia");
+    Digita(&preco, "3");
+    q->campo(u"nome").defineTexto(QStringLiteral("Trigo"));
+    EXPECT_EQ(nome.text(), QStringLiteral("Trigo"));
+    EXPECT_EQ(preco.text(), QStringLiteral("3")) << "another field changed: the typing stays";
+    SaiDoControle(&nome);
+    Enter(&nome);
+    ASSERT_TRUE(q->grava());
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Trigo"));
+    EXPECT_EQ(noBanco("preco", 1), QStringLiteral("3.0000"));
+    EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join('|').toStdString();
 }
 
 TEST_F(ControlesDados, TypingBackTheStoredValueWritesNothing) {

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPixmap>
+#include <QStyle>
+#include <QTableView>
 
 #include <tuple>
 
@@ -546,6 +548,46 @@ TEST_F(GradeDadosTest, ARowsReadAgainUnderAnOpenEditorEndNoEditorTheViewHasLetGo
         EXPECT_EQ(noBanco("nome", 2), QStringLiteral("Feijão"));
         if (q->estado() != EstadoConsulta::Navegacao) q->cancela();
         grade->setAoTecla(nullptr);
+    }
+}
+
+// Whether a cell shows its whole text, as the style lays it out: the text's
+// room in the cell, its margins off, against the text's width.
+bool TextoInteiro(const QStyleOptionViewItem& opcao, const QWidget* grade) {
+    const QRect area = grade->style()->subElementRect(QStyle::SE_ItemViewItemText, &opcao, grade);
+    const int margem = grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1;
+    return opcao.fontMetrics.horizontalAdvance(opcao.text) <= area.width() - 2 * margem;
+}
+
+// A date-time, a date or a time in a grid is shown whole, never cut to
+// "25/12/2024 ...": in the data-aware grid and in a plain view over the
+// dataset's model with the coloured titles (the registration windows').
+TEST_F(GradeDadosTest, DatesAndDateTimesAreShownWhole) {
+    q->setSql("select nome, momento, validade, cast(momento as time) as hora from produto order by recno");
+    ASSERT_TRUE(q->abre());
+    grade->setColunas({"nome", "momento", "validade", "hora"});
+    QTableView vista;
+    vista.setHorizontalHeader(new CabecalhoColorido(&vista));
+    ModeloConsulta modelo(q.get());
+    vista.setModel(&modelo);
+    vista.resize(600, 200);
+    vista.show();
+    QApplication::processEvents();
+    for (const char* campo : {"momento", "validade", "hora"}) {
+        SCOPED_TRACE(campo);
+        const int coluna = grade->colunaDoCampo(QString::fromUtf8(campo));
+        const QStyleOptionViewItem naGrade = grade->opcaoDaCelula(0, coluna);
+        ASSERT_FALSE(naGrade.text.isEmpty());
+        EXPECT_TRUE(TextoInteiro(naGrade, grade.get())) << naGrade.text.toStdString() << " in " << grade->columnWidth(coluna);
+        QStyleOptionViewItem naVista;
+        naVista.initFrom(vista.viewport());
+        naVista.font = vista.font();
+        naVista.fontMetrics = QFontMetrics(vista.font());
+        naVista.rect = vista.visualRect(modelo.index(0, coluna));
+        naVista.text = modelo.index(0, coluna).data().toString();
+        naVista.features = QStyleOptionViewItem::HasDisplay;
+        EXPECT_EQ(naVista.text, naGrade.text);
+        EXPECT_TRUE(TextoInteiro(naVista, &vista)) << naVista.text.toStdString() << " in " << vista.columnWidth(coluna);
     }
 }
 

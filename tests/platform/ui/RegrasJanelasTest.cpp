@@ -76,7 +76,10 @@ TEST_F(RegrasJanelasTeste, AWindowOpenedFromAModalWindowIsOwnedByItAndTakesItsCl
         MostraDialogo(folha, true);
         dono.accept();
     });
-    Depois(5000, [&] { dono.reject(); });  // a hang fails below instead of blocking the run
+    // A hang fails below instead of blocking the run; the dialog is the
+    // timer's context, so that a run that ends in time leaves no timer
+    // behind to reach it once it is gone.
+    QTimer::singleShot(5000, &dono, &QDialog::reject);
     dono.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(interna);

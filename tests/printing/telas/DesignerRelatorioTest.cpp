@@ -317,6 +317,55 @@ TEST_F(Designer, TheKeyboardMovesResizesAndRemovesAndThePreviewShowsTheCallersRo
     EXPECT_FALSE(QFile::exists(pasta_.caminho(QStringLiteral("fastreport/impressaomemo.xml")))) << "not saved on NAO";
 }
 
+// Enter in a field of the panels ends the typing there; it presses no button
+// of the window ("Incluir" a band, "Excluir Banda", "Aplicar à Folha"): the
+// template keeps its bands and objects, the sheet its labels.
+TEST_F(Designer, EnterInAFieldAddsNoBandAndAppliesNoSheet) {
+    if (!preparado()) return;
+    IniciaModelosImpressao();
+    const struct {
+        const char* base;
+        QString arquivo;
+    } casos[] = {{"impressaomemo", QStringLiteral(":/reports/impressaomemo.xml")},
+                 {"etiquetapadrao3colunas",
+                  QStringLiteral(ZELVAR_SOURCE_DIR "/src/products/reports/etiquetapadrao3colunas.xml")}};
+    const auto forma = [](const ModeloEditavel& m) {
+        QStringList r;
+        for (const auto& b : m.bandas) r << b.banda.atributo(u"nome") + u'/' + QString::number(b.objetos.size());
+        return r;
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.base);
+        TDesignerRelatorio d(QLatin1String(c.base), c.arquivo, pasta_.caminho(QStringLiteral("fastreport")));
+        ASSERT_TRUE(d.aberto()) << d.erroAbertura().toStdString();
+        d.show();
+        QApplication::processEvents();
+        d.seleciona(0, 0);
+        const bool folha = d.designer().etiquetas();
+        // A sheet's column count typed but not applied: applying it would
+        // make the labels of a fourth column.
+        if (folha) d.EdColunas->setValue(d.EdColunas->value() + 1);
+        const QStringList antes = forma(d.designer().modelo());
+        const QList<QWidget*> campos =
+            folha ? QList<QWidget*>{d.EdColunas, d.EdLarguraEtiqueta, d.EdMargemTopo, d.EdNome}
+                  : QList<QWidget*>{d.EdNome,        d.EdTexto,  d.EdX,           d.EdNomeBanda,
+                                    d.EdAlturaBanda, d.EdTitulo, d.EdLarguraPapel};
+        for (QWidget* campo : campos) {
+            campo->setFocus();
+            for (int tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+                QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+                QApplication::sendEvent(campo, &e);
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(forma(d.designer().modelo()), antes) << campo->metaObject()->className();
+        }
+        EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("deseja realmente excluir a banda")));
+        if (folha) SalvaCaptura(CapturaDaTela(), QStringLiteral("designer-etiquetas-enter"));
+        apresentador_.responde(QStringLiteral("NAO"));
+        d.reject();
+    }
+}
+
 // ---- the label sheet ------------------------------------------------------------------------
 
 class DesignerEtiquetas : public AmbienteProdutos {

@@ -238,6 +238,76 @@ TEST_F(CadastroEstoqueTela, SaldosDeGradePorCelula) {
     QApplication::processEvents();
 }
 
+// A Simples Nacional company's product is led to its CSOSN: entering the box
+// opens the list of the Simples Nacional situations (origin and three
+// digits) of the company or of none, and the choice is the product's CSOSN;
+// another company's box opens nothing by itself, its label the same list.
+TEST_F(CadastroEstoqueTela, SimplesNacionalCompanyChoosesTheProductsCsosnFromItsList) {
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("empresa")));
+    sql(QStringLiteral("delete from empresa"));
+    sql(QStringLiteral("insert into empresa (descricao,empresasimplesnacional) values ('LOJA','T'),('FILIAL','F')"));
+    sql(QStringLiteral("insert into tributo (empresa,codigo,descricao) values ('FILIAL','0199','DA FILIAL'),"
+                       "('LOJA','0199','DA LOJA')"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("S1"));
+    produto(QStringLiteral("FILIAL"), QStringLiteral("N1"));
+    QList<ArgumentosPesquisaF3> pesquisas;
+    PesquisaF3Gancho = [&](const ArgumentosPesquisaF3& a) {
+        pesquisas << a;
+        if (a.campo.valido()) a.campo.defineTexto(QStringLiteral("0102"));
+        return QStringLiteral("0102");
+    };
+    PesquisaComboGancho = [](const ArgumentosPesquisaCombo&) {};
+    auto* t = abre();
+    t->activateWindow();
+    Consulta& e = t->Arquivos->Estoque;
+    const auto entra = [&](const char* nome) {
+        QWidget* w = t->findChild<QWidget*>(QString::fromLatin1(nome));
+        ASSERT_TRUE(w) << nome;
+        w->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    ASSERT_TRUE(e.localiza(QStringLiteral("codigo"), QStringLiteral("S1")));
+    t->DbgEstoque->setFocus();
+    apresentador.responde(QStringLiteral("SIM"));
+    entra("DbCodTrib");
+    ASSERT_EQ(pesquisas.size(), 1);
+    EXPECT_EQ(pesquisas[0].titulo, QStringLiteral("CSOSN (Simples Nacional) - LOJA"));
+    EXPECT_EQ(pesquisas[0].tabela, QStringLiteral("tributo"));
+    EXPECT_EQ(pesquisas[0].campo.nome().toLower(), QStringLiteral("tributariasimples"));
+    // The rows it offers, as the search reads them with a typed "0" too: the
+    // thirty situations of no company and the company's own, no CST.
+    for (const QString& digitado : {QString(), QStringLiteral("0")}) {
+        const QStringList linhas = rede->consulta(ComandoPesquisa(QStringLiteral("codigo"), QStringLiteral("tributo"),
+                                                          pesquisas[0].filtro, QStringLiteral("codigo"), digitado,
+                                                          QStringLiteral("codigo"), QString()));
+        EXPECT_EQ(linhas.size(), digitado.isEmpty() ? 31 : 11) << digitado.toStdString();
+        EXPECT_TRUE(linhas.contains(QStringLiteral("0102"))) << linhas.join(u',').toStdString();
+        for (const QString& c : linhas) EXPECT_EQ(c.size(), 4) << c.toStdString();
+    }
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from tributo") + pesquisas[0].filtro + QStringLiteral(" and empresa='FILIAL'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(e.campo(u"tributariasimples").comoTexto(), QStringLiteral("0102"));
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), QStringLiteral("CkCobrarIcmsSN"));
+    t->CancelarClick();
+
+    ASSERT_TRUE(e.localiza(QStringLiteral("codigo"), QStringLiteral("N1")));
+    t->DbgEstoque->setFocus();
+    entra("DbCodTrib");
+    EXPECT_EQ(pesquisas.size(), 1) << "a company of the normal regime is not led there";
+    QWidget* rotulo = t->findChild<QWidget*>(QStringLiteral("LbCsosn"));
+    ASSERT_TRUE(rotulo);
+    apresentador.responde(QStringLiteral("SIM"));
+    QMouseEvent m(QEvent::MouseButtonPress, QPointF(2, 2), rotulo->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(rotulo, &m);
+    ASSERT_EQ(pesquisas.size(), 2);
+    EXPECT_EQ(pesquisas[1].titulo, QStringLiteral("CSOSN (Simples Nacional) - FILIAL"));
+    t->CancelarClick();
+    PesquisaF3Gancho = nullptr;
+    PesquisaComboGancho = nullptr;
+}
+
 // Entering a box opens its table's list; the tax situation search, F3 on a
 // page grid, the labels' table editors, Enter along the product grid, the
 // decimal comma and the filter's date check.
@@ -671,6 +741,55 @@ TEST_F(CadastroEstoqueTela, APageThatSavesTheProductFirstRefusesItOnce) {
     Pessoa::Espera();
     EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
     EXPECT_EQ(e.estado(), EstadoConsulta::Insercao);
+}
+
+// A value typed into a box of a saved product and saved at once, without
+// leaving the box, is stored: by "Gravar" (a button that takes no focus) and
+// by Alt+S, the location on the first page and the CSOSN on the fiscal page.
+TEST_F(CadastroEstoqueTela, AValueTypedAndSavedWithoutLeavingItsBoxIsStored) {
+    sql(QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,tipoproduto,ativo,precovenda,localizacao,"
+                       "tributariasimples) values ('LOJA','P1','PRODUTO','UND','Produto','S',10,'GONDOLA','102')"));
+    auto* t = abre();
+    t->resize(1366, 740);
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    QPushButton* gravar = t->Botoes.value(QStringLiteral("BtGravar"));
+    ASSERT_NE(gravar, nullptr);
+    const struct {
+        const char* pagina;
+        const char* caixa;
+        const char* coluna;
+        const char* valor;
+        bool atalho;
+    } casos[] = {
+        {"1 - Dados Complementares", "DbLocalizacao", "localizacao", "PRATELEIRA1", false},
+        {"1 - Dados Complementares", "DbLocalizacao", "localizacao", "PRATELEIRA2", true},
+        {"2 - Fiscal", "DbCodTrib", "tributariasimples", "500", false},
+        {"2 - Fiscal", "DbCodTrib", "tributariasimples", "900", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.caixa) + (c.atalho ? " / Alt+S" : " / Gravar"));
+        QTabBar* abas = t->Pagina->tabBar();
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->tabText(i) == QString::fromUtf8(c.pagina)) t->Pagina->setCurrentIndex(i);
+        auto* caixa = t->findChild<QLineEdit*>(QString::fromLatin1(c.caixa));
+        ASSERT_NE(caixa, nullptr);
+        ASSERT_TRUE(caixa->isVisible());
+        apresentador.limpa();
+        apresentador.responde(QStringLiteral("SIM"));
+        Pessoa::Clica(caixa, QPoint(4, caixa->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), caixa);
+        caixa->selectAll();
+        Pessoa::Digita(QString::fromLatin1(c.valor));
+        ASSERT_EQ(caixa->text(), QString::fromLatin1(c.valor));
+        if (c.atalho) Pessoa::Aperta(Qt::Key_S, QStringLiteral("s"), Qt::AltModifier);
+        else Pessoa::Clica(gravar, gravar->rect().center());
+        EXPECT_EQ(Valor(QStringLiteral("select %1 from estoque where codigo='P1'").arg(QLatin1String(c.coluna))),
+                  QString::fromLatin1(c.valor))
+            << apresentador.textos().join(u'\n').toStdString();
+        EXPECT_EQ(t->Arquivos->Estoque.estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(t->StatusPainel->text(), QStringLiteral("Gravado"));
+    }
 }
 
 }  // namespace cadastro_estoque_teste

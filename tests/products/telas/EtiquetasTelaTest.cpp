@@ -22,11 +22,13 @@
 #include <QWindow>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -220,6 +222,81 @@ TEST_F(EtiquetasTelaTeste, TheJetFormSheetsReadBackAndPrintThePricesAndBlocksAsA
         EXPECT_TRUE(texto.contains(QString::fromUtf8(c.mostra))) << texto.toStdString();
         if (*c.esconde) EXPECT_FALSE(texto.contains(QString::fromUtf8(c.esconde))) << texto.toStdString();
         EXPECT_TRUE(semBarras_.isEmpty());
+        delete t;
+    }
+}
+
+// A new workstation's sheet (three labels a row, 250 wide and 15 apart, 10 mm
+// from the left edge) with prices: three labels and their gaps are wider than
+// an A4 page inside its margins.  Every label of the row still prints whole
+// inside the margins: its bars read back, its price is there, and nothing is
+// drawn in the right margin.
+TEST_F(EtiquetasTelaTeste, EveryLabelOfARowPrintsInsideThePageMargins) {
+    if (!FerramentasPresentes()) GTEST_SKIP() << "poppler-utils or zbar-tools not installed";
+    local->executa(QStringLiteral("update ") + TabelaConfigGrl +
+                   QStringLiteral(" set comprimentobarra=250,qtdecolunas=3,distanciabarras=15,leftbarra=10"));
+    tmp->executa(
+        QStringLiteral("insert into detalhe (empresa,numero,codigo,codigofornecedor,descricao,qtde,precovenda) values "
+                       "('LOJA','1','A1','F1','CANETA',1,1234.5),('LOJA','2','B22','F2','LAPIS',1,1234.5),"
+                       "('LOJA','3','C333','F3','COLA',1,1234.5)"));
+    const struct {
+        const char* tipo;
+        const char* captura;
+    } casos[] = {{"Genérica", "etiquetas-folha-margens"}, {"Vários Preços", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        local->executa(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra=") +
+                       Aspas(QString::fromUtf8(c.tipo)));
+        auto* t = new TCodigoBarra;
+        t->MostraCpEtiqueta(false);
+        t->CkSemPreco->setChecked(false);
+        EXPECT_EQ(lidos(t, false, nullptr, QString()),
+                  (QStringList{QStringLiteral("A1"), QStringLiteral("B22"), QStringLiteral("C333")}));
+        const QString pdf = pasta_.filePath(QStringLiteral("etiquetas.pdf"));
+        // Every word of the sheet inside the margins: 10 mm on the left, 5 mm on the right.
+        const QString caixas = RodaEtiqueta(QStringLiteral("pdftotext"),
+                                            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                             QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+        static const QRegularExpression pagina(QStringLiteral("<page width=\"([\\d.]+)\""));
+        static const QRegularExpression palavra(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+        const double largura = pagina.match(caixas).captured(1).toDouble();
+        ASSERT_GT(largura, 590) << caixas.toStdString();
+        const double mm = 72 / 25.4;
+        int precos = 0;
+        for (auto it = palavra.globalMatch(caixas); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(3) == u"R$1.234,50") ++precos;
+            EXPECT_GE(m.captured(1).toDouble(), 10 * mm - 0.5) << m.captured(3).toStdString();
+            EXPECT_LE(m.captured(2).toDouble(), largura - 5 * mm + 0.5) << m.captured(3).toStdString();
+        }
+        EXPECT_EQ(precos, 3) << caixas.toStdString();
+        // At 96 dots to the inch: no ink in the 5 mm of the right margin.
+        for (const QString& n : QDir(pasta_.path()).entryList({QStringLiteral("margem*.png")}))
+            QFile::remove(pasta_.filePath(n));
+        RodaEtiqueta(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"), QStringLiteral("1"),
+                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf,
+                      pasta_.filePath(QStringLiteral("margem"))});
+        const QStringList pngs = QDir(pasta_.path()).entryList({QStringLiteral("margem*.png")});
+        ASSERT_EQ(pngs.size(), 1);
+        const QImage folha(pasta_.filePath(pngs.first()));
+        const int direita = folha.width() - int(std::ceil(5 * 96 / 25.4));
+        int tinta = 0;
+        for (int y = 0; y < folha.height(); ++y)
+            for (int x = direita; x < folha.width(); ++x)
+                if (qGray(folha.pixel(x, y)) < 128) ++tinta;
+        EXPECT_EQ(tinta, 0);
+        // The top of the sheet as the 1366 × 768 display shows it.
+        if (*c.captura) {
+            RodaEtiqueta(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-r"), QStringLiteral("165"), QStringLiteral("-f"), QStringLiteral("1"),
+                          QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-x"), QStringLiteral("0"),
+                          QStringLiteral("-y"), QStringLiteral("0"), QStringLiteral("-W"), QStringLiteral("1366"),
+                          QStringLiteral("-H"), QStringLiteral("768"), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile"), pdf, pasta_.filePath(QStringLiteral("tela"))});
+            SalvaCaptura(QImage(pasta_.filePath(QStringLiteral("tela.png"))), QString::fromUtf8(c.captura));
+        }
         delete t;
     }
 }

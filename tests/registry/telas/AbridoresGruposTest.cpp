@@ -743,6 +743,43 @@ TEST_F(AbridoresGrupos, ResultCentresShowCaptionsAndHideTheirKeys) {
     delete w;
 }
 
+// The bank balance the balance screen computed: its fourteen columns in
+// their order under their captions, the amounts as money, and none of the
+// work table's other fields.
+TEST_F(AbridoresGrupos, BankBalanceListShowsItsFourteenCaptionedMoneyColumns) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("saldo")));
+    banco().executa(G("delete from saldo"));
+    banco().executa(G("insert into saldo (recno, empresa, mesano, processado, clienteconta, limite, lastro, entrada, saida,"
+                      " entradaconciliada, saidaconciliada, entradanaoconciliada, saidanaoconciliada, saldo, saldorealizado,"
+                      " saldonaoconciliado, recebervencido, pagarvencido, saldorealcomlimite, saldofuturocomlimite,"
+                      " saldorealcomlastro, saldofuturocomlastro) values (7, 'MATRIZ', '03/2026', 'S', 'BANCO BRASIL', 500,"
+                      " 100, 1234.5, -200, 1000, -150, 1234.5, -200, 850, 1034.5, 984.5, 12.3, 45.6, 1350, 1484.5, 950,"
+                      " 1084.5)"));
+    TTabelasAdmin* w = abre(G("EditarSaldo"), {G("01/03/2026 até 31/03/2026")});
+    ASSERT_NE(w, nullptr);
+    QAbstractItemModel* m = w->Grid1->model();
+    QStringList titulos, valores;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (w->Grid1->isColumnHidden(c)) continue;
+        titulos << m->headerData(c, Qt::Horizontal).toString();
+        valores << m->index(0, c).data().toString();
+    }
+    EXPECT_EQ(titulos, (QStringList{G("Nome Conta Corrente "), G("Entrada"), G("Saída"), G("Ent Realizada"),
+                                    G("Saída Realizada"), G("Sd Realizado"), G("Sd Conciliado"), G("Sd + Lastro"),
+                                    G("Fut + Lastro"), G("Sd + Limite"), G("Saldo Futuro"), G("Fut + Limite"),
+                                    G("Receber Vencido"), G("Pagar Vencido")}));
+    EXPECT_EQ(valores, (QStringList{G("BANCO BRASIL"), G("1.234,50"), G("-200,00"), G("1.234,50"), G("-200,00"),
+                                    G("1.034,50"), G("850,00"), G("950,00"), G("1.084,50"), G("1.350,00"), G("984,50"),
+                                    G("1.484,50"), G("12,30"), G("45,60")}));
+    if (!PastaCapturas().isEmpty()) {
+        w->show();
+        QApplication::processEvents();
+        SalvaCaptura(CapturaDaTela(), G("saldo-bancario-lista"));
+    }
+    delete w;
+}
+
 TEST_F(AbridoresGrupos, TheLetterheadPrintsThePlainTextOfTheWordPage) {
     if (!preparado()) GTEST_SKIP();
     ASSERT_TRUE(ReestruturaTabela(G("sindicatocomunicacao")));

@@ -425,3 +425,28 @@ TEST_F(JanelaEmpresa, AnEditOnThePagesStartsNoEditWithoutTheRight) {
     EXPECT_EQ(w->Empresa.estado(), EstadoConsulta::Navegacao);
     EXPECT_EQ(apresentador_.textos(), QStringList{Te("ANA você não tem direito a alterar esta tabela, operação Abortada !!!")});
 }
+
+// A text longer than its column is refused naming the box by the caption the
+// person reads over it ("Nat Operação"), not by the column's name.
+TEST_F(JanelaEmpresa, ALengthRefusalNamesTheBoxByItsCaption) {
+    banco().executa(Te("alter table empresa add CodigoNatureza varchar(1)"));
+    proceda().ListaDireitos = QStringList{Te("empresaalterar")};
+    auto* w = janelaAtiva();
+    auto* natureza = w->findChild<EditDados*>(Te("DbCodigoNatureza"));
+    ASSERT_NE(natureza, nullptr);
+    for (int i = 0; i < w->PgConfig->count(); ++i)
+        if (w->PgConfig->widget(i)->isAncestorOf(natureza)) w->PgConfig->setCurrentIndex(i);
+    QApplication::processEvents();
+    apresentador_.limpa();
+    natureza->setFocus();
+    for (const QChar c : Te("55")) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(natureza, &e);
+    }
+    tecla(natureza, Qt::Key_Return);
+    EXPECT_EQ(apresentador_.textos(),
+              QStringList{Te("O campo \"Nat Operação\" não aceita um texto de 2 caracteres: use no máximo 1.")});
+    EXPECT_EQ(natureza->text(), Te("55"));
+    delete w;
+}
+

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -473,3 +475,99 @@ TEST_F(Janela, ATabOnANewRowOfASortedRegisterGoesOnInThatRowWhereverTheOrderPuts
         EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
     }
 }
+
+// A click that leaves a cell being typed in saves its row, and a sorted
+// register reads its rows again in their order before the click itself is
+// handled: the click still goes to the cell the person clicked, followed by
+// its record and its field, and what is typed next lands there -- never on
+// the record that moved under the pointer.  With ZV_CAPTURA_TELAS naming a
+// folder the Cidades window is saved there as it stands after the click.
+TEST_F(Janela, AClickThatSavesAndResortsTheRowsEditsTheClickedCellsRecord) {
+    ApresentadorModal modal;
+    banco().executa(Q("delete from cidade"));
+    banco().executa(Q("insert into cidade (cidadecodigo, cidade) values ('3550308','São Paulo'),('3525904','Jundiaí'),"
+                      "('3552205','Sorocaba')"));
+    banco().executa(Q("create table unidade (recno int auto_increment primary key, descricao varchar(3), "
+                      "relacao double, unidade varchar(3), descricaounidade varchar(30))"));
+    banco().executa(Q("insert into unidade (descricao, relacao, unidade, descricaounidade) values "
+                      "('CX', 0, '', 'Caixa'), ('G', 0, '', 'Grama'), ('UND', 0, '', 'Unidade')"));
+    const struct {
+        const char* tabela;
+        const char* titulo;
+        const char* ordem;      // the column the register is sorted by, typed first
+        const char* valorOrdem;
+        const char* outra;      // the column clicked next, on the same new row
+        const char* valorOutra;
+        const char* linhas;     // ordem|outra of every row, in order
+    } casos[] = {
+        {"cidade", "Cidades", "cidade", "Campinas", "cidadecodigo", "3509502",
+         "Campinas|3509502,Jundiaí|3525904,São Paulo|3550308,Sorocaba|3552205"},
+        {"unidade", "Unidade de Estoque", "descricao", "AA", "descricaounidade", "Par",
+         "AA|Par,CX|Caixa,G|Grama,UND|Unidade"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        TTabelasAdmin w;
+        w.Geral();
+        for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
+        w.Tabela().TabGen.setSql(Q("select * from %1 order by %2").arg(Q(c.tabela), Q(c.ordem)));
+        w.DefineTabela(&w.Tabela().TabGen, Q(c.titulo), QString(), QString(), false, QString(), Q(c.tabela));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        Pessoa::Espera();
+        ModeloConsulta* m = w.modeloGrade();
+        const auto clica = [&](int linha, const char* campo) {
+            Pessoa::Clica(w.Grid1->viewport(), w.Grid1->visualRect(m->index(linha, coluna(w, campo))).center());
+        };
+        // The new row comes in last; its value sorts it first.
+        w.IncluirClick();
+        Pessoa::Espera();
+        const int nova = w.Tabela().TabGen.posicaoAtual();
+        ASSERT_EQ(nova, m->rowCount() - 1);
+        clica(nova, c.ordem);
+        Pessoa::Digita(Q(c.valorOrdem));
+        clica(nova, c.outra);
+        EXPECT_EQ(w.Grid1->currentIndex().row(), 0) << "the new row, stored and sorted first";
+        EXPECT_EQ(w.Grid1->currentIndex().column(), coluna(w, c.outra));
+        EXPECT_EQ(w.Tabela().TabGen.campo(QString::fromUtf8(c.ordem)).comoTexto(), Q(c.valorOrdem));
+        const QString pasta = qEnvironmentVariable("ZV_CAPTURA_TELAS");
+        if (!pasta.isEmpty() && QString::fromUtf8(c.tabela) == u"cidade") w.grab().save(pasta + Q("/cidades-clique.png"));
+        Pessoa::Digita(Q(c.valorOutra));
+        Pessoa::Enter();
+        EXPECT_EQ(banco()
+                      .consulta(Q("select concat_ws('|',%1,%2) from %3 order by %1").arg(Q(c.ordem), Q(c.outra), Q(c.tabela)))
+                      .join(u','),
+                  Q(c.linhas));
+        EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+    }
+}
+
+// A register's date-time and date columns show their whole value (never
+// "16/12/2026 ..."), whatever width the table's layout gives them.
+TEST_F(Janela, DateTimeAndDateColumnsShowTheirWholeValue) {
+    banco().executa(Q("create table agendamento (recno int auto_increment primary key, descricao varchar(20), "
+                      "marcado datetime, dia date)"));
+    banco().executa(Q("insert into agendamento (descricao, marcado, dia) values ('Revisão', '2026-12-16 14:30:45', "
+                      "'2026-12-16')"));
+    auto w = janela(Q("agendamento"), true);
+    w->show();
+    QApplication::processEvents();
+    ModeloConsulta* m = w->modeloGrade();
+    for (const char* campo : {"marcado", "dia"}) {
+        SCOPED_TRACE(campo);
+        const QModelIndex i = m->index(0, coluna(*w, campo));
+        QStyleOptionViewItem o;
+        o.initFrom(w->Grid1->viewport());
+        o.font = w->Grid1->font();
+        o.fontMetrics = QFontMetrics(o.font);
+        o.rect = w->Grid1->visualRect(i);
+        o.text = i.data().toString();
+        o.features = QStyleOptionViewItem::HasDisplay;
+        ASSERT_FALSE(o.text.isEmpty());
+        const QRect area = w->Grid1->style()->subElementRect(QStyle::SE_ItemViewItemText, &o, w->Grid1);
+        const int margem = w->Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w->Grid1) + 1;
+        EXPECT_LE(o.fontMetrics.horizontalAdvance(o.text), area.width() - 2 * margem)
+            << o.text.toStdString() << " in " << w->Grid1->columnWidth(i.column());
+    }
+}
+

@@ -127,3 +127,101 @@ TEST(RegrasAutoridadeTeste, RefusesWhatAnAuthorityRefusesAndTakesTheRest) {
     EXPECT_EQ(ConfereRegrasNota(nfe55(7)).cStat, 570);
     EXPECT_EQ(ConfereRegrasNota(nfe55(1)).cStat, 0);
 }
+
+// Where the goods go: the items' CFOP against idDest, idDest against the
+// states with the places of delivery and withdrawal that make an exception,
+// and the destination state's share of a sale to a final consumer of another
+// state who pays no ICMS.
+TEST(RegrasAutoridadeTeste, RefusesADestinationThatDoesNotFitAndTakesItsExceptions) {
+    // The fixture's NF-e goes from Bahia to a company of Bahia (CFOP 5102).
+    const auto para = [](nfe::Documento& d, const char* uf, int idDest, const char* cfop) {
+        d.dest->endereco->UF = QLatin1String(uf);
+        d.ide.idDest = idDest;
+        for (nfe::Item& it : d.itens) it.CFOP = QLatin1String(cfop);
+    };
+    // A consumer of Rio de Janeiro who pays no ICMS, from a company of the
+    // normal regime, with 18,00 of ICMS on a base of 100,00.
+    const auto consumidorRj = [&](nfe::Documento& d) {
+        para(d, "RJ", 2, "6102");
+        d.ide.indFinal = 1;
+        d.emitente.CRT = 3;
+        d.total.vICMS = Reais("18,00");
+    };
+    const auto partilha = [](nfe::Documento& d, const char* valor) {
+        nfe::IcmsUfDestino u;
+        u.vBCUFDest = Reais("100,00");
+        u.pICMSUFDest = *Decimal10::deTexto(QStringLiteral("18"));
+        u.pICMSInter = *Decimal10::deTexto(QStringLiteral("12"));
+        u.pICMSInterPart = *Decimal10::deTexto(QStringLiteral("100"));
+        u.vICMSUFDest = Reais(valor);
+        d.itens[0].icmsUfDestino = u;
+        d.total.informaUfDestino = true;
+        d.total.vICMSUFDest = Reais(valor);
+    };
+    const QByteArray entregaSp = "<entrega><UF>SP</UF></entrega>", entregaBa = "<entrega><UF>BA</UF></entrega>",
+                     retiradaSp = "<retirada><UF>SP</UF></retirada>";
+    const struct {
+        const char* caso;
+        std::function<void(nfe::Documento&)> muda;
+        QByteArray locais;  // places of delivery and withdrawal the note carries
+        int cStat;
+    } casos[] = {
+        {"internal, to the issuer's state", nullptr, {}, 0},
+        {"an internal CFOP to another state", [&](nfe::Documento& d) { para(d, "MG", 2, "5102"); }, {}, 733},
+        {"an interstate CFOP on an internal note", [&](nfe::Documento& d) { para(d, "BA", 1, "6102"); }, {}, 732},
+        {"an export CFOP on an interstate note", [&](nfe::Documento& d) { para(d, "MG", 2, "7102"); }, {}, 731},
+        {"interstate, to another state", [&](nfe::Documento& d) { para(d, "MG", 2, "6102"); }, {}, 0},
+        {"interstate to the issuer's state", [&](nfe::Documento& d) { para(d, "BA", 2, "6102"); }, {}, 772},
+        {"interstate to the issuer's state, delivered in another", [&](nfe::Documento& d) { para(d, "BA", 2, "6102"); },
+         entregaSp, 0},
+        {"interstate to the issuer's state, withdrawn in another", [&](nfe::Documento& d) { para(d, "BA", 2, "6102"); },
+         retiradaSp, 0},
+        {"internal to another state's company", [&](nfe::Documento& d) { para(d, "SP", 1, "5102"); }, {}, 773},
+        {"internal to another state's company, delivered in the issuer's",
+         [&](nfe::Documento& d) { para(d, "SP", 1, "5102"); }, entregaBa, 0},
+        {"internal to another state's company, withdrawn in its own", [&](nfe::Documento& d) { para(d, "SP", 1, "5102"); },
+         retiradaSp, 0},
+        {"internal to another state's final consumer",
+         [&](nfe::Documento& d) {
+             para(d, "SP", 1, "5102");
+             d.ide.indFinal = 1;
+         },
+         {}, 0},
+        {"interstate final consumer without the share", consumidorRj, {}, 694},
+        {"interstate final consumer with the share",
+         [&](nfe::Documento& d) {
+             consumidorRj(d);
+             partilha(d, "6,00");
+         },
+         {}, 0},
+        {"interstate final consumer, the share miscalculated",
+         [&](nfe::Documento& d) {
+             consumidorRj(d);
+             partilha(d, "18,00");
+         },
+         {}, 815},
+        {"interstate final consumer from a Simples Nacional company without the share",
+         [&](nfe::Documento& d) {
+             consumidorRj(d);
+             d.emitente.CRT = 1;
+         },
+         {}, 0},
+        {"the share to a taxpayer",
+         [&](nfe::Documento& d) {
+             consumidorRj(d);
+             partilha(d, "6,00");
+             d.dest->indIEDest = 1;
+             d.dest->IE = QStringLiteral("12345678");
+         },
+         {}, 695},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        nfe::Documento d = DocumentoNfeTeste(55, PagamentoTeste::Dinheiro, DestinatarioTeste::Cnpj);
+        if (c.muda) c.muda(d);
+        QByteArray xml = nfe::GeraXmlNfe(d);
+        if (!c.locais.isEmpty()) xml.replace("<det nItem", c.locais + "<det nItem");
+        const RejeicaoAutoridadeTeste r = ConfereRegrasNota(xml);
+        EXPECT_EQ(r.cStat, c.cStat) << r.motivo.toStdString();
+    }
+}
