@@ -14,6 +14,19 @@
 
 #include <exception>
 
+namespace {
+// The view's own double click edits through the protected overload, which
+// weighs the view's triggers and state (a cell editor already open, a
+// read-only cell) without a warning; the public slot warns whenever it finds
+// nothing to edit.
+struct EdicaoDaVista : QAbstractItemView {
+    static bool porDuploClique(QAbstractItemView* vista, const QModelIndex& celula, QEvent* evento) {
+        using Edicao = bool (QAbstractItemView::*)(const QModelIndex&, EditTrigger, QEvent*);
+        return (vista->*static_cast<Edicao>(&EdicaoDaVista::edit))(celula, DoubleClicked, evento);
+    }
+};
+}  // namespace
+
 CursorDaGrade::CursorDaGrade(QAbstractItemView* vista) : QObject(vista), vista_(vista) {
     vista_->viewport()->installEventFilter(this);
 }
@@ -235,7 +248,7 @@ bool CursorDaGrade::eventFilter(QObject* alvo, QEvent* evento) {
         const QModelIndex celula = desviada_;
         desviada_ = QPersistentModelIndex();
         if (vista_->currentIndex() != celula) vista_->setCurrentIndex(celula);
-        if (vista_->editTriggers() & QAbstractItemView::DoubleClicked) vista_->edit(celula);
+        EdicaoDaVista::porDuploClique(vista_, celula, evento);
         return true;
     }
     desviada_ = QPersistentModelIndex();
