@@ -607,3 +607,41 @@ TEST_F(Janela, ADoubleClickOnACheckBoxOfARowTheSaveMovedEditsNothing) {
     EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
     EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
 }
+
+// A new city's code typed and Enter, its name still empty: the write of the
+// code saves the new record, whose refusal is told once and leaves the
+// cursor on the name to be typed -- the same Enter, reaching the grid after
+// its cell, does not save (and refuse) it a second time.  Enter on the name
+// left empty is refused once again.
+TEST_F(Janela, ACellsEnterThatSavesARefusedRecordTellsItOnce) {
+    ApresentadorModal modal;
+    banco().executa(Q("delete from cidade"));
+    banco().executa(Q("insert into cidade (cidadecodigo, cidade) values ('3550308','São Paulo')"));
+    TTabelasAdmin w;
+    w.Geral();
+    for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
+    w.Tabela().TabGen.setSql(Q("select * from cidade order by cidade"));
+    w.DefineTabela(&w.Tabela().TabGen, Q("Cidades"), QString(), QString(), false, QString(), Q("cidade"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Pessoa::Espera();
+    ModeloConsulta* m = w.modeloGrade();
+    w.IncluirClick();
+    Pessoa::Espera();
+    const int nova = w.Tabela().TabGen.posicaoAtual();
+    Pessoa::Clica(w.Grid1->viewport(), w.Grid1->visualRect(m->index(nova, coluna(w, "cidadecodigo"))).center());
+    const QString recusa = Q("ANA, o nome da cidade não pode ficar em branco.");
+    for (const char* digitado : {"3509502", ""}) {
+        SCOPED_TRACE(digitado);
+        modal.limpa();
+        Pessoa::Digita(Q(digitado));
+        Pessoa::Enter();
+        Pessoa::Espera();
+        EXPECT_EQ(modal.textos(), QStringList{recusa});
+        EXPECT_EQ(w.Tabela().TabGen.estado(), EstadoConsulta::Insercao);
+        EXPECT_EQ(w.Tabela().TabGen.campo(u"cidadecodigo").comoTexto(), Q("3509502"));
+        EXPECT_EQ(w.Grid1->currentIndex().column(), coluna(w, "cidade"));
+    }
+    EXPECT_EQ(banco().consulta(Q("select count(*) from cidade")).join(u','), Q("1"));
+    w.Tabela().TabGen.cancela();
+}
