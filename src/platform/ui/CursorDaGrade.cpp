@@ -235,7 +235,9 @@ QModelIndex CursorDaGrade::celulaPretendida(const QPoint& ponto) const {
 
 bool CursorDaGrade::eventFilter(QObject* alvo, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
-    if (alvo != vista_->viewport() || (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonDblClick))
+    // The type first: the viewport's last events come while the view is
+    // being destroyed, when it can no longer be asked for its viewport.
+    if ((tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonDblClick) || alvo != vista_->viewport())
         return false;
     const auto* e = static_cast<const QMouseEvent*>(evento);
     if (e->button() != Qt::LeftButton) return false;
