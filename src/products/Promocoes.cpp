@@ -13,6 +13,7 @@
 #include "platform/db/Transacao.h"
 #include "platform/sys/Apresentador.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <memory>
 
@@ -122,7 +123,9 @@ void LigaGravacaoCabecalhoPromocao(Consulta& cabecalhos) {
         c.campo(u"operadoralteracao").define(UsuarioLogado);
         c.campo(u"dataalteracao").define(agora);
         *unidade = std::make_unique<Transacao>(rede());
-        QTimer::singleShot(0, [unidade] { unidade->reset(); });
+        // On the application: the unit belongs to no window, and the shared
+        // pointer keeps it for the call.
+        QTimer::singleShot(0, QCoreApplication::instance(), [unidade] { unidade->reset(); });
     };
     cabecalhos.eventos().depoisGravar = [unidade](Consulta& c) {
         if (!*unidade) return;

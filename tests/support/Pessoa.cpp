@@ -54,4 +54,19 @@ void Clica(QWidget* alvo, QPoint ponto) {
     Espera();
 }
 
+void ClicaDuasVezes(QWidget* alvo, QPoint ponto) {
+    const QPointer<QWidget> destino = alvo;
+    Clica(alvo, ponto);
+    if (!destino) return;
+    QMouseEvent duplo(QEvent::MouseButtonDblClick, ponto, alvo->mapToGlobal(ponto), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(alvo, &duplo);
+    if (destino) {
+        QMouseEvent solta(QEvent::MouseButtonRelease, ponto, alvo->mapToGlobal(ponto), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(alvo, &solta);
+    }
+    Espera();
+}
+
 }  // namespace Pessoa

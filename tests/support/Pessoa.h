@@ -19,5 +19,7 @@ void Enter();
 // Each character as its own key.
 void Digita(const QString& texto);
 void Clica(QWidget* alvo, QPoint ponto);
+// A double click: a click, then the second press a display turns into one.
+void ClicaDuasVezes(QWidget* alvo, QPoint ponto);
 
 }  // namespace Pessoa

@@ -1,6 +1,7 @@
 #include "common/telas/PaineisProceda.h"
 
 #include "core/Proceda.h"
+#include "platform/db/Conexao.h"
 #include "platform/ui/Cores.h"
 #include "platform/ui/RegrasJanelas.h"
 
@@ -139,8 +140,17 @@ public:
             return;  // no screen to show it on (a tool run without widgets)
         QWidget* janela = banner_.alerta();
         QLabel* rotulo = banner_.alertaLabel();
+        // Inside a transaction the loop is not let run (see below): a save's
+        // own notices (a rename cascade) come in the middle of its write, and
+        // what the loop delivers then (the window's activation moving the
+        // focus, which writes a cell left open; a queued save) would write
+        // again inside it and show its refusal there.  A banner not up yet
+        // would reach the display only after the commit, its activation with
+        // it: it is not brought up then.  One already up takes the new text.
+        const bool emTransacao = FormProceda && FormProceda->ZelvarRede.profundidadeTransacao() > 0;
         if (!texto.isEmpty()) {
             if (!janela->isVisible()) {
+                if (emTransacao) return;
                 anterior_ = QApplication::activeWindow();
                 foco_ = QApplication::focusWidget();
             }
@@ -166,7 +176,7 @@ public:
                 if (foco_ && foco_->window() == anterior_) foco_->setFocus(Qt::ActiveWindowFocusReason);
             }
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!emTransacao) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // A creation message stays on screen long enough to be read.
         if (texto.toLower().contains(QStringLiteral("criando"))) QThread::msleep(1000);
     }

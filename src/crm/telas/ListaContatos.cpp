@@ -12,6 +12,7 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/FocoDaPessoa.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/telas/ColunasListagem.h"
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -293,10 +295,20 @@ bool TListaContatos::eventFilter(QObject* objeto, QEvent* evento) {
                                                                    : QString());
                 break;
             }
-    if (evento->type() == QEvent::FocusIn)
+    // Entering a field with a pick list opens it, once that focus change is
+    // over and only if the field still has the focus: the focus a refusal
+    // gives back to the field comes in the middle of its leaving, and the
+    // focus coming back with the window (a message closed) is no entry.
+    if (evento->type() == QEvent::FocusIn && FocoDaPessoa(evento))
         for (const ListaSuspensa& l : listas_)
             if (campoEntrada(l.coluna) == objeto) {
-                abreListaSuspensa(l, static_cast<QWidget*>(objeto));
+                const QPointer<QWidget> campo(static_cast<QWidget*>(objeto));
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, campo, l] {
+                        if (campo && campo->hasFocus()) abreListaSuspensa(l, campo);
+                    },
+                    Qt::QueuedConnection);
                 break;
             }
     return QWidget::eventFilter(objeto, evento);

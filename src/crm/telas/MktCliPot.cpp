@@ -334,9 +334,13 @@ void TClientePotencial::montaPaineisLote() {
         connect(esc, &QPushButton::clicked, this, &TClientePotencial::SaidaPaineisClick);
     }
     PnProspeccao->hide();
-    if (auto* geral = qobject_cast<QVBoxLayout*>(layout())) {
-        geral->insertWidget(1, PnImportarTxt);
-        geral->insertWidget(2, PnProspeccao);
+    // Both panels show over the list (MostraPainel), out of the window's
+    // layout: in it they made the window taller than the display.
+    for (QGroupBox* p : {PnImportarTxt, PnProspeccao}) {
+        p->setAutoFillBackground(true);
+        p->setStyleSheet(QStringLiteral("QGroupBox#%1 { background-color: palette(window); border: 2px solid #003366; padding-top: 1.4em; }"
+                                        " QGroupBox#%1::title { subcontrol-origin: padding; left: 8px; top: 4px; }")
+                             .arg(p->objectName()));
     }
     connect(BtImportar, &QPushButton::clicked, this, &TClientePotencial::BtImportarClick);
     connect(BtParlex, &QPushButton::clicked, this, &TClientePotencial::BtParlexClick);
@@ -348,8 +352,7 @@ void TClientePotencial::BtImportarClick() {
                   true);
     PreencheCombo(CbVendedor, rede, QStringLiteral("vendedor"), QStringLiteral("nome"), QString(), QString(), true, true);
     PnProspeccao->hide();
-    PnImportarTxt->show();
-    EdLocalArquivo->setFocus();
+    MostraPainel(PnImportarTxt, EdLocalArquivo, width(), height(), true);
 }
 
 void TClientePotencial::EscolheArquivoClick() {
@@ -383,8 +386,7 @@ void TClientePotencial::BtParlexClick() {
                   QStringLiteral("NomeAtividade"), QStringLiteral("tipoatividade=") + CitaTextoSql(QStringLiteral("Automática Ventro")),
                   QString(), true, true);
     PnImportarTxt->hide();
-    PnProspeccao->show();
-    CbAtividadeProspectar->setFocus();
+    MostraPainel(PnProspeccao, CbAtividadeProspectar, width(), height(), true);
 }
 
 void TClientePotencial::SigaProspectarClick() {

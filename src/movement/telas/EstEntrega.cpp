@@ -16,6 +16,7 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
 #include "platform/ui/EntregaJanela.h"
+#include "platform/ui/FocoDaPessoa.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/telas/ColunasListagem.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -47,6 +49,8 @@ QString Tx(const Consulta& q, QStringView nome) {
 }
 
 bool Vazia(const Consulta& q) { return !q.ativo() || q.vazio(); }
+
+bool EmEdicao(const Consulta& q) { return q.ativo() && q.estado() != EstadoConsulta::Navegacao; }
 
 void Aviso(const QString& texto, QWidget* foco) {
     Mensagem(UsuarioLogado + texto, QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, foco);
@@ -508,8 +512,36 @@ GradeDados* TEstoqueEntrega::gradeDe(Tabela t) {
 void TEstoqueEntrega::defineAtual(Tabela t) { atual_ = t; }
 
 void TEstoqueEntrega::entraGrade(Tabela t) {
-    if (t != atual_) BtGravarClick();
+    if (t == atual_) return;
+    const Tabela deixada = atual_;
     atual_ = t;
+    // The row left pending in the grid the person left is saved once this
+    // focus change is over: its refusal's message never opens inside it.
+    // Refused, the person is back on that grid to correct the row, and the
+    // focus the refusal gives is no leaving of it.
+    if (!EmEdicao(consultaDe(deixada)) || gravacaoAgendada_) return;
+    gravacaoAgendada_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, deixada] {
+            gravacaoAgendada_ = false;
+            if (!isVisible() || !EmEdicao(consultaDe(deixada))) return;
+            const Tabela entrou = atual_;
+            atual_ = deixada;
+            const QPointer<TEstoqueEntrega> viva(this);
+            ExecutaSemAborto([this] { BtGravarClick(); });
+            if (!viva) return;
+            if (EmEdicao(consultaDe(deixada))) {
+                gradeDe(deixada)->focaGrade();
+                return;
+            }
+            // Saved: the grid with the focus is the current one (the save
+            // may have moved it).
+            atual_ = entrou;
+            for (const Tabela g : {Tabela::Entrega, Tabela::Montagem, Tabela::Manutencao, Tabela::Fabrica})
+                if (gradeDe(g)->hasFocus()) atual_ = g;
+        },
+        Qt::QueuedConnection);
 }
 
 void TEstoqueEntrega::BtIncluirClick() {
@@ -785,7 +817,7 @@ bool TEstoqueEntrega::eventFilter(QObject* objeto, QEvent* evento) {
     try {
         if (evento->type() == QEvent::FocusIn) {
             for (auto [g, t] : grades)
-                if (objeto == g) entraGrade(t);
+                if (objeto == g && FocoDaPessoa(evento)) entraGrade(t);
             for (auto [m, t] : memos)
                 if (objeto == m) {
                     atual_ = t;

@@ -83,6 +83,7 @@ private:
     GradeDados* gradeDe(Tabela t);
     QString empresa_, numero_;
     Tabela atual_ = Tabela::Entrega;
+    bool gravacaoAgendada_ = false;  // a left grid's row is saved after the focus change
     QString descricaoFiltro_;
     std::unique_ptr<Consulta> entrega_, montagem_, manutencao_, fabrica_, apoio_;
     QHash<QString, QString> inicio_;  // the current row's texts when its edit began

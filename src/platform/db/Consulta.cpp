@@ -590,10 +590,16 @@ auto Consulta::naLinha(int linhaReal, F f) const {
 // The closing notice goes out even when the change throws half-way, and only
 // when the opening one did: a handler that disables controls in between must
 // not leave a model waiting for an end that never comes.
+//
+// A close is told even while controls are disabled: the fields go with it,
+// and a view frozen over the dataset still asks its model for titles and
+// cells (a window hiding repaints its header) that must not reach them.
 class Consulta::Aviso {
 public:
-    Aviso(Consulta& q, MudancaConsulta antes, MudancaConsulta depois, int linha)
-        : q_(q), depois_(depois), linha_(linha), avisou_(q.controlesDesabilitados_ == 0) {
+    enum class Sempre { Nao, Sim };
+    Aviso(Consulta& q, MudancaConsulta antes, MudancaConsulta depois, int linha, Sempre sempre = Sempre::Nao)
+        : q_(q), depois_(depois), linha_(linha),
+          avisou_(q.controlesDesabilitados_ == 0 || sempre == Sempre::Sim) {
         if (avisou_) q_.entrega(antes, linha_);
     }
     ~Aviso() {
@@ -820,7 +826,7 @@ bool Consulta::abre() {
 
 void Consulta::fecha() {
     if (!ativo() && !res_) return;
-    Aviso aviso(*this, MudancaConsulta::AntesReiniciar, MudancaConsulta::Reiniciada, 0);
+    Aviso aviso(*this, MudancaConsulta::AntesReiniciar, MudancaConsulta::Reiniciada, 0, Aviso::Sempre::Sim);
     limpa();
 }
 

@@ -338,7 +338,8 @@ public:
     int adicionaObservador(std::function<void(MudancaConsulta, int linha)> f);
     void removeObservador(int id);
     // While disabled, cursor moves are not told to watchers; enabling tells
-    // them everything changed.  Calls nest.
+    // them everything changed.  Calls nest.  A close is told all the same:
+    // the fields go with it, and no watcher may keep reading them.
     void desabilitaControles() { ++controlesDesabilitados_; }
     void habilitaControles();
 

@@ -71,7 +71,11 @@ void ModeloConsulta::recalculaColunas() {
 }
 
 int ModeloConsulta::campoDaColuna(int coluna) const {
-    return coluna >= 0 && coluna < int(colunas_.size()) ? colunas_[coluna] : -1;
+    // A column is read only while its field is there: a dataset changed
+    // behind a model that was not told yet has no field at a stale index.
+    if (coluna < 0 || coluna >= int(colunas_.size()) || !consulta_) return -1;
+    const int campo = colunas_[coluna];
+    return campo < consulta_->quantidadeCampos() ? campo : -1;
 }
 
 bool ModeloConsulta::marcacao(int campo) const {

@@ -14,6 +14,19 @@
 
 #include <exception>
 
+namespace {
+// The view's own double click edits through the protected overload, which
+// weighs the view's triggers and state (a cell editor already open, a
+// read-only cell) without a warning; the public slot warns whenever it finds
+// nothing to edit.
+struct EdicaoDaVista : QAbstractItemView {
+    static bool porDuploClique(QAbstractItemView* vista, const QModelIndex& celula, QEvent* evento) {
+        using Edicao = bool (QAbstractItemView::*)(const QModelIndex&, EditTrigger, QEvent*);
+        return (vista->*static_cast<Edicao>(&EdicaoDaVista::edit))(celula, DoubleClicked, evento);
+    }
+};
+}  // namespace
+
 CursorDaGrade::CursorDaGrade(QAbstractItemView* vista) : QObject(vista), vista_(vista) {
     vista_->viewport()->installEventFilter(this);
 }
@@ -222,7 +235,9 @@ QModelIndex CursorDaGrade::celulaPretendida(const QPoint& ponto) const {
 
 bool CursorDaGrade::eventFilter(QObject* alvo, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
-    if (alvo != vista_->viewport() || (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonDblClick))
+    // The type first: the viewport's last events come while the view is
+    // being destroyed, when it can no longer be asked for its viewport.
+    if ((tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonDblClick) || alvo != vista_->viewport())
         return false;
     const auto* e = static_cast<const QMouseEvent*>(evento);
     if (e->button() != Qt::LeftButton) return false;
@@ -235,7 +250,7 @@ bool CursorDaGrade::eventFilter(QObject* alvo, QEvent* evento) {
         const QModelIndex celula = desviada_;
         desviada_ = QPersistentModelIndex();
         if (vista_->currentIndex() != celula) vista_->setCurrentIndex(celula);
-        if (vista_->editTriggers() & QAbstractItemView::DoubleClicked) vista_->edit(celula);
+        EdicaoDaVista::porDuploClique(vista_, celula, evento);
         return true;
     }
     desviada_ = QPersistentModelIndex();

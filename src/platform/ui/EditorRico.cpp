@@ -1,5 +1,7 @@
 #include "platform/ui/EditorRico.h"
 
+#include "platform/ui/FocoDaPessoa.h"
+
 #include "platform/texto/Rtf.h"
 
 #include <QBuffer>
@@ -201,7 +203,9 @@ void EditorRico::setSomenteLeitura(bool somenteLeitura) {
 
 bool EditorRico::eventFilter(QObject* alvo, QEvent* e) {
     if (alvo == texto_) {
-        if (e->type() == QEvent::FocusIn) emit entrou();
+        // Entering is the person's: the text getting the focus back with its
+        // window (a refusal's message closed) enters nothing.
+        if (e->type() == QEvent::FocusIn && FocoDaPessoa(e)) emit entrou();
         else if (e->type() == QEvent::FocusOut) emit saiu();
     }
     return QWidget::eventFilter(alvo, e);

@@ -54,7 +54,8 @@ public:
 signals:
     // The user changed the document (typing, a format, a picture).
     void alterado();
-    // The text took or lost the focus.
+    // The person entered the text (its focus coming back with the window
+    // or from a pop-up is no entry), or the text lost the focus.
     void entrou();
     void saiu();
 

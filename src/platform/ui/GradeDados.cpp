@@ -453,6 +453,14 @@ bool GradeDados::teclaDaTela(QKeyEvent* evento) {
     const int tecla = evento->key();
     const bool alt = (evento->modifiers() & Qt::AltModifier) && tecla >= Qt::Key_A && tecla <= Qt::Key_Z;
     if (tecla != Qt::Key_F3 && tecla != Qt::Key_F4 && tecla != Qt::Key_Insert && !alt) return false;
+    // A command (a new line, a button's letter) acts on what the cell being
+    // typed in says: it is written to its own row first, before the command
+    // moves the cursor to another; a refused value is told and the command
+    // waits for its correction.
+    if (tecla == Qt::Key_Insert || alt) {
+        const QPointer<GradeDados> vivo(this);
+        if (!confirmaEdicao() || !vivo) return true;
+    }
     const bool tratada = aoTecla_ && aoTecla_(tecla, evento->modifiers());
     // Alt+letter the screen did not take goes on to the window's own shortcuts.
     if (alt && !tratada) evento->ignore();

@@ -9,6 +9,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "movement/RotinasMovimento.h"
 #include "platform/db/Consulta.h"
+#include "platform/ui/DelegadoCelula.h"
 #include "schema/CarregaConfiguracao.h"
 
 #include <QCloseEvent>
@@ -75,6 +76,9 @@ TFormAssociaCod::TFormAssociaCod(QWidget* pai) : QDialog(pai) {
     Grade->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #003366; color: white; }"));
     Grade->setColumnHidden(ColQtdeRelacionada, !ConfigGlobal.TemEstoqueUnidade);
     Grade->installEventFilter(this);
+    // A typed value is saved and the rows read again once the view has let
+    // the cell's editor go: never with the editor still its own.
+    Grade->setItemDelegate(new DelegadoCelula(Grade));
     raiz->addWidget(Grade, 1);
     auto* legendas = new QHBoxLayout;
     legendas->addWidget(Legenda(QStringLiteral("rgb(255,255,128)"), QStringLiteral("Inativo no cadastro de estoque"), this));

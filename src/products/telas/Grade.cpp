@@ -2,6 +2,7 @@
 
 #include "core/Conversoes.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/ui/DelegadoCelula.h"
 #include "products/telas/GradeSaldo.h"
 
 #include <QCloseEvent>
@@ -65,6 +66,9 @@ TGradeLancamento::TGradeLancamento(QWidget* pai) : QDialog(pai) {
 
     auto* corpo = new QHBoxLayout;
     DbgGradeMovimento = NovaGrade({QStringLiteral("Descrição 1 [F3]"), QStringLiteral("Descrição 2"), QStringLiteral("Qtde")}, this);
+    // A typed quantity is taken (its refusal told, the rows shown again) once
+    // the view has let the cell's editor go: never with the editor still its own.
+    DbgGradeMovimento->setItemDelegate(new DelegadoCelula(DbgGradeMovimento));
     DbgGradeMovimento->installEventFilter(this);
     corpo->addWidget(DbgGradeMovimento, 3);
 

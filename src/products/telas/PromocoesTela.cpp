@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -349,16 +350,20 @@ bool TPromocoesTela::eventFilter(QObject* objeto, QEvent* evento) {
     } else if (evento->type() == QEvent::FocusOut && objeto == DbgPromo && Pendente(ArqPromo)) {
         // Leaving the header grid saves its pending row, once that focus
         // change is over.  The grid's own cell editor taking the focus, or a
-        // window opened over it, is no leaving.
+        // window opened over it, is no leaving.  Nor is the click on "Saída"
+        // that closed the window meanwhile: nothing is saved or refused on a
+        // window that has gone, and a window freed while its refusal was
+        // shown is not touched again.
         const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
         if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && !focoNoCabecalho())
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (!Pendente(ArqPromo) || focoNoCabecalho()) return;
+                    if (!isVisible() || !Pendente(ArqPromo) || focoNoCabecalho()) return;
+                    const QPointer<TPromocoesTela> viva(this);
                     ExecutaSemAborto([this] { ArqPromo.grava(); });
                     // Refused, the row is corrected where it stands.
-                    if (Pendente(ArqPromo)) DbgPromo->focaGrade();
+                    if (viva && Pendente(ArqPromo)) DbgPromo->focaGrade();
                 },
                 Qt::QueuedConnection);
     }

@@ -337,6 +337,9 @@ private:
     void terminaFerramentaPreco();
     // The window's key handler for its grids and edits; true when the key was taken.
     bool teclaJanela(QObject* alvo, QKeyEvent* e);
+    // The Enter a cell editor had, while it goes on to its grid: the editor
+    // already wrote (or was refused) the cell on that key.
+    const QKeyEvent* enterDoEditor_ = nullptr;
     bool colunaReal(bool detalhe) const;
     // Drags the filter and print panels by their title; true when the mouse event was taken.
     void enterNaGrade(bool detalhe);

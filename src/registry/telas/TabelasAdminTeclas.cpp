@@ -13,6 +13,7 @@
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/DelegadoCelula.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/PesquisasTabelas.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +48,10 @@ bool TTabelasAdmin::teclaJanela(QObject* alvo, QKeyEvent* e) {
     auto* editor = qobject_cast<QLineEdit*>(alvo);
     if (editor && (editor->parentWidget() == Grid1->viewport() || editor->parentWidget() == DbgQuery->viewport())) {
         const bool detalhe = editor->parentWidget() == DbgQuery->viewport();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier) {
+            enterDoEditor_ = e;
+            QTimer::singleShot(0, this, [this] { enterDoEditor_ = nullptr; });
+        }
         if (e->text() == u"." && colunaReal(detalhe)) {
             editor->insert(QStringLiteral(","));
             return true;
@@ -106,6 +112,12 @@ bool TTabelasAdmin::teclaJanela(QObject* alvo, QKeyEvent* e) {
     }
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier) {
         if (naGrade || noDetalhe) {
+            // The cell's own Enter wrote it; a refusal was told there and
+            // the record is not saved a second time to be refused again.
+            const bool doEditor = e == enterDoEditor_;
+            enterDoEditor_ = nullptr;
+            const auto* delegado = qobject_cast<const DelegadoCelula*>((noDetalhe ? DbgQuery : Grid1)->itemDelegate());
+            if (doEditor && delegado && !delegado->ultimaGravacaoAceita()) return true;
             enterNaGrade(noDetalhe);
             return true;
         }

@@ -65,8 +65,12 @@ EditorRicoDados* TTabelasAdmin::montaEditorWord(QWidget* pagina, const QString& 
         *impressora = b;
     }
     botao(imprimir, "BtWordImprimir", "Imprimir", "Imprimir agora", &TTabelasAdmin::BtWordImprimirClick);
-    // Entering the text saves a record being edited or inserted first.
-    connect(editor, &EditorRico::entrou, this, [this] { Protegido([this] { GravarClick(); }); });
+    // Entering the text saves a record being edited or inserted first, once
+    // that focus change is over: a refusal's message opens after it, and
+    // the focus the message gives back to the text is no entry.
+    connect(editor, &EditorRico::entrou, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { Protegido([this] { GravarClick(); }); }, Qt::QueuedConnection);
+    });
     return editor;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/Conexao.h"
 #include "support/AmbienteBanco.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -189,3 +190,33 @@ TEST_F(ImportacaoContatos, ProspectingCreatesOneOpenActivityPerFilteredProspect)
 }
 
 } // namespace
+
+namespace {
+
+// Either batch panel opens over the list, with the focus on its first field:
+// the window keeps a size a 1366×768 display shows whole, title bar
+// included (in the window's layout the import panel made it 797 pixels
+// high at least).
+TEST_F(ImportacaoContatos, EachBatchPanelOpensWithTheWindowInsideTheDisplay) {
+    constexpr int BarraTitulo = 30;
+    for (const bool importa : {true, false}) {
+        SCOPED_TRACE(importa ? "import" : "prospecting");
+        tela->resize(1222, 700);
+        tela->show();
+        QApplication::setActiveWindow(tela);
+        if (importa) tela->BtImportarClick();
+        else tela->BtParlexClick();
+        QCoreApplication::processEvents();
+        QWidget* painel = importa ? static_cast<QWidget*>(tela->PnImportarTxt) : static_cast<QWidget*>(tela->PnProspeccao);
+        QWidget* foco = importa ? static_cast<QWidget*>(tela->EdLocalArquivo) : static_cast<QWidget*>(tela->CbAtividadeProspectar);
+        EXPECT_TRUE(painel->isVisible());
+        EXPECT_TRUE(tela->rect().contains(painel->geometry())) << painel->geometry().height();
+        EXPECT_EQ(QApplication::focusWidget(), foco);
+        EXPECT_LE(tela->minimumSizeHint().height() + BarraTitulo, 768);
+        EXPECT_LE(tela->minimumSizeHint().width(), 1366);
+        SalvaCaptura(tela, importa ? QStringLiteral("contatos-importar") : QStringLiteral("contatos-prospeccao"));
+        tela->SaidaPaineisClick();
+    }
+}
+
+}  // namespace

@@ -399,12 +399,16 @@ TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow
         if (a.campo.valido()) a.campo.define(QStringLiteral("FILIAL"));
         return QStringLiteral("FILIAL");
     };
+    // The person's entry: the list drops once that focus change is over.
     const auto entra = [](QWidget* campo) {
-        QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(campo, &foco);
+        campo->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
     };
     auto* t = Abre<TClientePotencial>();
     t->EditarCliente(QString(), QString());
+    t->show();
+    QApplication::setActiveWindow(t);
+    QCoreApplication::processEvents();
     entra(t->campoEntrada(QStringLiteral("TipoCli")));
     EXPECT_TRUE(listas.isEmpty()) << "nothing is typed";
     t->IncluirClick();
@@ -451,6 +455,41 @@ TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow
     EXPECT_EQ(pesquisas[0].titulo, QStringLiteral("Empresas do Grupo"));
     EXPECT_EQ(m->Lista.campo(u"Empresa").comoTexto(), QStringLiteral("FILIAL"));
     m->CancelarClick();
+}
+
+// A field's list drops once the person's entry into it is over, never
+// inside that focus change (the focus a refusal gives back to the field comes
+// in the middle of its leaving, and a list opened there fell over), and the
+// focus the field gets back with its window or from a pop-up opens none.
+TEST_F(TelasContatos, AFieldsListDropsAfterThePersonsEntryNotWithTheFocusGivenBack) {
+    Direitos({"cliveroutrovendedor", "clientepotencialincluir"});
+    QList<ArgumentosPesquisaCombo> listas;
+    PesquisaComboGancho = [&listas](const ArgumentosPesquisaCombo& a) { listas << a; };
+    auto* t = Abre<TClientePotencial>();
+    t->EditarCliente(QString(), QString());
+    t->show();
+    QApplication::setActiveWindow(t);
+    t->IncluirClick();
+    QWidget* campo = t->campoEntrada(QStringLiteral("TipoCli"));
+    campo->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(campo->hasFocus());
+    const struct {
+        Qt::FocusReason razao;
+        const char* nome;
+        int depois;
+    } casos[] = {{Qt::TabFocusReason, "Tab", 1}, {Qt::MouseFocusReason, "click", 1},
+                 {Qt::ActiveWindowFocusReason, "the window back", 0}, {Qt::PopupFocusReason, "a pop-up closed", 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        listas.clear();
+        QFocusEvent entra(QEvent::FocusIn, c.razao);
+        QApplication::sendEvent(campo, &entra);
+        EXPECT_TRUE(listas.isEmpty()) << "not inside the focus change";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(listas.size(), c.depois);
+    }
+    t->CancelarClick();
 }
 
 // Delete clears the seller (and the prospect's activity, the stand-by's

@@ -1,8 +1,10 @@
 // The deliveries screen, the transfer dialog and the joining form, offscreen.
 #include "../AmbienteMovimento.h"
+#include "support/ApresentadorModal.h"
 #include "support/CapturaTela.h"
 #include "support/DevolucaoJanela.h"
 #include "support/ImprimeQString.h"
+#include "support/Pessoa.h"
 
 #include "formularios/RegistroFormularios.h"
 #include "movement/telas/EstEntrega.h"
@@ -231,6 +233,44 @@ TEST_F(EntregaTelaTeste, TheScreenComesBackOnceTheAssemblyNoteIsGoneByEveryRoad)
         EXPECT_TRUE(e->windowState() & Qt::WindowMaximized);
     }
     delete e;
+}
+
+// A factory occurrence is being added on a delivery without assembly items
+// when the person clicks (or double clicks) an empty point of the
+// maintenance grid: leaving the factory grid saves its row, which is
+// refused.  The refusal is told once, after that focus change, and leaves
+// the person on the factory grid to correct the row: neither the focus the
+// message gives back to the maintenance grid nor the one the refusal gives
+// to the factory grid sets the save off again.
+TEST_F(EntregaTelaTeste, ARowRefusedOnLeavingItsGridIsToldOnceAndCorrectedThere) {
+    for (const bool duplo : {false, true}) {
+        SCOPED_TRACE(duplo ? "double click" : "click");
+        ApresentadorModal modal;
+        QPointer<TEstoqueEntrega> e = new TEstoqueEntrega;
+        e->setAttribute(Qt::WA_DeleteOnClose, false);
+        e->Prepara(QStringLiteral("LOJA"), QStringLiteral("VN-00000120/24"));
+        e->showMaximized();
+        QApplication::setActiveWindow(e);
+        Pessoa::Espera();
+        e->defineAtual(TEstoqueEntrega::Tabela::Fabrica);
+        e->BtIncluirClick();
+        Pessoa::Espera();
+        ASSERT_EQ(QApplication::focusWidget(), e->DbgFabrica);
+        QWidget* vazio = e->DbgManutencao->viewport();
+        const QPoint ponto(vazio->width() / 2, vazio->height() / 2);
+        if (duplo) Pessoa::ClicaDuasVezes(vazio, ponto);
+        else Pessoa::Clica(vazio, ponto);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("ANA, defina primeiro a montagem !!!")});
+        EXPECT_FALSE(modal.semFim());
+        EXPECT_EQ(QApplication::focusWidget(), e->DbgFabrica);
+        EXPECT_EQ(e->atual(), TEstoqueEntrega::Tabela::Fabrica);
+        // Still there to be corrected, and nothing written.
+        EXPECT_EQ(e->DbgFabrica->consulta()->estado(), EstadoConsulta::Insercao);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from etfabrica")), QStringLiteral("0"));
+        e->BtCancelarClick();
+        delete e;
+    }
 }
 
 }  // namespace

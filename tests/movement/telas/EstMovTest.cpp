@@ -1788,3 +1788,48 @@ TEST_F(EstMovPessoa, AHandTypedPurchaseTakesItsAccessKeyWithItsCheckDigit) {
 }
 
 }  // namespace
+
+// Insert pressed while a line's cell is still being typed in: what was typed
+// is written to that line before the new one begins, never to the new line
+// the cursor lands on; typing the screen refuses is told once and no new
+// line begins under it.
+TEST_F(EstMovPessoa, InsertWritesTheTypedCellToItsOwnLineBeforeTheNewOne) {
+    novaVenda();
+    ASSERT_FALSE(HasFatalFailure());
+    GradeDados* itens = tela->DbgVendaDetalhe;
+    codigo(QStringLiteral("A1"));
+    quantidade(QStringLiteral("1"));
+    ASSERT_TRUE(grava()) << modal.textos().join(u'|').toStdString();
+    Consulta* linhas = tela->dados().DetalheAtivo;
+    const struct {
+        const char* digitado;
+        bool aceito;
+    } casos[] = {{"3", true}, {"3x", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        itens->setFocus();
+        ASSERT_EQ(linhas->estado(), EstadoConsulta::Navegacao) << modal.textos().join(u'|').toStdString();
+        ASSERT_TRUE(VaiParaColuna(itens, QStringLiteral("qtde")));
+        modal.limpa();
+        Digita(QString::fromUtf8(c.digitado));
+        ASSERT_NE(EditorVisivel(itens), nullptr);
+        Aperta(Qt::Key_Insert);
+        Espera();
+        if (c.aceito) {
+            EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+            EXPECT_EQ(valor(QStringLiteral("select concat(codigo,'|',format(qtde,2)) from vendadet")), QStringLiteral("A1|3.00"));
+            EXPECT_EQ(linhas->estado(), EstadoConsulta::Insercao);
+            EXPECT_TRUE(linhas->campo(u"codigo").comoTexto().isEmpty());
+            EXPECT_DOUBLE_EQ(linhas->campo(u"qtde").comoReal(), 0);
+            Aperta(Qt::Key_Escape);
+        } else {
+            EXPECT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+            EXPECT_EQ(linhas->totalRegistros(), 1);
+            EXPECT_EQ(valor(QStringLiteral("select concat(codigo,'|',format(qtde,2)) from vendadet")), QStringLiteral("A1|3.00"));
+            Aperta(Qt::Key_Escape);
+            Espera();
+            if (linhas->estado() != EstadoConsulta::Navegacao) linhas->cancela();
+        }
+    }
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -194,6 +195,69 @@ TEST_F(ModeloConsultaTest, ModelOutlivingItsDatasetBecomesEmpty) {
     EXPECT_EQ(m->columnCount(), 0);
     EXPECT_EQ(avisos.retira(), "");
     m.reset();  // must not reach back into the dataset that is gone
+}
+
+// A screen freezes its grid (its controls disabled while a listing panel is
+// up) and is left meanwhile: its close closes the dataset, whose fields go
+// with it, while the grid's header still asks its model for titles as the
+// window hides.  The model resets before the fields go, whatever the
+// controls say; once they are enabled again it shows the dataset as it is.
+// Freed memory is scribbled over meanwhile, so that a title read from a
+// field that is gone falls over here instead of passing on stale memory.
+TEST_F(ModeloConsultaTest, ADatasetClosedBehindAFrozenViewResetsItsModelFirst) {
+    AvisosDoTestador avisos;
+    const struct {
+        const char* caso;
+        std::function<void(Consulta&)> muda;
+        int colunasDepois;  // fields once the controls are enabled again
+    } casos[] = {
+        {"closed", [](Consulta& d) { d.fecha(); }, 0},
+        {"given another statement",
+         [](Consulta& d) {
+             d.setSql(QStringLiteral("select codigo from produto"));
+             ASSERT_TRUE(d.abre());
+         },
+         1},
+    };
+    mallopt(M_PERTURB, 0x5a);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        q->setSql(QStringLiteral("select recno, codigo, nome, preco, data, ativo from produto order by recno"));
+        ASSERT_TRUE(q->abre());
+        // every field, and two named ones with their titles
+        ModeloConsulta todos(q.get()), nomeados(q.get());
+        nomeados.setColunas({QStringLiteral("codigo"), QStringLiteral("nome")});
+        nomeados.setTitulo(QStringLiteral("codigo"), QStringLiteral("Código"));
+        nomeados.setTitulo(QStringLiteral("nome"), QStringLiteral("Descrição"));
+        QAbstractItemModelTester testador(&todos, QAbstractItemModelTester::FailureReportingMode::Warning);
+        QTableView vistaTodos, vistaNomeados;
+        vistaTodos.setModel(&todos);
+        vistaNomeados.setModel(&nomeados);
+        for (QTableView* v : {&vistaTodos, &vistaNomeados}) {
+            v->resize(400, 200);
+            v->show();
+        }
+        QSignalSpy reinicios(&todos, &QAbstractItemModel::modelAboutToBeReset);
+        q->desabilitaControles();
+        caso.muda(*q);
+        EXPECT_EQ(reinicios.count(), 1);
+        // the frozen views paint and hide, asking every title
+        for (QTableView* v : {&vistaTodos, &vistaNomeados}) {
+            EXPECT_FALSE(v->grab().isNull());
+            v->hide();
+        }
+        QStringList titulos;
+        for (int c = 0; c < todos.columnCount(); ++c) titulos << todos.headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titulos, QStringList());
+        titulos.clear();
+        for (int c = 0; c < nomeados.columnCount(); ++c) titulos << nomeados.headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titulos, (QStringList{QStringLiteral("Código"), QStringLiteral("Descrição")}));
+        q->habilitaControles();
+        EXPECT_EQ(todos.columnCount(), caso.colunasDepois);
+        EXPECT_EQ(todos.rowCount(), q->totalRegistros());
+        EXPECT_EQ(avisos.retira(), "");
+    }
+    mallopt(M_PERTURB, 0);
 }
 
 TEST_F(ModeloConsultaTest, RecnoRoleAndConstReads) {

@@ -6,7 +6,9 @@
 #include "products/AssociaCodigos.h"
 #include "products/telas/EstAssociaCod.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
+#include "support/ApresentadorModal.h"
 #include "support/CapturaTela.h"
+#include "support/Pessoa.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -141,6 +143,36 @@ TEST_F(AssociaCod, F3OnTheNatureColumnFillsTheRowsCfopFromTheSearch) {
     escolha.clear();
     f3(4);
     EXPECT_EQ(valor(QStringLiteral("select cfop from codorigfornec")), QStringLiteral("1.102"));
+    delete guarda.data();
+}
+
+// A double click on a cell of the association, Tab to the next one, a
+// digit and Enter: the typed nature is saved and the rows are read again
+// once the view has let the cell's editor go, so Qt is never handed an
+// editor that no longer belongs to the rebuilt view.
+TEST_F(AssociaCod, ACellTypedAndLeftIsSavedOnceItsEditorIsGoneFromTheRebuiltGrid) {
+    ApresentadorModal modal;
+    AvisosDeVisao avisos;
+    auto* t = new TFormAssociaCod;
+    QPointer<TFormAssociaCod> guarda(t);
+    t->AssociarProdutos({item("X1", "5102", "", "102"), item("X2", "5102", "00", "")}, QStringLiteral("LOJA"), cnpj, false,
+                        false);
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    QWidget* area = t->Grade->viewport();
+    const QPoint cst = t->Grade->visualItemRect(t->Grade->item(0, 3)).center();
+    Pessoa::ClicaDuasVezes(area, cst);
+    ASSERT_TRUE(AlgumEditorDeCelulaAberto());
+    Pessoa::Aperta(Qt::Key_Tab);
+    Pessoa::Digita(QStringLiteral("5"));
+    Pessoa::Enter();
+    ASSERT_TRUE(guarda);
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+    EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',cst,cfop) from codorigfornec where codigobarra='X1'")),
+              QStringLiteral("0102|5"));
+    EXPECT_EQ(t->Grade->item(0, 4)->text(), QStringLiteral("5"));
+    EXPECT_FALSE(AlgumEditorDeCelulaAberto());
     delete guarda.data();
 }
 

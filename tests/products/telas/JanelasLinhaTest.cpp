@@ -15,7 +15,9 @@
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "platform/db/Transacao.h"
 #include "schema/EsquemaGrades.h"
+#include "support/ApresentadorModal.h"
 #include "support/CapturaTela.h"
+#include "support/Pessoa.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -167,6 +169,45 @@ TEST_F(JanelasLinha, GridDistributionRefusesMoreThanRemainsNegativesAndATakenCel
     QApplication::processEvents();
     EXPECT_TRUE(guarda.isNull());
     EXPECT_EQ(valor(QStringLiteral("select count(*) from grademovimento")), QStringLiteral("0"));
+}
+
+// A quantity typed into the distribution grid's cell and left with Enter,
+// above what remains: the refusal is told once the view has let the cell's
+// editor go, and the rows shown again under it leave Qt no editor that no
+// longer belongs to the view.
+TEST_F(JanelasLinha, AQuantityTypedIntoTheGridIsRefusedOnceItsEditorIsGone) {
+    produtoComGrade(QStringLiteral("CAM"));
+    const QString linha = linha_(QStringLiteral("CP-1"), QStringLiteral("CAM"), 10, QStringLiteral("2"));
+    ApresentadorModal modal;
+    AvisosDeVisao avisos;
+    auto* t = new TGradeLancamento;
+    QPointer<TGradeLancamento> guarda(t);
+    t->AbrirCamposGrade(linha, QStringLiteral("CAM"), QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("10"),
+                        QStringLiteral("2"), QStringLiteral("estoque"), nullptr, false);
+    t->IncluirClick();
+    t->DbgGradeNovo->setCurrentCell(0, 0);
+    t->TransfereCelula();
+    ASSERT_TRUE(t->DigitaQtde(QStringLiteral("4")));
+    t->GravarClick();
+    t->FechaListaClick();
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    QTableWidget* g = t->DbgGradeMovimento;
+    QWidget* area = g->viewport();
+    const QPoint qtde = g->visualItemRect(g->item(0, 2)).center();
+    Pessoa::ClicaDuasVezes(area, qtde);
+    ASSERT_TRUE(AlgumEditorDeCelulaAberto());
+    Pessoa::Aperta(Qt::Key_A, QStringLiteral("a"), Qt::ControlModifier);
+    Pessoa::Digita(QStringLiteral("7"));
+    Pessoa::Enter();
+    ASSERT_TRUE(guarda);
+    EXPECT_EQ(modal.textos(), QStringList{QStringLiteral("ANA, quantidade solicitada maior que a definida para distribuir !!!")});
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(t->TotalDistribuido(), 4);
+    EXPECT_EQ(g->item(0, 2)->text(), QStringLiteral("4"));
+    t->close();
+    QApplication::processEvents();
 }
 
 TEST_F(JanelasLinha, GridDistributionAboveTheCellBalanceOfASaleIsRefusedUnlessNegativeStockIsAllowed) {

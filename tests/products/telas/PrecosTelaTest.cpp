@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QKeyEvent>
+#include <QPushButton>
+
+#include <malloc.h>
 
 namespace {
 
@@ -246,4 +249,51 @@ TEST_F(PrecosTelaTeste, EnterOnANewPriceStoresItAndTheNextPriceGoesToTheNextProd
                   QStringList{QLatin1String(c.gravado)});
         delete t;
     }
+}
+
+// A new promotion's header is pending without its period when the person
+// leaves the grid and the window goes: by "Saída" (the click that takes the
+// focus from the grid closes the window before the save queued by that focus
+// change runs) or freed at once.  Nothing is saved or refused on a window
+// that has gone, and what frees the window while a message is shown (a timer
+// inside its loop emptying the deferred deletions) finds nothing running on
+// it.  Freed memory is scribbled over meanwhile, so that a step taken on the
+// freed window falls over here.
+TEST_F(PrecosTelaTeste, APendingHeaderIsNeitherSavedNorRefusedOnceItsWindowHasGone) {
+    using Pessoa::Clica;
+    using Pessoa::Espera;
+    const struct {
+        const char* caso;
+        bool pelaSaida;
+    } casos[] = {{"closed by Saída", true}, {"freed before the loop runs", false}};
+    mallopt(M_PERTURB, 0x5a);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ApresentadorModal modal;
+        modal.dentro = [](QWidget*) { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+        QPointer<TPromocoesTela> t = new TPromocoesTela;
+        t->Mostra(false);
+        QApplication::setActiveWindow(t);
+        Espera();
+        Consulta& c = t->ArqPromo;
+        c.anexa();
+        c.campo(u"empresa").define(QStringLiteral("LOJA"));
+        c.campo(u"nomepromocao").define(QStringLiteral("INVERNO"));
+        t->DbgPromo->setFocus();
+        Espera();
+        ASSERT_EQ(QApplication::focusWidget(), t->DbgPromo);
+        if (caso.pelaSaida) {
+            Clica(t->BtSaida, t->BtSaida->rect().center());
+        } else {
+            t->BtGravar->setFocus(Qt::TabFocusReason);
+            delete t.data();
+        }
+        Espera();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Espera();
+        EXPECT_TRUE(t.isNull());
+        EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+        EXPECT_EQ(Valor(QStringLiteral("select count(*) from promocoes where nomepromocao='INVERNO'")), QStringLiteral("0"));
+    }
+    mallopt(M_PERTURB, 0);
 }

@@ -4,6 +4,7 @@
 // rights keys (as each table gives them), display mode and pages checked;
 // then the behaviour some of them add.
 
+#include "support/ApresentadorModal.h"
 #include "support/ImprimeQString.h"
 #include "support/Pessoa.h"
 #include "support/SqlTeste.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/ImageGen.h"
 #include "registry/Abridores.h"
 #include "registry/telas/TabelasAdmin.h"
+#include "schema/Declaracao.h"
 #include "schema/RegistroTabelas.h"
 #include "support/ApresentadorRoteirizado.h"
 #include "support/CapturaTela.h"
@@ -1236,4 +1238,43 @@ TEST_F(AbridoresGrupos, AModalWindowFreedWhileShownIsLeftAloneByItsOpener) {
         EXPECT_EQ(destruida, 1);
     }
     mallopt(M_PERTURB, 0);
+}
+
+
+// A new training row without its title, and the person goes into the
+// training's text (a click on it, or on one of its format buttons): entering
+// the text saves the row first, which is refused.  The refusal is told once,
+// after that focus change: the focus the message gives back to the text
+// when it closes is no entry into it, and the row waits on the grid to be
+// corrected.
+TEST_F(AbridoresGrupos, ATrainingRowRefusedOnEnteringItsTextIsToldOnce) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(G("treinamento")));
+    proceda().ListaDireitos = ChavesAbridores();
+    TipoUsuarioLogado = G("SUPERVISOR");
+    for (const bool pelaBarra : {false, true}) {
+        SCOPED_TRACE(pelaBarra ? "its italic button" : "its text");
+        ApresentadorModal modal;
+        QPointer<TTabelasAdmin> w = qobject_cast<TTabelasAdmin*>(CriaFormulario(G("TTabelasAdmin")));
+        ASSERT_TRUE(w);
+        ChamaEntrada(w, G("TTabelasAdmin"), PedidoEntrada{G("EditarTreinamento"), {QString()}, false});
+        w->show();
+        QApplication::setActiveWindow(w);
+        Pessoa::Espera();
+        Pessoa::Clica(w->botao(G("BtIncluir")), QPoint(5, 5));
+        ASSERT_EQ(w->consultaGrade()->estado(), EstadoConsulta::Insercao);
+        EditorRicoDados* texto = nullptr;
+        for (EditorRicoDados* e : w->findChildren<EditorRicoDados*>())
+            if (e->isVisible()) texto = e;
+        ASSERT_TRUE(texto);
+        if (pelaBarra) Pessoa::Clica(texto->BtItalico, QPoint(5, 5));
+        else Pessoa::Clica(texto->findChild<QTextEdit*>()->viewport(), QPoint(10, 10));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(modal.textos(), QStringList{G("ANA, título não pode ficar em branco, verifique !!!")});
+        EXPECT_FALSE(modal.semFim());
+        EXPECT_EQ(w->consultaGrade()->estado(), EstadoConsulta::Insercao);
+        EXPECT_EQ(banco().consulta(G("select count(*) from treinamento")), QStringList{G("0")});
+        w->consultaGrade()->cancela();
+        delete w.data();
+    }
 }

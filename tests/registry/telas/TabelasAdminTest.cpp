@@ -571,3 +571,77 @@ TEST_F(Janela, DateTimeAndDateColumnsShowTheirWholeValue) {
     }
 }
 
+
+// The second click of a double click whose first was sent to the clicked
+// cell's record after a re-sort edits that cell only where a cell is typed
+// into: on a check box (or any cell that takes no typing) the view does what
+// its own double click does there -- nothing -- and Qt has no failed edit to
+// warn of.
+TEST_F(Janela, ADoubleClickOnACheckBoxOfARowTheSaveMovedEditsNothing) {
+    ApresentadorModal modal;
+    AvisosDeVisao avisos;
+    banco().executa(Q("create table unidade (recno int auto_increment primary key, descricao varchar(3), "
+                      "relacao double, unidade varchar(3), descricaounidade varchar(30), ativo char(1))"));
+    banco().executa(Q("insert into unidade (descricao, relacao, unidade, descricaounidade, ativo) values "
+                      "('CX', 0, '', 'Caixa', 'S'), ('G', 0, '', 'Grama', 'S'), ('UND', 0, '', 'Unidade', 'N')"));
+    TTabelasAdmin w;
+    w.Geral();
+    for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
+    w.Tabela().TabGen.setSql(Q("select * from unidade order by descricao"));
+    w.DefineTabela(&w.Tabela().TabGen, Q("Unidade de Estoque"), QString(), QString(), false, QString(), Q("unidade"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Pessoa::Espera();
+    ModeloConsulta* m = w.modeloGrade();
+    m->setCamposMarcacao({Q("ativo")});
+    w.IncluirClick();
+    Pessoa::Espera();
+    const int nova = w.Tabela().TabGen.posicaoAtual();
+    Pessoa::Clica(w.Grid1->viewport(), w.Grid1->visualRect(m->index(nova, coluna(w, "descricao"))).center());
+    Pessoa::Digita(Q("AA"));
+    Pessoa::ClicaDuasVezes(w.Grid1->viewport(), w.Grid1->visualRect(m->index(nova, coluna(w, "ativo"))).center());
+    EXPECT_EQ(w.Grid1->currentIndex().row(), 0) << "the new row, stored and sorted first";
+    EXPECT_EQ(w.Grid1->currentIndex().column(), coluna(w, "ativo"));
+    EXPECT_EQ(banco().consulta(Q("select group_concat(descricao order by descricao) from unidade")).join(u','),
+              Q("AA,CX,G,UND"));
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+    EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+}
+
+// A new city's code typed and Enter, its name still empty: the write of the
+// code saves the new record, whose refusal is told once and leaves the
+// cursor on the name to be typed -- the same Enter, reaching the grid after
+// its cell, does not save (and refuse) it a second time.  Enter on the name
+// left empty is refused once again.
+TEST_F(Janela, ACellsEnterThatSavesARefusedRecordTellsItOnce) {
+    ApresentadorModal modal;
+    banco().executa(Q("delete from cidade"));
+    banco().executa(Q("insert into cidade (cidadecodigo, cidade) values ('3550308','São Paulo')"));
+    TTabelasAdmin w;
+    w.Geral();
+    for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
+    w.Tabela().TabGen.setSql(Q("select * from cidade order by cidade"));
+    w.DefineTabela(&w.Tabela().TabGen, Q("Cidades"), QString(), QString(), false, QString(), Q("cidade"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Pessoa::Espera();
+    ModeloConsulta* m = w.modeloGrade();
+    w.IncluirClick();
+    Pessoa::Espera();
+    const int nova = w.Tabela().TabGen.posicaoAtual();
+    Pessoa::Clica(w.Grid1->viewport(), w.Grid1->visualRect(m->index(nova, coluna(w, "cidadecodigo"))).center());
+    const QString recusa = Q("ANA, o nome da cidade não pode ficar em branco.");
+    for (const char* digitado : {"3509502", ""}) {
+        SCOPED_TRACE(digitado);
+        modal.limpa();
+        Pessoa::Digita(Q(digitado));
+        Pessoa::Enter();
+        Pessoa::Espera();
+        EXPECT_EQ(modal.textos(), QStringList{recusa});
+        EXPECT_EQ(w.Tabela().TabGen.estado(), EstadoConsulta::Insercao);
+        EXPECT_EQ(w.Tabela().TabGen.campo(u"cidadecodigo").comoTexto(), Q("3509502"));
+        EXPECT_EQ(w.Grid1->currentIndex().column(), coluna(w, "cidade"));
+    }
+    EXPECT_EQ(banco().consulta(Q("select count(*) from cidade")).join(u','), Q("1"));
+    w.Tabela().TabGen.cancela();
+}
