@@ -430,6 +430,9 @@ public:
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override {
         switch (evento->type()) {
+            case QEvent::WindowBlocked:
+                ++bloqueios_;
+                return false;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
                 return clique(alvo, static_cast<QMouseEvent*>(evento));
@@ -472,8 +475,20 @@ private:
         // The tools of the control being typed in (a rich editor's bold) are
         // part of the typing.
         if (LigacaoCampo* l = LigacaoCampo::doControle(foco); l && l->widget()->isAncestorOf(botao)) return false;
-        return !ConfirmaDigitacao();
+        const int antes = bloqueios_;
+        const QPointer<QAbstractButton> vivo(botao);
+        if (!ConfirmaDigitacao()) return true;
+        if (bloqueios_ == antes || !vivo) return false;
+        // The write asked a question ("deseja realmente alterar…") in a
+        // window of its own, which took the release of this press: the
+        // button would stay down waiting for it.  The person's click,
+        // answered, goes on here.
+        if (vivo->isEnabled() && vivo->isVisible()) vivo->click();
+        return true;
     }
+
+    // Windows blocked by a modal one, counted: whether a write put a question up.
+    static inline int bloqueios_ = 0;
 };
 
 }  // namespace

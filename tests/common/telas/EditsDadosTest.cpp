@@ -8,12 +8,14 @@
 #include "core/Datas.h"
 #include "platform/sys/Apresentador.h"
 
+#include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -483,6 +485,41 @@ TEST_F(EditsDados, ATypedValueIsStoredByASaveThatLeavesTheFocusInTheBox) {
                 EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
                 EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join('|').toStdString();
             }
+}
+
+// A save by a button that takes no focus, whose write of the typed value
+// first asks a question in a window of its own (the registers' "deseja
+// realmente alterar este arquivo ?" before a browsed row goes into edit): the
+// person's one click, answered, saves.  The question's window took the
+// release that would have ended the click on the button.
+TEST_F(EditsDados, AClickWhoseTypedValueAsksAQuestionFirstSavesWithThatOneClick) {
+    banco->executa("update produto set nome='Arroz' where recno=1");
+    ASSERT_TRUE(q->abre());
+    JanelaGravar janela(*q);
+    auto* nome = new EditDados;
+    janela.poe(QStringLiteral("Nome"), nome);
+    nome->liga(q.get(), "nome");
+    int perguntas = 0;
+    q->eventos().antesEditar = [&](Consulta&) {
+        ++perguntas;
+        QDialog pergunta(&janela);
+        QTimer::singleShot(0, &pergunta, [&pergunta] { pergunta.accept(); });
+        pergunta.exec();
+    };
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    nome->setFocus();
+    QApplication::processEvents();
+    nome->selectAll();
+    QTest::keyClicks(nome, QStringLiteral("Feijao"));
+    QTest::mousePress(janela.gravar, Qt::LeftButton);
+    QApplication::processEvents();
+    q->eventos().antesEditar = nullptr;
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Feijao"));
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    EXPECT_FALSE(janela.gravar->isDown());
+    EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join('|').toStdString();
 }
 
 // A typed value its field refuses stops the save, by button or shortcut: the
