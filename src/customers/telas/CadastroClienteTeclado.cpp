@@ -280,6 +280,13 @@ bool TCadastroCliente::eventFilter(QObject* objeto, QEvent* evento) {
             } catch (const AbortoSilencioso&) {
                 return true;
             }
+            // The question's window took the button's release, so the box
+            // would never see its click: the one click that was answered
+            // "Sim" changes the box, as it does in a record already in edit.
+            if (auto* marca = qobject_cast<MarcacaoDados*>(w)) {
+                marca->click();
+                return true;
+            }
         }
     }
     if (evento->type() == QEvent::KeyPress && w == CbVendedorAdicional) {

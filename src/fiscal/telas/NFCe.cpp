@@ -206,7 +206,20 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     nota_.ganchos.abreAutorizados = [this] {
         BtnConfigurarClick();
         if (auto* pagina = findChild<QWidget*>(QStringLiteral("TbCpfCnpjAutXML"))) PgDados->setCurrentWidget(pagina);
-        if (auto* numero = findChild<QLineEdit*>(QStringLiteral("EdtCnpjCpfAutXML"))) numero->setFocus();
+        auto* numero = findChild<QLineEdit*>(QStringLiteral("EdtCnpjCpfAutXML"));
+        if (!numero) return;
+        numero->setFocus();
+        // The box and its "Incluir" sit under the list: the panel's scroll,
+        // laid out first, brings them into sight where they are typed in.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QWidget* w = numero->parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                QWidget* linha = numero->parentWidget();
+                area->ensureWidgetVisible(numero, 0, 0);
+                if (auto* incluir = linha->findChild<QWidget*>(QStringLiteral("BtnIncluirAutXml")))
+                    area->ensureWidgetVisible(incluir, 0, 0);
+                break;
+            }
     };
     nota_.ganchos.abreCartaCorrecao = [this] { ImCartaDeCorrecaoClick(); };
     // NF-e: which contingency, when the authority does not answer.

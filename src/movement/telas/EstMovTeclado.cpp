@@ -13,6 +13,7 @@
 #include "platform/sys/CoresPadrao.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/ImageGen.h"
+#include "platform/ui/LigacaoCampo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -143,7 +144,9 @@ bool TEstoqueSaida::AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers
     Consulta& v = Dados->Venda;
     const bool grade = origem == DbgVenda || origem == DbgVendaDetalhe;
     if (tecla == Qt::Key_Insert && !(mod & Qt::AltModifier)) {
-        if (habilitado(u"BtIncluir")) IncluirClick();
+        // What was typed in the cell still open belongs to its line: it is
+        // written before the new line begins, or refused there, told once.
+        if (habilitado(u"BtIncluir") && ConfirmaDigitacao()) IncluirClick();
         return true;
     }
     if (tecla == Qt::Key_Up) {

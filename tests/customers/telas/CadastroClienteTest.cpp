@@ -479,9 +479,12 @@ TEST_F(TelaCliente, FilterCaptionsTickCompaniesAndOpenTheCalendar) {
 }
 
 // "Contribuinte que paga ICMS" is a box of the commercial conditions over
-// the customer's column: ticked for a taxpayer ("T"); a click, after the
-// edit's question, unticks it and the save stores "F", which the notes read
-// (docs/screenshots/cadastro-cliente-contribuinte.png).
+// the customer's column: ticked for a taxpayer ("T"); one click on a stored
+// customer asks the edit's question and, answered "Sim", unticks it -- the
+// question's window takes the button's release, so only the press reaches
+// the box -- and the save stores "F", which the notes read
+// (docs/screenshots/cadastro-cliente-contribuinte.png).  Answered "Não", the
+// box and the record stay as they were.
 TEST_F(TelaCliente, TheTaxpayerBoxStoresWhetherTheCustomerPaysIcms) {
     banco().executa(QStringLiteral("update cliente set contribuinte='T' where fantasia='JOSE'"));
     TCadastroCliente* t = abre({});
@@ -494,11 +497,14 @@ TEST_F(TelaCliente, TheTaxpayerBoxStoresWhetherTheCustomerPaysIcms) {
     t->Pagina->setCurrentWidget(t->Abas.value(QStringLiteral("Condições Comerciais")));
     t->resize(1366, 768);
     t->show();
+    apresentador_.responde(QStringLiteral("NAO"));  // the edit's question, declined
+    clique(caixa);
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+    EXPECT_TRUE(caixa->isChecked());
     apresentador_.responde(QStringLiteral("SIM"));  // the edit's question
     clique(caixa);
     ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
-    caixa->click();
-    EXPECT_FALSE(caixa->isChecked());
+    EXPECT_FALSE(caixa->isChecked()) << "the click answered \"Sim\" is lost: the box needs a second one";
     SalvaCaptura(t, QStringLiteral("cadastro-cliente-contribuinte"));
     t->TabelaAtiva = &t->Cliente;
     acao([&] { t->GravarClick(); });

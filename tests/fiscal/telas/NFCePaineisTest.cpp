@@ -117,6 +117,24 @@ TEST_F(PaineisNfce, AutorizadosEntramSoComDigitos) {
     EXPECT_EQ(lista->count(), 0);
 }
 
+// The issue refused for want of a party allowed to download the XML opens
+// the settings on that list with the focus in its CNPJ/CPF box: the box and
+// its "Incluir" are in sight, not left below the list in the panel's scroll.
+TEST_F(PaineisNfce, TheMissingDownloaderRefusalShowsTheBoxToTypeIt) {
+    tela_->resize(1280, 660);
+    QApplication::processEvents();
+    ASSERT_TRUE(tela_->nota().ganchos.abreAutorizados);
+    tela_->nota().ganchos.abreAutorizados();
+    QApplication::processEvents();
+    for (const char* nome : {"EdtCnpjCpfAutXML", "BtnIncluirAutXml"}) {
+        auto* w = filho<QWidget>(nome);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible()) << nome;
+        EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << nome << " is cut by the panel's scroll";
+    }
+    EXPECT_EQ(QApplication::focusWidget(), filho<QLineEdit>("EdtCnpjCpfAutXML"));
+}
+
 // The parties allowed to download the XML are typed once: the list is there
 // again when the screen is opened on another day, and a removal lasts too.
 TEST_F(PaineisNfce, AutorizadosFicamParaOProximoDia) {
