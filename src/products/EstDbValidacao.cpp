@@ -3,6 +3,7 @@
 // the row in insert or edit mode with the user's values.
 #include "common/VerificacoesNegocio.h"
 #include "core/Dinheiro.h"
+#include "core/Direitos.h"
 #include "core/Validacoes.h"
 #include "movement/ImpostosItens.h"
 #include "platform/db/Citacao.h"
@@ -270,11 +271,16 @@ QString AvisoIcmsNaoCobrado(const Consulta& e) {
     const double icms = Numero(e, u"icms");
     const QString simples = Aparado(e, u"tributariasimples");
     if (icms <= 0 || ProdutoCobraIcms(Texto(e, u"cobraricms"), Texto(e, u"cobraricmssn"), simples)) return {};
-    // The codes a sale's line may take: the normal regime's, the consumer's
-    // and, with a Simples Nacional code, that one.
+    // The codes a sale's line may take.  A Simples Nacional company's notes
+    // give the line the product's CSOSN, so a CST the product also holds for
+    // the normal regime does not make its CSOSN 102 a taxed sale; for any
+    // other company (or a product without CSOSN) every code it holds may.
+    const bool empresaSimples =
+        !simples.isEmpty() && ConfigAtiva(QStringLiteral("empresasimplesnacional"), Aparado(e, u"empresa"));
+    static const char16_t* const colunas[] = {u"tributariasimples", u"tributaria", u"tributariaconsumidor"};
     QString codigo;
-    for (const char16_t* coluna : {u"tributariasimples", u"tributaria", u"tributariaconsumidor"})
-        if (codigo.isEmpty() && CstCobraIcmsProprio(Aparado(e, coluna))) codigo = Aparado(e, coluna);
+    for (size_t i = 0; i < (empresaSimples ? 1 : std::size(colunas)); ++i)
+        if (codigo.isEmpty() && CstCobraIcmsProprio(Aparado(e, colunas[i]))) codigo = Aparado(e, colunas[i]);
     if (codigo.isEmpty()) return {};
     const QString chave = simples.isEmpty() ? QStringLiteral("Cobrar ICMS") : QStringLiteral("Cobrar ICMS Simples Nacional");
     return QStringLiteral(", o produto [") + Aparado(e, u"codigo") + QStringLiteral("] foi gravado com ICMS de ") +

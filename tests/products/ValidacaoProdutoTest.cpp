@@ -281,3 +281,42 @@ TEST_F(ValidacaoProduto, OtherWidthOfCodeIsAskedOnInsertAfterASuggestionOnly) {
 }
 
 }  // namespace
+
+// The warning after a save of a product with a rate whose ICMS switch is off
+// is about the code the company's notes give the line: a Simples Nacional
+// company's CSOSN (102 carries no ICMS of its own, whatever CST the product
+// also has), any other company's CST.
+TEST_F(ValidacaoProduto, TheUnchargedIcmsWarningWeighsTheCodeTheCompanysNotesGive) {
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("empresa")));
+    const struct {
+        const char* nome;
+        const char* simples;     // the company's empresasimplesnacional
+        const char* csosn;       // the product's tributariasimples
+        const char* codigoAvisado;  // empty: no warning
+    } casos[] = {
+        {"Simples, CSOSN 102", "T", "0102", ""},
+        {"Simples, CSOSN 101", "T", "0101", "0101"},
+        {"regime normal, CST 000", "F", "0102", "000"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        rede->executa(QStringLiteral("delete from empresa"));
+        rede->executa(QStringLiteral("insert into empresa (descricao,empresasimplesnacional) values ('LOJA','%1')")
+                          .arg(QString::fromLatin1(c.simples)));
+        rede->executa(QStringLiteral("delete from estoque"));
+        const QString recno = produto(QStringLiteral("LOJA"), QStringLiteral("T18"),
+                                      QStringLiteral("icms=18,tributaria='000',tributariasimples='%1',cobraricms='F',"
+                                                     "cobraricmssn='F'")
+                                          .arg(QString::fromLatin1(c.csosn)));
+        cria();
+        vaiPara(recno);
+        const QString aviso = AvisoIcmsNaoCobrado(arq->Estoque);
+        if (!*c.codigoAvisado) {
+            EXPECT_TRUE(aviso.isEmpty()) << aviso.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(aviso.contains(QStringLiteral("situação tributária [%1]").arg(QString::fromLatin1(c.codigoAvisado))))
+            << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(QStringLiteral("\"Cobrar ICMS Simples Nacional\" desmarcada"))) << aviso.toStdString();
+    }
+}
