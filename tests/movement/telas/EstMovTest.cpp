@@ -1413,34 +1413,6 @@ TEST_F(EstMovPessoa, InsertStartsTheNewLineOnItsCodeAndEscapeGivesUpAnEmptyOne) 
     EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
 }
 
-// A quantity typed over a saved line, its cell still open, and Insert: the
-// line keeps the quantity typed and the new line below starts empty.
-TEST_F(EstMovPessoa, InsertKeepsTheQuantityTypedOnASavedLineAndStartsAnEmptyOne) {
-    novaVenda();
-    ASSERT_FALSE(HasFatalFailure());
-    GradeDados* itens = tela->DbgVendaDetalhe;
-    codigo(QStringLiteral("A1"));
-    quantidade(QStringLiteral("1"));
-    ASSERT_TRUE(grava()) << modal.textos().join(u'|').toStdString();
-    Consulta* linhas = tela->dados().DetalheAtivo;
-    ASSERT_EQ(linhas->estado(), EstadoConsulta::Navegacao);
-    itens->setFocus();
-    ASSERT_TRUE(VaiParaColuna(itens, QStringLiteral("qtde")));
-    Digita(QStringLiteral("3"));
-    modal.limpa();
-    Aperta(Qt::Key_Insert);
-    Espera();
-    EXPECT_EQ(valor(QStringLiteral("select group_concat(format(qtde,0) order by recno) from vendadet")), QStringLiteral("3"))
-        << modal.textos().join(u'|').toStdString();
-    ASSERT_EQ(linhas->estado(), EstadoConsulta::Insercao);
-    EXPECT_TRUE(linhas->campo(u"codigo").comoTexto().isEmpty());
-    EXPECT_DOUBLE_EQ(linhas->campo(u"Qtde").comoReal(), 0);
-    EXPECT_EQ(itens->campoAtual().toLower(), QStringLiteral("codigo"));
-    EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
-    linhas->cancela();
-    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
-}
-
 // A line whose product has a unit the units table lacks: Insert refuses it
 // once, naming the unit, and the line stays to be corrected.
 TEST_F(EstMovPessoa, ALineWithAnUnregisteredUnitIsRefusedOnceNamingTheUnit) {
@@ -1849,6 +1821,7 @@ TEST_F(EstMovPessoa, InsertWritesTheTypedCellToItsOwnLineBeforeTheNewOne) {
             EXPECT_EQ(linhas->estado(), EstadoConsulta::Insercao);
             EXPECT_TRUE(linhas->campo(u"codigo").comoTexto().isEmpty());
             EXPECT_DOUBLE_EQ(linhas->campo(u"qtde").comoReal(), 0);
+            EXPECT_EQ(itens->campoAtual().toLower(), QStringLiteral("codigo"));
             Aperta(Qt::Key_Escape);
         } else {
             EXPECT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();

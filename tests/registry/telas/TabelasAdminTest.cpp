@@ -66,6 +66,16 @@ protected:
         return w;
     }
     int coluna(TTabelasAdmin& w, const char* campo) { return w.IndexFieldGrid(Q(campo)); }
+    // The register of `tabela` sorted by `ordem`, every button allowed, shown and active.
+    void abreRegistro(TTabelasAdmin& w, const char* tabela, const char* titulo, const char* ordem) {
+        w.Geral();
+        for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
+        w.Tabela().TabGen.setSql(Q("select * from %1 order by %2").arg(Q(tabela), Q(ordem)));
+        w.DefineTabela(&w.Tabela().TabGen, Q(titulo), QString(), QString(), false, QString(), Q(tabela));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        Pessoa::Espera();
+    }
 };
 
 }  // namespace
@@ -452,13 +462,7 @@ TEST_F(Janela, ATabOnANewRowOfASortedRegisterGoesOnInThatRowWhereverTheOrderPuts
     };
     for (const auto& c : casos) {
         TTabelasAdmin w;
-        w.Geral();
-        for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
-        w.Tabela().TabGen.setSql(Q("select * from unidade order by descricao"));
-        w.DefineTabela(&w.Tabela().TabGen, Q("Unidade de Estoque"), QString(), QString(), false, QString(), Q("unidade"));
-        w.show();
-        QApplication::setActiveWindow(&w);
-        Pessoa::Espera();
+        abreRegistro(w, "unidade", "Unidade de Estoque", "descricao");
         w.IncluirClick();
         Pessoa::Espera();
         Pessoa::Digita(Q(c.codigo));
@@ -508,13 +512,7 @@ TEST_F(Janela, AClickThatSavesAndResortsTheRowsEditsTheClickedCellsRecord) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tabela);
         TTabelasAdmin w;
-        w.Geral();
-        for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
-        w.Tabela().TabGen.setSql(Q("select * from %1 order by %2").arg(Q(c.tabela), Q(c.ordem)));
-        w.DefineTabela(&w.Tabela().TabGen, Q(c.titulo), QString(), QString(), false, QString(), Q(c.tabela));
-        w.show();
-        QApplication::setActiveWindow(&w);
-        Pessoa::Espera();
+        abreRegistro(w, c.tabela, c.titulo, c.ordem);
         ModeloConsulta* m = w.modeloGrade();
         const auto clica = [&](int linha, const char* campo) {
             Pessoa::Clica(w.Grid1->viewport(), w.Grid1->visualRect(m->index(linha, coluna(w, campo))).center());
@@ -585,13 +583,7 @@ TEST_F(Janela, ADoubleClickOnACheckBoxOfARowTheSaveMovedEditsNothing) {
     banco().executa(Q("insert into unidade (descricao, relacao, unidade, descricaounidade, ativo) values "
                       "('CX', 0, '', 'Caixa', 'S'), ('G', 0, '', 'Grama', 'S'), ('UND', 0, '', 'Unidade', 'N')"));
     TTabelasAdmin w;
-    w.Geral();
-    for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
-    w.Tabela().TabGen.setSql(Q("select * from unidade order by descricao"));
-    w.DefineTabela(&w.Tabela().TabGen, Q("Unidade de Estoque"), QString(), QString(), false, QString(), Q("unidade"));
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Pessoa::Espera();
+    abreRegistro(w, "unidade", "Unidade de Estoque", "descricao");
     ModeloConsulta* m = w.modeloGrade();
     m->setCamposMarcacao({Q("ativo")});
     w.IncluirClick();
@@ -618,13 +610,7 @@ TEST_F(Janela, ACellsEnterThatSavesARefusedRecordTellsItOnce) {
     banco().executa(Q("delete from cidade"));
     banco().executa(Q("insert into cidade (cidadecodigo, cidade) values ('3550308','São Paulo')"));
     TTabelasAdmin w;
-    w.Geral();
-    for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
-    w.Tabela().TabGen.setSql(Q("select * from cidade order by cidade"));
-    w.DefineTabela(&w.Tabela().TabGen, Q("Cidades"), QString(), QString(), false, QString(), Q("cidade"));
-    w.show();
-    QApplication::setActiveWindow(&w);
-    Pessoa::Espera();
+    abreRegistro(w, "cidade", "Cidades", "cidade");
     ModeloConsulta* m = w.modeloGrade();
     w.IncluirClick();
     Pessoa::Espera();
