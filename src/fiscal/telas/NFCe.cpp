@@ -215,9 +215,9 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
         for (QWidget* w = numero->parentWidget(); w; w = w->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(w)) {
                 QWidget* linha = numero->parentWidget();
-                area->ensureWidgetVisible(numero, 0, 0);
+                area->ensureWidgetVisible(numero, 0, 8);
                 if (auto* incluir = linha->findChild<QWidget*>(QStringLiteral("BtnIncluirAutXml")))
-                    area->ensureWidgetVisible(incluir, 0, 0);
+                    area->ensureWidgetVisible(incluir, 0, 8);
                 break;
             }
     };
