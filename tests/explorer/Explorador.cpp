@@ -43,6 +43,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <memory>
 #include <random>
@@ -87,6 +88,44 @@ void Escreve(char tipo, const QString& texto) {
         p += n;
         falta -= n;
     }
+}
+
+// A crash seen only on another machine (a corrupted allocator, say) is told
+// with the frames the child died in: written to the journal from the signal
+// handler, one "P" line each, with nothing that allocates, then the signal
+// ends the child as it would have.  Left to the sanitizers in their builds:
+// their own report says more.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_EXPLORADOR_SANITIZADO 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_EXPLORADOR_SANITIZADO 1
+#endif
+
+void PilhaAoSinalFatal(int sinal) {
+    const int fd = DiarioFd();
+    if (fd >= 0) {
+        void* quadros[40];
+        const int n = ::backtrace(quadros, 40);
+        for (int i = 0; i < n; ++i) {
+            if (::write(fd, "P ", 2) != 2) break;
+            ::backtrace_symbols_fd(&quadros[i], 1, fd);
+        }
+    }
+    ::signal(sinal, SIG_DFL);
+    ::raise(sinal);
+}
+
+void GuardaPilhaAoCair() {
+#ifndef ZV_EXPLORADOR_SANITIZADO
+    // backtrace() loads its unwinder on first use, which allocates: done
+    // here, while the allocator is sound.
+    void* um[1];
+    ::backtrace(um, 1);
+    for (const int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) ::signal(s, PilhaAoSinalFatal);
+#endif
 }
 
 void Acao(const QString& texto) { Escreve('A', texto); }
@@ -977,6 +1016,7 @@ Desfecho ExploraEmFilho(const TelaParaExame& tela, const Opcoes& opcoes, const s
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         DiarioFd() = ::open(arquivo.fileName().toLocal8Bit().constData(), O_WRONLY | O_APPEND);
+        GuardaPilhaAoCair();
         // No request leaves the machine: a click on a button that reaches the
         // tax authority or a mail server fails at once, the same on every
         // run, instead of whenever the network answers.
@@ -1049,6 +1089,9 @@ Desfecho ExploraEmFilho(const TelaParaExame& tela, const Opcoes& opcoes, const s
                     d.jogadas = texto.section(u' ', 1, 1).toInt();
                 }
                 break;
+            case 'P':
+                d.pilha << texto;
+                break;
             case 'Z':
                 fim = true;
                 break;
@@ -1078,6 +1121,14 @@ Desfecho ExploraEmFilho(const TelaParaExame& tela, const Opcoes& opcoes, const s
     return d;
 }
 
+bool PilhaNasQuedas() {
+#ifdef ZV_EXPLORADOR_SANITIZADO
+    return false;
+#else
+    return true;
+#endif
+}
+
 QString DescreveFalha(const Desfecho& d, const Falha& f, std::uint64_t sementeDaCorrida) {
     QString r = d.tela + u' ' + f.regra + QStringLiteral(": ") + f.detalhe + u'\n';
     r += QStringLiteral("  de novo: ZELVAR_EXPLORER_SEED=%1 ZELVAR_EXPLORER_TELA=%2 test_explorer\n")
@@ -1087,6 +1138,10 @@ QString DescreveFalha(const Desfecho& d, const Falha& f, std::uint64_t sementeDa
     const qsizetype fim = f.posicao < 0 ? d.acoes.size() : std::min<qsizetype>(f.posicao, d.acoes.size());
     const qsizetype inicio = std::max<qsizetype>(0, fim - AcoesContadas);
     for (qsizetype i = inicio; i < fim; ++i) r += QStringLiteral("    ") + d.acoes.at(i) + u'\n';
+    if (f.regra == u"queda" && !d.pilha.isEmpty()) {
+        r += QStringLiteral("  pilha do processo da janela:\n");
+        for (const QString& q : d.pilha) r += QStringLiteral("    ") + q + u'\n';
+    }
     return r;
 }
 

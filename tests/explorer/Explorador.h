@@ -67,6 +67,7 @@ struct Desfecho {
     QList<Falha> falhas;
     QStringList acoes;  // everything done, in order (messages shown included)
     QStringList notas;  // what is worth telling but fails nothing
+    QStringList pilha;  // the child's frames when a signal ended it
     int sequencias = 0;
     int jogadas = 0;  // the person's actions played
     bool abriu = false;
@@ -83,8 +84,13 @@ Desfecho ExploraEmFilho(const TelaParaExame& tela, const Opcoes& opcoes, const s
                         const std::function<void()>& preparaFilho, const std::function<void()>& depois);
 
 // The failure as a person reads it: the window, the rule, the seed to play
-// it again and the last 20 actions before it.
+// it again, the last 20 actions before it and, for a crash, the frames the
+// child was in.
 QString DescreveFalha(const Desfecho& d, const Falha& f, std::uint64_t sementeDaCorrida);
+
+// Whether a crashed child tells its frames (not in the sanitizers' builds,
+// whose own report stands in for them).
+bool PilhaNasQuedas();
 
 // Whether a message's text is the database server's own error.
 bool ErroDoServidor(const QString& texto);

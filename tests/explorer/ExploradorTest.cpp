@@ -804,6 +804,17 @@ TEST_F(ExploradorDefeitos, EachKindOfFaultFailsItsWindowWithItsRule) {
             EXPECT_TRUE(texto.contains(QStringLiteral("ZELVAR_EXPLORER_SEED=99"))) << texto.toStdString();
             EXPECT_TRUE(texto.contains(QStringLiteral("últimas ações"))) << texto.toStdString();
         }
+        // A crash is told with the frames the child died in (the signal
+        // still ends it): the raise and the Qt event delivery around it.
+        if (QLatin1String(c.regra) == "queda" && PilhaNasQuedas()) {
+            Falha queda;
+            for (const Falha& f : d.falhas)
+                if (f.regra == u"queda") queda = f;
+            const QString texto = DescreveFalha(d, queda, 99);
+            EXPECT_TRUE(texto.contains(QStringLiteral("sinal 11"))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("pilha do processo da janela"))) << texto.toStdString();
+            EXPECT_TRUE(d.pilha.filter(QStringLiteral("libQt6")).size() > 0) << d.pilha.join(u'\n').toStdString();
+        }
     }
 }
 
