@@ -129,6 +129,47 @@ void GuardaPilhaAoCair() {
 }
 
 void Acao(const QString& texto) { Escreve('A', texto); }
+
+}  // namespace
+
+// ---- keys ---------------------------------------------------------------------------------------
+// QTest sends a key's modifiers, the key and their releases to one window
+// pointer without asking whether the window is still there: a window that a
+// modifier's press closes and frees (the inactivity film, at any key) had the
+// rest sent to freed memory, and the pointer guard each event takes wrote
+// into it.  Each event here goes only to a window still alive, as the window
+// system's own queue sends them; the sequence and the states are QTest's.
+void TeclaNaJanelaViva(QWindow* janela, Qt::Key k, Qt::KeyboardModifiers m, const QString& texto) {
+    QPointer<QWindow> w(janela);
+    QString t = texto;
+    if (t.isEmpty())
+        if (const char c = QTest::keyToAscii(k)) t = QString(QChar::fromLatin1(c));
+    const auto envia = [&w](QEvent::Type tipo, int codigo, Qt::KeyboardModifiers estado, const QString& txt) {
+        if (!w) return false;
+        qt_handleKeyEvent(w, tipo, codigo, estado, txt);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    const std::pair<Qt::KeyboardModifier, Qt::Key> modificadores[] = {{Qt::ShiftModifier, Qt::Key_Shift},
+                                                                      {Qt::ControlModifier, Qt::Key_Control},
+                                                                      {Qt::AltModifier, Qt::Key_Alt},
+                                                                      {Qt::MetaModifier, Qt::Key_Meta}};
+    Qt::KeyboardModifiers estado;
+    for (const auto& [modificador, tecla] : modificadores) {
+        if (!(m & modificador)) continue;
+        if (!envia(QEvent::KeyPress, tecla, estado, QString())) return;
+        estado |= modificador;
+    }
+    if (!envia(QEvent::KeyPress, k, m, t) || !envia(QEvent::KeyRelease, k, m, t)) return;
+    for (auto i = std::size(modificadores); i-- > 0;) {
+        if (!(m & modificadores[i].first)) continue;
+        if (!envia(QEvent::KeyRelease, modificadores[i].second, estado, QString())) return;
+        estado &= ~modificadores[i].first;
+    }
+}
+
+namespace {
+
 void Nota(const QString& texto) { Escreve('N', texto); }
 void FalhaNoDiario(const QString& regra, const QString& detalhe) { Escreve('F', regra + u'\t' + detalhe); }
 
@@ -364,7 +405,7 @@ QString Respondedor::apresenta(const PedidoMensagem& pedido) {
         }
         explorador_.verificaJanelas();
         Acao(QStringLiteral("» responde ") + (padrao ? QStringLiteral("Enter") : QStringLiteral("Esc")));
-        QTest::keyClick(dialogo->windowHandle(), padrao ? Qt::Key_Return : Qt::Key_Escape);
+        TeclaNaJanelaViva(dialogo->windowHandle(), padrao ? Qt::Key_Return : Qt::Key_Escape);
         // A dialog that took neither key is closed as its title bar would.
         if (dialogo && dialogo->isVisible() && QApplication::activeModalWidget() == dialogo) dialogo->reject();
     };
@@ -614,8 +655,7 @@ void Explorador::tecla(QWidget* alvo, Qt::Key k, Qt::KeyboardModifiers m, const 
     if (!janela || !janela->windowHandle()) return;
     QWindow* w = janela->windowHandle();
     inicioGestos_ << QThread::currentThread()->loopLevel();
-    if (texto.isEmpty()) QTest::keyClick(w, k, m);
-    else QTest::sendKeyEvent(QTest::Click, w, k, texto, m);
+    TeclaNaJanelaViva(w, k, m, texto);
     Processa();
     inicioGestos_.removeLast();
 }

@@ -35,11 +35,14 @@
 #include "support/TelasParaExame.h"
 
 #include <QList>
+#include <qnamespace.h>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
+
+class QWindow;
 
 namespace explorador {
 
@@ -87,6 +90,11 @@ Desfecho ExploraEmFilho(const TelaParaExame& tela, const Opcoes& opcoes, const s
 // it again, the last 20 actions before it and, for a crash, the frames the
 // child was in.
 QString DescreveFalha(const Desfecho& d, const Falha& f, std::uint64_t sementeDaCorrida);
+
+// A key as a person presses it, on the window: the modifiers' presses, the
+// key, and the releases, each sent only while the window is still alive.
+void TeclaNaJanelaViva(QWindow* janela, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier,
+                       const QString& texto = QString());
 
 // Whether a crashed child tells its frames (not in the sanitizers' builds,
 // whose own report stands in for them).

@@ -43,7 +43,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -52,6 +55,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -846,6 +850,45 @@ TEST_F(ExploradorDefeitos, TheSeedPlaysTheSameActionsOnALoadedMachine) {
     EXPECT_EQ(livre.acoes, carregada.acoes) << "livre:\n"
                                             << livre.acoes.join(u'\n').toStdString() << "\ncarregada:\n"
                                             << carregada.acoes.join(u'\n').toStdString();
+}
+
+// A window freed by a modifier's press (the inactivity film closes at any
+// key) gets nothing more of the key: QTest sent the key and the releases to
+// the freed window, writing into freed memory through the guard each event
+// takes, and a child's allocator broke some actions later.  Freed memory is
+// scribbled, so that such a send crashes here instead of going unseen.
+TEST(ExploradorTeclas, AModifierThatFreesItsWindowSendsNothingMoreToIt) {
+    struct SomeNaTecla : QWidget {
+        QStringList* recebidas = nullptr;
+        void keyPressEvent(QKeyEvent* e) override {
+            *recebidas << QKeySequence(e->key()).toString();
+            hide();
+            // Freed by the events the key's delivery lets run, as a
+            // window closed with WA_DeleteOnClose inside a nested loop is.
+            QMetaObject::invokeMethod(qApp, [this] { delete this; }, Qt::QueuedConnection);
+        }
+    };
+    for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                          Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)}) {
+        SCOPED_TRACE(int(m));
+        QStringList recebidas;
+        auto* janela = new SomeNaTecla;
+        janela->recebidas = &recebidas;
+        janela->setFocusPolicy(Qt::StrongFocus);
+        janela->resize(200, 100);
+        janela->show();
+        QApplication::setActiveWindow(janela);
+        janela->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(janela->windowHandle());
+        QPointer<QWidget> guarda(janela);
+        mallopt(M_PERTURB, 0x5a);
+        TeclaNaJanelaViva(janela->windowHandle(), Qt::Key_Tab, m);
+        QCoreApplication::processEvents();
+        mallopt(M_PERTURB, 0);
+        EXPECT_TRUE(guarda.isNull());
+        EXPECT_EQ(recebidas.size(), 1) << recebidas.join(u',').toStdString();
+    }
 }
 
 // Each window is walked in a child forked from the run: the fork waits until
