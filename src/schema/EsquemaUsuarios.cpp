@@ -293,17 +293,15 @@ bool ReduzCelulares(const QString& tabela) {
 }
 
 // The per-company tax options that start from the network-wide option of the
-// same name; the other three of the twelve start empty, or off.
+// same name; the other two of the twelve start empty.  The custom ICMS
+// formulas' switch is no longer in the network catalogue, but a database
+// brought from an older installation may still hold its row: a company that
+// never set its own takes what the installation used.
 const char* const OpcoesEmpresa[] = {
-    "atividadenfeipibaseicms", "nfebasecalculocomfrete", "nfeobservacaopadrao", "nfedestacaricmsnormal",
+    "atividadenfeipibaseicms", "nfebasecalculocomfrete", "nfeobservacaopadrao",    "nfedestacaricmsnormal",
     "nfebasecalculocomipi",    "calcularicmsretido",     "calcularreducaoicmscpf", "empresasimplesnacional",
-    "icmsvendaestadocliente",
+    "icmsvendaestadocliente",  "usarformulapersonalizadaicm",
 };
-// The company's own ICMS formulas have no network-wide switch the
-// configuration editor could ever turn on (its catalogue has none): a
-// company whose column was never set starts with them off, and only the
-// companies' register switches them.
-const char* const OpcoesEmpresaDesligadas[] = {"usarformulapersonalizadaicm"};
 
 // Whether the network-wide option is switched on in `cfblob`.
 bool OpcaoRedeAtiva(const QString& nome) {
@@ -333,11 +331,6 @@ bool DepoisEmpresa(const QString& t) {
         const QString valor = OpcaoRedeAtiva(opcao) ? QStringLiteral("'T'") : QStringLiteral("'F'");
         ok &= ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set ") + opcao + QLatin1Char('=') +
                                     valor + QStringLiteral(" where ") + opcao + QStringLiteral(" is null"));
-    }
-    for (const char* o : OpcoesEmpresaDesligadas) {
-        const QString opcao = QString::fromLatin1(o);
-        ok &= ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set ") + opcao +
-                                    QStringLiteral("='F' where ") + opcao + QStringLiteral(" is null"));
     }
     return ok;
 }

@@ -94,4 +94,25 @@ TEST_F(CloneEstoque, AligningCopiesPricesAndClassificationFromTheOriginCompany) 
               QStringLiteral("12.5000|4.0000|BLUSA|PC|0.3000"));
 }
 
+// A clone keeps every column of its origin, the detailed description too; as
+// a new database ships, the description the clone is then given becomes its
+// detailed description as well, which the fiscal note prints.
+TEST_F(CloneEstoque, ACloneGivenANewDescriptionTakesItAsItsDetailedDescription) {
+    sql(QStringLiteral("update estoque set descricao='REFRIGERANTE P1',detalhada='REFRIGERANTE NACIONAL P1' where recno=") +
+        origem_);
+    ASSERT_TRUE(clona(PedidoCloneEstoque{OpcaoClone::Unico, QStringLiteral("1"), QStringLiteral("P2")}));
+    const QString clone = Valor(QStringLiteral("select recno from estoque where codigo='P2'"));
+    EXPECT_EQ(Valor(QStringLiteral("select detalhada from estoque where recno=") + clone),
+              QStringLiteral("REFRIGERANTE NACIONAL P1"));
+    cria();
+    vaiPara(clone);
+    ASSERT_TRUE(arq->Alterar());
+    ASSERT_FALSE(digita("descricao", QStringLiteral("REFRIGERANTE P2")));
+    ASSERT_TRUE(grava()) << ultimaMensagem().toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',descricao,detalhada) from estoque where recno=") + clone),
+              QStringLiteral("REFRIGERANTE P2|REFRIGERANTE P2"));
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',descricao,detalhada) from estoque where recno=") + origem_),
+              QStringLiteral("REFRIGERANTE P1|REFRIGERANTE NACIONAL P1"));
+}
+
 }  // namespace clone_estoque_teste

@@ -43,10 +43,14 @@ TEST(Catalogos, RightsCatalogueHasItsEntriesGroupsDefaultsAndTags) {
     // supervisor could grant them): "generoitemincluir" (the list had the
     // delete key twice), "sindicatoorgaoexcluir" (it had "sindicatoorgaoxcluir"),
     // the four "tabelasdepartamento" keys and three "castellanytreinamento" keys.
+    // The customer register's cloud and seller rights carry the defaults its
+    // entries give: seeing other sellers' customers granted, sending and
+    // removing cloud files refused, seeing them and the animal's deletion
+    // without a default.
     EXPECT_EQ(c.entradas, 1819);
     EXPECT_EQ(c.grupos.size(), 32);
-    EXPECT_EQ(c.verdadeiros, 332);
-    EXPECT_EQ(c.falsos, 145);
+    EXPECT_EQ(c.verdadeiros, 331);
+    EXPECT_EQ(c.falsos, 146);
     EXPECT_EQ(c.vm, 14);
     EXPECT_EQ(c.gm, 5);
     ConfereGrupos(c, {{QStringLiteral("Estoque"), 429}, {QStringLiteral("Castellany"), 145},

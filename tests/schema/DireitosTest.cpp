@@ -103,6 +103,32 @@ TEST_F(DireitosCatalogo, NewUserGetsOneRowPerDistinctKeyWithTheCatalogueDefaults
             << c.nome;
 }
 
+// The customer register's rights as its catalogue entries default them: a
+// new user gets those defaults, a user who already holds the right keeps
+// what was chosen for him.
+TEST_F(DireitosCatalogo, CustomerRegisterRightsTakeTheirCatalogueDefaultsAndKeptRowsStay) {
+    rede->executa(QStringLiteral("insert into vensenblob (id_vendedor,nome,status,data) values "
+                                 "(8,'cliveroutrovendedor','F','2017-01-01'),(8,'clientenuvemremover','T','2017-01-01')"));
+    EXPECT_TRUE(VerificaDireitosNovos(QStringLiteral("7")));
+    EXPECT_TRUE(VerificaDireitosNovos(QStringLiteral("8")));
+    const struct {
+        const char *nome, *novo, *antigo;  // "[": no default, which grants nothing
+    } casos[] = {
+        {"cliveroutrovendedor", "T", "F"}, {"clientenuvemenviar", "F", "F"}, {"clientenuvemremover", "F", "T"},
+        {"clientenuvemtrazer", "[", "["},  {"clientenuvemver", "[", "["},    {"petanimalexcluir", "[", "["},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(Rede(QStringLiteral("select group_concat(status order by id_vendedor separator '|') from vensenblob "
+                                      "where nome='%1'").arg(QLatin1String(c.nome))),
+                  QStringLiteral("%1|%2").arg(QLatin1String(c.novo), QLatin1String(c.antigo)));
+    }
+    proceda->ListaDireitos.clear();
+    CarregaListaDireitos(QStringLiteral("7"));
+    EXPECT_TRUE(TemDireito(QStringLiteral("cliveroutrovendedor")));
+    EXPECT_FALSE(TemDireito(QStringLiteral("clientenuvemremover")));
+}
+
 TEST_F(DireitosCatalogo, ResultEqualsTheLineByLineCheck) {
     rede->executa(QStringLiteral("create table vensenref like vensenblob"));
     Semeia(QStringLiteral("vensenblob"));

@@ -321,6 +321,32 @@ TEST_F(EsquemaCoreA, LaterCompaniesTakeTheNetworkOptionsAndBecomeActive) {
               QStringLiteral("Empresa/S/F/T/F/null;Nova/S/T/F/F/null;Vazia/S/T/F/F/null"));
 }
 
+// A database brought from an older installation may hold the network switch
+// of the custom ICMS formulas, which the catalogue no longer lists: the
+// companies that never set theirs start from it, the others keep theirs.
+TEST_F(EsquemaCoreA, CompaniesTakeTheCustomIcmsFormulasFromTheNetworkOptionOfTheSameName) {
+    RodaTodas();
+    const struct {
+        const char* rede;  // the row of cfblob, or none
+        const char* esperado;
+    } casos[] = {{"T", "Antiga/F;Nova/T;Outra/T;Sim/T"}, {"F", "Antiga/F;Nova/F;Outra/F;Sim/T"},
+                 {nullptr, "Antiga/F;Nova/F;Outra/F;Sim/T"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.rede ? c.rede : "sem linha");
+        rede->executa(QStringLiteral("delete from empresa"));
+        rede->executa(QStringLiteral("insert into empresa (descricao,ativo,usarformulapersonalizadaicm) values "
+                                     "('Antiga','S','F'),('Nova','S',null),('Outra','S',null),('Sim','S','T')"));
+        rede->executa(QStringLiteral("delete from cfblob where nome='usarformulapersonalizadaicm'"));
+        if (c.rede)
+            rede->executa(QStringLiteral("insert into cfblob (nome,status) values ('usarformulapersonalizadaicm','%1')")
+                              .arg(QLatin1String(c.rede)));
+        EXPECT_TRUE(ExecutaDeclaracao(Declaracao(QStringLiteral("empresa"))));
+        EXPECT_EQ(Valor(QStringLiteral("select group_concat(concat_ws('/',descricao,ifnull(usarformulapersonalizadaicm,'null')) "
+                                       "order by descricao separator ';') from empresa")),
+                  QLatin1String(c.esperado));
+    }
+}
+
 TEST_F(EsquemaCoreA, OlderRightsAndSettingsTablesAreCompletedByTheDeclarationsThatNeedThem) {
     // a rights table of an earlier version, without id_cfblob, and no configgeral
     rede->executa(QStringLiteral("create table vensenblob (recno int not null auto_increment primary key, id_vendedor int, nome varchar(80))"));

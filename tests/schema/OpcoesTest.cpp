@@ -43,6 +43,90 @@ TEST_F(OpcoesCatalogo, DeclaringTheTablesFillsAndDatesEveryOption) {
     EXPECT_FALSE(ConfigAtiva(QStringLiteral("mudadiautil")));
 }
 
+// What a new installation starts with, by store and value: the columns,
+// pages and boxes the product screens show, the customer register's
+// duplicate and look-up switches, the yellow rows of the listings, the
+// required fields that start free.  The configuration editor's row and the
+// option test agree on each.
+struct PadraoOpcao {
+    bool local;
+    bool ligada;
+    const char* chaves;
+};
+const PadraoOpcao PadroesDeclarados[] = {
+    // product register and its module
+    {false, true,
+     "estoquesincronizargrupo estoquesincronizarsubgrupo estoquesincronizarncm estoquesincronizarfornecedor "
+     "estoquealterardetalhada estoqueabagradever estoqueabacotacaover estoqueabaprecohora estoqueabamornetaver "
+     "estoqueabaformulapersonalizadaver estoqueabaoficinaver estoqueabatabletver estoqueabatelsuver "
+     "estoqueabacomissaovendedorver estoqueabahomepagever estoqueabaproducaover"},
+    {false, false,
+     "estoquencmobrigatorio cadestoquecstobrigatorio cadestoquecstpiscofinsipiobrigatorio estoquecfopsaidaobrigatorio "
+     "estoquecfopentradaobrigatorio estoquenaosincronizarpreco estoquesincronizarpeso estoquesincronizartipo "
+     "estoquesincronizarunidade estoquesincronizardetalhada estoquesincronizarlocalizacao estoquelucroipi"},
+    // product pick list
+    {false, true,
+     "exibirsaldo exibirfornecedor listaprodutoexibirreferencia listaprodutoexibirsubgrupo listaprodutoexibirembalagem "
+     "listaprodutoexibirextra1"},
+    {false, false, "exibirprecocusto exibirprecorevenda exibirprecopromocaorevenda"},
+    // customer register, boletos, deletion, numbering
+    {false, true,
+     "clienteemailigual buscacnpjcliente clientepermitecpfigual clientepermitecnpjigual boletofantasia confirmaexclusao"},
+    {false, false,
+     "clientecpfobriga clientecnpjobriga clientepaisobriga clienteenderecoobriga clientecodigoobriga clientebairroobriga "
+     "clientevendedorobriga clientecidadeobriga clienteestadoobriga clienteindicacaoobriga clienteorigemindicacaoobriga "
+     "clienteatividadeobriga clienterazaosocialobriga clientecepobriga clienteinscricaoestadualobriga "
+     "clienteinscricaomunicipalobriga clientetelefoneresidencialobriga clientetelefonecomercialobriga "
+     "clientecelularobriga clientewhatsappobriga clientecelularcobrancaobriga clientetelefonecobrancaobriga "
+     "clienteemailcobrancalobriga clienteemailobriga clientealertaemail clienteconvenioobriga clientedoutorobriga "
+     "clientehoratecnicaobriga clienteformapagobriga sugiracodigocliente numeracaomultiempresa"},
+    // animals and staff, all required fields off
+    {false, false,
+     "petracaobriga petchipobriga petpedigreeobriga petespecieobriga petfotoobriga petnascimentoobriga petpelagemobriga "
+     "vendedorobrigaidentidade vendedorobrigacpf vendedorobrigaendereco vendedorobrigabairro vendedorobrigacep "
+     "vendedorobrigatelfixo vendedorobrigatelcomercial vendedorobrigatelcelular vendedorobrigacidade "
+     "vendedorobrigaestado vendedorobriganascimento vendedorobrigaemail"},
+    // per machine
+    {true, true, "imprimeamarelo backupautomatico"},
+    {true, false, "paisvidatitular"},
+};
+
+TEST_F(OpcoesCatalogo, NewDatabaseStartsEachOptionWithItsStatedDefault) {
+    Declara("configgeral");
+    Declara("cfgrlblob");
+    MontaMemoConfigoRedeLocalDireito();
+    for (const PadraoOpcao& p : PadroesDeclarados)
+        for (const QString& chave : QString::fromLatin1(p.chaves).split(u' ', Qt::SkipEmptyParts)) {
+            SCOPED_TRACE(chave.toStdString());
+            const QString status =
+                p.local ? Local(QStringLiteral("select status from cfgrlbloba0 where nome='%1'").arg(chave))
+                        : Rede(QStringLiteral("select status from cfblob where nome='%1'").arg(chave));
+            EXPECT_EQ(status, p.ligada ? QStringLiteral("T") : QStringLiteral("F"));
+            EXPECT_EQ(p.local ? TemConfigLocal(chave) : ConfigAtiva(chave), p.ligada);
+        }
+}
+
+// An older database keeps the choices its rows hold; only the options it
+// lacks start from the catalogue.
+TEST_F(OpcoesCatalogo, OlderDatabaseKeepsItsRowsAndTakesDefaultsOnlyForMissingOptions) {
+    Declara("configgeral");
+    Declara("cfgrlblob");
+    rede->executa(QStringLiteral("update cfblob set data='2017-01-01'"));
+    rede->executa(QStringLiteral("update cfblob set status='F' where nome in ('estoquealterardetalhada','exibirsaldo')"));
+    rede->executa(QStringLiteral("delete from cfblob where nome in ('boletofantasia','estoquesincronizarncm')"));
+    local->executa(QStringLiteral("update cfgrlbloba0 set data='2017-01-01'"));
+    local->executa(QStringLiteral("update cfgrlbloba0 set status='F' where nome='backupautomatico'"));
+    local->executa(QStringLiteral("delete from cfgrlbloba0 where nome='imprimeamarelo'"));
+    EXPECT_TRUE(VerificaConfiguracaoRedeNova());
+    EXPECT_TRUE(VerificaConfiguracaoLocalNova());
+    EXPECT_EQ(Rede(QStringLiteral("select group_concat(concat(nome,'=',status) order by nome) from cfblob where nome in "
+                                  "('boletofantasia','estoquealterardetalhada','estoquesincronizarncm','exibirsaldo')")),
+              QStringLiteral("boletofantasia=T,estoquealterardetalhada=F,estoquesincronizarncm=T,exibirsaldo=F"));
+    EXPECT_EQ(Local(QStringLiteral("select group_concat(concat(nome,'=',status) order by nome) from cfgrlbloba0 where "
+                                   "nome in ('backupautomatico','imprimeamarelo')")),
+              QStringLiteral("backupautomatico=F,imprimeamarelo=T"));
+}
+
 TEST_F(OpcoesCatalogo, DatedRowsSkipTheCheckButTheGroupIsStillRenamed) {
     Declara("configgeral");
     rede->executa(QStringLiteral("update cfblob set principal='Dedized' where nome='fracaopizza'"));
