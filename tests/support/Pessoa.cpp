@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace Pessoa {
 
@@ -66,6 +69,47 @@ void ClicaDuasVezes(QWidget* alvo, QPoint ponto) {
                           Qt::NoModifier);
         QApplication::sendEvent(alvo, &solta);
     }
+    Espera();
+}
+
+namespace {
+
+// Sends the release from inside the first modal loop that blocks the window.
+class SoltaNaJanelaBloqueada : public QObject {
+public:
+    SoltaNaJanelaBloqueada(QWindow* janela, QPoint ponto) : janela_(janela), ponto_(ponto) {
+        qApp->installEventFilter(this);
+    }
+    ~SoltaNaJanelaBloqueada() override { qApp->removeEventFilter(this); }
+    void solta() {
+        if (solto_ || !janela_) return;
+        solto_ = true;
+        QTest::mouseRelease(janela_, Qt::LeftButton, Qt::NoModifier, ponto_);
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (evento->type() == QEvent::WindowBlocked && alvo == janela_ && !solto_)
+            QTimer::singleShot(0, this, [this] { solta(); });
+        return false;
+    }
+
+private:
+    QPointer<QWindow> janela_;
+    QPoint ponto_;
+    bool solto_ = false;
+};
+
+}  // namespace
+
+void ClicaPelaJanela(QWidget* alvo, QPoint ponto) {
+    QWidget* janela = alvo->window();
+    QWindow* w = janela->windowHandle();
+    if (!w) return;
+    const QPoint p = alvo->mapTo(janela, ponto);
+    SoltaNaJanelaBloqueada soltura(w, p);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, p);
+    soltura.solta();
     Espera();
 }
 

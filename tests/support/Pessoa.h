@@ -21,5 +21,11 @@ void Digita(const QString& texto);
 void Clica(QWidget* alvo, QPoint ponto);
 // A double click: a click, then the second press a display turns into one.
 void ClicaDuasVezes(QWidget* alvo, QPoint ponto);
+// A click given to the window as the display gives it: Qt moves the focus by
+// the policy of the control under the pointer and hands it the press; the
+// release comes a moment later, so that a modal window the press opened (a
+// question asked on the focus leaving a box) takes it, and the window below,
+// blocked, never sees it.
+void ClicaPelaJanela(QWidget* alvo, QPoint ponto);
 
 }  // namespace Pessoa

@@ -22,6 +22,7 @@
 #include <QShortcutEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <exception>
 
@@ -434,6 +435,11 @@ protected:
                 ++bloqueios_;
                 return false;
             case QEvent::MouseButtonPress:
+                // The press as the display gives it, before Qt hands it to a
+                // control and moves the focus by its policy.
+                if (alvo->isWindowType())
+                    return cliqueComFoco(static_cast<QWindow*>(alvo), static_cast<QMouseEvent*>(evento));
+                return clique(alvo, static_cast<QMouseEvent*>(evento));
             case QEvent::MouseButtonDblClick:
                 return clique(alvo, static_cast<QMouseEvent*>(evento));
             case QEvent::Shortcut: {
@@ -464,7 +470,7 @@ protected:
 private:
     // A button that takes no focus leaves the box as it is: what was typed
     // goes before the button does anything.  One that takes the focus is
-    // left to the focus change, which writes it.
+    // seen before, as its window gets the press (cliqueComFoco).
     static bool clique(QObject* alvo, const QMouseEvent* evento) {
         auto* botao = qobject_cast<QAbstractButton*>(alvo);
         if (!botao || evento->button() != Qt::LeftButton || !botao->isEnabled() ||
@@ -485,6 +491,47 @@ private:
         // answered, goes on here.
         if (vivo->isEnabled() && vivo->isVisible()) vivo->click();
         return true;
+    }
+
+    // A button that takes the focus: the press would move the focus to it,
+    // and the box's write on leaving could ask a question ("deseja realmente
+    // alterar…") whose window takes the release, so that the button stays
+    // down and the click is lost.  What was typed is written here first,
+    // while the focus is still in the box, as for a button that takes none.
+    static bool cliqueComFoco(QWindow* janelaDaTela, const QMouseEvent* evento) {
+        if (evento->button() != Qt::LeftButton || QApplication::activePopupWidget()) return false;
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco->window()->windowHandle() != janelaDaTela) return false;
+        auto* botao = qobject_cast<QAbstractButton*>(foco->window()->childAt(evento->position().toPoint()));
+        if (!botao || botao == foco || !botao->isEnabled() || !(botao->focusPolicy() & Qt::ClickFocus)) return false;
+        if (!digitacaoPendente(foco)) return false;
+        if (LigacaoCampo* l = LigacaoCampo::doControle(foco); l && l->widget()->isAncestorOf(botao)) return false;
+        const int antes = bloqueios_;
+        const QPointer<QAbstractButton> vivo(botao);
+        if (!ConfirmaDigitacao()) return true;
+        if (!vivo) return true;
+        // A text refused and told, still as typed, lets the command go on
+        // with the focus left in its box: leaving the box would write it
+        // again and refuse it again.
+        const bool retida = digitacaoPendente(QApplication::focusWidget());
+        if (bloqueios_ == antes && !retida) return false;
+        if (!vivo->isEnabled() || !vivo->isVisible()) return true;
+        if (!retida) {
+            // Written after a question, whose window took the release: the
+            // person's click, answered, goes on here, the focus first where
+            // the press would have put it.  A box whose leaving is refused
+            // (the focus put back to it) holds the click, as it would a press.
+            vivo->setFocus(Qt::MouseFocusReason);
+            if (!vivo || vivo->window()->focusWidget() != vivo) return true;
+        }
+        if (vivo->isEnabled() && vivo->isVisible()) vivo->click();
+        return true;
+    }
+
+    // The control with the focus holds typing not yet written to its field.
+    static bool digitacaoPendente(QWidget* foco) {
+        const LigacaoCampo* l = foco ? LigacaoCampo::doControle(foco) : nullptr;
+        return l && l->pendente();
     }
 
     // Windows blocked by a modal one, counted: whether a write put a question up.

@@ -37,8 +37,8 @@
 //
 // Before a post.  A post of the dataset (grava(), a move that posts) first
 // writes what the person typed here and has not yet left, as leaving would
-// (MudancaConsulta::AtualizaRegistro); so do a click on a button that takes
-// no focus, a shortcut, a command key and a window's close
+// (MudancaConsulta::AtualizaRegistro); so do a click on a button, before
+// the press moves the focus, a shortcut, a command key and a window's close
 // (InstalaConfirmacaoDigitacao).
 // A refused value stops the post: told once, the text stays with the focus
 // back on it, and while it stays as it is every post stops at it quietly.
@@ -163,11 +163,13 @@ void AvisaRecusa(const QString& texto);
 bool ConfirmaDigitacao();
 
 // Installed once on the application, by the program and the test programs:
-// the roads to a save that do not take the focus from a box being typed in
-// write what was typed first -- a click on a button that takes no focus (a
-// toolbar's, an image button), a shortcut or a command key (Alt with a
-// letter or a digit, F2 and F5 to F12; not Escape, F1, F3 or F4, which
-// leave, help and look up), the close of the window.  A refused value holds
-// the command back once, told; the same again goes on, so that a cancel or
-// a close is never held by a text the field cannot take.
+// the roads to a save from a box being typed in write what was typed first
+// -- a click on a button (a toolbar's, an image button; one that takes the
+// focus as its window gets the press, before the focus moves), a shortcut or
+// a command key (Alt with a letter or a digit, F2 and F5 to F12; not Escape,
+// F1, F3 or F4, which leave, help and look up), the close of the window.  A
+// refused value holds the command back once, told; the same again goes on,
+// so that a cancel or a close is never held by a text the field cannot take.
+// A click whose write asked a question, whose window took the release, is
+// delivered once the question is answered and the value written.
 void InstalaConfirmacaoDigitacao();

@@ -7,6 +7,10 @@
 #include "common/telas/EditsDados.h"
 #include "core/Datas.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/ui/BotaoTexto.h"
+#include "platform/ui/ImageGen.h"
+#include "support/ApresentadorModal.h"
+#include "support/Pessoa.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -520,6 +524,89 @@ TEST_F(EditsDados, AClickWhoseTypedValueAsksAQuestionFirstSavesWithThatOneClick)
     EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
     EXPECT_FALSE(janela.gravar->isDown());
     EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join('|').toStdString();
+}
+
+// A register's button that takes the focus (a plain button, a toolbar's
+// text button) clicked with a value typed in a browsed row: the press moves
+// the focus to the button, and the write of what was typed asks first whether
+// to alter the record, in a window that takes the click's release.  Answered
+// "Sim", that one click saves it, the focus on the button as the press puts
+// it.  Answered "Não", the button is not clicked and the text stays in its
+// box, the row unchanged; the next click, the text as it was, is not held
+// again nor asked again: the button does its work.
+TEST_F(EditsDados, AButtonThatTakesTheFocusDoesItsWorkOnTheOneClickAnsweredToTheQuestion) {
+    const struct {
+        const char* tipo;
+        const char* campo;
+        const char* guardado;
+        std::function<QWidget*()> cria;
+        std::function<QString(QWidget*)> texto;
+    } caixas[] = {
+        {"linha", "nome", "Arroz", [] { return new EditDados; },
+         [](QWidget* w) { return static_cast<EditDados*>(w)->text(); }},
+        {"memo", "obs", "linha 1", [] { return new MemoDados; },
+         [](QWidget* w) { return static_cast<MemoDados*>(w)->toPlainText(); }},
+    };
+    const struct {
+        const char* tipo;
+        std::function<QAbstractButton*(QWidget*)> cria;
+    } botoes[] = {
+        {"botão", [](QWidget* pai) { return new QPushButton(QStringLiteral("Salvar"), pai); }},
+        {"botão de texto da barra",
+         [](QWidget* pai) {
+             return NovoBotaoTexto(pai, QStringLiteral("BtGravar"), QStringLiteral("Salvar"), QStringLiteral("Salvar registro"));
+         }},
+    };
+    for (const auto& c : caixas)
+        for (const auto& b : botoes)
+            for (const bool sim : {true, false}) {
+                SCOPED_TRACE(std::string(c.tipo) + " / " + b.tipo + (sim ? " / Sim" : " / Não"));
+                banco->executa("update produto set nome='Arroz', obs='linha 1' where recno=1");
+                ASSERT_TRUE(q->abre());
+                JanelaGravar janela(*q);
+                QWidget* caixa = c.cria();
+                janela.poe(QString::fromLatin1(c.campo), caixa);
+                if (auto* e = qobject_cast<EditDados*>(caixa)) e->liga(q.get(), c.campo);
+                else static_cast<MemoDados*>(caixa)->liga(q.get(), c.campo);
+                QAbstractButton* salvar = b.cria(&janela);
+                ASSERT_TRUE(salvar->focusPolicy() & Qt::ClickFocus);
+                janela.layout()->addWidget(salvar);
+                int cliques = 0;
+                QObject::connect(salvar, &QAbstractButton::clicked, &janela, [&] {
+                    ++cliques;
+                    janela.salva();
+                });
+                ApresentadorModal perguntas;
+                perguntas.responde(sim ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+                q->eventos().antesEditar = [](Consulta&) {
+                    PedidoMensagem p;
+                    p.texto = QStringLiteral("deseja realmente alterar este arquivo ?");
+                    p.tipo = QStringLiteral("?");
+                    if (Apresentador()->apresenta(p) != u"SIM") throw AbortoSilencioso();
+                };
+                janela.show();
+                QApplication::setActiveWindow(&janela);
+                caixa->setFocus();
+                QApplication::processEvents();
+                if (auto* e = qobject_cast<EditDados*>(caixa)) e->selectAll();
+                else static_cast<MemoDados*>(caixa)->selectAll();
+                QTest::keyClicks(caixa, QStringLiteral("Feijao"));
+                Pessoa::ClicaPelaJanela(salvar, salvar->rect().center());
+                EXPECT_EQ(perguntas.textos(), QStringList{QStringLiteral("deseja realmente alterar este arquivo ?")});
+                EXPECT_EQ(cliques, sim ? 1 : 0);
+                EXPECT_EQ(noBanco(c.campo, 1), QString::fromLatin1(sim ? "Feijao" : c.guardado));
+                EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+                EXPECT_FALSE(salvar->isDown());
+                EXPECT_EQ(QApplication::focusWidget(), sim ? static_cast<QWidget*>(salvar) : caixa);
+                EXPECT_EQ(c.texto(caixa), QStringLiteral("Feijao"));
+                if (!sim) {
+                    Pessoa::ClicaPelaJanela(salvar, salvar->rect().center());
+                    EXPECT_EQ(perguntas.textos().size(), 1) << perguntas.textos().join(u'|').toStdString();
+                    EXPECT_EQ(cliques, 1);
+                    EXPECT_EQ(noBanco(c.campo, 1), QString::fromLatin1(c.guardado));
+                }
+                q->eventos().antesEditar = nullptr;
+            }
 }
 
 // A typed value its field refuses stops the save, by button or shortcut: the

@@ -17,8 +17,10 @@
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/telas/Executores.h"
+#include "support/ApresentadorModal.h"
 #include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
+#include "support/Pessoa.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -138,6 +141,31 @@ TEST_F(TelasContatos, ProspectSaveChecksNumbersBirthdayAndLog) {
     EXPECT_EQ(Rede(QStringLiteral("select concat_ws('|',Fantasia,Aniversario) from clipot")),
               QStringList{QStringLiteral("LOJA Y|25/12")});
     EXPECT_EQ(Valor(QStringLiteral("select Fantasia from agenda")), QStringLiteral("LOJA Y"));
+}
+
+// A phone typed into a stored prospect and "Salvar" clicked at once: the
+// press moves the focus to the button, and the phone's write first asks
+// whether to alter the record, in a window that takes the click's release.
+// Answered "Sim", that one click saves the phone.
+TEST_F(TelasContatos, OneClickOfSalvarAnsweredToTheEditQuestionSavesTheTypedPhone) {
+    Direitos({"cliveroutrovendedor", "clientepotencialalterar"});
+    Sql(QStringLiteral("insert into clipot (Fantasia,Nome,Empresa,id_cliente) values ('LOJA X','LOJA X LTDA','MATRIZ',1)"));
+    auto* t = Abre<TClientePotencial>();
+    t->EditarCliente(QString(), QString());
+    t->show();
+    QApplication::setActiveWindow(t);
+    EditDados* fone = t->campoEntrada(QStringLiteral("FoneComercial"));
+    ASSERT_NE(fone, nullptr);
+    ApresentadorModal perguntas;
+    perguntas.responde(QStringLiteral("SIM"));
+    fone->setFocus();
+    QCoreApplication::processEvents();
+    fone->selectAll();
+    QTest::keyClicks(fone, QStringLiteral("(19) 3333-2222"));
+    Pessoa::ClicaPelaJanela(t->Gravar, t->Gravar->rect().center());
+    EXPECT_EQ(perguntas.textos(), QStringList{QStringLiteral("ANA, Deseja Realmente alterar este Arquivo ?")});
+    EXPECT_EQ(t->Lista.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(Valor(QStringLiteral("select FoneComercial from clipot")), QStringLiteral("(19) 3333-2222"));
 }
 
 TEST_F(TelasContatos, PostalCodeFoundFillsTheAddressAndOneNotFoundIsKept) {

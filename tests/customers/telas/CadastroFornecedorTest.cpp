@@ -5,12 +5,15 @@
 // listing's titles over the filtered list.
 
 #include "support/TelaCadastroTeste.h"
+#include "support/ApresentadorModal.h"
+#include "support/Pessoa.h"
 
 #include "common/PesquisaF3.h"
 #include "core/Variaveis.h"
 #include "customers/telas/CadastroFornecedor.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/ui/ControlesDados.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "printing/telas/Genericos.h"
@@ -26,6 +29,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QStatusBar>
+#include <QTest>
 #include <QContextMenuEvent>
 #include <QTimer>
 #include <QWindow>
@@ -211,6 +215,41 @@ TEST_F(TelaFornecedor, EditGuardAsksUnlessTheEditButtonStartedIt) {
     acao([&] { t->Fornec.edita(); });
     EXPECT_EQ(t->Fornec.estado(), EstadoConsulta::Navegacao);
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("você não tem direito a alterar este arquivo, operação Abortada !!!")));
+}
+
+// A phone typed into a stored supplier and "Salvar" clicked at once: the
+// press moves the focus to the toolbar's button, and the phone's write first
+// asks whether to alter the record, in a window that takes the click's
+// release.  Answered "Não", nothing is written and the record is left as it
+// was; answered "Sim", that one click saves the phone.
+TEST_F(TelaFornecedor, OneClickOfSalvarAnsweredToTheEditQuestionSavesTheTypedPhone) {
+    TCadastroFornecedor* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Fornec.localiza(QStringLiteral("fantasia"), QStringLiteral("AB2")));
+    auto* fone = qobject_cast<EditDados*>(t->Campos.value(QStringLiteral("fonecomercial")));
+    ASSERT_NE(fone, nullptr);
+    t->Pagina->setCurrentWidget(fone->parentWidget());
+    TImageGen* salvar = t->Botoes.value(QStringLiteral("BtGravar"));
+    QApplication::setActiveWindow(t);
+    ApresentadorModal perguntas;
+    const struct {
+        const char *resposta, *digitado, *gravado;
+    } casos[] = {{"NAO", "(41) 3333-1111", ""}, {"SIM", "(41) 3333-2222", "(41) 3333-2222"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        perguntas.limpa();
+        perguntas.responde(QString::fromLatin1(c.resposta));
+        fone->setFocus();
+        QApplication::processEvents();
+        fone->selectAll();
+        QTest::keyClicks(fone, QString::fromLatin1(c.digitado));
+        Pessoa::ClicaPelaJanela(salvar, salvar->rect().center());
+        EXPECT_EQ(perguntas.textos(), QStringList{QStringLiteral("ANA, deseja realmente alterar este Arquivo ?")});
+        EXPECT_EQ(t->Fornec.estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(um(QStringLiteral("select coalesce(fonecomercial,'') from fornec where fantasia='AB2'")),
+                  QString::fromLatin1(c.gravado));
+    }
+    EXPECT_EQ(t->Status->text(), QStringLiteral("Gravado"));
 }
 
 TEST_F(TelaFornecedor, WithoutTheRightToSeeTheRegisterCloses) {
