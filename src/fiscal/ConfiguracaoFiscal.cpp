@@ -204,9 +204,7 @@ QString RecusaContingenciaSvc(int posicao, const QString& uf) {
            QStringLiteral("] seria recusada pela secretaria. Operação abortada!");
 }
 
-QString SecaoEmpresa(const QString& empresa) {
-    return empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa;
-}
+QString SecaoEmpresa(const QString& empresa) { return SecaoConfiguracaoFiscal(empresa); }
 
 bool RenomeiaEmpresaConfiguracaoFiscal(const QString& antigo, const QString& novo, QString* erro) {
     // A name changed only in its case is the same section (names are

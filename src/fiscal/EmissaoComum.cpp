@@ -621,7 +621,8 @@ void PreencheCfop(TelaNfce& tela) {
 bool ExigePartilha(const TelaNfce& tela, int idDest) {
     const bool exterior = tela.clienteUf.trimmed().toUpper() == u"EX";
     return idDest == 2 && tela.consumidorFinal && InscricaoDestinatario(tela.clienteInscricao, exterior).indIEDest == 9 &&
-           TipoOperacaoNfe(tela.numeroDocumento) == 1 && tela.nota != NotaNfce::Complementar && tela.crt.trimmed() != u"1";
+           TipoOperacaoNfe(tela.numeroDocumento) == 1 && tela.nota != NotaNfce::Complementar &&
+           CrtPartilhaComDestino(tela.crt);
 }
 
 // The destination state's share of every line, worked out now for the

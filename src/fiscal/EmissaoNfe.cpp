@@ -147,7 +147,8 @@ QString RecusaDestinoDosEstados(int idDest, int indFinal, const QString& ufEmite
 }
 
 bool GrupoUfDestino(const nfe::Documento& d) {
-    return d.ide.idDest == 2 && d.ide.indFinal == 1 && d.dest && d.dest->indIEDest == 9;
+    return d.ide.idDest == 2 && d.ide.indFinal == 1 && d.dest && d.dest->indIEDest == 9 &&
+           CrtPartilhaComDestino(QString::number(d.emitente.CRT));
 }
 
 bool CfopSemPartilha(const QString& cfop) {
@@ -695,7 +696,9 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     const bool estimaTributos = (Tipo2(tela) == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
                                 (Tipo2(tela) == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
     // The destination's share goes to an interstate final consumer who pays
-    // no ICMS only: on any other note the authority refuses it (695).
+    // no ICMS only (on any other note the authority refuses it, 695), and
+    // from an issuer that owes it: a Simples Nacional line's rate is its
+    // credit, and a share it still holds was never owed.
     const bool difal = GrupoUfDestino(d);
     const bool empresaSimples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
     const QString det = Detalhe(tela);

@@ -82,8 +82,9 @@ QString CfopDoDestino(const QString& cfop, int idDest);
 QString RecusaDestinoDosEstados(int idDest, int indFinal, const QString& ufEmitente, const QString& ufDestinatario,
                                 bool combustivelNoEmitente);
 // Whether the note goes to a final consumer of another state who pays no
-// ICMS (idDest 2, indFinal 1, indIEDest 9): the only one that carries the
-// destination state's share (ICMSUFDest), and must for its taxed items.
+// ICMS (idDest 2, indFinal 1, indIEDest 9) from an issuer who owes that
+// state its share (CrtPartilhaComDestino, not the Simples Nacional): the
+// only one that carries the share (ICMSUFDest), and must for its taxed items.
 bool GrupoUfDestino(const nfe::Documento& d);
 // The CFOPs whose items never owe that share (rule 694): a fixed asset's
 // transfer, the billing of a future delivery, the entry of a receipt.
