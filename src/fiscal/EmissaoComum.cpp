@@ -645,6 +645,28 @@ void CalculaPartilhaDasLinhas(const TelaNfce& tela) {
         if (!CalcularDifalItem(Detalhe(tela), campos::T(l, u"recno"))) Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
 }
 
+// The formulas' switch on with no formula to apply: the items would be
+// taxed by the rules, and a taxed line at rate 0 would go out without its
+// ICMS, the switch having put the refusal of that rate aside.  No screen
+// types a formula, so the way out is the switch.
+void ConfereFormulasIcms(const TelaNfce& tela) {
+    Consulta f(&Rede());
+    if (!AbreSql(f, Rede(), QStringLiteral("select baseicms,valoricms,baseicmsst,valoricmsst from impostoformula where "
+                                           "recno='1'")) ||
+        !f.ativo())
+        Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
+    bool alguma = false;
+    if (!f.vazio())
+        for (const char16_t* c : {u"baseicms", u"valoricms", u"baseicmsst", u"valoricmsst"})
+            alguma = alguma || !campos::T(f, c).trimmed().isEmpty();
+    if (!alguma)
+        Recusa(UsuarioLogado + QStringLiteral(", a empresa [") + tela.empresa +
+               QStringLiteral("] está com a opção \"Usar cálculo do ICMS personalizado por CFOP\" marcada, mas não há fórmula "
+                              "de ICMS cadastrada: sem fórmula, um item tributado com alíquota zero sairia com base e ICMS "
+                              "zerados. Desmarque a opção no cadastro de empresas "
+                              "(Tabelas Gerais › Empresas), aba \"Fiscal\". Operação abortada!"));
+}
+
 }  // namespace
 
 void ConfereAntesDoNumero(TelaNfce& tela) {
@@ -673,8 +695,9 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
     // The company's own formulas and the option that leaves the own ICMS out
     // put the rate aside: the note's ICMS is theirs.  The formulas' switch is
     // the company's column, as the issue reads it.
-    const bool icmsPorRegra =
-        !ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"), tela.empresa) && !contexto.destacarIcmsNormal;
+    const bool formulas = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"), tela.empresa);
+    if (formulas) ConfereFormulasIcms(tela);
+    const bool icmsPorRegra = !formulas && !contexto.destacarIcmsNormal;
     Consulta l(&Rede());
     if (AbreLinhas(tela, l))
         for (l.primeiro(); !l.eof(); l.proximo()) {
