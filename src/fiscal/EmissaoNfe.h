@@ -67,9 +67,10 @@ int DestinoOperacao(const QString& idDest, const QString& ufCliente, const QStri
 // 7 abroad (idDest 3, else 731).  An NFC-e is always internal; an idDest the
 // layout does not know is refused too.  `daLinha`: the CFOP is the item's
 // own (else the movement's); `ufDestinatario` names the destination in the
-// text.
+// text; `colunaCfopVisivel`: the sales screen shows the lines' CFOP column
+// (its option "UsoNaturezaProduto"), else the text says how to bring it.
 QString RecusaCfopDoDestino(const QString& cfop, int idDest, int modelo, bool daLinha, const QString& item,
-                            const QString& ufDestinatario);
+                            const QString& ufDestinatario, bool colunaCfopVisivel);
 // The CFOP of the same operation for another destination: its first digit
 // for idDest (entry 1, 2, 3; exit 5, 6, 7), "5102" to another state "6102".
 QString CfopDoDestino(const QString& cfop, int idDest);
