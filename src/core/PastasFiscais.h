@@ -24,6 +24,10 @@ inline QString PastaNfeFsda() { return QStringLiteral("nfe/fsda"); }
 // The fiscal settings file in the program folder (one section per company);
 // the invoice screens write it, the NFC-e readiness check reads it.
 inline QString NomeConfiguracaoFiscal() { return QStringLiteral("zelvarnfe.ini"); }
+// A company's section of that file: its name, or "monoempresa" without one.
+inline QString SecaoConfiguracaoFiscal(const QString& empresa) {
+    return empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa;
+}
 
 // The technical responsible for the program that the notes name (infRespTec:
 // CNPJ, contact, e-mail, phone), kept in the section "Geral" of the settings
@@ -47,6 +51,20 @@ inline QString CrtDaNota(const QString& configurado, bool simplesNacional) {
     if (!c.isEmpty()) return c;
     return simplesNacional ? QStringLiteral("1") : QStringLiteral("3");
 }
+// The same code for a company, read where the invoice screens read it: the
+// settings file in the program folder, else the company's own switch.
+QString CrtDaEmpresa(const QString& empresa);
+
+// Whether an issuer of this regime code owes the state of a final consumer
+// of another state who pays no ICMS the difference between that state's
+// internal rate and the interstate one (the DIFAL, the note's ICMSUFDest
+// group and its totals).  The Simples Nacional (CRT 1) does not: the clause
+// of the ICMS agreement 93/2015 that charged it is suspended by the supreme
+// court (ADI 5464), and the authority's rule 694 asks the group of every
+// issuer but CRT 1.  A company over the Simples sub-limit (CRT 2) pays its
+// ICMS by the normal regime's rules, and owes it as the normal regime (3)
+// does.  Any other code goes on the note as 3, and is judged as 3.
+inline bool CrtPartilhaComDestino(const QString& crt) { return crt.trimmed() != QStringLiteral("1"); }
 
 inline QStringList PastasFiscais() {
     return {PastaSchemasNfe(), PastaNfe(), PastaNfeBackup(), PastaNfeAutotemp(), PastaNfeFsda()};

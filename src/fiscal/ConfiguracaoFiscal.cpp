@@ -1,4 +1,5 @@
 #include "fiscal/ConfiguracaoFiscal.h"
+#include "fiscal/ConfiguracaoTransporte.h"
 
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -204,29 +205,53 @@ QString RecusaContingenciaSvc(int posicao, const QString& uf) {
            QStringLiteral("] seria recusada pela secretaria. Operação abortada!");
 }
 
-QString SecaoEmpresa(const QString& empresa) {
-    return empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa;
-}
+QString SecaoEmpresa(const QString& empresa) { return SecaoConfiguracaoFiscal(empresa); }
 
 bool RenomeiaEmpresaConfiguracaoFiscal(const QString& antigo, const QString& novo, QString* erro) {
     // A name changed only in its case is the same section (names are
     // compared without case); a company without a name has none of its own.
     if (antigo.trimmed().isEmpty() || novo.trimmed().isEmpty() || antigo.compare(novo, Qt::CaseInsensitive) == 0)
         return true;
-    const auto renomeia = [&](const QString& arquivo, SigiloArquivo sigilo) {
-        ArquivoIni ini(arquivo);
-        if (!ini.existeSecao(antigo)) return true;
-        for (const QString& chave : ini.chaves(antigo))
-            if (!ini.existe(novo, chave)) ini.escreve(novo, chave, ini.le(antigo, chave));
-        ini.removeSecao(antigo);
-        if (ini.grava(arquivo, sigilo)) return true;
-        if (erro) *erro = arquivo;
-        return false;
+    struct Arquivo {
+        QString caminho;
+        SigiloArquivo sigilo;
     };
-    // The passwords first: a settings file renamed without them would lose
-    // the certificate's password.
-    return renomeia(ArquivoSenhasFiscais(), SigiloArquivo::Secreto) &&
-           renomeia(ArquivoConfiguracaoFiscal(), SigiloArquivo::Comum);
+    // The files of one group hold one company's settings together: the
+    // NF-e's certificate path in the settings file and its password in the
+    // passwords file; each transport document's file holds both.  The
+    // passwords first: a settings file renamed without them would lose the
+    // certificate's password.
+    const QList<QList<Arquivo>> grupos{
+        {{ArquivoSenhasFiscais(), SigiloArquivo::Secreto}, {ArquivoConfiguracaoFiscal(), SigiloArquivo::Comum}},
+        {{JuntaCaminho(PastaPrograma(), NomeArquivoConfiguracaoTransporte(TipoTransporte::CTe)), SigiloArquivo::Secreto}},
+        {{JuntaCaminho(PastaPrograma(), NomeArquivoConfiguracaoTransporte(TipoTransporte::MDFe)), SigiloArquivo::Secreto}}};
+    for (const QList<Arquivo>& grupo : grupos) {
+        QList<ArquivoIni> inis;
+        bool temSecao = false;
+        for (const Arquivo& a : grupo) {
+            inis.append(ArquivoIni(a.caminho));
+            temSecao = temSecao || inis.last().existeSecao(antigo);
+        }
+        // A company without settings in the group leaves its files alone.
+        if (!temSecao) continue;
+        for (qsizetype i = 0; i < grupo.size(); ++i) {
+            ArquivoIni& ini = inis[i];
+            if (!ini.existeSecao(antigo) && !ini.existeSecao(novo)) continue;
+            // A section already under the new name was left by a company
+            // deleted or renamed before: its keys are no living company's,
+            // and mixed with the renamed company's they would pair its
+            // certificate with another's password or give it another regime
+            // code.  The renamed company's sections take its place whole.
+            ini.removeSecao(novo);
+            for (const QString& chave : ini.chaves(antigo)) ini.escreve(novo, chave, ini.le(antigo, chave));
+            ini.removeSecao(antigo);
+            if (!ini.grava(grupo[i].caminho, grupo[i].sigilo)) {
+                if (erro) *erro = grupo[i].caminho;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 QDateTime DataHoraZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }

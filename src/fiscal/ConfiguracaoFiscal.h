@@ -57,10 +57,11 @@ QString RecusaContingenciaSvc(int posicao, const QString& uf);
 QString SecaoEmpresa(const QString& empresa);
 
 // A company renamed in the register: its section of the settings file (and
-// of the passwords file) takes the new name, so that the screens find the
-// certificate, the emission mode and its reason where they now look.  Keys
-// the new name's section already holds are kept.  False when a file could
-// not be written (`erro` says which).
+// of the passwords file, and of the CT-e's and the MDF-e's files) takes the
+// new name, so that the screens find the certificate, the emission mode and
+// its reason where they now look.  A section the new name already had, left
+// by a company deleted or renamed before, gives way to the renamed
+// company's.  False when a file could not be written (`erro` says which).
 [[nodiscard]] bool RenomeiaEmpresaConfiguracaoFiscal(const QString& antigo, const QString& novo, QString* erro = nullptr);
 
 struct ConfiguracaoFiscal {

@@ -22,7 +22,6 @@
 #include "movement/ImpostosItens.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
-#include "platform/db/Transacao.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/fiscaldoc/MensagensSchema.h"
@@ -552,14 +551,16 @@ QString CfopDoMovimento(const TelaNfce& tela) {
 }
 
 // Lines without a CFOP take the movement's (the settings' default when the
-// movement has none).  The NF-e asks once and writes the answer onto the
-// lines, so that neither this note nor the next attempt asks again; the
-// NFC-e asks nothing.  The settings' default is written onto the lines and
-// onto the movement, so that the note, the next attempt and the movement's
-// own save all see it.
+// movement has none).  The NF-e asks once a run, and the answer holds for
+// the run's lines without being written onto them: a line keeps its blank,
+// so that the movement's CFOP, corrected after a refusal, reaches it the
+// next time (the sales screen hides the lines' CFOP column unless its option
+// shows it, and a CFOP written there could be corrected nowhere else).  The
+// NFC-e asks nothing.  The settings' default is written onto the movement
+// alone, where the person sees and corrects it and its own save finds it.
 void PreencheCfop(TelaNfce& tela) {
     using campos::T;
-    const QString det = Detalhe(tela);
+    tela.cfopDoMovimentoNosItens = false;
     Consulta l(&Rede());
     AbreSql(l, Rede(), QStringLiteral("select codigo,descricao from ") + LinhasDoMovimento(tela) +
                            QStringLiteral(" and (natureza is null or trim(natureza)='') order by ") + Ordem(tela));
@@ -588,29 +589,16 @@ void PreencheCfop(TelaNfce& tela) {
                  QStringLiteral("Responda-me")))
             Recusa(UsuarioLogado + QStringLiteral(", informe CFOP do item \"") + descricao + QStringLiteral("\". Operação abortada!"));
     }
-    if (!linhas && !(cabecalho && !cfop.isEmpty())) return;
-    // The NFC-e takes a movement's own CFOP for its blank lines as the
-    // counter does, writing nothing; it writes only the settings' default.
-    if (tela.modelo != 55 && !cabecalho) return;
-    Conexao& rede = Rede();
-    Transacao t(rede);
-    bool ok = t.iniciada();
-    if (ok && linhas)
-        ok = ExecutaSql(QStringLiteral("update ") + det + QStringLiteral(" set natureza=") + Aspas(cfop) +
-                            DoMovimento(tela) + QStringLiteral(" and (tipo is null or tipo<>'R') and (natureza is null or "
-                                                               "trim(natureza)='')"),
-                        &rede);
-    if (ok && cabecalho)
-        ok = ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set natureza=") + Aspas(cfop) +
+    if (cabecalho && !cfop.isEmpty()) {
+        Conexao& rede = Rede();
+        if (!ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set natureza=") + Aspas(cfop) +
                             QStringLiteral(" where recno=") + Aspas(tela.recno) +
                             QStringLiteral(" and (natureza is null or trim(natureza)='')"),
-                        &rede);
-    if (!ok || !t.confirma()) {
-        t.desfaz();
-        Recusa(UsuarioLogado + QStringLiteral(", não foi possível gravar o CFOP [") + cfop +
-               QStringLiteral("] no movimento: ") + rede.erro().mensagem + QStringLiteral(". Operação abortada!"));
+                        &rede, false))
+            Recusa(UsuarioLogado + QStringLiteral(", não foi possível gravar o CFOP [") + cfop +
+                   QStringLiteral("] no movimento: ") + rede.erro().mensagem + QStringLiteral(". Operação abortada!"));
+        tela.cfop = cfop;
     }
-    if (cabecalho) tela.cfop = cfop;
     // Logged by the issue once the number is taken: here the note has none yet.
     if (linhas && tela.modelo == 55) tela.cfopDoMovimentoNosItens = true;
 }
@@ -621,7 +609,8 @@ void PreencheCfop(TelaNfce& tela) {
 bool ExigePartilha(const TelaNfce& tela, int idDest) {
     const bool exterior = tela.clienteUf.trimmed().toUpper() == u"EX";
     return idDest == 2 && tela.consumidorFinal && InscricaoDestinatario(tela.clienteInscricao, exterior).indIEDest == 9 &&
-           TipoOperacaoNfe(tela.numeroDocumento) == 1 && tela.nota != NotaNfce::Complementar && tela.crt.trimmed() != u"1";
+           TipoOperacaoNfe(tela.numeroDocumento) == 1 && tela.nota != NotaNfce::Complementar &&
+           CrtPartilhaComDestino(tela.crt);
 }
 
 // The destination state's share of every line, worked out now for the
@@ -642,6 +631,28 @@ void CalculaPartilhaDasLinhas(const TelaNfce& tela) {
         Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
     for (l.primeiro(); !l.eof(); l.proximo())
         if (!CalcularDifalItem(Detalhe(tela), campos::T(l, u"recno"))) Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
+}
+
+// The formulas' switch on with no formula to apply: the items would be
+// taxed by the rules, and a taxed line at rate 0 would go out without its
+// ICMS, the switch having put the refusal of that rate aside.  No screen
+// types a formula, so the way out is the switch.
+void ConfereFormulasIcms(const TelaNfce& tela) {
+    Consulta f(&Rede());
+    if (!AbreSql(f, Rede(), QStringLiteral("select baseicms,valoricms,baseicmsst,valoricmsst from impostoformula where "
+                                           "recno='1'")) ||
+        !f.ativo())
+        Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
+    bool alguma = false;
+    if (!f.vazio())
+        for (const char16_t* c : {u"baseicms", u"valoricms", u"baseicmsst", u"valoricmsst"})
+            alguma = alguma || !campos::T(f, c).trimmed().isEmpty();
+    if (!alguma)
+        Recusa(UsuarioLogado + QStringLiteral(", a empresa [") + tela.empresa +
+               QStringLiteral("] está com a opção \"Usar cálculo do ICMS personalizado por CFOP\" marcada, mas não há fórmula "
+                              "de ICMS cadastrada: sem fórmula, um item tributado com alíquota zero sairia com base e ICMS "
+                              "zerados. Desmarque a opção no cadastro de empresas "
+                              "(Tabelas Gerais › Empresas), aba \"Fiscal\". Operação abortada!"));
 }
 
 }  // namespace
@@ -672,8 +683,11 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
     // The company's own formulas and the option that leaves the own ICMS out
     // put the rate aside: the note's ICMS is theirs.  The formulas' switch is
     // the company's column, as the issue reads it.
-    const bool icmsPorRegra =
-        !ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"), tela.empresa) && !contexto.destacarIcmsNormal;
+    const bool formulas = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"), tela.empresa);
+    if (formulas) ConfereFormulasIcms(tela);
+    const bool icmsPorRegra = !formulas && !contexto.destacarIcmsNormal;
+    // The sales screen's lines show their CFOP under this option only.
+    const bool colunaCfopVisivel = ConfigAtiva(QStringLiteral("UsoNaturezaProduto"));
     Consulta l(&Rede());
     if (AbreLinhas(tela, l))
         for (l.primeiro(); !l.eof(); l.proximo()) {
@@ -712,7 +726,7 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
                                       "5102). Operação abortada!"));
             const QString item = u'[' + codigo + QStringLiteral("] \"") + descricao + u'"';
             if (const QString r = RecusaCfopDoDestino(cfop, idDest, tela.modelo, !natureza.trimmed().isEmpty(), item,
-                                                      tela.clienteUf);
+                                                      tela.clienteUf, colunaCfopVisivel);
                 !r.isEmpty())
                 Recusa(UsuarioLogado + r);
             // A fuel item inside the state is consumed in the issuer's state (its UFCons).

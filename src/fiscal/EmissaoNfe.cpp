@@ -93,7 +93,7 @@ QString CfopDoDestino(const QString& cfop, int idDest) {
 }
 
 QString RecusaCfopDoDestino(const QString& cfop, int idDest, int modelo, bool daLinha, const QString& item,
-                            const QString& ufDestinatario) {
+                            const QString& ufDestinatario, bool colunaCfopVisivel) {
     const int doCfop = DestinoDoCfop(cfop);
     if (idDest < 1 || idDest > 3)
         return QStringLiteral(", o ID Dest [%1] da nota não existe: informe na aba \"Operação\" da nota 1 (operação interna), "
@@ -106,8 +106,18 @@ QString RecusaCfopDoDestino(const QString& cfop, int idDest, int modelo, bool da
         "731 - CFOP de operação com o exterior e idDest diferente de 3"};
     static const char* const tipos[] = {"", "de operação interna (dentro do estado)", "de operação interestadual",
                                         "de operação com o exterior"};
+    // Where the person can type the CFOP with the screens as they are: a
+    // line without its own takes the movement's, in the sales screen's
+    // header; a line's own is in the lines' CFOP column, which that screen
+    // shows only under its option.
     const QString onde = daLinha ? QStringLiteral("no item (coluna CFOP do movimento)")
-                                 : QStringLiteral("na natureza da operação do movimento (ou no item)");
+                                 : QStringLiteral("na natureza da operação do movimento (coluna \"Natureza\" do cabeçalho") +
+                                       (colunaCfopVisivel ? QStringLiteral(", ou no item)") : QStringLiteral(")"));
+    const QString coluna = daLinha && !colunaCfopVisivel
+                               ? QStringLiteral(" A coluna CFOP dos itens aparece na tela do movimento com a opção "
+                                                "\"usonaturezaproduto\" ligada na Configuração Global, aba \"Movimentação de "
+                                                "Estoque\".")
+                               : QString();
     const QString uf = ufDestinatario.trimmed().toUpper();
     QString texto = QStringLiteral(", o item ") + item + QStringLiteral(" está com o CFOP [") + cfop.trimmed() + QStringLiteral("], ") +
                     QString::fromUtf8(tipos[doCfop]);
@@ -115,14 +125,15 @@ QString RecusaCfopDoDestino(const QString& cfop, int idDest, int modelo, bool da
         return texto + QStringLiteral(", e a NFC-e é sempre operação interna: a secretaria rejeitaria a nota (") +
                QString::fromUtf8(regras[doCfop]) + QStringLiteral("). Informe ") + onde +
                QStringLiteral(" um CFOP de saída dentro do estado (") + CfopDoDestino(cfop, 1) +
-               QStringLiteral("), ou emita uma NF-e. Operação abortada!");
+               QStringLiteral("), ou emita uma NF-e.") + coluna + QStringLiteral(" Operação abortada!");
     texto += QStringLiteral(", mas a nota é de ") + NomeDestino(idDest) +
              (uf.isEmpty() ? QString() : QStringLiteral(", destinatário em ") + uf) +
              QStringLiteral(": a secretaria rejeitaria a nota (") + QString::fromUtf8(regras[doCfop]) +
              QStringLiteral("). Informe ") + onde + QStringLiteral(" o CFOP ") + QString::fromUtf8(tipos[idDest]) +
              QStringLiteral(" (") + CfopDoDestino(cfop, idDest) +
              QStringLiteral(") ou, se é o destino que está errado, corrija a UF no cadastro do destinatário ou o ID Dest na aba "
-                            "\"Operação\" da nota. Operação abortada!");
+                            "\"Operação\" da nota.") +
+             coluna + QStringLiteral(" Operação abortada!");
     return texto;
 }
 
@@ -147,7 +158,8 @@ QString RecusaDestinoDosEstados(int idDest, int indFinal, const QString& ufEmite
 }
 
 bool GrupoUfDestino(const nfe::Documento& d) {
-    return d.ide.idDest == 2 && d.ide.indFinal == 1 && d.dest && d.dest->indIEDest == 9;
+    return d.ide.idDest == 2 && d.ide.indFinal == 1 && d.dest && d.dest->indIEDest == 9 &&
+           CrtPartilhaComDestino(QString::number(d.emitente.CRT));
 }
 
 bool CfopSemPartilha(const QString& cfop) {
@@ -695,13 +707,17 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     const bool estimaTributos = (Tipo2(tela) == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
                                 (Tipo2(tela) == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
     // The destination's share goes to an interstate final consumer who pays
-    // no ICMS only: on any other note the authority refuses it (695).
+    // no ICMS only (on any other note the authority refuses it, 695), and
+    // from an issuer that owes it: a Simples Nacional line's rate is its
+    // credit, and a share it still holds was never owed.
     const bool difal = GrupoUfDestino(d);
     const bool empresaSimples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
     const QString det = Detalhe(tela);
     Consulta impostoFormula(&Rede());
     if (formula) AbreSql(impostoFormula, Rede(), QStringLiteral("select * from impostoformula where recno='1'"));
-    bool cfopMovimentoAceito = false;
+    // The answer given before the number holds for the whole run; a preview
+    // asks its own.
+    bool cfopMovimentoAceito = tela.cfopDoMovimentoNosItens;
 
     for (l.primeiro(); !l.eof(); l.proximo()) {
         const QString codigo = T(l, u"codigo"), descricao = T(l, u"descricao");
@@ -728,7 +744,8 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                            QStringLiteral("\". Operação abortada!"));
                 cfopMovimentoAceito = true;
             }
-            if (!previa)
+            // An answer of the checks before the number is logged with the number.
+            if (!previa && !tela.cfopDoMovimentoNosItens)
                 RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota usando CFOP do moviento nos itens pelo usuário ") +
                                                        Nick() + QStringLiteral(" para ") + T(l, u"numero") +
                                                        QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
@@ -1416,6 +1433,7 @@ void EnviaScan(TelaNfce& tela, Emissao55& e) {
 
 bool Executa(TelaNfce& tela, AcaoNfce acao) {
     tela.modelo = 55;
+    tela.cfopDoMovimentoNosItens = false;
     const bool previa = acao == AcaoNfce::Previa;
     Emissao55 e;
     EsqueceConexaoNfce();

@@ -67,9 +67,10 @@ int DestinoOperacao(const QString& idDest, const QString& ufCliente, const QStri
 // 7 abroad (idDest 3, else 731).  An NFC-e is always internal; an idDest the
 // layout does not know is refused too.  `daLinha`: the CFOP is the item's
 // own (else the movement's); `ufDestinatario` names the destination in the
-// text.
+// text; `colunaCfopVisivel`: the sales screen shows the lines' CFOP column
+// (its option "UsoNaturezaProduto"), else the text says how to bring it.
 QString RecusaCfopDoDestino(const QString& cfop, int idDest, int modelo, bool daLinha, const QString& item,
-                            const QString& ufDestinatario);
+                            const QString& ufDestinatario, bool colunaCfopVisivel);
 // The CFOP of the same operation for another destination: its first digit
 // for idDest (entry 1, 2, 3; exit 5, 6, 7), "5102" to another state "6102".
 QString CfopDoDestino(const QString& cfop, int idDest);
@@ -82,8 +83,9 @@ QString CfopDoDestino(const QString& cfop, int idDest);
 QString RecusaDestinoDosEstados(int idDest, int indFinal, const QString& ufEmitente, const QString& ufDestinatario,
                                 bool combustivelNoEmitente);
 // Whether the note goes to a final consumer of another state who pays no
-// ICMS (idDest 2, indFinal 1, indIEDest 9): the only one that carries the
-// destination state's share (ICMSUFDest), and must for its taxed items.
+// ICMS (idDest 2, indFinal 1, indIEDest 9) from an issuer who owes that
+// state its share (CrtPartilhaComDestino, not the Simples Nacional): the
+// only one that carries the share (ICMSUFDest), and must for its taxed items.
 bool GrupoUfDestino(const nfe::Documento& d);
 // The CFOPs whose items never owe that share (rule 694): a fixed asset's
 // transfer, the billing of a future delivery, the entry of a receipt.

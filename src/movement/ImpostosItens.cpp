@@ -11,6 +11,7 @@
 #include "core/LeituraConfig.h"
 #include "core/Mensagem.h"
 #include "core/Numeros.h"
+#include "core/PastasFiscais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
@@ -747,7 +748,10 @@ bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString
     if ((marcaLinha != QLatin1String("N") && !marcaLinha.isEmpty()) || interestadual <= 0) return true;
 
     const auto q = [](double v) { return Aspas(FloatSql(v)); };
-    if (N(item, u"icms") > 0) {
+    // A Simples Nacional issuer owes the destination nothing, whatever the
+    // line's rate says (for CSOSN 101 it is the buyer's credit): its line is
+    // written as one without ICMS, so that a share computed before goes too.
+    if (N(item, u"icms") > 0 && CrtPartilhaComDestino(CrtDaEmpresa(empresa))) {
         const double bc = Arredonda4(N(item, u"valorbcicms") > 0 ? N(item, u"valorbcicms") : N(item, u"total"));
         const double vFundo = Arredonda2(bc * fundo / 100);
         const double vDestino = Absoluto(Arredonda2(bc * (icmsVenda - interestadual) / 100 * partilha / 100));

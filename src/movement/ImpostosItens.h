@@ -60,8 +60,9 @@ struct LeiturasDoDocumento {
                        LeiturasDoDocumento* leituras = nullptr);
 
 // The DIFAL group of one line sold to a non-contributor of another state,
-// and the three value totals of its header.  False when a read or a write
-// failed.
+// and the three value totals of its header; a company of the Simples
+// Nacional owes none, and its line gets the values of a line without ICMS.
+// False when a read or a write failed.
 [[nodiscard]] bool CalcularDifalItem(const QString& tabela, const QString& recno);
 
 // "[<reducao>](<icms>)" of the tax code, the company's row first, else any

@@ -166,10 +166,7 @@ bool VerificarConfiguracaoNfce(const QString& empresa, const QString& numero, QS
                  Fim;
     } else {
         const ArquivoIni ini(arquivo);
-        const QString configurado =
-            ini.le(empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa, QStringLiteral("crt"));
-        crt = CrtDaNota(configurado,
-                        configurado.trimmed().isEmpty() && ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa));
+        crt = CrtDaEmpresa(empresa);
         // A state that refuses the note without the program's technical
         // responsible (rejection 972) is named here, before any number.
         const QString uf = ValorSql(QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa)).trimmed();

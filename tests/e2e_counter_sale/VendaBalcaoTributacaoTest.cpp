@@ -132,9 +132,10 @@ TEST_F(VendaBalcaoTributacao, TheProductAt18PercentIsRefusedBeforeTheNumberUntil
 }
 
 // The sale typed without a nature of operation, the authority out of reach
-// and contingency declined: the lines and the sale take the settings'
-// default sale CFOP before the number; the note is not sent, its number
-// stays with the sale, and the sale's next save asks for no emission date.
+// and contingency declined: the sale takes the settings' default sale CFOP
+// before the number, its lines keeping their blank to take the sale's; the
+// note is not sent, its number stays with the sale, and the sale's next
+// save asks for no emission date.
 TEST_F(VendaBalcaoTributacao, ASaleWithoutCfopTakesTheDefaultAndItsOwnNumberNeedsNoTypedDate) {
     sql(QStringLiteral("update configgeral set caixacfopnfcecab='5102'"));
     entra();
@@ -158,7 +159,8 @@ TEST_F(VendaBalcaoTributacao, ASaleWithoutCfopTakesTheDefaultAndItsOwnNumberNeed
     for (const char* ingles : {"facet", "Element '", "is not accepted"})
         EXPECT_FALSE(respostas.algumContem(QLatin1String(ingles))) << mensagens().toStdString();
     EXPECT_EQ(valor(QStringLiteral("select natureza from venda where numero='%1'").arg(numero)), QStringLiteral("5102"));
-    EXPECT_EQ(linhas(QStringLiteral("select natureza from vendadet where numero='%1'").arg(numero)), QStringList{QStringLiteral("5102")});
+    EXPECT_EQ(linhas(QStringLiteral("select coalesce(natureza,'') from vendadet where numero='%1'").arg(numero)),
+              QStringList{QString()});
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',nf,tiponota,coalesce(emissao,'')) from venda where numero='%1'").arg(numero)),
               QStringLiteral("000001|E|")) << mensagens().toStdString();
 

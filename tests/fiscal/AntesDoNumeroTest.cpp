@@ -100,10 +100,10 @@ TEST_F(AntesDoNumeroNfce, TheProductAt18PercentWithItsSwitchOnCarriesItsIcms) {
     EXPECT_EQ(XmllintNfe(xml.toUtf8()), QString());
 }
 
-// A sale without a nature of operation and lines without CFOP: the lines
-// and the sale take the settings' default sale CFOP, without a question;
-// without a default the note is refused before the number, in Portuguese,
-// saying where to set it.
+// A sale without a nature of operation and lines without CFOP: the sale
+// takes the settings' default sale CFOP, without a question, and its blank
+// lines go out with it; without a default the note is refused before the
+// number, in Portuguese, saying where to set it.
 TEST_F(AntesDoNumeroNfce, LinesWithoutCfopTakeTheSettingsDefaultSaleCfop) {
     sql(QStringLiteral("update vendadet set natureza=null"));
     sql(QStringLiteral("update venda set natureza=''"));
@@ -120,7 +120,8 @@ TEST_F(AntesDoNumeroNfce, LinesWithoutCfopTakeTheSettingsDefaultSaleCfop) {
     ASSERT_TRUE(EmitirNfce(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
     EXPECT_FALSE(respostas_.algumContem(QStringLiteral("CFOP do movimento"))) << "the NFC-e asks nothing";
     EXPECT_TRUE(danfe(QStringLiteral("xmlx")).contains(QStringLiteral("<CFOP>5102</CFOP>")));
-    EXPECT_EQ(valor(QStringLiteral("select natureza from vendadet")), QStringLiteral("5102"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet where natureza is null")), QStringLiteral("1"))
+        << "the line keeps its blank, to take the sale's CFOP as it is corrected";
     EXPECT_EQ(cabecalho(QStringLiteral("natureza")), QStringLiteral("5102"));
 }
 
@@ -273,8 +274,8 @@ TEST_F(AntesDoNumeroNfe, TheProductAt18PercentGoesOutWithItsIcmsAndAtZeroIsRefus
 }
 
 // Lines without CFOP in a sale without one: asked once, the settings'
-// default written onto the lines and the sale, and the note goes out with
-// it; answered no, refused before the number.
+// default written onto the sale, and the note goes out with it for the
+// lines, which keep their blank; answered no, refused before the number.
 TEST_F(AntesDoNumeroNfe, LinesWithoutCfopAreAskedOnceAndTakeTheSettingsDefault) {
     linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 50, QStringLiteral("000"));
     sql(QStringLiteral("update vendadet set natureza=null, icms=18, piscst='07', cofcst='07'"));
@@ -293,11 +294,74 @@ TEST_F(AntesDoNumeroNfe, LinesWithoutCfopAreAskedOnceAndTakeTheSettingsDefault) 
     responde(pergunta, QStringLiteral("SIM"));
     ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.last().texto.toStdString();
     EXPECT_EQ(vezes(pergunta), 1) << "asked once for every line";
-    EXPECT_EQ(valor(QStringLiteral("select group_concat(natureza) from vendadet")), QStringLiteral("6102,6102"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet where natureza is null")), QStringLiteral("2"));
     EXPECT_EQ(cabecalho(QStringLiteral("natureza")), QStringLiteral("6102"));
     const QString xml = danfeNfe(QStringLiteral("xmlx"));
     EXPECT_EQ(xml.count(QStringLiteral("<CFOP>6102</CFOP>")), 2);
     EXPECT_TRUE(xml.contains(QStringLiteral("<natOp>VENDA FORA DO ESTADO</natOp>")));
+}
+
+// Lines without CFOP in a sale whose CFOP is internal, to a company of São
+// Paulo: the person answers to use the movement's CFOP for them, and the
+// note is refused before the number, the advice naming the sale's nature of
+// operation, which the sales screen shows (its lines' CFOP column it hides
+// without its option); the answer is written nowhere, the lines keep their
+// blank.  The sale's CFOP corrected, the next try asks once again and the
+// lines go out with it.
+TEST_F(AntesDoNumeroNfe, TheMovementsCfopForBlankLinesIsNotWrittenOntoThemAndACorrectedOneReachesThem) {
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 50, QStringLiteral("000"));
+    sql(QStringLiteral("update vendadet set natureza=null, icms=18, piscst='07', cofcst='07'"));
+    sql(QStringLiteral("update venda set natureza='5102', total=150"));
+    tela_.cfop = QStringLiteral("5102");
+    const QString pergunta = QStringLiteral("Deseja usar o CFOP do movimento");
+    responde(pergunta, QStringLiteral("SIM"));
+    const QString contador = contadorNfe();
+    EXPECT_FALSE(EmitirNfe(tela_));
+    const QString texto = respostas_.pedidos.isEmpty() ? QString() : respostas_.pedidos.last().texto;
+    for (const QString& t : {QStringLiteral("[5102], de operação interna"),
+                             QStringLiteral("Informe na natureza da operação do movimento (coluna \"Natureza\" do cabeçalho) "
+                                            "o CFOP de operação interestadual (6102)")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("no item"))) << "the lines' CFOP column is hidden";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet where natureza is null")), QStringLiteral("2"));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+    EXPECT_EQ(contadorNfe(), contador);
+
+    // Corrected on the sales screen, which the NF-e screen loads again.
+    sql(QStringLiteral("update venda set natureza='6102'"));
+    tela_.cfop = QStringLiteral("6102");
+    respostas_.pedidos.clear();
+    ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
+    EXPECT_EQ(vezes(pergunta), 1) << "asked once for the lines of the try";
+    const QString xml = danfeNfe(QStringLiteral("xmlx"));
+    EXPECT_EQ(xml.count(QStringLiteral("<CFOP>6102</CFOP>")), 2) << xml.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet where natureza is null")), QStringLiteral("2"));
+    EXPECT_EQ(XmllintNfe(xml.toUtf8()), QString());
+    confereRequisicoes();
+}
+
+// A line's own internal CFOP on a note to another state: the advice names
+// the line's CFOP column and, while the sales screen hides that column,
+// the option that shows it.
+TEST_F(AntesDoNumeroNfe, ALinesOwnCfopRefusedSaysHowToReachItsColumn) {
+    sql(QStringLiteral("update vendadet set natureza='5102'"));
+    for (const bool visivel : {false, true}) {
+        SCOPED_TRACE(visivel ? "column shown" : "column hidden");
+        sql(QStringLiteral("delete from cfblob where nome='usonaturezaproduto'"));
+        if (visivel) sql(QStringLiteral("insert into cfblob (nome, status) values ('usonaturezaproduto','T')"));
+        respostas_.pedidos.clear();
+        EXPECT_FALSE(EmitirNfe(tela_));
+        const QString texto = respostas_.pedidos.isEmpty() ? QString() : respostas_.pedidos.last().texto;
+        EXPECT_TRUE(texto.contains(QStringLiteral("Informe no item (coluna CFOP do movimento) o CFOP de operação "
+                                                  "interestadual (6102)")))
+            << texto.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("A coluna CFOP dos itens aparece na tela do movimento com a opção "
+                                                "\"usonaturezaproduto\" ligada na Configuração Global, aba \"Movimentação "
+                                                "de Estoque\".")),
+                  !visivel)
+            << texto.toStdString();
+        EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+    }
 }
 
 // Where the goods go, as the note says it (the recipient's state, the ID
@@ -397,7 +461,7 @@ TEST_F(AntesDoNumeroNfe, TheDefaultSaleCfopOfAnotherStatesNoteIsItsInterstateTwi
     responde(QStringLiteral("Deseja usar o CFOP do movimento"), QStringLiteral("SIM"));
     ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
     EXPECT_EQ(cabecalho(QStringLiteral("natureza")), QStringLiteral("6.102"));
-    EXPECT_EQ(valor(QStringLiteral("select natureza from vendadet")), QStringLiteral("6.102"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet where natureza is null")), QStringLiteral("1"));
     const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
     EXPECT_TRUE(xml.contains("<CFOP>6102</CFOP>"));
     EXPECT_TRUE(xml.contains("<natOp>VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS</natOp>"));

@@ -2,6 +2,7 @@
 #include "core/Proceda.h"
 #include "schema/CarregaConfiguracao.h"
 #include "fiscal/ConfiguracaoFiscal.h"
+#include "fiscal/ConfiguracaoTransporte.h"
 #include "fiscal/ConfiguracaoTelaFiscal.h"
 #include "platform/fiscaldoc/ServicosNfe.h"
 #include "platform/sys/ArquivoIni.h"
@@ -243,6 +244,51 @@ TEST(ConfiguracaoFiscal, CertificadosPorEmpresaESenhasProtegidas) {
     EXPECT_FALSE(Texto(ArquivoConfiguracaoFiscal()).contains(QStringLiteral("antiga")));
     EXPECT_TRUE(Texto(ArquivoConfiguracaoFiscal()).contains(QStringLiteral("Caminho=/c/velho.pfx")));
     EXPECT_TRUE(SoDoDono(ArquivoSenhasFiscais()));
+}
+
+// A company renamed onto a name under which a company deleted or renamed
+// before left its sections: in every fiscal file (the NF-e's settings and
+// passwords, the CT-e's) the renamed company keeps its own certificate, its
+// password and its regime code, and nothing of the stale section stays
+// beside them; another company is untouched, and the files that hold
+// passwords stay the owner's.  A file where the renamed company has no
+// section keeps the stale one as it was.
+TEST(ConfiguracaoFiscal, RenameOntoAStaleSectionKeepsTheRenamedCompanysCertificateAndPassword) {
+    PastaTeste pasta(QStringLiteral("zvfisc-XXXXXX"));
+    pasta.escreve(QStringLiteral("zelvarnfe.ini"), "[LOJA]\nCaminho=/certs/loja.pfx\nnumeroseriecertificado=AAA\n"
+                                                   "[VELHA]\nCaminho=/certs/velha.pfx\ncrt=3\nnumeroseriecertificado=ZZZ\n"
+                                                   "[OUTRA]\nCaminho=/certs/outra.pfx\n");
+    pasta.escreve(QStringLiteral("zelvarnfe-senhas.ini"),
+                  "[LOJA]\nSenha=senha-loja\n[VELHA]\nSenha=senha-velha\n[OUTRA]\nSenha=senha-outra\n");
+    pasta.escreve(QStringLiteral("ZelvarCTeConfig.ini"), "[LOJA]\nCaminho=/certs/loja-cte.pfx\nSenha=cte-loja\n"
+                                                         "[VELHA]\nCaminho=/certs/velha-cte.pfx\nSenha=cte-velha\nNumSerie=ZZZ\n");
+    pasta.escreve(QStringLiteral("ZelvarMDFeConfig.ini"), "[VELHA]\nCaminho=/certs/velha-mdfe.pfx\n");
+    const QString cte = pasta.caminho(QStringLiteral("ZelvarCTeConfig.ini")),
+                  mdfe = pasta.caminho(QStringLiteral("ZelvarMDFeConfig.ini"));
+    QString erro;
+    ASSERT_TRUE(RenomeiaEmpresaConfiguracaoFiscal(QStringLiteral("LOJA"), QStringLiteral("VELHA"), &erro))
+        << erro.toStdString();
+
+    const ConfiguracaoFiscal nfce = LerConfiguracao(TelaFiscal::Nfce, QStringLiteral("VELHA"));
+    EXPECT_EQ(nfce.caminhoCertificado, QStringLiteral("/certs/loja.pfx"));
+    EXPECT_EQ(nfce.senhaCertificado, QStringLiteral("senha-loja"));
+    EXPECT_EQ(nfce.numeroSerie, QStringLiteral("AAA"));
+    EXPECT_EQ(nfce.crt, QString()) << "no regime code of the company gone";
+    EXPECT_FALSE(ArquivoIni(ArquivoConfiguracaoFiscal()).existeSecao(QStringLiteral("LOJA")));
+    EXPECT_FALSE(ArquivoIni(ArquivoSenhasFiscais()).existeSecao(QStringLiteral("LOJA")));
+    const ConfiguracaoFiscal outra = LerConfiguracao(TelaFiscal::Nfce, QStringLiteral("OUTRA"));
+    EXPECT_EQ(outra.caminhoCertificado, QStringLiteral("/certs/outra.pfx"));
+    EXPECT_EQ(outra.senhaCertificado, QStringLiteral("senha-outra"));
+
+    const ConfiguracaoTransporte conhecimento = LeConfiguracaoTransporte(TipoTransporte::CTe, cte, QStringLiteral("VELHA"));
+    EXPECT_EQ(conhecimento.caminho, QStringLiteral("/certs/loja-cte.pfx"));
+    EXPECT_EQ(conhecimento.senha, QStringLiteral("cte-loja"));
+    EXPECT_EQ(conhecimento.numSerie, QString());
+    EXPECT_FALSE(ArquivoIni(cte).existeSecao(QStringLiteral("LOJA")));
+    EXPECT_EQ(LeConfiguracaoTransporte(TipoTransporte::MDFe, mdfe, QStringLiteral("VELHA")).caminho,
+              QStringLiteral("/certs/velha-mdfe.pfx"));
+    EXPECT_TRUE(SoDoDono(ArquivoSenhasFiscais()));
+    EXPECT_TRUE(SoDoDono(cte));
 }
 
 TEST(ConfiguracaoFiscal, CertificadoEscolhidoEVencimento) {

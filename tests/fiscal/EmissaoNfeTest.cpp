@@ -2,6 +2,7 @@
 #include "core/Variaveis.h"
 #include "fiscal/InutilizacaoNfce.h"
 #include "fiscal/ReferenciasTransporte.h"
+#include "movement/ImpostosItens.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 #include "support/ConferenciaNotaTeste.h"
 #include "support/RegrasAutoridadeTeste.h"
@@ -149,6 +150,95 @@ TEST_F(EmissaoNfe, FraseDoSimplesNacionalDizOCreditoDoXmlESoQuandoHa) {
                                                        "complementar nº 123, de 2006")))
                 << infCpl.toStdString();
         }
+    }
+    confereRequisicoes();
+}
+
+// The shop of Bahia sells to a person of Rio de Janeiro without a state
+// registration (idDest 2, indFinal 1, indIEDest 9), each line's share worked
+// out by the line routine as the sales screen saves it.  The Simples
+// Nacional company (CRT 1), a CSOSN 102 line and a CSOSN 101 line whose rate
+// is its credit, owes Rio nothing: the line keeps no share, and a share a
+// line still held from before stays off the note, which carries no
+// ICMSUFDest group nor its totals.  The normal regime's note of the same sale
+// carries both.  Each is valid in the published layout and taken by the
+// authority's stand-in, which checks rules 694 and 695.
+TEST_F(EmissaoNfe, TheDestinationsShareGoesOnTheNormalRegimesNoteAndNotOnTheSimplesNacionals) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesEnderecos(), "estado")));
+    sql(QStringLiteral("delete from estado"));
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('BA','BAHIA',19,0),"
+                       "('RJ','RIO DE JANEIRO',20,2)"));
+    sql(QStringLiteral("delete from cliente where fantasia='CONSUMIDOR'"));
+    sql(QStringLiteral("insert into cliente (fantasia, nome, cpf, contribuinte, uf, Estado) values "
+                       "('CONSUMIDOR','MARIA DA SILVA','123.456.789-09','','RJ','RIO DE JANEIRO')"));
+    struct Caso {
+        const char* nome;
+        const char* crt;
+        QStringList sittribs;  // of the sale's lines, a credit rate of 2,56 for CSOSN 101
+        bool grupo;
+    };
+    const Caso casos[] = {
+        {"Simples Nacional", "1", {QStringLiteral("0102"), QStringLiteral("0101")}, false},
+        {"normal regime", "3", {QStringLiteral("000")}, true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const bool simples = QLatin1String(c.crt) == u"1";
+        novaVenda(QStringLiteral("VN-0000005%1/26").arg(++n));
+        sql(QStringLiteral("update empresa set empresasimplesnacional='%1'").arg(simples ? QStringLiteral("T") : QStringLiteral("F")));
+        sql(QStringLiteral("update vendadet set sittrib='%1', icms=%2 where numero='%3'")
+                .arg(c.sittribs[0], simples ? QStringLiteral("0") : QStringLiteral("12"), tela_.numeroDocumento));
+        if (c.sittribs.size() > 1) {
+            linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, c.sittribs[1]);
+            sql(QStringLiteral("update vendadet set icms=2.56, natureza='6102' where sittrib='0101'"));
+        }
+        // The lines of the sales screen carry its workstation, by which they find their sale.
+        sql(QStringLiteral("update vendadet set maquina='a3' where numero='%1'").arg(tela_.numeroDocumento));
+        sql(QStringLiteral("update venda set total=(select sum(total) from vendadet where numero='%1') where recno=%2")
+                .arg(tela_.numeroDocumento, tela_.recno));
+        tela_.crt = QLatin1String(c.crt);
+        tela_.clienteCnpj.clear();
+        tela_.clienteCpf = QStringLiteral("123.456.789-09");
+        tela_.clienteRazaoSocial = QStringLiteral("MARIA DA SILVA");
+        tela_.clienteInscricao.clear();
+        tela_.clienteUf = QStringLiteral("RJ");
+        tela_.clienteCodigoCidade = QStringLiteral("3304557");
+        tela_.clienteCidade = QStringLiteral("RIO DE JANEIRO");
+        tela_.consumidorFinal = true;
+        // Each line's share as its save on the sales screen works it out.
+        Consulta linhas(&proceda().ZelvarRede);
+        ASSERT_TRUE(AbreSql(linhas, proceda().ZelvarRede,
+                            QStringLiteral("select recno from vendadet where numero=") + Aspas(tela_.numeroDocumento)));
+        for (linhas.primeiro(); !linhas.eof(); linhas.proximo())
+            ASSERT_TRUE(CalcularDifalItem(QStringLiteral("vendadet"), linhas.campo(u"recno").comoTexto()));
+        const QString partilha = valor(QStringLiteral("select sum(vicmsufdest) from vendadet where numero='%1'")
+                                           .arg(tela_.numeroDocumento));
+        EXPECT_EQ(partilha.toDouble() > 0, c.grupo) << partilha.toStdString();
+        EXPECT_EQ(cabecalho(QStringLiteral("vicmsufdest")).toDouble() > 0, c.grupo);
+        if (simples)  // a share the line held from before
+            sql(QStringLiteral("update vendadet set vbcufdest=10, pfcpufdest=2, picmsufdest=20, picmsinter=12, "
+                               "picmsinterPart=100, vfcpufdest=0.2, vicmsufdest=0.8, vicmsufremet=0 where sittrib='0101'"));
+        ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
+        const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+        EXPECT_TRUE(xml.contains("<indIEDest>9</indIEDest>")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("<CRT>" + QByteArray(c.crt) + "</CRT>"));
+        if (c.grupo) {
+            EXPECT_TRUE(xml.contains("<ICMSUFDest><vBCUFDest>100.00</vBCUFDest><vBCFCPUFDest>100.00</vBCFCPUFDest>"
+                                     "<pFCPUFDest>2.0000</pFCPUFDest><pICMSUFDest>20.0000</pICMSUFDest>"
+                                     "<pICMSInter>12.00</pICMSInter><pICMSInterPart>100.0000</pICMSInterPart>"
+                                     "<vFCPUFDest>2.00</vFCPUFDest><vICMSUFDest>8.00</vICMSUFDest>"
+                                     "<vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>"))
+                << xml.toStdString();
+            EXPECT_TRUE(xml.contains("<vFCPUFDest>2.00</vFCPUFDest><vICMSUFDest>8.00</vICMSUFDest>"
+                                     "<vICMSUFRemet>0.00</vICMSUFRemet><vFCP>"));
+        } else {
+            EXPECT_TRUE(xml.contains("<CSOSN>101</CSOSN><pCredSN>2.5600</pCredSN>")) << xml.toStdString();
+            EXPECT_FALSE(xml.contains("ICMSUFDest")) << xml.toStdString();
+            EXPECT_FALSE(xml.contains("vICMSUFDest")) << "no destination totals";
+            EXPECT_FALSE(xml.contains("vFCPUFDest"));
+        }
+        EXPECT_EQ(XmllintNfe(xml), QString());
     }
     confereRequisicoes();
 }

@@ -171,6 +171,34 @@ protected:
         ConfereTotaisIcms(xml);
         EXPECT_EQ(XmllintNfe(xml.toUtf8()), QString());
     }
+    // The company's box on and no formula to apply (no screen types one):
+    // the CST 00 line at rate 0 would go out with base and ICMS 0 on 100.
+    // The note is refused before the number, naming the box and where it
+    // is, whether the formulas' row is missing or holds none; no number is
+    // taken and nothing is sent.
+    void ConfereSemFormula(bool (*emite)(TelaNfce&, AcaoNfce), const QString& contador) {
+        this->sql(QStringLiteral("update empresa set usarformulapersonalizadaicm='T'"));
+        this->sql(QStringLiteral("update vendadet set icms=0"));
+        for (const char* caso : {"no row", "a row without formulas"}) {
+            SCOPED_TRACE(caso);
+            this->sql(QStringLiteral("delete from impostoformula"));
+            if (QLatin1String(caso) != QLatin1String("no row"))
+                this->sql(QStringLiteral("insert into impostoformula (recno, empresa, cfop, baseicms, valoricms, baseicmsst, "
+                                         "valoricmsst) values (1, 'LOJA', '', '', '', '', ' ')"));
+            const QString antes = this->valor(QStringLiteral("select %1 from contador").arg(contador));
+            this->respostas_.pedidos.clear();
+            EXPECT_FALSE(emite(this->tela_, AcaoNfce::Emitir));
+            const QString texto = this->respostas_.pedidos.isEmpty() ? QString() : this->respostas_.pedidos.last().texto;
+            for (const QString& t : {QStringLiteral("\"Usar cálculo do ICMS personalizado por CFOP\""),
+                                     QStringLiteral("não há fórmula de ICMS cadastrada"),
+                                     QStringLiteral("(Tabelas Gerais › Empresas), aba \"Fiscal\""),
+                                     QStringLiteral("Operação abortada!")})
+                EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << this->mensagens().toStdString();
+            EXPECT_EQ(this->cabecalho(QStringLiteral("nf")), QString()) << "no number taken";
+            EXPECT_EQ(this->valor(QStringLiteral("select %1 from contador").arg(contador)), antes);
+            EXPECT_EQ(this->pedidosDe(QStringLiteral("enviNFe")), 0);
+        }
+    }
 };
 
 using FormulaIcmsNfce = FormulaIcms<nfce_teste::AmbienteNfce>;
@@ -198,6 +226,15 @@ TEST_F(FormulaIcmsNfce, ALineAtRateZeroGoesOutWithTheFormulasIcms) {
 
 TEST_F(FormulaIcmsNfe, ALineAtRateZeroGoesOutWithTheFormulasIcms) {
     ConfereAliquotaZero([](TelaNfce& t, AcaoNfce a) { return EmitirNfe(t, a); });
+}
+
+TEST_F(FormulaIcmsNfce, TheBoxOnWithoutAFormulaIsRefusedBeforeTheNumber) {
+    ConfereSemFormula([](TelaNfce& t, AcaoNfce a) { return EmitirNfce(t, a); },
+                      QStringLiteral("NumNotaFiscalConsumidorEletronica"));
+}
+
+TEST_F(FormulaIcmsNfe, TheBoxOnWithoutAFormulaIsRefusedBeforeTheNumber) {
+    ConfereSemFormula([](TelaNfce& t, AcaoNfce a) { return EmitirNfe(t, a); }, QStringLiteral("NumNotaFiscalEletronica"));
 }
 
 }  // namespace formula_icms_teste

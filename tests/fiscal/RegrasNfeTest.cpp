@@ -61,6 +61,38 @@ TEST(RegrasNfe, DestinoPaisPresencaFreteETipo) {
     EXPECT_EQ(FreteDoItem(Din(10), 0), Dinheiro());
 }
 
+// The destination state's share goes on a note to a final consumer of
+// another state who pays no ICMS, from an issuer who owes it: the normal
+// regime and the Simples Nacional over its sub-limit do, the Simples
+// Nacional does not (its clause of the ICMS agreement 93/2015 suspended,
+// rule 694 not asking CRT 1 for the group).
+TEST(RegrasNfe, GrupoDaUfDeDestinoSoDeQuemDeveAPartilha) {
+    const struct {
+        const char* caso;
+        int crt, idDest, indFinal, indIEDest;
+        bool grupo;
+    } casos[] = {
+        {"Simples Nacional", 1, 2, 1, 9, false},
+        {"Simples Nacional over the sub-limit", 2, 2, 1, 9, true},
+        {"normal regime", 3, 2, 1, 9, true},
+        {"normal regime, inside the state", 3, 1, 1, 9, false},
+        {"normal regime, no final consumer", 3, 2, 0, 9, false},
+        {"normal regime, a taxpayer", 3, 2, 1, 1, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        nfe::Documento d;
+        d.emitente.CRT = c.crt;
+        d.ide.idDest = c.idDest;
+        d.ide.indFinal = c.indFinal;
+        nfe::Destinatario dest;
+        dest.CPF = QStringLiteral("12345678909");
+        dest.indIEDest = c.indIEDest;
+        d.dest = dest;
+        EXPECT_EQ(GrupoUfDestino(d), c.grupo);
+    }
+}
+
 // An amount of the header spread over the lines in cents: the lines add up
 // to the header, the rounding on the last line.
 TEST(RegrasNfe, RateioEmCentavosSomaOTotal) {

@@ -3,6 +3,7 @@
 #include "AmbienteItens.h"
 #include "movement/ImpostosItens.h"
 #include "movement/TotaisMovimento.h"
+#include "support/PastaTeste.h"
 
 namespace {
 
@@ -297,6 +298,49 @@ TEST_F(ImpostosItensTeste, DifalTakesTheLawsInterstateRateAndGivesTheWholeDiffer
         EXPECT_TRUE(CalcularDifalItem(QStringLiteral("vendadet"), recno));
         EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',picmsinter,picmsinterpart,vicmsufdest,vicmsufremet) from vendadet")),
                   QLatin1String(c.esperado));
+    }
+}
+
+// The company's regime as the invoice screens take it (the fiscal settings'
+// code, else the company's Simples Nacional box) decides whether the line
+// owes the destination its share: the Simples Nacional (CRT 1) owes none,
+// whatever its line's rate, which for CSOSN 101 is the buyer's credit, and a
+// share left on the line and the sale from before goes; the Simples over its
+// sub-limit (2) and the normal regime (3) owe it.
+TEST_F(ImpostosItensTeste, DifalIsOwedByTheNormalRegimeAndNotByTheSimplesNacional) {
+    PastaTeste pasta(QStringLiteral("zvdifal-XXXXXX"));
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('SP','São Paulo',18,2)"));
+    sql(QStringLiteral("update cliente set uf='SP'"));
+    struct Caso {
+        const char* nome;
+        const char* crt;       // the fiscal settings' code; "": none
+        bool simplesNacional;  // the company's box
+        const char* sittrib;
+        double icms;
+        const char* esperado;  // vbcufdest|vicmsufdest|vicmsufremet|vfcpufdest, on the line and the sale
+    };
+    const Caso casos[] = {
+        {"CRT 1, CSOSN 101 with its credit rate", "1", true, "0101", 2.56, "0.0000|0.0000|0.0000|0.0000"},
+        {"the Simples Nacional box, no code", "", true, "0101", 2.56, "0.0000|0.0000|0.0000|0.0000"},
+        {"CRT 2", "2", true, "000", 12, "1000.0000|60.0000|0.0000|20.0000"},
+        {"CRT 3", "3", true, "000", 12, "1000.0000|60.0000|0.0000|20.0000"},
+        {"the normal regime's box, no code", "", false, "000", 12, "1000.0000|60.0000|0.0000|20.0000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        pasta.escreve(QStringLiteral("zelvarnfe.ini"), QByteArray("[LOJA]\ncrt=") + c.crt + "\n");
+        opcaoEmpresa("empresasimplesnacional", c.simplesNacional);
+        sql(QStringLiteral("delete from vendadet"));
+        // A share the line and the sale held from before.
+        sql(QStringLiteral("update venda set vfcpufdest=20,vicmsufdest=60,vicmsufremet=0"));
+        const QString recno =
+            linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib,vbcufdest,vicmsufdest,vfcpufdest"),
+                  QStringLiteral("'P1','1',1000,%1,'%2',1000,60,20").arg(c.icms).arg(QLatin1String(c.sittrib)));
+        EXPECT_TRUE(CalcularDifalItem(QStringLiteral("vendadet"), recno));
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',vbcufdest,vicmsufdest,vicmsufremet,vfcpufdest) from vendadet")),
+                  QLatin1String(c.esperado));
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',vicmsufdest,vicmsufremet,vfcpufdest) from venda")),
+                  QString::fromLatin1(c.esperado).section(u'|', 1));
     }
 }
 

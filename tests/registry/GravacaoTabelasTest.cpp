@@ -659,9 +659,10 @@ TEST_F(Gravacao, CompanyRenameFollowsTheNameIntoTheBusinessTables) {
 // every machine table's of its own database), the default of each new
 // customer and document, and its section of the fiscal settings and
 // passwords files, where the invoice screens look for its certificate and
-// emission mode.  Another company's settings stay as they were; keys a
-// section of the new name already holds win.  What cannot follow is logged,
-// the rename itself standing.
+// emission mode.  Another company's settings stay as they were; a section
+// the new name already had, left by a company gone before, gives way to the
+// renamed company's.  What cannot follow is logged, the rename itself
+// standing.
 TEST_F(Gravacao, CompanyRenameCarriesTheWorkstationsCompanyAndFiscalSettings) {
     PastaTeste pasta(Tx("zvempresa-XXXXXX"));
     banco().executa(Tx("create table empresa (recno int auto_increment primary key, descricao varchar(15), "
@@ -701,7 +702,7 @@ TEST_F(Gravacao, CompanyRenameCarriesTheWorkstationsCompanyAndFiscalSettings) {
     EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("FormaEmissaoNFe")), Tx("4"));
     EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("contingenciamotivoNFe")), Tx("Queda do provedor de internet"));
     EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("contingenciadatahoraNFe")), Tx("10/05/2026 09:30:00"));
-    EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("Ambiente")), Tx("0")) << "a key the new name's section held wins";
+    EXPECT_EQ(ini.le(Tx("LOJA NOVA"), Tx("Ambiente")), Tx("1")) << "the renamed company's key wins";
     EXPECT_EQ(ini.le(Tx("OUTRA"), Tx("Caminho")), Tx("/certificados/outra.pfx"));
     EXPECT_EQ(ini.le(Tx("Certificado"), Tx("Caminho")), Tx("/certificados/matriz.pfx"));
     ArquivoIni senhas(pasta.caminho(Tx("zelvarnfe-senhas.ini")));
