@@ -961,8 +961,10 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
             QString reducao, aliquota;
             const bool temTributo = LeTributo(BuscarTributo(empresa, codigoTributo), &reducao, &aliquota);
             if (TextoParaFloat(RB) == 0 && temTributo) RB = reducao;
+            // A Simples Nacional line's rate is the buyer's credit its tax
+            // code gives, which the interstate rate does not replace.
             if (TextoParaFloat(R) == 0 && temTributo)
-                R = consumidorFinal && interestadual > 0 ? QString::number(interestadual) : aliquota;
+                R = !simples && consumidorFinal && interestadual > 0 ? QString::number(interestadual) : aliquota;
             if (porEstado && !estadoExiste) naoCadastrado(estado);
             if (!simples && TextoParaFloat(R) == 0) {
                 if (estadoExiste) R = uf.icmsVenda;

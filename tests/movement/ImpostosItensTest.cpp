@@ -399,6 +399,37 @@ TEST_F(ImpostosItensTeste, IcmsByCustomerFollowsStatesTaxCodeAndKind) {
     EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
 }
 
+// A Simples Nacional line's rate is the buyer's credit (CSOSN 101), which no
+// state's rate replaces: a final consumer of another state leaves it as the
+// product or its tax code gives it, with or without the company's option of
+// the customer's state.
+TEST_F(ImpostosItensTeste, ASimplesNacionalLinesCreditRateIsNoStatesRate) {
+    opcaoEmpresa("empresasimplesnacional", true);
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda) values ('SP','São Paulo',18)"));
+    sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('LOJA','0101',0,2.56)"));
+    sql(QStringLiteral("update cliente set estado='São Paulo'"));
+    struct Caso { const char* nome; double produto; bool opcao; };
+    const Caso casos[] = {
+        {"the tax code's credit rate", 0, false},
+        {"the tax code's credit rate, the customer's state option on", 0, true},
+        {"the product's own credit rate, the option on", 2.56, true},
+    };
+    const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo"), QStringLiteral("'P1','1'"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        opcaoEmpresa("icmsvendaestadocliente", c.opcao);
+        sql(QStringLiteral("update estoque set tributaria='000', tributariasimples='0101', CobrarIcmsSN='T', icms=%1")
+                .arg(c.produto));
+        Consulta l(&proceda().ZelvarRede);
+        ASSERT_TRUE(AbreSql(l, proceda().ZelvarRede, QStringLiteral("select * from vendadet where recno=") + recno));
+        l.edita();
+        DefinirIcmsCliente(QStringLiteral("LOJA"), QStringLiteral("P1"), true, true, l, QStringLiteral("Venda"),
+                           QStringLiteral("JOAO"));
+        EXPECT_DOUBLE_EQ(l.campo(u"Icms").comoReal(), 2.56);
+        l.cancela();
+    }
+}
+
 TEST_F(ImpostosItensTeste, RefreshFromTheProductKeepsFilledCodesAndAlignsRateAndReduction) {
     sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('LOJA','020',10,12)"));
     sql(QStringLiteral("update estoque set tributaria='020', ClassificacaoFiscal='12345678', natureza='5102', icms=7"));
