@@ -160,6 +160,16 @@ protected:
         janelaApareceu_ = apareceu;
         return r;
     }
+    // Runs the look-up and presses Enter in its first box, noting the
+    // grid's current row first (empty: none).
+    QString EnterNaJanela(QString* atual, const std::function<QString()>& abre) {
+        return ComJanela(
+            [atual](TF3AjudaSql& j) {
+                *atual = Atual(j.DbgF3);
+                Tecla(j.EditF2, Qt::Key_Return);
+            },
+            abre);
+    }
     bool janelaApareceu_ = false;
 };
 
@@ -585,15 +595,10 @@ TEST_F(PesquisaCidadesTeste, ListsOpenOnTheCityWhereverItStandsAndEnterWritesNoO
         guarda();
         apresentador_.limpa();
         QString naJanela;
-        const QString r = ComJanela(
-            [&](TF3AjudaSql& j) {
-                naJanela = Atual(j.DbgF3);
-                Tecla(j.EditF2, Qt::Key_Return);
-            },
-            [&] {
-                return PesquisaF3(QStringLiteral("cidade"), QStringLiteral("rede"), QStringLiteral("cidade"), QString(),
-                                  QString(), QStringLiteral("Cidades"), 100, 0, 0, 300, visita.campo(u"cidade"));
-            });
+        const QString r = EnterNaJanela(&naJanela, [&] {
+            return PesquisaF3(QStringLiteral("cidade"), QStringLiteral("rede"), QStringLiteral("cidade"), QString(),
+                              QString(), QStringLiteral("Cidades"), 100, 0, 0, 300, visita.campo(u"cidade"));
+        });
         EXPECT_EQ(naJanela, atual) << "F3 window";
         EXPECT_EQ(r, atual) << "F3 window: Enter hands back the current row, or nothing";
         EXPECT_EQ(visita.campo(u"cidade").comoTexto(), fica) << "F3 window";
@@ -650,16 +655,11 @@ TEST_F(PesquisaComboTeste, ListsOfEveryKindOpenOnTheRowOfTheirValueBeyondTheFirs
     item.setSql(QStringLiteral("select * from item"));
     ASSERT_TRUE(item.abre());
     QString naJanela;
-    const QString r = ComJanela(
-        [&](TF3AjudaSql& j) {
-            naJanela = Atual(j.DbgF3);
-            Tecla(j.EditF2, Qt::Key_Return);
-        },
-        [&] {
-            return PesquisaF3(QStringLiteral("produto"), QStringLiteral("rede"), QStringLiteral("descricao"),
-                              QStringLiteral("codigo"), QString(), QStringLiteral("Produtos"), 70, 30, 0, 400,
-                              item.campo(u"codigo"), QStringLiteral("codigo"));
-        });
+    const QString r = EnterNaJanela(&naJanela, [&] {
+        return PesquisaF3(QStringLiteral("produto"), QStringLiteral("rede"), QStringLiteral("descricao"),
+                          QStringLiteral("codigo"), QString(), QStringLiteral("Produtos"), 70, 30, 0, 400,
+                          item.campo(u"codigo"), QStringLiteral("codigo"));
+    });
     EXPECT_EQ(naJanela, QStringLiteral("PRODUTO 250"));
     EXPECT_EQ(r, QStringLiteral("0250"));
     EXPECT_EQ(item.campo(u"codigo").comoTexto(), QStringLiteral("0250"));

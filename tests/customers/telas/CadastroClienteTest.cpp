@@ -113,6 +113,20 @@ protected:
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
+    // The queued calls and posted events handled, as the event loop would.
+    static void processa() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    // The pick list open now, if any.
+    static TF3ComboSql* lista() { return qobject_cast<TF3ComboSql*>(QApplication::activePopupWidget()); }
+    // Shows the register's page that holds the control.
+    static void mostraPaginaDe(TCadastroCliente* t, QWidget* controle) {
+        for (int i = 0; i < t->Pagina->count(); ++i)
+            if (t->Pagina->widget(i)->isAncestorOf(controle)) t->Pagina->setCurrentIndex(i);
+    }
     static QStringList itens(QComboBox* c) {
         QStringList l;
         for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
@@ -1187,15 +1201,7 @@ TEST_F(TelaCliente, AddressListsCloseWithEscapeAndKeepATypedNewDistrict) {
     QWidget* cidade = t->Campos.value(QStringLiteral("cidade"));
     QWidget* uf = t->Campos.value(QStringLiteral("uf"));
     ASSERT_TRUE(bairro && cidade && uf);
-    for (int i = 0; i < t->Pagina->count(); ++i)
-        if (t->Pagina->widget(i)->isAncestorOf(bairro)) t->Pagina->setCurrentIndex(i);
-    const auto processa = [] {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
-    const auto lista = []() -> TF3ComboSql* { return qobject_cast<TF3ComboSql*>(QApplication::activePopupWidget()); };
+    mostraPaginaDe(t, bairro);
 
     bairro->setFocus(Qt::TabFocusReason);
     processa();
@@ -1262,15 +1268,7 @@ TEST_F(TelaCliente, CityListOpensOnTheCustomersCityAndEnterKeepsIt) {
     QApplication::setActiveWindow(t);
     QWidget* bairro = t->Campos.value(QStringLiteral("bairro"));
     ASSERT_TRUE(bairro);
-    for (int i = 0; i < t->Pagina->count(); ++i)
-        if (t->Pagina->widget(i)->isAncestorOf(bairro)) t->Pagina->setCurrentIndex(i);
-    const auto processa = [] {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
-    const auto lista = []() -> TF3ComboSql* { return qobject_cast<TF3ComboSql*>(QApplication::activePopupWidget()); };
+    mostraPaginaDe(t, bairro);
 
     for (const auto& [cliente, guardada, fica, uf_] : {std::tuple{"JOSE", "Belo Horizonte", "Belo Horizonte", "MG"},
                                                        std::tuple{"MARIA", "SALVADOR", "Salvador", "BA"}}) {
