@@ -2,6 +2,7 @@
 
 #include "core/Conversoes.h"
 #include "core/Proceda.h"
+#include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 
@@ -131,8 +132,13 @@ bool NomeSqlValido(const QString& nome) {
     return true;
 }
 
-QString ComandoPesquisa(const QString& colunas, const QString& tabela, const QString& filtro, const QString& coluna,
-                        const QString& prefixo, const QString& ordem, const QString& limite) {
+namespace {
+
+// "select " + colunas + " from " + tabela + the filter, with `condicao` (when
+// given) joined to the filter's own where, before its order by or group by;
+// see ComandoPesquisa.
+QString ComandoComCondicao(const QString& colunas, const QString& tabela, const QString& filtro,
+                           const QString& condicao, const QString& ordem, const QString& limite) {
     // The filter's own order by or group by closes the statement: the typed
     // text must go before it, or the server refuses the statement.
     QString base = filtro, cauda;
@@ -146,8 +152,7 @@ QString ComandoPesquisa(const QString& colunas, const QString& tabela, const QSt
     base = base.trimmed();
 
     QString sql = QStringLiteral("select ") + colunas + QStringLiteral(" from ") + tabela;
-    if (!prefixo.isEmpty()) {
-        const QString condicao = coluna + QStringLiteral(" like ") + Aspas(EscapaLike(prefixo) + u'%');
+    if (!condicao.isEmpty()) {
         const int onde = PosicaoPalavras(base, {QStringLiteral("where")});
         if (onde >= 0) {
             // Between brackets, so that an "or" of the filter cannot swallow
@@ -174,6 +179,15 @@ QString ComandoPesquisa(const QString& colunas, const QString& tabela, const QSt
     return sql + limite;
 }
 
+}  // namespace
+
+QString ComandoPesquisa(const QString& colunas, const QString& tabela, const QString& filtro, const QString& coluna,
+                        const QString& prefixo, const QString& ordem, const QString& limite) {
+    const QString condicao =
+        prefixo.isEmpty() ? QString() : coluna + QStringLiteral(" like ") + Aspas(EscapaLike(prefixo) + u'%');
+    return ComandoComCondicao(colunas, tabela, filtro, condicao, ordem, limite);
+}
+
 QString ComandoUniaoPesquisa(const QString& filtro, const QString& prefixo) {
     // The prefix lands inside the filter's own quoted literal, so it is
     // escaped without quotes of its own (what Aspas puts between them).
@@ -184,4 +198,43 @@ QString ComandoUniaoPesquisa(const QString& filtro, const QString& prefixo) {
     QString r = filtro.left(primeiro) + escapado + u'%';
     if (segundo < 0) return r + filtro.mid(primeiro + 1);
     return r + filtro.mid(primeiro + 1, segundo - primeiro - 1) + escapado + u'%' + filtro.mid(segundo + 1);
+}
+
+int AbreListaNoValor(Consulta& lista, Conexao& conexao, const std::function<void(const QString&)>& abre,
+                     const ListaPesquisa& p, const QString& valor) {
+    abre(p.abertura);
+    if (valor.isEmpty() || !lista.ativo() || lista.vazio()) return -1;
+    const auto linha = [&lista] { return lista.numeroRegistro() - 1; };
+    if (lista.localiza(p.chave, valor)) return linha();
+
+    if (p.uniao) {
+        // A whole statement of the caller's takes no condition of ours: the
+        // rows that begin with the value, among them the one that is it.
+        abre(ComandoUniaoPesquisa(p.filtro, valor));
+        if (lista.localiza(p.chave, valor) || lista.localiza(p.chave, valor, LocalizaSemCaixa)) return linha();
+        abre(p.abertura);
+        return -1;
+    }
+
+    // The server says which row holds the value, as it compares texts:
+    // the first page may hold it written otherwise ("SALVADOR", "Salvador").
+    const QString igual = p.chave + u'=' + Aspas(valor);
+    Consulta achada(nullptr, QStringLiteral("ListaNoValor"));
+    AbreSql(achada, conexao,
+            ComandoComCondicao(p.ordem + u',' + p.chave, p.tabela, p.filtro, igual, p.ordem, QStringLiteral(" limit 0,1")));
+    if (!achada.ativo() || achada.vazio()) return -1;
+    const QString ordem = achada.campo(0).comoTexto();
+    const QString chave = achada.campo(1).comoTexto();
+    achada.fecha();
+    if (lista.localiza(p.chave, chave)) return linha();
+
+    // Beyond the first page: the page from that row on, in the list's own
+    // order; under a filter with an order of its own, the rows holding it.
+    if (PosicaoPalavras(p.filtro, {QStringLiteral("order"), QStringLiteral("by")}) < 0) {
+        abre(ComandoComCondicao(p.colunas, p.tabela, p.filtro, p.ordem + QStringLiteral(">=") + Aspas(ordem), p.ordem,
+                                p.limite));
+        if (lista.localiza(p.chave, chave)) return linha();
+    }
+    abre(ComandoComCondicao(p.colunas, p.tabela, p.filtro, igual, p.ordem, p.limite));
+    return lista.localiza(p.chave, chave) ? linha() : -1;
 }

@@ -118,3 +118,29 @@ QString ComandoPesquisa(const QString& colunas, const QString& tabela, const QSt
 // likewise (one per branch of the union).  Without a "%" the statement is
 // left as it was.
 QString ComandoUniaoPesquisa(const QString& filtro, const QString& prefixo);
+
+// ---- a list opened on a value ----------------------------------------------------------------
+
+// What a look-up lists, for AbreListaNoValor.
+struct ListaPesquisa {
+    QString colunas;   // the select list
+    QString tabela;
+    QString filtro;    // as the caller gave it
+    QString ordem;     // the column the rows are listed by and searched by
+    QString chave;     // the column whose value the field or the edit holds
+    QString abertura;  // the list's first page
+    QString limite;    // a page's limit (" limit 0,100")
+    bool uniao = false;  // the filter is a whole "union" statement
+};
+
+// Opens a look-up's list through `abre` (which opens `lista` and lays the
+// window out) on the value its field or edit holds, wherever that value's
+// row stands in the table: the first page when the row is on it, else the
+// page from that row on in the list's order (under a filter with an order
+// of its own, the rows holding the value).  The row is the one whose key
+// equals the value as the server compares texts (letter case and accents
+// aside), so a city kept as "SALVADOR" is found as "Salvador".  Answers
+// the value's 0-based row in `lista`, or -1 with the first page open when
+// no row holds it (or the value is empty).
+int AbreListaNoValor(Consulta& lista, Conexao& conexao, const std::function<void(const QString&)>& abre,
+                     const ListaPesquisa& p, const QString& valor);

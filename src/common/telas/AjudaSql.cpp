@@ -214,16 +214,32 @@ QString TF3AjudaSql::VerTabelaNovoSql(const ArgumentosPesquisaF3& argumentos) {
     }
 
     conexao_ = &ConexaoPesquisaF3(a_.conexao);
-    Abre(sqlAbertura_, 1);
+    const QString atual = LeAlvo();
+    // The search starts from the value the field or the edit holds: on its
+    // row, wherever that stands in the table, or on no row when none holds
+    // it.  The first page alone left a value beyond it unfound with the
+    // first row current, which Enter then handed back in its place.
+    ListaPesquisa p;
+    p.colunas = colunas_;
+    p.tabela = a_.tabela;
+    p.filtro = a_.filtro;
+    p.ordem = a_.coluna1;
+    p.chave = a_.colunaChave;
+    p.abertura = sqlAbertura_;
+    p.limite = QStringLiteral(" limit 0,50");
+    const int linha = AbreListaNoValor(Query, *conexao_, [this](const QString& sql) { Abre(sql, 1); }, p, atual);
 
     setWindowTitle(a_.titulo);
-    EditF2->setText(LeAlvo());
+    EditF2->setText(atual);
 
     // Grid as wide as the base width + 50, the window 46 wider than the grid.
     DbgF3->setFixedWidth(a_.largura + 50);
     resize(a_.largura + 96, 430);
     Organiza();
+    if (linha >= 0) DbgF3->setCurrentIndex(modelo_->index(linha, qMax(0, ColunaDestaque())));
+    else if (!atual.isEmpty()) DbgF3->selectionModel()->clear();
     show();
+    if (linha >= 0) DbgF3->scrollTo(DbgF3->currentIndex(), QAbstractItemView::PositionAtCenter);
     EditF2->setFocus(Qt::OtherFocusReason);
     EditF2->selectAll();
     if (Query.vazio())
@@ -240,6 +256,10 @@ void TF3AjudaSql::Abre(const QString& sql, int destaque) {
     sqlAtual_ = sql;
     AbreSql(Query, *conexao_, sql);
     Organiza();
+    if (Query.ativo() && Query.totalRegistros() > 0) {
+        Query.primeiro();
+        DbgF3->setCurrentIndex(modelo_->index(0, qMax(0, ColunaDestaque())));
+    }
 }
 
 void TF3AjudaSql::Organiza() {
@@ -262,17 +282,18 @@ void TF3AjudaSql::Organiza() {
     EditF2Aux1->setFixedWidth(qMax(Largura(3), 40));
     for (QToolButton* b : {ImSiga, ImAceitar, ImEditar, ImSaida}) b->setFixedWidth((a_.largura + 50) / 4 - 1);
 
+    CorTituloGrade(DbgF3, CorMarinho, CorBranca, ColunaDestaque());
+}
+
+// The grid column of the search column highlighted, -1 when not shown.
+int TF3AjudaSql::ColunaDestaque() const {
     int destaque = -1;
     for (int i = 0; i < modelo_->columnCount(); ++i) {
         const int campo = modelo_->campoDaColuna(i);
         if (campo >= 0 && Query.definicoes()[size_t(campo)].nome.compare(Coluna(destaque_), Qt::CaseInsensitive) == 0)
             destaque = i;
     }
-    CorTituloGrade(DbgF3, CorMarinho, CorBranca, destaque);
-    if (Query.totalRegistros() > 0) {
-        Query.primeiro();
-        DbgF3->setCurrentIndex(modelo_->index(0, qMax(0, destaque)));
-    }
+    return destaque;
 }
 
 void TF3AjudaSql::EntraCaixa(int k) {

@@ -76,6 +76,7 @@ private:
     void EntraCaixa(int k);
     void Digitou(int k, const QString& texto);
     void Organiza();
+    int ColunaDestaque() const;
     bool TrataTecla(QObject* objeto, QKeyEvent* tecla);
     QString ValorChave();
     bool Transfere(const QString& valor);

@@ -219,20 +219,27 @@ void TF3ComboSql::VerTabelaCombo(const ArgumentosPesquisaCombo& argumentos) {
         EditF2->setFont(f);
         Lista->setFont(f);
     }
-    Abre(sqlAbertura_);
-
     const QString atual = LeAlvo();
     EditF2->setText(atual);
-    if (!atual.isEmpty()) {
-        tinhaValor_ = true;
-        if (Query.ativo() && Query.localiza(a_.coluna, atual)) {
-            const int linha = Query.numeroRegistro() - 1;
-            Lista->setCurrentIndex(modelo_->index(linha, 0));
-            Lista->scrollTo(modelo_->index(linha, 0));
-        }
-    }
+    tinhaValor_ = !atual.isEmpty();
+    // On the row of the value, wherever it stands in the table: the first
+    // page alone left a value beyond it unfound and the first row current,
+    // which Enter then wrote over the value.  A value no row holds has no
+    // row current: Enter keeps it.
+    ListaPesquisa p;
+    p.colunas = colunas_;
+    p.tabela = a_.tabela;
+    p.filtro = a_.filtro;
+    p.ordem = p.chave = a_.coluna;
+    p.abertura = sqlAbertura_;
+    p.limite = QStringLiteral(" limit 0,100");
+    p.uniao = uniao_;
+    const int linha = AbreListaNoValor(Query, *conexao_, [this](const QString& sql) { Abre(sql); }, p, atual);
+    if (linha >= 0) Lista->setCurrentIndex(modelo_->index(linha, 0));
+    else if (tinhaValor_) Lista->selectionModel()->clear();
     setGeometry(a_.esquerda, a_.topo, a_.largura, a_.altura);
     show();
+    if (linha >= 0) Lista->scrollTo(modelo_->index(linha, 0), QAbstractItemView::PositionAtCenter);
     EditF2->setFocus(Qt::PopupFocusReason);
 }
 
@@ -329,6 +336,11 @@ void TF3ComboSql::Enter(bool naLista) {
         else close();
         return;
     }
+    // The list is always the search for what the box holds: typed, it was
+    // searched at each key; opened on the field's value, it stands on that
+    // value's row, or has no row current when no row holds it.  So the row
+    // taken is the one the person sees highlighted, never one merely first.
+    const bool temLinha = LinhaAtual() >= 0 && modelo_->rowCount() > 0;
     if (a_.soLista) {
         if (a_.tabela == QLatin1String("ibptax") && a_.campo.valido()) {
             Escreve(texto);
@@ -336,7 +348,15 @@ void TF3ComboSql::Enter(bool naLista) {
             close();
             return;
         }
-        PegaLinha();
+        if (temLinha) {
+            PegaLinha();
+            return;
+        }
+        // Nothing found for a typed text: the list stays for the person to
+        // correct it.  The value the list opened on, in no row, is kept.
+        if (digitou_) return;
+        escolheu_ = true;
+        close();
         return;
     }
     // The typed text goes to the edit as it is.  A field takes the row on
@@ -346,7 +366,7 @@ void TF3ComboSql::Enter(bool naLista) {
         if (auto* cb = qobject_cast<QComboBox*>(controle_.data())) cb->setCurrentText(texto);
         else controle_->setProperty("text", texto);
     } else if (a_.campo.valido()) {
-        if (LinhaAtual() >= 0 && modelo_->rowCount() > 0) {
+        if (temLinha) {
             PegaLinha();
             return;
         }

@@ -9,6 +9,8 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Citacao.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaEnderecos.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -111,6 +113,12 @@ QStringList Linhas(QTableView* grade, int coluna = -1) {
     return r;
 }
 
+// The visible text of the grid's current row, empty when none is current.
+QString Atual(QTableView* grade) {
+    const QModelIndex i = grade->currentIndex();
+    return i.isValid() ? Linhas(grade).value(i.row()) : QString();
+}
+
 class PesquisaF3Teste : public SqlTeste {
 protected:
     void SetUp() override {
@@ -151,6 +159,16 @@ protected:
         const QString r = abre();
         janelaApareceu_ = apareceu;
         return r;
+    }
+    // Runs the look-up and presses Enter in its first box, noting the
+    // grid's current row first (empty: none).
+    QString EnterNaJanela(QString* atual, const std::function<QString()>& abre) {
+        return ComJanela(
+            [atual](TF3AjudaSql& j) {
+                *atual = Atual(j.DbgF3);
+                Tecla(j.EditF2, Qt::Key_Return);
+            },
+            abre);
     }
     bool janelaApareceu_ = false;
 };
@@ -254,7 +272,13 @@ TEST_F(PesquisaF3Teste, ReadOnlyFieldIsRefusedOutsideAnInsert) {
         return PesquisaF3(QStringLiteral("cliente"), QStringLiteral("ZelvarRede"), QStringLiteral("fantasia"), QString(),
                           QString(), QStringLiteral("Clientes"), 100, 0, 0, 300, visita.campo(u"fantasia"));
     };
-    const QString r = ComJanela([](TF3AjudaSql& j) { Tecla(j.EditF2, Qt::Key_Return); }, abre);
+    // A customer chosen on the grid (the field's own value is in no row).
+    const QString r = ComJanela(
+        [](TF3AjudaSql& j) {
+            Tecla(j.EditF2, Qt::Key_Down);
+            Tecla(j.DbgF3, Qt::Key_Return);
+        },
+        abre);
     EXPECT_TRUE(r.isEmpty());
     EXPECT_EQ(visita.campo(u"fantasia").comoTexto(), QStringLiteral("VELHO"));
     ASSERT_EQ(apresentador_.pedidos().size(), 1);
@@ -490,6 +514,155 @@ TEST_F(PesquisaComboTeste, DistinctListAndUnionFilter) {
     EXPECT_EQ(Linhas(l->Lista).size(), 8);
     Digita(l->EditF2, QStringLiteral("DA"));
     EXPECT_EQ(Linhas(l->Lista), (QStringList{"DA SILVA", "DALVA", "DANIEL"}));
+}
+
+// ---- a value beyond the first page ---------------------------------------------------------------
+
+// The look-ups over the IBGE's 5,571 municipalities the program ships, far
+// more than a first page: opened on a field's city, wherever it stands in
+// the list (written in another case or without its accents, as the server
+// compares), the list stands on that city, and Enter keeps it.  A city no
+// row holds has no row current, and Enter writes no other city in its
+// place, not even one that begins with it.
+class PesquisaCidadesTeste : public PesquisaComboTeste {
+protected:
+    void SetUp() override {
+        PesquisaComboTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(ExecutaDaLista(DeclaracoesEnderecos(), "cidade"));
+        banco().executa(QStringLiteral("create table visita (recno int not null auto_increment primary key,"
+                                       " cidade varchar(30)) engine=InnoDB"));
+        banco().executa(QStringLiteral("insert into visita (cidade) values ('')"));
+    }
+};
+
+TEST_F(PesquisaCidadesTeste, ListsOpenOnTheCityWhereverItStandsAndEnterWritesNoOther) {
+    ASSERT_GE(um(QStringLiteral("select count(*) from cidade")).toInt(), 5571);
+    struct Caso {
+        const char* guardada;  // the field's city when the list opens
+        const char* atual;     // the row current: empty, none
+        const char* fica;      // the field's city after Enter
+    };
+    const Caso casos[] = {
+        {"Abadia de Goiás", "Abadia de Goiás", "Abadia de Goiás"},  // the first row
+        {"Belo Horizonte", "Belo Horizonte", "Belo Horizonte"},
+        {"SALVADOR", "Salvador", "Salvador"},
+        {"sao paulo", "São Paulo", "São Paulo"},
+        {"Sítio d'Abadia", "Sítio d'Abadia", "Sítio d'Abadia"},
+        {"Zortéa", "Zortéa", "Zortéa"},  // the last
+        {"Cidade Que Não Existe", "", "Cidade Que Não Existe"},
+        {"Campo", "", "Campo"},  // only the beginning of 44 cities
+    };
+    Consulta visita(&rede());
+    visita.setSql(QStringLiteral("select * from visita"));
+    for (const Caso& c : casos) {
+        const QString guardada = QString::fromUtf8(c.guardada), atual = QString::fromUtf8(c.atual),
+                      fica = QString::fromUtf8(c.fica);
+        SCOPED_TRACE(c.guardada);
+        const auto guarda = [&] {
+            visita.fecha();
+            banco().executa(QStringLiteral("update visita set cidade=") + CitaTextoSql(guardada));
+            ASSERT_TRUE(visita.abre());
+        };
+
+        // The customer's city box: a field that also takes a typed city.
+        guarda();
+        PesquisaCombo(QStringLiteral("cidade"), QStringLiteral("rede"), QStringLiteral("cidade"), QString(), 200, 0, 0,
+                      150, nullptr, false, visita.campo(u"cidade"));
+        QPointer<TF3ComboSql> l = Lista();
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->EditF2->text(), guardada);
+        EXPECT_EQ(Atual(l->Lista), atual) << "pick list on a field";
+        Tecla(l->EditF2, Qt::Key_Return);
+        Descarta();
+        EXPECT_FALSE(l);
+        EXPECT_EQ(visita.campo(u"cidade").comoTexto(), fica) << "pick list on a field";
+        if (visita.estado() != EstadoConsulta::Navegacao) visita.cancela();
+
+        // A list-only pick into an edit.
+        QLineEdit alvo(guardada);
+        PesquisaCombo(QStringLiteral("cidade"), QStringLiteral("rede"), QStringLiteral("cidade"), QString(), 200, 0, 0,
+                      150, &alvo, true);
+        l = Lista();
+        ASSERT_TRUE(l);
+        EXPECT_EQ(Atual(l->Lista), atual) << "list-only pick";
+        Tecla(l->EditF2, Qt::Key_Return);
+        Descarta();
+        EXPECT_FALSE(l) << "Enter on a value no row holds keeps it and moves on";
+        EXPECT_EQ(alvo.text(), fica) << "list-only pick";
+
+        // The F3 window on a field.
+        guarda();
+        apresentador_.limpa();
+        QString naJanela;
+        const QString r = EnterNaJanela(&naJanela, [&] {
+            return PesquisaF3(QStringLiteral("cidade"), QStringLiteral("rede"), QStringLiteral("cidade"), QString(),
+                              QString(), QStringLiteral("Cidades"), 100, 0, 0, 300, visita.campo(u"cidade"));
+        });
+        EXPECT_EQ(naJanela, atual) << "F3 window";
+        EXPECT_EQ(r, atual) << "F3 window: Enter hands back the current row, or nothing";
+        EXPECT_EQ(visita.campo(u"cidade").comoTexto(), fica) << "F3 window";
+        EXPECT_TRUE(apresentador_.pedidos().empty()) << "a city no row holds is no empty table";
+        if (visita.estado() != EstadoConsulta::Navegacao) visita.cancela();
+    }
+}
+
+// The same beyond the first page of other kinds of list: a filter with an
+// order of its own, a whole union statement, and an F3 window whose field
+// keeps a key column other than the one shown (a product's code under its
+// description).  Each opens on the row of the value and Enter takes it,
+// not the first row of the page.
+TEST_F(PesquisaComboTeste, ListsOfEveryKindOpenOnTheRowOfTheirValueBeyondTheFirstPage) {
+    banco().executa(QStringLiteral("create table produto (recno int not null auto_increment primary key,"
+                                   " codigo varchar(6), descricao varchar(40), ativo char(1)) engine=InnoDB"));
+    banco().executa(QStringLiteral("create table servico (recno int not null auto_increment primary key,"
+                                   " descricao varchar(40)) engine=InnoDB"));
+    QStringList linhas;
+    for (int i = 1; i <= 300; ++i)
+        linhas << QStringLiteral("('%1','PRODUTO %2','S')").arg(i, 4, 10, QLatin1Char('0')).arg(i, 3, 10, QLatin1Char('0'));
+    banco().executa(QStringLiteral("insert into produto (codigo,descricao,ativo) values ") + linhas.join(u','));
+    banco().executa(QStringLiteral("insert into servico (descricao) values ('MONTAGEM'),('ENTREGA')"));
+
+    struct Caso {
+        const char* nome;
+        QString filtro;
+    };
+    const Caso casos[] = {
+        {"filter with its own order", QStringLiteral(" where ativo='S' order by codigo desc")},
+        {"union statement", QStringLiteral("select descricao from produto where descricao like '%' union "
+                                           "select descricao from servico where descricao like '%' order by descricao")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* valor : {"PRODUTO 040", "PRODUTO 250"}) {
+            QLineEdit alvo(QString::fromLatin1(valor));
+            PesquisaCombo(QStringLiteral("produto"), QStringLiteral("rede"), QStringLiteral("descricao"), c.filtro, 200,
+                          0, 0, 150, &alvo, true);
+            QPointer<TF3ComboSql> l = Lista();
+            ASSERT_TRUE(l);
+            EXPECT_EQ(Atual(l->Lista), QLatin1String(valor));
+            Tecla(l->EditF2, Qt::Key_Return);
+            Descarta();
+            EXPECT_FALSE(l);
+            EXPECT_EQ(alvo.text(), QLatin1String(valor));
+        }
+    }
+
+    banco().executa(QStringLiteral("create table item (recno int not null auto_increment primary key,"
+                                   " codigo varchar(6)) engine=InnoDB"));
+    banco().executa(QStringLiteral("insert into item (codigo) values ('0250')"));
+    Consulta item(&rede());
+    item.setSql(QStringLiteral("select * from item"));
+    ASSERT_TRUE(item.abre());
+    QString naJanela;
+    const QString r = EnterNaJanela(&naJanela, [&] {
+        return PesquisaF3(QStringLiteral("produto"), QStringLiteral("rede"), QStringLiteral("descricao"),
+                          QStringLiteral("codigo"), QString(), QStringLiteral("Produtos"), 70, 30, 0, 400,
+                          item.campo(u"codigo"), QStringLiteral("codigo"));
+    });
+    EXPECT_EQ(naJanela, QStringLiteral("PRODUTO 250"));
+    EXPECT_EQ(r, QStringLiteral("0250"));
+    EXPECT_EQ(item.campo(u"codigo").comoTexto(), QStringLiteral("0250"));
 }
 
 }  // namespace

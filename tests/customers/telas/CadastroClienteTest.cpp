@@ -34,6 +34,7 @@
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaClientes.h"
+#include "schema/EsquemaEnderecos.h"
 #include "schema/EsquemaPet.h"
 
 #include <QApplication>
@@ -111,6 +112,20 @@ protected:
     void clique(QWidget* w) {
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
+    }
+    // The queued calls and posted events handled, as the event loop would.
+    static void processa() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    // The pick list open now, if any.
+    static TF3ComboSql* lista() { return qobject_cast<TF3ComboSql*>(QApplication::activePopupWidget()); }
+    // Shows the register's page that holds the control.
+    static void mostraPaginaDe(TCadastroCliente* t, QWidget* controle) {
+        for (int i = 0; i < t->Pagina->count(); ++i)
+            if (t->Pagina->widget(i)->isAncestorOf(controle)) t->Pagina->setCurrentIndex(i);
     }
     static QStringList itens(QComboBox* c) {
         QStringList l;
@@ -1186,15 +1201,7 @@ TEST_F(TelaCliente, AddressListsCloseWithEscapeAndKeepATypedNewDistrict) {
     QWidget* cidade = t->Campos.value(QStringLiteral("cidade"));
     QWidget* uf = t->Campos.value(QStringLiteral("uf"));
     ASSERT_TRUE(bairro && cidade && uf);
-    for (int i = 0; i < t->Pagina->count(); ++i)
-        if (t->Pagina->widget(i)->isAncestorOf(bairro)) t->Pagina->setCurrentIndex(i);
-    const auto processa = [] {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
-    const auto lista = []() -> TF3ComboSql* { return qobject_cast<TF3ComboSql*>(QApplication::activePopupWidget()); };
+    mostraPaginaDe(t, bairro);
 
     bairro->setFocus(Qt::TabFocusReason);
     processa();
@@ -1237,6 +1244,79 @@ TEST_F(TelaCliente, AddressListsCloseWithEscapeAndKeepATypedNewDistrict) {
     processa();
     SalvaCaptura(t, QStringLiteral("cadastro-cliente-endereco"));
     acao([&] { t->CancelarClick(); });
+}
+
+// The city's list, opened as the district's choice moves on, stands on the
+// customer's city wherever it stands among the shipped municipalities, and
+// Enter keeps it: the first page alone had the first city current, which
+// Enter wrote over a city of another state.
+TEST_F(TelaCliente, CityListOpensOnTheCustomersCityAndEnterKeepsIt) {
+    InstalaPesquisasF3();
+    ASSERT_TRUE(ExecutaDaLista(DeclaracoesEnderecos(), "cidade"));
+    for (const char* sql : {"create table bairro (recno int auto_increment primary key, bairro varchar(40))",
+                            "insert into bairro (bairro) values ('BARRA'),('CENTRO')",
+                            "create table estado (recno int auto_increment primary key, codigo varchar(2),"
+                            " descricao varchar(40))",
+                            "insert into estado (codigo, descricao) values ('BA','BAHIA'),('MG','MINAS GERAIS')",
+                            "update cliente set cidade='Belo Horizonte', uf='MG' where fantasia='JOSE'",
+                            "update cliente set cidade='SALVADOR', uf='BA' where fantasia='MARIA'"})
+        banco().executa(QString::fromUtf8(sql));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    t->resize(1366, 740);
+    t->show();
+    QApplication::setActiveWindow(t);
+    QWidget* bairro = t->Campos.value(QStringLiteral("bairro"));
+    ASSERT_TRUE(bairro);
+    mostraPaginaDe(t, bairro);
+
+    for (const auto& [cliente, guardada, fica, uf_] : {std::tuple{"JOSE", "Belo Horizonte", "Belo Horizonte", "MG"},
+                                                       std::tuple{"MARIA", "SALVADOR", "Salvador", "BA"}}) {
+        SCOPED_TRACE(guardada);
+        ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QLatin1String(cliente)));
+        apresentador_.responde(QStringLiteral("SIM"));
+        acao([&] { t->Cliente.edita(); });
+        ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+
+        // CENTRO typed in the district and Enter: on to the city, whose list opens.
+        bairro->setFocus(Qt::TabFocusReason);
+        processa();
+        ASSERT_NE(lista(), nullptr);
+        TF3ComboSql* l = lista();
+        l->EditF2->setText(QStringLiteral("CENTRO"));
+        Q_EMIT l->EditF2->textEdited(l->EditF2->text());
+        tecla(l->EditF2, Qt::Key_Return);
+        processa();
+        EXPECT_EQ(t->Cliente.campo(u"bairro").comoTexto(), QStringLiteral("CENTRO"));
+        l = lista();
+        ASSERT_NE(l, nullptr);
+        ASSERT_TRUE(l->ComandoAtual().contains(QStringLiteral(" from cidade"))) << l->ComandoAtual().toStdString();
+        EXPECT_EQ(l->EditF2->text(), QString::fromUtf8(guardada));
+        const QModelIndex atual = l->Lista->currentIndex();
+        ASSERT_TRUE(atual.isValid());
+        EXPECT_EQ(l->Lista->model()->data(atual).toString(), QString::fromUtf8(fica));
+        if (QString::fromUtf8(guardada) == u"Belo Horizonte") {
+            // The register with the city's list open over it, as the person sees it.
+            QImage imagem = QGuiApplication::platformName() == u"xcb"
+                                ? QGuiApplication::primaryScreen()->grabWindow(0).toImage()
+                                : t->grab().toImage();
+            if (QGuiApplication::platformName() != u"xcb") {
+                QPainter pintor(&imagem);
+                pintor.drawPixmap(t->mapFromGlobal(l->mapToGlobal(QPoint(0, 0))), l->grab());
+            }
+            SalvaCaptura(imagem, QStringLiteral("cadastro-cliente-cidade"));
+        }
+        tecla(l->EditF2, Qt::Key_Return);
+        processa();
+        EXPECT_EQ(t->Cliente.campo(u"cidade").comoTexto(), QString::fromUtf8(fica));
+        EXPECT_EQ(t->Cliente.campo(u"uf").comoTexto(), QLatin1String(uf_));
+        // On to the state, whose list opens in its turn.
+        ASSERT_NE(lista(), nullptr);
+        EXPECT_TRUE(lista()->ComandoAtual().contains(QStringLiteral(" from estado"))) << lista()->ComandoAtual().toStdString();
+        lista()->close();
+        processa();
+        acao([&] { t->CancelarClick(); });
+    }
 }
 
 }  // namespace
