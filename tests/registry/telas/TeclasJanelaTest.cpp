@@ -202,3 +202,44 @@ TEST_F(TeclasJanela, DoubleClickOnTheDetailGridChecksItsRightsLikeF3) {
     emit w->DbgQuery->doubleClicked(w->DbgQuery->currentIndex());
     EXPECT_EQ(pedidos_, QStringList{K("Tabela de Produtos")});
 }
+
+// A cell typed with what its field cannot take -- letters for a number, a
+// text longer than its column -- is refused once the cell is left, naming
+// the column by its title; nothing is written.
+TEST_F(TeclasJanela, ACellTypedWithWhatItsFieldCannotTakeIsRefusedNamingTheColumn) {
+    banco().executa(K("create table pais (recno int auto_increment primary key, pais varchar(30), codigo int)"));
+    banco().executa(K("insert into pais (pais, codigo) values ('Brasil',1058)"));
+    banco().executa(K("create table cidade (recno int auto_increment primary key, cidadecodigo varchar(7), "
+                      "cidade varchar(40))"));
+    banco().executa(K("insert into cidade (cidadecodigo, cidade) values ('2927408','Salvador')"));
+    const struct {
+        const char *tabela, *campo, *texto, *mensagem, *linha;
+    } casos[] = {
+        {"pais", "codigo", "10x8", "O campo \"código\" não aceita \"10x8\": digite um número.",
+         "select concat_ws('|',pais,codigo) from pais"},
+        {"cidade", "cidadecodigo", "29274080001",
+         "O campo \"Código Nacional\" não aceita um texto de 11 caracteres: use no máximo 7.",
+         "select concat_ws('|',cidadecodigo,cidade) from cidade"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        const QStringList antes = banco().consulta(K(c.linha));
+        auto w = janela(K("select * from ") + K(c.tabela), K(c.tabela));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        seleciona(*w, c.campo);
+        w->Grid1->setFocus();
+        w->Grid1->edit(w->Grid1->currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : w->Grid1->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(w->Grid1)) editor = e;
+        ASSERT_TRUE(editor);
+        editor->setText(K(c.texto));
+        apresentador_.limpa();
+        tecla(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(apresentador_.textos(), QStringList{K(c.mensagem)});
+        EXPECT_FALSE(w->consultaGrade()->modificado());
+        EXPECT_EQ(banco().consulta(K(c.linha)), antes);
+    }
+}
