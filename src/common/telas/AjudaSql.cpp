@@ -13,6 +13,7 @@
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/Cores.h"
+#include "platform/ui/LigacaoCampo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -174,6 +175,7 @@ QString TF3AjudaSql::VerTabelaNovoSql(const ArgumentosPesquisaF3& argumentos) {
         a_.largura = std::max(100, std::min(a_.largura, tela->availableGeometry().width() - 96 - 16));
     if (a_.colunaChave.isEmpty()) a_.colunaChave = a_.coluna1;
     resultado_.clear();
+    origem_ = QApplication::focusWidget();
 
     // Names go into the statement as they are: only plain identifiers.
     QStringList lista;
@@ -345,6 +347,14 @@ bool TF3AjudaSql::Transfere(const QString& valor) {
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         return false;
     }
+    // What the field cannot take (letters for a number, no date for a date)
+    // is refused before the record is touched, named as the person reads the
+    // field where the look-up was opened; the window stays open on the text,
+    // to be corrected or another row chosen.
+    if (!AceitaDigitado(a_.campo, valor, origem_, EditF2)) {
+        corrige_ = true;
+        return false;
+    }
     try {
         if (dados.estado() == EstadoConsulta::Navegacao) dados.edita();
         a_.campo.define(valor);
@@ -358,15 +368,21 @@ bool TF3AjudaSql::Transfere(const QString& valor) {
 void TF3AjudaSql::ImSigaClick() {
     if (!DbgF3->currentIndex().isValid()) return;
     const QString valor = ValorChave();
+    corrige_ = false;
+    const bool transferido = Transfere(valor);
+    if (corrige_) return;
     // A refused transfer hands nothing back: the caller would act on a value
     // that did not reach its record.
-    resultado_ = Transfere(valor) ? valor : QString();
+    resultado_ = transferido ? valor : QString();
     accept();
 }
 
 void TF3AjudaSql::ImAceitarClick() {
     const QString valor = EditF2->text();
-    resultado_ = Transfere(valor) ? valor : QString();
+    corrige_ = false;
+    const bool transferido = Transfere(valor);
+    if (corrige_) return;
+    resultado_ = transferido ? valor : QString();
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/Consulta.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -90,4 +91,8 @@ private:
     QString sqlAtual_;
     int destaque_ = 0;     // 1-based search column highlighted in the grid
     QString resultado_;
+    // The control that had the focus when the window opened: its caption
+    // names the field in a refusal.
+    QPointer<QWidget> origem_;
+    bool corrige_ = false;  // the transfer was refused: the window stays open
 };

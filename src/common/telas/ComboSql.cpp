@@ -7,7 +7,9 @@
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/ModeloConsulta.h"
+#include "platform/db/ValorRecusado.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/ui/LigacaoCampo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -288,6 +290,12 @@ void TF3ComboSql::Escreve(const QString& valor) {
     if (a_.campo.valido()) {
         Consulta& dados = a_.campo.consulta();
         if (!dados.ativo() || a_.campo.comoTexto() == valor) return;
+        // What the field cannot take is not written; the list is leaving, and
+        // the refusal is told once it has gone (closeEvent).
+        if (const std::optional<ValorRecusado> r = RecusaTexto(a_.campo, valor)) {
+            recusa_ = r->mensagem(RotuloDoControle(origem_ ? origem_.data() : controle_.data(), a_.campo));
+            return;
+        }
         try {
             if (dados.estado() == EstadoConsulta::Navegacao) dados.edita();
             a_.campo.define(valor);
@@ -427,6 +435,9 @@ void TF3ComboSql::mousePressEvent(QMouseEvent* evento) {
     const Qt::KeyboardModifiers teclas = evento->modifiers();
     evento->accept();
     close();
+    // A typed text the field refused holds the click back: the person is
+    // told and taken back to the field first.
+    if (!recusa_.isEmpty()) return;
     // Then the click reaches what it was aimed at, as if no list had been
     // open; a window a modal one blocks gets nothing.
     QWidget* alvo = QApplication::widgetAt(global.toPoint());
@@ -455,6 +466,13 @@ void TF3ComboSql::closeEvent(QCloseEvent* evento) {
     fechado_ = true;
     Query.fecha();
     ListasFechadasCombo::Vigia().Marca(origem_ ? origem_.data() : controle_.data(), &a_);
+    // A value the field refused is told with no list left under the message,
+    // and the person goes back to the control the list belonged to, which
+    // does not open it again.
+    if (!recusa_.isEmpty()) {
+        AvisaRecusaDepois(recusa_, origem_ ? origem_.data() : controle_.data());
+        return;
+    }
     // Left with a click elsewhere: the click says where the user goes next.
     if (!escolheu_ && !porTeclado_) return;
     QPointer<QWidget> destino = (!escolheu_ && focoCancela_) ? focoCancela_ : focoEscolha_;

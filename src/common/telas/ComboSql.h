@@ -86,4 +86,5 @@ private:
     bool fechado_ = false;
     bool porTeclado_ = false;  // left with Escape (not with a click elsewhere)
     bool digitou_ = false;     // the user typed in the search box
+    QString recusa_;           // why the field refused the value written, told after the close
 };

@@ -13,6 +13,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/ui/LigacaoCampo.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -489,6 +490,10 @@ void TFormTransporte::pesquisaColuna(const QString& campo) {
     } else {
         return;
     }
+    // A text typed in the look-up and accepted that the column cannot take
+    // (letters for the vehicle's id) is refused, naming it, before the
+    // record is touched.
+    if (!valor.trimmed().isEmpty() && !AceitaDigitado(Lista.campo(campo), valor.trimmed(), DbgNFE)) return;
     if (Lista.estado() == EstadoConsulta::Navegacao) Lista.edita();
     if (!valor.trimmed().isEmpty()) {
         // The F3 choice passes the typing guard of the column.

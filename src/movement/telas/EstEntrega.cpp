@@ -19,6 +19,7 @@
 #include "platform/ui/FocoDaPessoa.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/ui/LigacaoCampo.h"
 #include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Genericos.h"
 
@@ -781,8 +782,12 @@ void TEstoqueEntrega::pesquisaF3(GradeDados* grade) {
             QStringLiteral(" where empresa<>") + Aspas(QString()) + QStringLiteral(" and id_vendedor>0 and tipo=") +
                 Aspas(motorista ? QStringLiteral("motorista") : QStringLiteral("montador")));
         if (id.isEmpty()) return;
+        // A text typed in the look-up and accepted may be no id at all: it is
+        // refused, naming the column, before the record is touched.
+        const Campo destino = q->campo(motorista ? u"id_motorista" : u"id_montador");
+        if (!AceitaDigitado(destino, id, grade)) return;
         if (q->estado() == EstadoConsulta::Navegacao) q->edita();
-        q->campo(motorista ? u"id_motorista" : u"id_montador").define(id);
+        destino.define(id);
         atual_ = motorista ? Tabela::Entrega : Tabela::Montagem;
         BtGravarClick();
         return;

@@ -137,6 +137,46 @@ QTime HoraDigitada(const QString& texto) {
     return h;
 }
 
+// A number as typed: what NumeroDigitado reads, or whole thousands with their
+// points and no decimal comma ("1.234.567"), which the set-text handlers read
+// as the thousands they are.
+bool TextoNumerico(const QString& texto, double& v) {
+    if (NumeroDigitado(texto, v)) return true;
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char(' '));
+    qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
+    qsizetype grupo = 0;
+    bool ponto = false;
+    for (; i < t.size(); ++i) {
+        if (t.at(i).isDigit() && t.at(i).unicode() < 128) {
+            ++grupo;
+        } else if (t.at(i) == u'.' && grupo > 0 && (!ponto ? grupo <= 3 : grupo == 3)) {
+            ponto = true;
+            grupo = 0;
+        } else {
+            return false;
+        }
+    }
+    if (!ponto || grupo != 3) return false;
+    QString digitos = t;
+    digitos.remove(QLatin1Char('.'));
+    bool ok = false;
+    v = digitos.toDouble(&ok);
+    return ok;
+}
+
+// A date, or a date and its hour after a blank, as typed.  Invalid when the
+// date or the hour given is none.
+QDateTime DataHoraDigitada(const QString& texto) {
+    const QString s = texto.trimmed();
+    const QDate d = DataDigitada(s);
+    if (!d.isValid()) return QDateTime();
+    const int branco = s.indexOf(QLatin1Char(' '));
+    if (branco <= 0) return QDateTime(d, QTime(0, 0));
+    const QTime h = HoraDigitada(s.mid(branco + 1));
+    return h.isValid() ? QDateTime(d, h) : QDateTime();
+}
+
 bool TextoEmBranco(const QString& texto) {
     // an empty date mask ("  /  /    ") counts as nothing typed
     for (const QChar c : texto)
@@ -357,14 +397,14 @@ void Campo::define(const QString& texto) const {
     switch (t) {
     case TipoCampo::Inteiro: {
         double v;
-        if (!NumeroDigitado(texto, v))
+        if (!TextoNumerico(texto, v))
             throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é um número inteiro válido")).toStdString());
         defineInteiro(qint64(std::trunc(v)));
         return;
     }
     case TipoCampo::Real: {
         double v;
-        if (!NumeroDigitado(texto, v))
+        if (!TextoNumerico(texto, v))
             throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é um número válido")).toStdString());
         defineReal(v);
         return;
@@ -382,16 +422,11 @@ void Campo::define(const QString& texto) const {
         return;
     }
     case TipoCampo::DataHora: {
-        const QString s = texto.trimmed();
-        const QDate d = DataDigitada(s);
-        if (!d.isValid()) throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é uma data válida")).toStdString());
-        QTime h(0, 0);
-        const int branco = s.indexOf(QLatin1Char(' '));
-        if (branco > 0) {
-            h = HoraDigitada(s.mid(branco + 1));
-            if (!h.isValid()) throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é uma data e hora válida")).toStdString());
-        }
-        defineDataHora(QDateTime(d, h));
+        if (!DataDigitada(texto).isValid())
+            throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é uma data válida")).toStdString());
+        const QDateTime dh = DataHoraDigitada(texto);
+        if (!dh.isValid()) throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é uma data e hora válida")).toStdString());
+        defineDataHora(dh);
         return;
     }
     default:
@@ -478,34 +513,6 @@ QString RotuloCampo(const DefinicaoCampo& d) {
     return d.nome;
 }
 
-// A number as typed: what NumeroDigitado reads, or whole thousands with their
-// points and no decimal comma ("1.234.567"), which the set-text handlers read
-// as the thousands they are.
-bool TextoNumerico(const QString& texto, double& v) {
-    if (NumeroDigitado(texto, v)) return true;
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char(' '));
-    qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
-    qsizetype grupo = 0;
-    bool ponto = false;
-    for (; i < t.size(); ++i) {
-        if (t.at(i).isDigit() && t.at(i).unicode() < 128) {
-            ++grupo;
-        } else if (t.at(i) == u'.' && grupo > 0 && (!ponto ? grupo <= 3 : grupo == 3)) {
-            ponto = true;
-            grupo = 0;
-        } else {
-            return false;
-        }
-    }
-    if (!ponto || grupo != 3) return false;
-    QString digitos = t;
-    digitos.remove(QLatin1Char('.'));
-    bool ok = false;
-    v = digitos.toDouble(&ok);
-    return ok;
-}
-
 // Characters of a text, trailing blanks aside (the server keeps or drops them
 // alike), counting a character outside the basic plane once.
 qsizetype Caracteres(const QString& texto) {
@@ -519,57 +526,66 @@ qsizetype Caracteres(const QString& texto) {
 
 }  // namespace
 
-void Campo::defineTexto(const QString& texto) const {
-    // What the field cannot hold is refused before a handler reads it or
-    // anything is stored: nothing typed is changed in silence.
-    const DefinicaoCampo& d = definicao();
-    auto* h = consulta_->eventosSuspensos() ? nullptr : consulta_->handlers(indice_);
-    const bool manipulado = h && h->definirTexto && h->pausaDefinirTexto == 0;
-    const bool digitado = EscopoDigitacao::confere();
-    switch (digitado ? d.tipo : TipoCampo::Blob) {
+namespace {
+
+// The check of RecusaTexto.  `manipulado`: a set-text handler of the field
+// reads the text and decides what it stores -- it may turn a weekday's name
+// into its digit, or read a date of its own form; numbers are checked all
+// the same, as a handler's reader would take "abc" for 0.
+std::optional<ValorRecusado> RecusaDigitado(const Campo& campo, const QString& texto, bool manipulado) {
+    const DefinicaoCampo& d = campo.definicao();
+    const auto recusa = [&](ValorRecusado::Motivo motivo, int limite = 0) {
+        return std::optional<ValorRecusado>(ValorRecusado(RotuloCampo(d), texto, motivo, limite));
+    };
+    switch (d.tipo) {
         case TipoCampo::Texto:
-            // A set-text handler decides what its field stores (it may turn a
-            // weekday's name into its digit); without one the text is stored
-            // as typed.
             if (!manipulado && d.tamanho > 0 && !d.calculado && Caracteres(texto) > d.tamanho)
-                throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Tamanho, d.tamanho);
-            break;
+                return recusa(ValorRecusado::Motivo::Tamanho, d.tamanho);
+            return std::nullopt;
         case TipoCampo::Inteiro:
         case TipoCampo::Real: {
-            if (TextoEmBranco(texto)) break;
+            if (TextoEmBranco(texto)) return std::nullopt;
             double v = 0;
             // A typed figure has no exponent: "1e9" read as a billion is no
             // amount or count anyone means.
             if (!TextoNumerico(texto, v) || texto.contains(u'e', Qt::CaseInsensitive))
-                throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Numero);
-            if (d.tipo == TipoCampo::Inteiro && v != std::trunc(v))
-                throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Inteiro);
-            break;
+                return recusa(ValorRecusado::Motivo::Numero);
+            if (d.tipo == TipoCampo::Inteiro && v != std::trunc(v)) return recusa(ValorRecusado::Motivo::Inteiro);
+            return std::nullopt;
         }
+        case TipoCampo::Data:
+            if (manipulado || TextoEmBranco(texto) || DataDigitada(texto).isValid()) return std::nullopt;
+            return recusa(ValorRecusado::Motivo::Data);
+        case TipoCampo::Hora:
+            if (manipulado || TextoEmBranco(texto) || HoraDigitada(texto).isValid()) return std::nullopt;
+            return recusa(ValorRecusado::Motivo::Hora);
+        case TipoCampo::DataHora:
+            if (manipulado || TextoEmBranco(texto) || DataHoraDigitada(texto).isValid()) return std::nullopt;
+            return recusa(ValorRecusado::Motivo::DataHora);
         default:
-            break;
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<ValorRecusado> RecusaTexto(const Campo& campo, const QString& texto) {
+    return RecusaDigitado(campo, texto, false);
+}
+
+void Campo::defineTexto(const QString& texto) const {
+    // What the field cannot hold is refused before a handler reads it or
+    // anything is stored: nothing typed is changed in silence.
+    auto* h = consulta_->eventosSuspensos() ? nullptr : consulta_->handlers(indice_);
+    const bool manipulado = h && h->definirTexto && h->pausaDefinirTexto == 0;
+    if (EscopoDigitacao::confere()) {
+        if (auto recusa = RecusaDigitado(*this, texto, manipulado)) throw *recusa;
     }
     if (manipulado) {
         h->definirTexto(*this, texto);
         return;
     }
-    if (!digitado) {
-        define(texto);
-        return;
-    }
-    try {
-        define(texto);
-    } catch (const ValorRecusado&) {
-        throw;
-    } catch (const ErroConsulta&) {
-        // A date or time the readers do not take, named as the other refusals.
-        switch (d.tipo) {
-            case TipoCampo::Data: throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Data);
-            case TipoCampo::Hora: throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Hora);
-            case TipoCampo::DataHora: throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::DataHora);
-            default: throw;
-        }
-    }
+    define(texto);
 }
 
 // =========================================================================

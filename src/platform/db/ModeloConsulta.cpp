@@ -2,6 +2,7 @@
 
 #include "platform/db/Consulta.h"
 #include "platform/db/TituloCampo.h"
+#include "platform/db/ValorRecusado.h"
 
 #include <QLocale>
 
@@ -241,6 +242,7 @@ Qt::ItemFlags ModeloConsulta::flags(const QModelIndex& index) const {
 }
 
 bool ModeloConsulta::setData(const QModelIndex& index, const QVariant& value, int role) {
+    recusaDigitada_.clear();
     const int campo = campoDaColuna(index.column());
     if (!consulta_ || !editavel_ || !index.isValid() || campo < 0) return false;
     if (role == Qt::CheckStateRole && marcacao(campo)) {
@@ -248,10 +250,24 @@ bool ModeloConsulta::setData(const QModelIndex& index, const QVariant& value, in
         return gravaNaLinha(index.row(), campo, [&](const Campo& c) { c.define(sn); });
     }
     if (role != Qt::EditRole) return false;
-    return gravaNaLinha(index.row(), campo, [&](const Campo& c) {
-        if (value.typeId() == QMetaType::QString) c.defineTexto(value.toString());
-        else c.defineValor(value);
-    });
+    if (value.typeId() != QMetaType::QString)
+        return gravaNaLinha(index.row(), campo, [&](const Campo& c) { c.defineValor(value); });
+    // A text a cell editor gives is what a person typed: what the field
+    // cannot take is refused before anything is stored, named by the
+    // column's title.
+    return gravaNaLinha(
+        index.row(), campo,
+        [&](const Campo& c) {
+            EscopoDigitacao digitando;
+            c.defineTexto(value.toString());
+        },
+        headerData(index.column(), Qt::Horizontal).toString().trimmed());
+}
+
+QString ModeloConsulta::tomaRecusaDigitada() {
+    QString r;
+    r.swap(recusaDigitada_);
+    return r;
 }
 
 // Views call setData() from their event handlers, where an exception has no
@@ -260,7 +276,8 @@ bool ModeloConsulta::setData(const QModelIndex& index, const QVariant& value, in
 // so the row shows what is stored.  An edit or insert the caller had under way
 // on that row stays the caller's: a refused value is not kept, and a write
 // the server refused stays pending for the caller to post or cancel.
-bool ModeloConsulta::gravaNaLinha(int linha, int campo, const std::function<void(const Campo&)>& define) {
+bool ModeloConsulta::gravaNaLinha(int linha, int campo, const std::function<void(const Campo&)>& define,
+                                  const QString& titulo) {
     ultimaFalha_.clear();
     Consulta& q = *consulta_;
     if (linha < 0 || linha >= q.totalRegistros()) return false;
@@ -277,6 +294,8 @@ bool ModeloConsulta::gravaNaLinha(int linha, int campo, const std::function<void
         define(q.campo(campo));
         if (q.grava()) return true;
         ultimaFalha_ = q.erro().mensagem;
+    } catch (const ValorRecusado& e) {
+        ultimaFalha_ = recusaDigitada_ = titulo.isEmpty() ? QString::fromUtf8(e.what()) : e.mensagem(titulo);
     } catch (const std::exception& e) {
         ultimaFalha_ = QString::fromUtf8(e.what());
     } catch (...) {

@@ -10,7 +10,10 @@
 // When editable, setData() moves the dataset to the row, edits, sets the
 // typed text through the field's set-text path and posts.  A value that is
 // refused (validate handler, bad typed text, the server) leaves the row as
-// stored: setData() returns false and ultimaFalha() tells why.
+// stored: setData() returns false and ultimaFalha() tells why.  A text is a
+// person's typing (a cell editor's): one the field cannot take (letters in
+// a number, a text longer than its column) is refused before anything is
+// stored, and left for the view's delegate to tell (tomaRecusaDigitada).
 // The model follows the dataset's changes in the order Qt's views expect
 // (told before rows come or go), and becomes empty if the dataset is
 // destroyed first.
@@ -53,6 +56,10 @@ public:
     void setCamposMarcacao(const QStringList& campos);
     // Why the last setData() returned false (empty when it succeeded).
     const QString& ultimaFalha() const { return ultimaFalha_; }
+    // The refusal of the typed text the last setData() was given, naming the
+    // field by its column's title, which no one has told yet; taking it
+    // clears it (empty: none).
+    QString tomaRecusaDigitada();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -70,7 +77,9 @@ private:
     void recalculaColunas();
     void reiniciaTudo();
     bool marcacao(int campo) const;
-    bool gravaNaLinha(int linha, int campo, const std::function<void(const Campo&)>& define);
+    // `titulo`: the column's, which names the field in a refusal of typed text.
+    bool gravaNaLinha(int linha, int campo, const std::function<void(const Campo&)>& define,
+                      const QString& titulo = QString());
     Consulta* consulta_;
     int observador_ = 0;
     // Rows as last told to views: changes only between begin... and end...,
@@ -83,4 +92,5 @@ private:
     std::vector<int> colunas_;
     bool editavel_ = false;
     QString ultimaFalha_;
+    QString recusaDigitada_;
 };

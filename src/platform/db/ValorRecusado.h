@@ -16,6 +16,7 @@
 #include "platform/db/Consulta.h"
 
 #include <QString>
+#include <optional>
 
 // While a person's typing is being written (the data-aware controls and a
 // grid's cell editor open one around their write), the first typed-text write
@@ -93,3 +94,20 @@ private:
     int limite_;
     QString explicacao_;
 };
+
+// Whether a text a person typed converts to what the field holds: a number
+// for a numeric field ("1.234,56", "1234.5", whole thousands "1.234.567"; no
+// exponent; no fraction for a whole number), a date for a date field
+// (dd/mm/aaaa), an hour (hh:mm), a date and its hour, and a text within its
+// column's size.  An empty text converts (the field becomes null, or an empty
+// text).  Nothing when the text converts; otherwise the refusal, which names
+// the field by the field catalogue's caption (or its name) until the caller
+// names it by the caption the person reads (mensagem(rotulo)).
+//
+// The one check of typed text.  The typed-text path of a field makes it
+// under EscopoDigitacao (there a set-text handler of the field decides what
+// a text or a date it reads becomes; numbers are checked all the same), and
+// every other writer of what a person typed or chose into a field with
+// Campo::define (a look-up's choice or typed text, a plain box a screen
+// writes on its save) asks it before writing.
+std::optional<ValorRecusado> RecusaTexto(const Campo& campo, const QString& texto);

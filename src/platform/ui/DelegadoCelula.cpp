@@ -2,6 +2,7 @@
 
 #include "platform/db/Consulta.h"
 #include "platform/db/ModeloConsulta.h"
+#include "platform/ui/LigacaoCampo.h"
 
 #include <QAbstractItemView>
 #include <QItemEditorFactory>
@@ -102,5 +103,14 @@ bool DelegadoCelula::gravaEditor(QWidget* editor, QAbstractItemModel* modelo, co
         nome = fabrica->valuePropertyName(modelo->data(indice, Qt::EditRole).userType());
     }
     if (nome.isEmpty()) return true;
-    return modelo->setData(indice, editor->property(nome), Qt::EditRole);
+    const bool aceito = modelo->setData(indice, editor->property(nome), Qt::EditRole);
+    // A typed text the cell's field cannot take was refused before anything
+    // was written, and no one has told it: the editor has left the view by
+    // now, so the message opens with nothing of it under it.
+    if (auto* m = dynamic_cast<ModeloConsulta*>(modelo))
+        if (const QString recusa = m->tomaRecusaDigitada(); !recusa.isEmpty()) {
+            AvisaRecusa(recusa);
+            return false;
+        }
+    return aceito;
 }

@@ -88,32 +88,11 @@ QString RotuloVizinho(const QWidget* widget) {
     return QString();
 }
 
-// The caption the person reads for the field: the control's own ("rotulo"),
-// the label that names it (its buddy, or the one laid out beside it), the
-// column title of the grid it edits a cell of, the field catalogue's
-// caption, the field's name.
-QString RotuloDoControle(QWidget* widget, const Campo& campo) {
-    if (const QString r = widget->property("rotulo").toString().trimmed(); !r.isEmpty()) return r;
-    if (QWidget* janela = widget->window())
-        for (QLabel* l : janela->findChildren<QLabel*>())
-            if (l->buddy() == widget && !SemAtalho(l->text()).isEmpty()) return SemAtalho(l->text());
-    if (const QString t = RotuloVizinho(widget); !t.isEmpty()) return t;
-    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
-        if (auto* vista = qobject_cast<QAbstractItemView*>(w)) {
-            const QModelIndex i = vista->currentIndex();
-            if (i.isValid() && vista->model()) {
-                const QString t = SemAtalho(vista->model()->headerData(i.column(), Qt::Horizontal).toString());
-                if (!t.isEmpty()) return t;
-            }
-            break;
-        }
-    if (!campo.valido()) return QString();
-    const DefinicaoCampo& d = campo.definicao();
-    if (TituloCampoGancho && !d.colunaOrigem.isEmpty()) {
-        const QString t = TituloCampoGancho(d.tabelaOrigem, d.colunaOrigem).trimmed();
-        if (!t.isEmpty()) return t;
-    }
-    return d.nome;
+// The title of the column of a grid's current cell, empty when none.
+QString TituloDaColunaAtual(const QAbstractItemView* vista) {
+    const QModelIndex i = vista->currentIndex();
+    if (!i.isValid() || !vista->model()) return QString();
+    return SemAtalho(vista->model()->headerData(i.column(), Qt::Horizontal).toString());
 }
 
 // Every data-aware control by its widget, to find the one the focus is in.
@@ -126,6 +105,61 @@ QHash<const QWidget*, LigacaoCampo*>& Ligacoes() {
 bool EditorDeCelula(const QWidget* widget) { return widget->property("campoGrade").isValid(); }
 
 }  // namespace
+
+QString RotuloDoControle(QWidget* widget, const Campo& campo) {
+    if (widget) {
+        // A grid is read by its columns: a label laid out beside it names
+        // the list, not the cell.
+        if (auto* vista = qobject_cast<QAbstractItemView*>(widget)) {
+            if (const QString t = TituloDaColunaAtual(vista); !t.isEmpty()) return t;
+        } else {
+            if (const QString r = widget->property("rotulo").toString().trimmed(); !r.isEmpty()) return r;
+            if (QWidget* janela = widget->window())
+                for (QLabel* l : janela->findChildren<QLabel*>())
+                    if (l->buddy() == widget && !SemAtalho(l->text()).isEmpty()) return SemAtalho(l->text());
+            if (const QString t = RotuloVizinho(widget); !t.isEmpty()) return t;
+            for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+                if (auto* vista = qobject_cast<QAbstractItemView*>(w)) {
+                    if (const QString t = TituloDaColunaAtual(vista); !t.isEmpty()) return t;
+                    break;
+                }
+        }
+    }
+    if (!campo.valido()) return QString();
+    const DefinicaoCampo& d = campo.definicao();
+    if (TituloCampoGancho && !d.colunaOrigem.isEmpty()) {
+        const QString t = TituloCampoGancho(d.tabelaOrigem, d.colunaOrigem).trimmed();
+        if (!t.isEmpty()) return t;
+    }
+    return d.nome;
+}
+
+void AvisaRecusaDepois(const QString& texto, QWidget* foco) {
+    // The same refusal already on its way is not told twice (a key pressed
+    // again before it showed).
+    static QStringList pendentes;
+    if (pendentes.contains(texto)) return;
+    pendentes << texto;
+    const QPointer<QWidget> volta = foco;
+    QMetaObject::invokeMethod(
+        qApp,
+        [texto, volta] {
+            pendentes.removeAll(texto);
+            AvisaRecusa(texto);
+            if (!volta || !volta->isVisible()) return;
+            volta->setFocus(Qt::OtherFocusReason);
+            if (auto* linha = qobject_cast<QLineEdit*>(volta.data())) linha->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+bool AceitaDigitado(const Campo& campo, const QString& texto, QWidget* controle, QWidget* foco) {
+    if (!campo.valido()) return true;
+    const std::optional<ValorRecusado> recusa = RecusaTexto(campo, texto);
+    if (!recusa) return true;
+    AvisaRecusaDepois(recusa->mensagem(RotuloDoControle(controle, campo)), foco ? foco : controle);
+    return false;
+}
 
 LigacaoCampo::LigacaoCampo(QWidget* widget, ControleDados* controle) : widget_(widget), controle_(controle) {
     Ligacoes().insert(widget_, this);

@@ -156,6 +156,28 @@ private:
 // makes (caption "Atenção", kind "OK", red text), through the presenter.
 void AvisaRecusa(const QString& texto);
 
+// The caption the person reads for a control that holds or edits the field:
+// the control's own ("rotulo" property), the label that names it (its buddy,
+// or the one laid out beside it), the column title of the grid it edits a
+// cell of (or, for a grid itself, of its current cell); failing those, the
+// field catalogue's caption, or the field's name.
+QString RotuloDoControle(QWidget* controle, const Campo& campo);
+
+// Tells a refusal once the event being handled is over (a key, a click, a
+// view's or a pop-up's event: no message opens inside one), then puts the
+// focus on `foco` (while it is still there), its text selected, to be
+// corrected there.  The same text already on its way is not told twice.
+void AvisaRecusaDepois(const QString& texto, QWidget* foco);
+
+// Before a screen writes what a person typed or chose somewhere other than
+// a data-aware control (a plain box read on a save, a look-up's search box or
+// row) into a field with Campo::define: true when the field takes the text
+// (RecusaTexto).  Otherwise nothing may be written: false, and the refusal,
+// naming the field by the caption of `controle` (the box, or the control the
+// look-up was opened from), is told after the event (AvisaRecusaDepois),
+// the focus going to `foco` (`controle` when none).
+bool AceitaDigitado(const Campo& campo, const QString& texto, QWidget* controle, QWidget* foco = nullptr);
+
 // Writes what the person typed into the control with the focus (a box, or a
 // grid's cell) and has not yet left; true when the command that asks may go
 // on: nothing to write, written, or a text already refused and told (a post

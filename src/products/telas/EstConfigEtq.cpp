@@ -9,6 +9,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/Formularios.h"
+#include "platform/ui/LigacaoCampo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,6 +185,12 @@ bool TEstoqueConfigEtiqueta::grava() {
         Mensagem(UsuarioLogado + QStringLiteral(", a configuração de etiqueta não foi aberta, nada foi gravado !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         return false;
+    }
+    // A figure a setting cannot take is refused before anything is written,
+    // naming its box, which gets the focus back to be corrected.
+    for (auto& [coluna, edit] : Numeros) {
+        const QString t = edit->text().trimmed();
+        if (t != carregado_[coluna] && !AceitaDigitado(Config.campo(coluna), t, edit)) return false;
     }
     if (Config.vazio()) Config.anexa();
     else Config.edita();

@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
@@ -294,6 +296,70 @@ TEST_F(PesquisaF3Teste, ReadOnlyFieldIsRefusedOutsideAnInsert) {
     visita.cancela();
 }
 
+// A value the field cannot take -- letters for a number, a name for a date
+// -- is refused by the typed text (Aceitar) and by a row's value (Siga)
+// alike, naming the field as the person reads it where the look-up was
+// opened: nothing is written, the record is left as it was, and the window
+// stays open on the text, to be corrected or another row chosen.
+TEST_F(PesquisaF3Teste, AValueTheFieldCannotTakeIsRefusedNamingItAndTheWindowStays) {
+    banco().executa(QStringLiteral("create table visita (recno int not null auto_increment primary key,"
+                                   " id_cliente int, valor double, data date) engine=InnoDB"));
+    banco().executa(QStringLiteral("insert into visita (id_cliente, valor, data) values (7, 1.5, '2024-03-01')"));
+    Consulta visita(&rede());
+    visita.setSql(QStringLiteral("select * from visita"));
+    ASSERT_TRUE(visita.abre());
+    QLineEdit origem;  // the box the look-up is opened from
+    origem.show();
+    const struct {
+        const char* campo;
+        const char* rotulo;
+        const char* digitado;  // typed and accepted; none: the first row taken
+        const char16_t* mensagem;
+    } casos[] = {
+        {"id_cliente", "Código do Cliente", "rii", u"O campo \"Código do Cliente\" não aceita \"RII\": digite um número."},
+        {"valor", "Valor", "um real", u"O campo \"Valor\" não aceita \"UM REAL\": digite um número."},
+        {"data", "Data da Visita", nullptr,
+         u"O campo \"Data da Visita\" não aceita \"ABEL\": digite uma data (dd/mm/aaaa)."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        apresentador_.limpa();
+        origem.setProperty("rotulo", QString::fromUtf8(c.rotulo));
+        QApplication::setActiveWindow(&origem);
+        origem.setFocus();
+        const QString antes = visita.campo(QString::fromLatin1(c.campo)).comoTexto();
+        bool ficou = false, naCaixa = false;
+        QString mensagens;
+        const QString r = ComJanela(
+            [&](TF3AjudaSql& j) {
+                if (c.digitado) {
+                    Digita(j.EditF2, QString::fromUtf8(c.digitado));
+                    j.ImAceitar->click();
+                } else {
+                    j.ImSiga->click();
+                }
+                QApplication::processEvents();  // told once the click is over
+                ficou = j.isVisible();
+                naCaixa = j.focusWidget() == j.EditF2;
+                mensagens = apresentador_.textos().join(u'|');
+            },
+            [&] {
+                return PesquisaF3(QStringLiteral("cliente"), QStringLiteral("ZelvarRede"), QStringLiteral("fantasia"),
+                                  QString(), QString(), QStringLiteral("Clientes"), 100, 0, 0, 300,
+                                  visita.campo(QString::fromLatin1(c.campo)), QStringLiteral("fantasia"));
+            });
+        EXPECT_TRUE(janelaApareceu_);
+        EXPECT_EQ(mensagens, QString::fromUtf16(c.mensagem));
+        EXPECT_TRUE(ficou) << "the window stays open to correct the text";
+        EXPECT_TRUE(naCaixa);
+        EXPECT_TRUE(r.isEmpty());
+        EXPECT_EQ(visita.campo(QString::fromLatin1(c.campo)).comoTexto(), antes);
+        EXPECT_EQ(visita.estado(), EstadoConsulta::Navegacao);
+    }
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',id_cliente,valor,data) from visita")),
+              QStringList{QStringLiteral("7|1.5|2024-03-01")});
+}
+
 TEST_F(PesquisaF3Teste, AcceptTypedTextSecondColumnSearchAndEmptyTable) {
     QLineEdit alvo;
     QStringList porCidade;
@@ -490,6 +556,60 @@ TEST_F(PesquisaComboTeste, ValueColumnGoesIntoTheFieldAndAnEmptiedBoxClearsIt) {
     l->EditF2->clear();
     Tecla(l->EditF2, Qt::Key_Return);
     EXPECT_TRUE(visita.campo(u"id_cliente").comoTexto().isEmpty());
+}
+
+// Text typed in the list's box that the field cannot take (letters for a
+// number) is not written, whether Enter or a click elsewhere leaves the
+// list: the refusal, naming the field by the box the list belongs to, is
+// told once the list has gone, the click is held back, and the person is
+// back in that box.
+TEST_F(PesquisaComboTeste, TypedTextTheFieldCannotTakeIsRefusedOnceTheListHasGone) {
+    banco().executa(QStringLiteral("create table visita (recno int not null auto_increment primary key,"
+                                   " id_cliente int) engine=InnoDB"));
+    banco().executa(QStringLiteral("insert into visita (id_cliente) values (7)"));
+    Consulta visita(&rede());
+    visita.setSql(QStringLiteral("select * from visita"));
+    ASSERT_TRUE(visita.abre());
+    QWidget janela;
+    auto* caixa = new QLineEdit(&janela);
+    caixa->setProperty("rotulo", QStringLiteral("Cliente"));
+    auto* outro = new QPushButton(QStringLiteral("Salvar"), &janela);
+    outro->move(0, 60);
+    int cliques = 0;
+    QObject::connect(outro, &QPushButton::clicked, [&] { ++cliques; });
+    janela.resize(300, 200);
+    janela.show();
+    for (const bool porClique : {false, true}) {
+        SCOPED_TRACE(porClique ? "a click elsewhere" : "Enter");
+        apresentador_.limpa();
+        QApplication::setActiveWindow(&janela);
+        outro->setFocus();
+        caixa->setFocus();
+        PesquisaCombo(QStringLiteral("cliente"), QStringLiteral("ZelvarRede"), QStringLiteral("fantasia"), QString(),
+                      200, 400, 0, 150, nullptr, false, visita.campo(u"id_cliente"), outro);
+        QPointer<TF3ComboSql> l = Lista();
+        ASSERT_TRUE(l);
+        l->EditF2->clear();
+        Digita(l->EditF2, QStringLiteral("ZZ"));
+        ASSERT_EQ(Linhas(l->Lista), QStringList{});
+        if (porClique) {
+            const QPoint onde = outro->mapToGlobal(outro->rect().center());
+            QMouseEvent clique(QEvent::MouseButtonPress, l->mapFromGlobal(onde), onde, Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+            QApplication::sendEvent(l, &clique);
+        } else {
+            Tecla(l->EditF2, Qt::Key_Return);
+        }
+        Descarta();
+        EXPECT_FALSE(l);
+        QApplication::processEvents();
+        EXPECT_EQ(apresentador_.textos(),
+                  QStringList{QStringLiteral("O campo \"Cliente\" não aceita \"ZZ\": digite um número.")});
+        EXPECT_EQ(janela.focusWidget(), caixa);
+        EXPECT_EQ(visita.campo(u"id_cliente").comoTexto(), QStringLiteral("7"));
+        EXPECT_EQ(visita.estado(), EstadoConsulta::Navegacao);
+    }
+    EXPECT_EQ(cliques, 0) << "the click that left the list is held back";
 }
 
 TEST_F(PesquisaComboTeste, DistinctListAndUnionFilter) {

@@ -258,6 +258,31 @@ TEST_F(DeskTransporte, DetalheDeUmRegistroGravadoAbreDeNovoPelaLinha) {
         }
 }
 
+// The vehicle's look-up hands back what was typed in it and accepted: a
+// text that is no vehicle's id is refused naming the column, before the
+// record is touched, where the conversion's error was shown as the system's.
+TEST_F(DeskTransporte, ATypedTextThatIsNoVehiclesIdIsRefusedNamingTheColumn) {
+    banco().executa(QStringLiteral("insert into danfemdfe (id_mdfe, empresa, serie, nf, id_veiculo) values (9, 'LOJA', '1', '77', 1)"));
+    TFormTransporte* f = abre(QStringLiteral("TFormMDFe"));
+    ASSERT_NE(f, nullptr);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(f->Lista.localiza(QStringLiteral("id_mdfe"), QStringLiteral("9")));
+    f->DbgNFE->focaGrade();
+    f->DbgNFE->selecionaColuna(QStringLiteral("id_veiculo"));
+    respostaF3_ = QStringLiteral("CAMINHAO");
+    apresentador_.limpa();
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(f->DbgNFE, &f3);
+    QApplication::processEvents();
+    EXPECT_EQ(pesquisas_, QStringList{QStringLiteral("Veículo")});
+    EXPECT_EQ(apresentador_.textos(),
+              QStringList{QStringLiteral("O campo \"id_veiculo [F3]\" não aceita \"CAMINHAO\": digite um número.")});
+    EXPECT_EQ(f->Lista.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(f->DbgNFE->campoAtual(), QStringLiteral("id_veiculo"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select id_veiculo from danfemdfe where id_mdfe=9")), QStringList{QStringLiteral("1")});
+    delete f;
+}
+
 TEST_F(DeskTransporte, ExcluirPedeLiberacaoEDeixaOsFilhos) {
     TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
     ASSERT_NE(f, nullptr);

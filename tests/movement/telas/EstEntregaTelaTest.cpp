@@ -6,6 +6,7 @@
 #include "support/ImprimeQString.h"
 #include "support/Pessoa.h"
 
+#include "common/PesquisaF3.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/telas/EstEntrega.h"
 #include "movement/telas/EstMov.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -102,6 +104,43 @@ TEST_F(EntregaTelaTeste, TheSalesScreensButtonOpensTheDeliveriesOfTheCurrentNumb
     EXPECT_EQ(empresaFiltro, QStringLiteral("LOJA"));
     EXPECT_EQ(listados, (QStringList{QStringLiteral("VN-00000012/24"), QStringLiteral("VN-00000012/24")}));
     delete vendas;
+}
+
+// The driver's and the fitter's look-ups hand back what was typed in them
+// and accepted: a text that is no id is refused naming the column, and the
+// delivery and its fitting are left as they were.
+TEST_F(EntregaTelaTeste, ATypedNameTheDriverAndFitterLookUpsHandBackIsRefusedNamingTheColumn) {
+    PesquisaF3Gancho = [](const ArgumentosPesquisaF3&) { return QStringLiteral("CARLOS"); };
+    QPointer<TEstoqueEntrega> e = new TEstoqueEntrega;
+    e->setAttribute(Qt::WA_DeleteOnClose, false);
+    e->Prepara(QStringLiteral("LOJA"), QStringLiteral("VN-00000012/24"));
+    e->show();
+    QApplication::setActiveWindow(e);
+    const QString ids = QStringLiteral("select concat((select group_concat(id_motorista order by recno) from etentrega),'|',"
+                                       "(select group_concat(id_montador) from etmontagem))");
+    const QString antes = valor(ids);
+    const struct {
+        GradeDados* grade;
+        const char* coluna;
+        const char* mensagem;
+    } casos[] = {
+        {e->DbgEntrega, "motorista", "O campo \"Motorista [F3]\" não aceita \"CARLOS\": digite um número."},
+        {e->DbgMontagem, "montador", "O campo \"Montador [F3]\" não aceita \"CARLOS\": digite um número."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        apresentador_.limpa();
+        c.grade->selecionaColuna(QString::fromLatin1(c.coluna));
+        c.grade->setFocus();
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        EXPECT_NO_THROW(QApplication::sendEvent(c.grade, &f3));
+        QApplication::processEvents();
+        EXPECT_EQ(apresentador_.textos(), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_FALSE(c.grade->consulta()->modificado());
+        EXPECT_EQ(valor(ids), antes);
+    }
+    PesquisaF3Gancho = nullptr;
+    delete e;
 }
 
 TEST_F(EntregaTelaTeste, ADeliveryAddedOnTheScreenBelongsToTheSaleAndNeedsItsDeadline) {

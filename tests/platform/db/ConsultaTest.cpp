@@ -863,3 +863,46 @@ TEST_F(ConsultaTest, TypedTextTheFieldCannotHoldIsRefusedNamingTheField) {
               QStringLiteral("O campo \"Razão Social\" não aceita um texto de 300 caracteres: use no máximo 60."));
     q.cancela();
 }
+
+// Whole thousands ("1.234.567"), which the check of typed text takes as the
+// number they are, are stored as that number by a field without a set-text
+// handler, typed or handed over by a look-up: the conversion used to refuse
+// what the check had let through, with a message that named no field.
+TEST_F(ConsultaTest, WholeThousandsTheCheckTakesAreStoredAsTheirNumber) {
+    Consulta q(c.get());
+    q.setSql(QStringLiteral("select * from produto order by recno"));
+    ASSERT_TRUE(q.abre());
+    q.edita();
+    const struct {
+        const char16_t* campo;
+        QString texto;
+        bool digitado;  // a person's typing (else a program's, as a look-up writes)
+        double numero;
+    } casos[] = {
+        {u"qtde", QStringLiteral("1.234.567"), true, 1234567},
+        {u"qtde", QStringLiteral("-2.000.000"), false, -2000000},
+        {u"preco", QStringLiteral("12.345.678"), true, 12345678},
+        {u"preco", QStringLiteral("3.000.000"), false, 3000000},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(QString::fromUtf16(caso.campo).toStdString() + " <- " + caso.texto.toStdString());
+        const Campo f = q.campo(caso.campo);
+        try {
+            if (caso.digitado) {
+                EscopoDigitacao digitando;
+                f.defineTexto(caso.texto);
+            } else {
+                f.define(caso.texto);
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(f.comoReal(), caso.numero);
+    }
+    ASSERT_TRUE(q.grava()) << q.erro().mensagem.toStdString();
+    Consulta lido(c.get());
+    lido.setSql(QStringLiteral("select qtde, preco from produto where codigo='001'"));
+    ASSERT_TRUE(lido.abre());
+    EXPECT_EQ(lido.campo(u"qtde").comoTextoSql(), QStringLiteral("-2000000"));
+    EXPECT_EQ(lido.campo(u"preco").comoTextoSql(), QStringLiteral("3000000.0000"));
+}

@@ -12,6 +12,7 @@
 #include "schema/EsquemaMaquina.h"
 #include "support/CapturaTela.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -400,6 +401,49 @@ TEST_F(EtiquetasTelaTeste, TheSettingsFormTellsWhenNothingWasSaved) {
         if (c.some) local->executa(QStringLiteral("rename table etiquetasumida to ") + TabelaConfigGrl);
         delete t;
     }
+}
+
+// A figure a setting's box cannot take ("75x" for the columns, letters for
+// the page height, a fraction for a whole number) is refused naming the box,
+// by either button that saves: nothing of the row is written (a good change
+// beside it neither), and the box has the focus back, its text kept.
+TEST_F(EtiquetasTelaTeste, TheSettingsRefuseAFigureTheirBoxCannotTakeNamingTheBox) {
+    const QString linha =
+        QStringLiteral("select concat_ws('|',qtdecolunas,ifnull(alturapapelbarra,'-'),alturaetiqueta,alturabarra) from ") +
+        TabelaConfigGrl;
+    const QStringList antes = local->consulta(linha);
+    const struct {
+        const char* coluna;
+        const char* texto;
+        const char16_t* mensagem;
+        bool teste;  // by "Testar Código Barra" instead of "Gravar"
+    } casos[] = {
+        {"QtdeColunas", "75x", u"O campo \"Qtde de Colunas por Linha\" não aceita \"75x\": digite um número.", false},
+        {"AlturaPapelBarra", "12,5mm", u"O campo \"Altura da Página em (mm)\" não aceita \"12,5mm\": digite um número.",
+         false},
+        {"AlturaEtiqueta", "2,5", u"O campo \"Altura da Etiqueta\" não aceita \"2,5\": digite um número inteiro.", true},
+    };
+    auto* t = new TEstoqueConfigEtiqueta;
+    t->Mostra(false);
+    QApplication::setActiveWindow(t);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        apresentador.limpa();
+        QLineEdit* caixa = t->Numeros.at(QLatin1String(c.coluna));
+        const QString aberto = caixa->text();
+        t->Numeros.at(QStringLiteral("AlturaBarra"))->setText(QStringLiteral("44"));
+        caixa->setFocus();
+        caixa->setText(QString::fromUtf8(c.texto));
+        EXPECT_NO_THROW((c.teste ? t->GeraCodigoTeste : t->BtGravar)->click());
+        QApplication::processEvents();  // told once the click is over
+        EXPECT_EQ(apresentador.textos(), QStringList{QString::fromUtf16(c.mensagem)});
+        EXPECT_EQ(QApplication::focusWidget(), caixa);
+        EXPECT_EQ(caixa->text(), QString::fromUtf8(c.texto));
+        EXPECT_EQ(t->Config.estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(local->consulta(linha), antes);
+        caixa->setText(aberto);
+    }
+    delete t;
 }
 
 TEST_F(EtiquetasTelaTeste, AProductSoldInRelatedUnitsTakesTheChosenUnitsLabel) {

@@ -6,6 +6,7 @@
 #include "support/SqlTeste.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/AjudaSql.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "platform/db/ModeloConsulta.h"
@@ -20,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -201,4 +204,91 @@ TEST_F(TeclasJanela, DoubleClickOnTheDetailGridChecksItsRightsLikeF3) {
     w->botao(K("BtAlterarAux"))->setEnabled(true);
     emit w->DbgQuery->doubleClicked(w->DbgQuery->currentIndex());
     EXPECT_EQ(pedidos_, QStringList{K("Tabela de Produtos")});
+}
+
+// The vaccines' product looked up with F3: letters typed in the look-up and
+// accepted ("Aceitar o que foi digitado") are refused naming the column the
+// person is on, and nothing is written; the look-up stays open on them.
+TEST_F(TeclasJanela, LettersAcceptedInTheVaccinesProductLookUpAreRefusedNamingTheColumn) {
+    banco().executa(K("create table petvacina (recno int auto_increment primary key, id_estoque int, "
+                      "descricao varchar(80), dose int, peridodias int, aplicacao longblob, tipo varchar(10), "
+                      "codigo varchar(80))"));
+    banco().executa(K("create table estoque (recno int auto_increment primary key, descricao varchar(60), "
+                      "empresa varchar(15))"));
+    banco().executa(K("insert into estoque (descricao, empresa) values ('V10','LOJA')"));
+    banco().executa(K("insert into petvacina (id_estoque, descricao, dose, tipo, codigo) values (1,'V10',1,'Adulto','1')"));
+    InstalaPesquisasF3();
+    auto w = janela(K("select * from petvacina order by descricao"), QString(), K("PetVacina"));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    seleciona(*w, "codigo");
+    w->Grid1->setFocus();
+    bool abriu = false, ficou = false;
+    QStringList mensagens;
+    QTimer relogio;
+    relogio.setSingleShot(true);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        for (QWidget* j : QApplication::topLevelWidgets()) {
+            auto* f = qobject_cast<TF3AjudaSql*>(j);
+            if (!f || !f->isVisible()) continue;
+            abriu = true;
+            f->EditF2->selectAll();
+            for (const QChar c : K("rii")) tecla(f->EditF2, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            f->ImAceitar->click();
+            QApplication::processEvents();  // told once the click is over
+            ficou = f->isVisible();
+            mensagens = apresentador_.textos();
+            f->reject();
+        }
+    });
+    relogio.start(0);
+    apresentador_.limpa();
+    EXPECT_NO_THROW(tecla(w->Grid1, Qt::Key_F3));
+    PesquisaComboGancho = nullptr;
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(mensagens, QStringList{K("O campo \"codigo\" não aceita \"RII\": digite um número.")});
+    EXPECT_TRUE(ficou) << "the look-up stays open on the text to correct it";
+    EXPECT_FALSE(w->consultaGrade()->modificado());
+    EXPECT_EQ(banco().consulta(K("select concat_ws('|',id_estoque,codigo) from petvacina")), QStringList{K("1|1")});
+}
+
+// A cell typed with what its field cannot take -- letters for a number, a
+// text longer than its column -- is refused once the cell is left, naming
+// the column by its title; nothing is written.
+TEST_F(TeclasJanela, ACellTypedWithWhatItsFieldCannotTakeIsRefusedNamingTheColumn) {
+    banco().executa(K("create table pais (recno int auto_increment primary key, pais varchar(30), codigo int)"));
+    banco().executa(K("insert into pais (pais, codigo) values ('Brasil',1058)"));
+    banco().executa(K("create table cidade (recno int auto_increment primary key, cidadecodigo varchar(7), "
+                      "cidade varchar(40))"));
+    banco().executa(K("insert into cidade (cidadecodigo, cidade) values ('2927408','Salvador')"));
+    const struct {
+        const char *tabela, *campo, *texto, *mensagem, *linha;
+    } casos[] = {
+        {"pais", "codigo", "10x8", "O campo \"código\" não aceita \"10x8\": digite um número.",
+         "select concat_ws('|',pais,codigo) from pais"},
+        {"cidade", "cidadecodigo", "29274080001",
+         "O campo \"Código Nacional\" não aceita um texto de 11 caracteres: use no máximo 7.",
+         "select concat_ws('|',cidadecodigo,cidade) from cidade"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        const QStringList antes = banco().consulta(K(c.linha));
+        auto w = janela(K("select * from ") + K(c.tabela), K(c.tabela));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        seleciona(*w, c.campo);
+        w->Grid1->setFocus();
+        w->Grid1->edit(w->Grid1->currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : w->Grid1->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(w->Grid1)) editor = e;
+        ASSERT_TRUE(editor);
+        editor->setText(K(c.texto));
+        apresentador_.limpa();
+        tecla(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(apresentador_.textos(), QStringList{K(c.mensagem)});
+        EXPECT_FALSE(w->consultaGrade()->modificado());
+        EXPECT_EQ(banco().consulta(K(c.linha)), antes);
+    }
 }
