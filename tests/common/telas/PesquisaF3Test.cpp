@@ -313,7 +313,7 @@ TEST_F(PesquisaF3Teste, AValueTheFieldCannotTakeIsRefusedNamingItAndTheWindowSta
     const struct {
         const char* campo;
         const char* rotulo;
-        const char* digitado;  // typed and accepted; none: the first row taken
+        const char* digitado;  // typed and accepted; none: the first row chosen and taken
         const char16_t* mensagem;
     } casos[] = {
         {"id_cliente", "Código do Cliente", "rii", u"O campo \"Código do Cliente\" não aceita \"RII\": digite um número."},
@@ -336,6 +336,8 @@ TEST_F(PesquisaF3Teste, AValueTheFieldCannotTakeIsRefusedNamingItAndTheWindowSta
                     Digita(j.EditF2, QString::fromUtf8(c.digitado));
                     j.ImAceitar->click();
                 } else {
+                    // The field's value is no row's: the person picks one.
+                    Tecla(j.EditF2, Qt::Key_Down);
                     j.ImSiga->click();
                 }
                 QApplication::processEvents();  // told once the click is over
