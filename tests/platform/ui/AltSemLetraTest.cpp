@@ -2,6 +2,8 @@
 // it types nothing, and it goes on as a key to the shortcuts and to the
 // window's own key handler, as the test programs install it at start-up.
 
+#include "support/ImprimeQString.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
