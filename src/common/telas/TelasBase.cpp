@@ -15,6 +15,7 @@
 #include "core/Progresso.h"
 #include "core/Servicos.h"
 #include "platform/report/ImpressorasCups.h"
+#include "platform/ui/AltSemLetra.h"
 #include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/LigacaoCampo.h"
 #include "platform/ui/RegrasJanelas.h"
@@ -23,6 +24,7 @@ void InstalaTelasBase() {
     InstalaServicoControles();
     InstalaRegrasJanelas();
     InstalaConfirmacaoDigitacao();
+    InstalaAltSemLetra();
     InstalaImpressorasCups();
     InstalaPaineisProceda();
     InstalaJanelaEscolhePreco();

@@ -13,6 +13,7 @@
 #include "common/Sessao.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/PecasCadastro.h"
 #include "common/telas/Teclado.h"
 #include "core/Servicos.h"
 #include "core/Temporizadores.h"
@@ -1318,9 +1319,7 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
     if (w && w == DbgPagarTmp && evento->type() == QEvent::KeyPress) {
         // Every key of the payment lines: a paid value above the expected one is cut back first.
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        bool consumida = false;
-        ExecutaSemAborto([&] { consumida = PagarTmpKeyPress(tecla); });
-        return consumida;
+        return TeclaTomada([&] { return PagarTmpKeyPress(tecla); });
     }
     if (w && w->parentWidget() && (w->parentWidget() == PnBaixa || w->parentWidget() == static_cast<QWidget*>(GrDiferenca))) {
         // The settlement panel's boxes: its own keys and exit rules; its date
@@ -1343,9 +1342,7 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
         }
         if (evento->type() == QEvent::FocusOut) ExecutaSemAborto([&] { saidaBaixaExit(w); });
         if (evento->type() == QEvent::KeyPress) {
-            bool consumida = false;
-            ExecutaSemAborto([&] { consumida = BaixaKeyPress(w, static_cast<QKeyEvent*>(evento)->key()); });
-            return consumida;
+            return TeclaTomada([&] { return BaixaKeyPress(w, static_cast<QKeyEvent*>(evento)->key()); });
         }
         return false;
     }
@@ -1403,9 +1400,7 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
             DbgCliente->setFocus();
             return true;
         }
-        bool consumida = false;
-        ExecutaSemAborto([&] { consumida = NomePesquisaClienteKeyPress(w, k->key(), k->text()); });
-        return consumida;
+        return TeclaTomada([&] { return NomePesquisaClienteKeyPress(w, k->key(), k->text()); });
     }
     if (w == DbgDebitos || w == DbgPago || w == DbgContato || w == CkProjetar) {
         if (k->key() == Qt::Key_Up && w != CkProjetar && static_cast<GradeDados*>(w)->currentIndex().row() <= 0) {
@@ -1425,9 +1420,7 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
             // Enter on its pages hands that customer over, as the second
             // Enter on its row does, instead of leaving the person with no
             // key that gives it back.
-            bool consumida = false;
-            ExecutaSemAborto([&] { consumida = NomePesquisaClienteKeyPress(DbgCliente, Qt::Key_Return, QString()); });
-            return consumida;
+            return TeclaTomada([&] { return NomePesquisaClienteKeyPress(DbgCliente, Qt::Key_Return, QString()); });
         }
         if (k->key() == Qt::Key_Space) {
             if (w == DbgDebitos) DbgDebitosDblClick();
@@ -1436,9 +1429,7 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
         }
     }
     if (!repassando_ && (w == DbEnderecoComercial || w == DBEdit33 || w == EdCep || w == DBEdit31 || w == DBEdit30)) {
-        bool consumida = false;
-        ExecutaSemAborto([&] { consumida = AssKeyPress(w, k->key()); });
-        return consumida;
+        return TeclaTomada([&] { return AssKeyPress(w, k->key()); });
     }
     if ((w == EdMulta || w == EdJuros) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
         DbgDebitos->setFocus();

@@ -7,6 +7,7 @@
 
 #include "common/telas/EditsDados.h"
 #include "common/telas/GradesTela.h"
+#include "common/telas/PecasCadastro.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
@@ -461,9 +462,7 @@ void TEstoqueSaida::montaTela() {
     // The same keys while a cell is being edited.
     for (GradeDados* g : {DbgVenda, DbgVendaDetalhe})
         g->setAoTecla([this, g](int tecla, Qt::KeyboardModifiers mod) {
-            bool usada = false;
-            ExecutaSemAborto([&] { usada = AtalhoDawn(g, tecla, mod); });
-            return usada;
+            return TeclaTomada([&] { return AtalhoDawn(g, tecla, mod); });
         });
     connect(DbgVenda, &QAbstractItemView::doubleClicked, this, [this] { ExecutaSemAborto([this] { DuploClick(DbgVenda); }); });
     connect(DbgVendaDetalhe, &QAbstractItemView::doubleClicked, this,

@@ -1,6 +1,7 @@
 #include "platform/ui/AplicacaoZelvar.h"
 
 #include "platform/sys/Apresentador.h"
+#include "platform/ui/AltSemLetra.h"
 #include "platform/ui/Cores.h"
 #include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/LigacaoCampo.h"
@@ -134,6 +135,7 @@ AplicacaoZelvar::AplicacaoZelvar(int& argc, char** argv) : QApplication(argc, ar
     InstalaDialogoMensagem();
     InstalaRegrasJanelas();
     InstalaConfirmacaoDigitacao();
+    InstalaAltSemLetra();
     // Without them the file dialog says "Look in" and "Cancel" in a
     // Portuguese program; the program still runs when they are missing.
     if (!InstalaTraducoesQt())

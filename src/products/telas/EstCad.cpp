@@ -6,6 +6,7 @@
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/ArrastaPainel.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/PecasCadastro.h"
 #include "common/telas/RotinasTela.h"
 #include "core/Arquivos.h"
 #include "core/Conversoes.h"
@@ -227,9 +228,7 @@ void TEstoqueCadastro::montaGrade() {
     connect(DbgEstoque, &GradeDados::tituloClicado, this,
             [this](int, const QString& campo) { ExecutaSemAborto([&] { DbgEstoqueTitleClick(campo); }); });
     DbgEstoque->setAoTecla([this](int tecla, Qt::KeyboardModifiers mods) {
-        bool tratado = false;
-        ExecutaSemAborto([&] { tratado = teclaGrade(DbgEstoque, tecla, mods); });
-        return tratado;
+        return TeclaTomada([&] { return teclaGrade(DbgEstoque, tecla, mods); });
     });
     DbgEstoque->setAoEnter([this] {
         ExecutaSemAborto([this] { EnterGrade(DbgEstoque); });
@@ -460,9 +459,7 @@ void TEstoqueCadastro::montaPaginas() {
         g->installEventFilter(this);
         Pagina->addTab(g, titulo);
         g->setAoTecla([this, g](int tecla, Qt::KeyboardModifiers mods) {
-            bool tratado = false;
-            ExecutaSemAborto([&] { tratado = teclaGrade(g, tecla, mods); });
-            return tratado;
+            return TeclaTomada([&] { return teclaGrade(g, tecla, mods); });
         });
         g->setAoEnter([this, g] {
             ExecutaSemAborto([&] { EnterGrade(g); });

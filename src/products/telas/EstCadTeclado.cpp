@@ -3,6 +3,7 @@
 #include "products/telas/EstCad.h"
 
 #include "common/telas/Calendario.h"
+#include "common/telas/PecasCadastro.h"
 #include "common/telas/RotinasTela.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
@@ -134,33 +135,28 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if (tipo != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(evento);
-    bool tratado = false;
-    ExecutaSemAborto([&] {
+    return TeclaTomada([&] {
         const bool semModificador = (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-        if ((qobject_cast<QComboBox*>(objeto) && PnFiltro->isAncestorOf(w)) || objeto == SubGrupoFiltro) {
-            tratado = teclaComboFiltro(objeto, k->key(), k->modifiers());
-            if (tratado) return;
-        }
+        if (((qobject_cast<QComboBox*>(objeto) && PnFiltro->isAncestorOf(w)) || objeto == SubGrupoFiltro) &&
+            teclaComboFiltro(objeto, k->key(), k->modifiers()))
+            return true;
         if (k->key() == Qt::Key_Delete && semModificador) {
             if (objeto == FornecedorMemo || objeto == ComoFiltrar) {
                 FornecedorFiltro->clear();
                 FornecedorMemo->clear();
                 if (objeto == ComoFiltrar) ComoFiltrar->setCurrentIndex(-1);
-                tratado = true;
-                return;
+                return true;
             }
             if (w && (w->objectName() == u"DbTributo" || w->objectName() == u"DbTributoConsumidor")) {
                 if (poeProdutoEmEdicao())
                     Arquivos->Estoque.campo(w->objectName() == u"DbTributo" ? u"tributaria" : u"tributariaconsumidor").defineNulo();
-                tratado = true;
-                return;
+                return true;
             }
         }
         if (objeto == DbgEstoque && k->key() == Qt::Key_Tab && semModificador &&
             DbgEstoque->currentIndex().column() == DbgEstoque->model()->columnCount() - 1) {
             focusNextChild();
-            tratado = true;
-            return;
+            return true;
         }
         if (k->text() == u"." && k->modifiers() == Qt::NoModifier) {
             auto* e = qobject_cast<QLineEdit*>(objeto);
@@ -168,44 +164,38 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
             const QString cotacao = DbgCotacao ? DbgCotacao->campoDaColuna(DbgCotacao->currentIndex().column()) : QString();
             if (e && PontoViraVirgula(e->objectName(), coluna, cotacao, Pagina->tabText(Pagina->currentIndex()) == u"Impostos / custos")) {
                 e->insert(QStringLiteral(","));
-                tratado = true;
-                return;
+                return true;
             }
         }
         if (objeto == FornecedorFiltro && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             if (!FornecedorFiltro->text().isEmpty()) FornecedorMemo->appendPlainText(FornecedorFiltro->text());
-            tratado = true;
-            return;
+            return true;
         }
         if (k->key() == Qt::Key_Escape) {
             if (PnFiltro->isVisible()) SaidaObjetosClick();
             else close();
-            tratado = true;
-            return;
+            return true;
         }
         // The grids take F3 and Enter through their own hooks.
         if (qobject_cast<GradeDados*>(objeto) &&
             (k->key() == Qt::Key_F3 || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
-            return;
-        tratado = Atalho(k->key(), k->modifiers());
-        if (!tratado && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            if (DecideEnterCadastro(objeto->objectName(), 0, 0) == PassoEnter::ProximoControle) focusNextChild();
-            tratado = DecideEnterCadastro(objeto->objectName(), 0, 0) != PassoEnter::Nada;
-        }
+            return false;
+        if (Atalho(k->key(), k->modifiers())) return true;
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        const PassoEnter passo = DecideEnterCadastro(objeto->objectName(), 0, 0);
+        if (passo == PassoEnter::ProximoControle) focusNextChild();
+        return passo != PassoEnter::Nada;
     });
-    return tratado;
 }
 
 void TEstoqueCadastro::keyPressEvent(QKeyEvent* evento) {
-    bool tratado = false;
-    ExecutaSemAborto([&] {
+    const bool tratado = TeclaTomada([&] {
         if (evento->key() == Qt::Key_Escape) {
             if (PnFiltro->isVisible()) SaidaObjetosClick();
             else close();
-            tratado = true;
-            return;
+            return true;
         }
-        tratado = Atalho(evento->key(), evento->modifiers());
+        return Atalho(evento->key(), evento->modifiers());
     });
     if (!tratado) QWidget::keyPressEvent(evento);
 }

@@ -1,6 +1,7 @@
 #include "products/telas/ProdCx.h"
 #include "platform/ui/CabecalhoColorido.h"
 
+#include "common/telas/PecasCadastro.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -616,12 +617,12 @@ bool TListaProdutosCaixa::eventFilter(QObject* objeto, QEvent* evento) {
     auto* k = static_cast<QKeyEvent*>(evento);
     const int tecla = k->key();
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-    bool tratado = false;
-    ExecutaSemAborto([&] {
+    // A command the list refused has had its answer: the key goes no further.
+    return TeclaTomada([&] {
+        bool tratado = false;
         if (objeto == GradePreco) {
             PrecoTecla(tecla, k->text());
-            tratado = true;
-            return;
+            return true;
         }
         if (objeto == DbgCaptura) {
             if (enter) {
@@ -633,7 +634,7 @@ bool TListaProdutosCaixa::eventFilter(QObject* objeto, QEvent* evento) {
                 DescricaoProduto->setFocus();
                 tratado = true;
             }
-            return;
+            return tratado;
         }
         if (objeto == DbgProduto) {
             if (enter) {
@@ -650,7 +651,7 @@ bool TListaProdutosCaixa::eventFilter(QObject* objeto, QEvent* evento) {
                 DescricaoProduto->setFocus();
                 tratado = true;
             }
-            return;
+            return tratado;
         }
         if (objeto == EdLeitor) {
             if (enter) {
@@ -660,7 +661,7 @@ bool TListaProdutosCaixa::eventFilter(QObject* objeto, QEvent* evento) {
                 close();
                 tratado = true;
             }
-            return;
+            return tratado;
         }
         if (objeto == EdReferencia) {
             if (enter) {
@@ -671,12 +672,12 @@ bool TListaProdutosCaixa::eventFilter(QObject* objeto, QEvent* evento) {
                 CaixasBusca(this, caixas);
                 for (QLineEdit* e : caixas) e->clear();
             }
-            return;
+            return tratado;
         }
         std::array<QLineEdit*, 6> caixas;
         CaixasBusca(this, caixas);
         const int caixa = int(std::find(caixas.begin(), caixas.end(), objeto) - caixas.begin());
-        if (caixa >= 6) return;
+        if (caixa >= 6) return false;
         if (enter) {
             enterBusca(caixa);
             tratado = true;
@@ -691,8 +692,8 @@ bool TListaProdutosCaixa::eventFilter(QObject* objeto, QEvent* evento) {
         } else if (!soEnter_ && !k->text().isEmpty() && k->text().at(0).isPrint()) {
             digitou(caixa, k->text());
         }
+        return tratado;
     });
-    return tratado;
 }
 
 void RegistraTelasListaProdutos() {

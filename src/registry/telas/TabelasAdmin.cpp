@@ -4,6 +4,7 @@
 
 #include "common/RotinasSql.h"
 #include "common/telas/ConvencoesJanela.h"
+#include "common/telas/PecasCadastro.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Figuras.h"
@@ -857,11 +858,8 @@ bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
                 },
                 Qt::QueuedConnection);
     }
-    if (e->type() == QEvent::KeyPress) {
-        bool tomada = false;
-        Executa([&] { tomada = teclaJanela(alvo, static_cast<QKeyEvent*>(e)); });
-        if (tomada) return true;
-    }
+    if (e->type() == QEvent::KeyPress && TeclaTomada([&] { return teclaJanela(alvo, static_cast<QKeyEvent*>(e)); }))
+        return true;
     return QWidget::eventFilter(alvo, e);
 }
 

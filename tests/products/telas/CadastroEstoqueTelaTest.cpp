@@ -34,6 +34,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace cadastro_estoque_teste {
 
 class CadastroEstoqueTela : public AmbienteProdutos {
@@ -789,6 +791,80 @@ TEST_F(CadastroEstoqueTela, AValueTypedAndSavedWithoutLeavingItsBoxIsStored) {
             << apresentador.textos().join(u'\n').toStdString();
         EXPECT_EQ(t->Arquivos->Estoque.estado(), EstadoConsulta::Navegacao);
         EXPECT_EQ(t->StatusPainel->text(), QStringLiteral("Gravado"));
+    }
+}
+
+}  // namespace cadastro_estoque_teste
+
+namespace cadastro_estoque_teste {
+
+// Alt+S saves once, wherever the keyboard is, and the box the person typed
+// in keeps what was typed: after a save (which ends the post silently) and
+// after a refused one, told once, from a box, the product grid and a cell
+// being typed in the grid.
+TEST_F(CadastroEstoqueTela, AltSSavesOnceAndLeavesTheBoxAsTyped) {
+    sql(QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,tipoproduto,ativo,precovenda,localizacao) "
+                       "values ('LOJA','P1','PRODUTO','UND','Produto','S',10,'GONDOLA')"));
+    auto* t = abre();
+    t->resize(1366, 740);
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    Consulta& e = t->Arquivos->Estoque;
+    auto* local = t->findChild<QLineEdit*>(QStringLiteral("DbLocalizacao"));
+    ASSERT_NE(local, nullptr);
+    const auto aspas = [&] {
+        const QStringList textos = apresentador.textos();
+        return std::count_if(textos.cbegin(), textos.cend(),
+                             [](const QString& m) { return m.contains(QStringLiteral("não é permitido usar aspas")); });
+    };
+    enum Onde { Caixa, Grade, Celula };
+    const struct {
+        const char* nome;
+        Onde onde;
+        bool recusada;  // the description holds a quote
+    } casos[] = {
+        {"caixa, gravado", Caixa, false},
+        {"caixa, recusado", Caixa, true},
+        {"grade, recusado", Grade, true},
+        {"célula, recusado", Celula, true},
+    };
+    int vez = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString digitado = QStringLiteral("PRATELEIRA%1").arg(++vez);
+        if (e.estado() != EstadoConsulta::Navegacao) e.cancela();
+        apresentador.limpa();
+        for (int i = 0; i < 4; ++i) apresentador.responde(QStringLiteral("SIM"));
+        if (c.recusada) {
+            e.edita();
+            e.campo(u"descricao").defineTexto(QStringLiteral("PRODUTO'S"));
+        }
+        Pessoa::Clica(local, QPoint(4, local->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), local);
+        local->selectAll();
+        Pessoa::Digita(digitado);
+        ASSERT_EQ(local->text(), digitado);
+        if (c.onde == Grade) {
+            t->DbgEstoque->focaGrade();
+            Pessoa::Espera();
+        } else if (c.onde == Celula) {
+            t->DbgEstoque->selecionaColuna(QStringLiteral("precovenda"));
+            t->DbgEstoque->focaGrade();
+            Pessoa::Espera();
+            Pessoa::Aperta(Qt::Key_F2);
+            ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "no cell editor";
+            ASSERT_TRUE(t->DbgEstoque->isAncestorOf(QApplication::focusWidget()));
+        }
+        Pessoa::Aperta(Qt::Key_S, QStringLiteral("s"), Qt::AltModifier);
+        EXPECT_EQ(local->text(), digitado);
+        if (c.recusada) {
+            EXPECT_EQ(aspas(), 1) << apresentador.textos().join(u'\n').toStdString();
+            EXPECT_NE(e.estado(), EstadoConsulta::Navegacao);
+        } else {
+            EXPECT_EQ(Valor(QStringLiteral("select localizacao from estoque where codigo='P1'")), digitado)
+                << apresentador.textos().join(u'\n').toStdString();
+            EXPECT_EQ(e.estado(), EstadoConsulta::Navegacao);
+        }
     }
 }
 

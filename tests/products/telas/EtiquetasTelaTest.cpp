@@ -11,6 +11,7 @@
 #include "products/telas/ImpCodigoBarra.h"
 #include "schema/EsquemaMaquina.h"
 #include "support/CapturaTela.h"
+#include "support/Pessoa.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -444,6 +446,42 @@ TEST_F(EtiquetasTelaTeste, TheSettingsRefuseAFigureTheirBoxCannotTakeNamingTheBo
         caixa->setText(aberto);
     }
     delete t;
+}
+
+// Alt with a letter in the settings, where no command takes it, leaves the
+// boxes as typed: a number stays a number and the label type stays chosen.
+TEST_F(EtiquetasTelaTeste, AltWithALetterLeavesTheSettingsBoxesAsTyped) {
+    auto* t = new TEstoqueConfigEtiqueta;
+    t->Mostra(false);
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    QLineEdit* colunas = t->Numeros.at(QStringLiteral("QtdeColunas"));
+    const struct {
+        const char* nome;
+        QWidget* caixa;
+        const char* digitado;  // typed first, nullptr: nothing
+        Qt::Key tecla;
+        std::function<QString()> le;
+    } casos[] = {
+        {"número", colunas, "75", Qt::Key_X, [&] { return colunas->text(); }},
+        {"número, dígito", colunas, "75", Qt::Key_4, [&] { return colunas->text(); }},
+        {"tipo", t->CbTermica, nullptr, Qt::Key_J, [&] { return t->CbTermica->currentText(); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.caixa->setFocus();
+        Pessoa::Espera();
+        ASSERT_EQ(QApplication::focusWidget(), c.caixa);
+        if (c.digitado) {
+            colunas->selectAll();
+            Pessoa::Digita(QString::fromLatin1(c.digitado));
+        }
+        const QString antes = c.le();
+        Pessoa::Aperta(c.tecla, QString(QChar(QLatin1Char(char(c.tecla)))).toLower(), Qt::AltModifier);
+        EXPECT_EQ(c.le(), antes);
+    }
+    EXPECT_EQ(colunas->text(), QStringLiteral("75"));
+    EXPECT_EQ(t->CbTermica->currentText(), QStringLiteral("Genérica"));
 }
 
 TEST_F(EtiquetasTelaTeste, AProductSoldInRelatedUnitsTakesTheChosenUnitsLabel) {

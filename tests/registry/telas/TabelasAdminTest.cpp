@@ -631,3 +631,46 @@ TEST_F(Janela, ACellsEnterThatSavesARefusedRecordTellsItOnce) {
     EXPECT_EQ(banco().consulta(Q("select count(*) from cidade")).join(u','), Q("1"));
     w.Tabela().TabGen.cancela();
 }
+
+// Alt+S on a record the save refuses tells the refusal once, from a box of
+// the record and from the grid, and the box keeps what was typed: the key
+// whose save was refused goes no further, neither into the box as a letter
+// nor on to the window to save again.
+TEST_F(Janela, AltSOnARefusedRecordTellsItOnceAndTypesNothing) {
+    ApresentadorModal modal;
+    TTabelasAdmin w;
+    w.Geral();
+    for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w.botao(Q(b)), Q("true"), Q("40"));
+    // The code also in a box of the record's page.
+    w.CamposComplementares[0] = Q("cidadecodigo");
+    w.Tabela().TabGen.setSql(Q("select * from cidade order by cidade"));
+    w.DefineTabela(&w.Tabela().TabGen, Q("Cidades"), QString(), QString(), false, QString(), Q("cidade"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Pessoa::Espera();
+    EditDados* codigo = w.Db[0];
+    ASSERT_EQ(codigo->ligacao().nomeCampo().toLower(), Q("cidadecodigo"));
+    const QString recusa = Q("ANA, o nome da cidade não pode ficar em branco.");
+    for (const bool naGrade : {false, true}) {
+        SCOPED_TRACE(naGrade ? "grade" : "caixa");
+        w.Tabela().TabGen.cancela();
+        w.IncluirClick();
+        Pessoa::Espera();
+        ASSERT_TRUE(codigo->isVisible());
+        Pessoa::Clica(codigo, QPoint(4, codigo->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), codigo);
+        Pessoa::Digita(Q("3509502"));
+        if (naGrade) {
+            w.Grid1->setFocus();
+            Pessoa::Espera();
+        }
+        modal.limpa();
+        Pessoa::Aperta(Qt::Key_S, Q("s"), Qt::AltModifier);
+        Pessoa::Espera();
+        EXPECT_EQ(modal.textos(), QStringList{recusa});
+        EXPECT_EQ(codigo->text(), Q("3509502"));
+        EXPECT_EQ(w.Tabela().TabGen.estado(), EstadoConsulta::Insercao);
+    }
+    EXPECT_EQ(banco().consulta(Q("select count(*) from cidade")).join(u','), Q("3"));
+    w.Tabela().TabGen.cancela();
+}
