@@ -89,6 +89,7 @@ void TListaProdutosCaixa::montaTela() {
         });
         auto* l = new QLabel(rotulo, this);
         l->setObjectName(QStringLiteral("Lb") + nome);
+        l->setBuddy(e);
         busca->addWidget(l, linha * 2, coluna);
         busca->addWidget(e, linha * 2 + 1, coluna);
         e->installEventFilter(this);
@@ -155,8 +156,10 @@ void TListaProdutosCaixa::montaTela() {
     for (auto [rotulo, alvo] : {std::pair{ConfigGlobal.NomeExtra1.isEmpty() ? QStringLiteral("Extra 1") : ConfigGlobal.NomeExtra1, &extra1_},
                                 std::pair{QStringLiteral("Localização"), &local_}, std::pair{QStringLiteral("Embalagem"), &embalagem_},
                                 std::pair{QStringLiteral("Fornecedor"), &fornecedor_}}) {
-        f->addWidget(new QLabel(rotulo, campos_), 0, coluna);
+        auto* titulo = new QLabel(rotulo, campos_);
+        f->addWidget(titulo, 0, coluna);
         *alvo = new QLabel(campos_);
+        titulo->setBuddy(*alvo);
         (*alvo)->setFrameShape(QFrame::Panel);
         (*alvo)->setFrameShadow(QFrame::Sunken);
         f->addWidget(*alvo, 1, coluna++);
@@ -273,18 +276,21 @@ void TListaProdutosCaixa::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     if (property("preparada").toBool()) return;
     setProperty("preparada", true);
-    // Boxes hidden by options, all on unless the option table says otherwise.
-    EdReferencia->setVisible(OpcaoLista("listaprodutoexibirreferencia", true));
-    findChild<QLabel*>(QStringLiteral("LbEdReferencia"))->setVisible(EdReferencia->isVisible());
-    SubGrupo->setVisible(OpcaoLista("listaprodutoexibirsubgrupo", true));
-    embalagem_->setVisible(OpcaoLista("listaprodutoexibirembalagem", true));
+    // Boxes hidden by options, all on unless the option table says otherwise;
+    // a box goes with its title, which would otherwise name nothing.
+    const auto mostra = [this](QWidget* caixa, bool visivel) {
+        caixa->setVisible(visivel);
+        for (QLabel* titulo : findChildren<QLabel*>())
+            if (titulo->buddy() == caixa) titulo->setVisible(visivel);
+    };
+    mostra(EdReferencia, OpcaoLista("listaprodutoexibirreferencia", true));
+    mostra(SubGrupo, OpcaoLista("listaprodutoexibirsubgrupo", true));
+    mostra(embalagem_, OpcaoLista("listaprodutoexibirembalagem", true));
     const bool extra1 = OpcaoLista("listaprodutoexibirextra1", true);
-    CodExtra1->setVisible(extra1);
-    extra1_->setVisible(extra1);
-    if (!ConfigGlobal.ExibirFornecedor) {
-        EdFornecedor->hide();
-        fornecedor_->hide();
-    }
+    mostra(CodExtra1, extra1);
+    mostra(extra1_, extra1);
+    mostra(EdFornecedor, ConfigGlobal.ExibirFornecedor);
+    mostra(fornecedor_, ConfigGlobal.ExibirFornecedor);
     if (OpcaoLista("listaprodutodetalhada", false)) {
         ComoFiltrar->setCurrentText(QStringLiteral("descrição detalhada"));
         ComoFiltrar->setToolTip(QStringLiteral("busca na detalhada só funciona se estiver em minusculo os dados no cadastro"));

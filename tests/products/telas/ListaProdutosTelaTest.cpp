@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -151,6 +152,32 @@ TEST_F(ListaProdutosTela, LeitorReferenciaEOrdemPorSaldo) {
     const QStringList log = Log(QStringLiteral("Referência excluída"));
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(QLatin1String("REF9")) && log[0].contains(QLatin1String("R1"))) << log[0].toStdString();
+}
+
+// The boxes the options hide go with their titles: a title left alone would
+// name a box that is not there.
+TEST_F(ListaProdutosTela, ABoxAnOptionHidesTakesItsTitleWithIt) {
+    const bool fornecedor = ConfigGlobal.ExibirFornecedor;
+    for (bool ligadas : {false, true}) {
+        SCOPED_TRACE(ligadas ? "options on" : "options off");
+        for (const char* o : {"listaprodutoexibirreferencia", "listaprodutoexibirsubgrupo", "listaprodutoexibirembalagem",
+                              "listaprodutoexibirextra1"})
+            opcao(o, ligadas);
+        ConfigGlobal.ExibirFornecedor = ligadas;
+        auto* t = abre();
+        int caixas = 0;
+        for (QLabel* titulo : t->findChildren<QLabel*>()) {
+            if (!titulo->buddy()) continue;
+            ++caixas;
+            EXPECT_EQ(titulo->isVisibleTo(t), titulo->buddy()->isVisibleTo(t)) << titulo->text().toStdString();
+        }
+        EXPECT_EQ(caixas, 12);  // eight search boxes and four fields
+        for (QWidget* w : {static_cast<QWidget*>(t->EdReferencia), static_cast<QWidget*>(t->SubGrupo),
+                           static_cast<QWidget*>(t->CodExtra1), static_cast<QWidget*>(t->EdFornecedor)})
+            EXPECT_EQ(w->isVisibleTo(t), ligadas) << w->objectName().toStdString();
+        delete t;
+    }
+    ConfigGlobal.ExibirFornecedor = fornecedor;
 }
 
 TEST_F(ListaProdutosTela, PainelDePrecosPorFormaDePagamento) {
