@@ -1,6 +1,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "formularios/ClassesRegistradas.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -94,6 +95,62 @@ QWidget* Adota(const QString& classe, QWidget* form) {
     return form;
 }
 
+// A form the registry made frees itself on close, and a modal run frees it
+// before it returns: QDialog::exec() deletes such a dialog, and another
+// window goes within the wait.  The routine that ran it, or the form's own
+// method that did (one that answers what the person chose), would then read
+// its answer from freed memory.  So while a routine runs a form, the form is
+// kept; once the routine is over, a form closed meanwhile is freed as it
+// would have been (at once when it closed as the window the program waited
+// on, else once the event loop takes over again), or, for a caller that
+// reads it afterwards, always once the event loop takes over; a form still
+// open frees itself on close again.
+class RetemFormulario : public QObject {
+public:
+    enum class Libera { ComoFechou, NoLacoDeEventos };
+
+    RetemFormulario(QWidget* form, Libera libera) : form_(form), libera_(libera) {
+        // Not the registry's to free, or kept already by a routine further out.
+        if (!form || !form->testAttribute(Qt::WA_DeleteOnClose)) return;
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->installEventFilter(this);
+        retido_ = true;
+    }
+    ~RetemFormulario() override {
+        if (!retido_ || !form_) return;
+        form_->removeEventFilter(this);
+        if (!fechado_ || form_->isVisible())
+            form_->setAttribute(Qt::WA_DeleteOnClose);
+        else if (fechouModal_ && libera_ == Libera::ComoFechou)
+            delete form_.data();
+        else
+            form_->deleteLater();
+    }
+    RetemFormulario(const RetemFormulario&) = delete;
+    RetemFormulario& operator=(const RetemFormulario&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        // A dialog's modal run ends hidden however it ended (exec() frees it
+        // whatever the button, and its buttons close it unseen here); another
+        // window goes when it is closed.
+        if (e->type() == QEvent::Close) {
+            fechado_ = true;
+            if (QApplication::activeModalWidget() == form_) fechouModal_ = true;
+        } else if (e->type() == QEvent::Hide && qobject_cast<QDialog*>(form_.data()) && form_->isModal()) {
+            fechado_ = fechouModal_ = true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> form_;
+    Libera libera_;
+    bool retido_ = false;
+    bool fechado_ = false;
+    bool fechouModal_ = false;
+};
+
 QWidget* NovoProvisorio(const QString& classe) {
     QWidget* form = Provisorio().fabrica ? Provisorio().fabrica(classe) : ProvisorioMinimo(classe);
     form->setProperty(PropriedadeProvisorio, true);
@@ -127,7 +184,9 @@ void ExibeFormulario(QWidget* form, bool modal, int estado) {
         form->activateWindow();
         return;
     }
-    // Modal: the rest of the program waits, timers keep running.
+    // Modal: the rest of the program waits, timers keep running.  The caller
+    // may still read the form when the wait is over.
+    RetemFormulario retem(form, RetemFormulario::Libera::NoLacoDeEventos);
     QPointer<QWidget> guarda(form);
     // Modality takes at the show: a form already shown is shown again.
     if (form->isVisible() && !form->isModal()) form->hide();
@@ -160,6 +219,7 @@ void ChamaEntrada(QWidget* form, const QString& classe, const PedidoEntrada& ped
     if (it != Registros().constEnd()) {
         const auto rotina = it->entradas.constFind(pedido.entrada.toLower());
         if (rotina != it->entradas.constEnd() && rotina.value()) {
+            RetemFormulario retem(form, RetemFormulario::Libera::ComoFechou);
             rotina.value()(form, pedido);
             return;
         }
@@ -178,6 +238,7 @@ void ChamaEntrada(QWidget* form, const QString& classe, const PedidoEntrada& ped
         form->setProperty("descricao", classe + QLatin1Char('.') + texto);
         if (Provisorio().mostraPedido) Provisorio().mostraPedido(form, texto);
     }
+    RetemFormulario retem(form, RetemFormulario::Libera::ComoFechou);
     ExibeFormulario(form, pedido.modal, pedido.estado);
 }
 

@@ -14,7 +14,12 @@
 //
 // Forms made here belong to the application: they are top-level windows and
 // free themselves when closed.  The registry keeps one guarded reference per
-// class, the "instance" that the single-form buttons look for.
+// class, the "instance" that the single-form buttons look for.  A form an
+// entry routine runs is kept until the routine returns, closed or not, so
+// that the routine (and a method of the form that ran it modally) may read
+// what it answered; a form closed by then is freed as the routine returns
+// when it closed as the modal window, otherwise once the event loop takes
+// over again (as a closed window always was).
 
 #include <QString>
 #include <QStringList>
@@ -65,7 +70,8 @@ QWidget* InstanciaFormulario(const QString& classe);
 // Calls the entry routine on a form of the class.  Without a registered
 // routine, the form is shown as the request says (the stand-in shows the
 // routine's name and arguments).  A modal display returns when the form has
-// been closed.
+// been closed; a form closed as the modal window is freed as the routine
+// returns, so the caller reads it only through a guarded pointer.
 void ChamaEntrada(QWidget* form, const QString& classe, const PedidoEntrada& pedido);
 // Makes a form of the class and calls the entry routine on it: how a screen
 // reaches a routine that another module owns (its stand-in answers until that
@@ -75,7 +81,9 @@ void AbreEntrada(const QString& classe, const QString& entrada, const QStringLis
                  QVariant* resposta = nullptr);
 
 // Shows a form without blocking, or modally (returning when it is closed or
-// hidden), in the window state given.
+// hidden), in the window state given.  A form that frees itself on close is
+// still there when a modal display returns, and is freed once the event loop
+// takes over again (at the routine's end, under an entry routine).
 void ExibeFormulario(QWidget* form, bool modal, int estado = 0);
 
 // Whether the form is a stand-in, and the class, routine and arguments it

@@ -148,7 +148,8 @@ const DefinicaoMenu* DefinicaoMenuDe(const QString& classe) {
 
 QWidget* CriaEChama(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal,
                     int estado) {
-    QWidget* form = CriaFormulario(classe);
+    // A form closed as the entry's modal window is gone when the entry returns.
+    const QPointer<QWidget> form = CriaFormulario(classe);
     ChamaEntrada(form, classe, PedidoEntrada{entrada, argumentos, modal, estado});
     return form;
 }

@@ -181,7 +181,9 @@ private:
 
 // Opens what a T, F, N or C button names.
 void AbrePadrao(const BotaoMenu& dados);
-// Creates a form of the class and calls one entry on it (pattern T's step).
+// Creates a form of the class and calls one entry on it (pattern T's step);
+// answers the form, or null once the entry has freed it (a form closed as
+// the modal window goes as the entry returns).
 QWidget* CriaEChama(const QString& classe, const QString& entrada, const QStringList& argumentos = {},
                     bool modal = false, int estado = 0);
 

@@ -1,5 +1,7 @@
 #include "shell/QxView.h"
 
+#include "platform/ui/Formularios.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -53,7 +55,7 @@ void TQxView::Executar(const QString& modo, const QString& endereco) {
     leiaute->addWidget(PnWeb1);
     Web1->setSource(QUrl::fromUserInput(endereco));
     PnWeb1->show();
-    exec();
+    ExecutaDialogo(this);
 }
 
 void VisualizaImagem(const QString& modo, const QString& endereco) {

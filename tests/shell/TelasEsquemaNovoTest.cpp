@@ -83,9 +83,11 @@ TEST_F(TelasEsquemaNovo, EveryScreenOpensOnAFreshSchemaWithoutAServerError) {
     for (const DefinicaoAbridor& d : CatalogoAbridores()) {
         if (!EntradaRegistrada(QStringLiteral("TTabelasAdmin"), d.nome)) continue;
         telas.emplace_back(QStringLiteral("TTabelasAdmin.") + d.nome, [nome = d.nome] {
-            QWidget* f = CriaFormulario(QStringLiteral("TTabelasAdmin"));
+            // An opener that shows its table modally has freed the window
+            // that was closed there by the time it returns.
+            QPointer<QWidget> f = CriaFormulario(QStringLiteral("TTabelasAdmin"));
             ChamaEntrada(f, QStringLiteral("TTabelasAdmin"), PedidoEntrada{nome, {QString()}, false});
-            return f;
+            return f.data();
         });
     }
     std::printf("telas abertas no esquema novo: %d\n", int(telas.size()));

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -197,10 +198,10 @@ void TArquivamento::BtSigaClick() {
     if (r.movimentoEstoque) {
         // The balances follow the movements that left or came back.
         const QString classe = QStringLiteral("TFrmContagemEstoque");
-        if (QWidget* contagem = CriaFormulario(classe)) {
-            ChamaEntrada(contagem, classe, {QStringLiteral("MostraContagem"), {QStringLiteral("1"), QString()}});
-            ChamaEntrada(contagem, classe, {QStringLiteral("BtSigaClick"), {}});
-        }
+        // A count window its first entry ran modally and closed is gone by the second.
+        const QPointer<QWidget> contagem = CriaFormulario(classe);
+        ChamaEntrada(contagem, classe, {QStringLiteral("MostraContagem"), {QStringLiteral("1"), QString()}});
+        if (contagem) ChamaEntrada(contagem, classe, {QStringLiteral("BtSigaClick"), {}});
     }
     Mensagem(r.mensagem, QStringLiteral("Sucesso (Duração=") + TempoDecorrido(comeco) + u')', QStringLiteral("OK"));
     if (r.fechaForm) close();

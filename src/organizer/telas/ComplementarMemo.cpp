@@ -1,6 +1,7 @@
 #include "organizer/telas/ComplementarMemo.h"
 
 #include "organizer/ComplementoMemo.h"
+#include "platform/ui/Formularios.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,7 +43,9 @@ bool TFrmComplementarMemo::Ativar(const QString& tabela, const QString& coluna, 
     tabela_ = tabela;
     coluna_ = coluna;
     recno_ = recno;
-    exec();
+    // Kept through the run: the registry makes this dialog free itself on
+    // close, and the answer is read after the person has left it.
+    ExecutaDialogo(this);
     return resultado_;
 }
 

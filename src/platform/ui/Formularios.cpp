@@ -308,10 +308,19 @@ void MostraDialogo(QDialog* janela, bool modal) {
         janela->show();
         return;
     }
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    ExecutaDialogo(janela);
+}
+
+int ExecutaDialogo(QDialog* janela) {
+    if (!janela) return QDialog::Rejected;
+    const bool libera = janela->testAttribute(Qt::WA_DeleteOnClose);
     janela->setAttribute(Qt::WA_DeleteOnClose, false);
     // A window shown before it was made modal would not be registered as
     // modal: the window behind it would keep the keyboard.
     if (janela->isVisible() && !janela->isModal()) janela->hide();
-    janela->exec();
-    janela->deleteLater();
+    const QPointer<QDialog> vivo(janela);
+    const int resultado = janela->exec();
+    if (vivo && libera) vivo->deleteLater();
+    return resultado;
 }

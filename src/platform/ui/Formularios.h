@@ -40,6 +40,11 @@ void FocaCampo(QWidget* controle, const QString& aborta);
 // through the wait so that the caller can still read its answer, and freed
 // once the event loop is back.
 void MostraDialogo(QDialog* janela, bool modal = true);
+// Runs a dialog modally and answers exec()'s result.  exec() deletes a dialog
+// that frees itself on close before it returns; this one is kept, so that
+// the caller (or the dialog's own method that ran it) still reads the answer
+// it left, and is freed once the event loop is back.
+int ExecutaDialogo(QDialog* janela);
 
 // Window states: 0 normal, 1 minimized, 2 maximized.
 bool FormAberto(const QWidget* form, int estado, bool trazFrente, const QString& = QString());

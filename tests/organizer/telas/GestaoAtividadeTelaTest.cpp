@@ -882,6 +882,45 @@ TEST_F(OrganizadorTela, MemoComplementAnswersTheLedgerThroughTheRegistry) {
               QStringLiteral("[ 10/04/2024 09:30:00 - ANA ] Pago 'à vista' \\ ok\r\nAntes"));
 }
 
+TEST_F(OrganizadorTela, MemoComplementLeftByEscOrSaidaOrSigaGivesItsCallerTheAnswerItChose) {
+    // As the users register asks it: through the registry, which makes the
+    // dialog free itself on close.  This program runs with freed memory
+    // scribbled over, so an answer read from the freed dialog is garbage.
+    const QString recno = Valor(QStringLiteral("select recno from vendedor where apelido='CAIO'"));
+    struct Caso {
+        const char* nome;
+        const char* texto;  // typed before leaving
+        bool escreveu;
+    };
+    const Caso casos[] = {{"Esc", "Não ligou", false}, {"Saída", "Não ligou", false}, {"Siga", "Ligou às 10h", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Sql(QStringLiteral("update vendedor set observacao='Antes\r\n' where recno=") + recno);
+        QVariant escreveu;
+        PedidoEntrada p{QStringLiteral("Ativar"),
+                        {QStringLiteral("vendedor"), QStringLiteral("observacao"), QStringLiteral("Observação"), recno},
+                        true};
+        p.resposta = &escreveu;
+        QObject contexto;
+        QTimer::singleShot(0, &contexto, [&c] {
+            auto* d = qobject_cast<TFrmComplementarMemo*>(QApplication::activeModalWidget());
+            if (!d) return;
+            d->MemoDestino->setPlainText(QString::fromUtf8(c.texto));
+            if (QByteArray(c.nome) == "Esc")
+                QTest::keyClick(d->MemoDestino, Qt::Key_Escape);
+            else
+                (QByteArray(c.nome) == "Siga" ? d->BtSiga : d->BtSaida)->click();
+        });
+        AbreEntrada(QStringLiteral("TFrmComplementarMemo"), p);
+        EXPECT_EQ(escreveu.toBool(), c.escreveu);
+        EXPECT_EQ(Valor(QStringLiteral("select observacao from vendedor where recno=") + recno),
+                  c.escreveu ? QStringLiteral("[ 10/04/2024 09:30:00 - ANA ] Ligou às 10h\r\nAntes\r\n")
+                             : QStringLiteral("Antes\r\n"));
+        // And the dialog is gone, not left hidden.
+        for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TFrmComplementarMemo*>(w), nullptr);
+    }
+}
+
 TEST_F(OrganizadorTela, ResponsibilitiesShowTheShareWithProcedureAndSummariesOpenAsManyWindows) {
     Sql(QStringLiteral("insert into icatividade (recno,nomeatividade,linknuvempdf) values (201,'A','pdf201.zip'),(202,'B',null)"));
     Sql(QStringLiteral("insert into vendedoratividade (id_vendedor,id_atividade) values (7,201),(7,202)"));
