@@ -175,6 +175,7 @@ TEST_F(ListaProdutosTela, ABoxAnOptionHidesTakesItsTitleWithIt) {
         for (QWidget* w : {static_cast<QWidget*>(t->EdReferencia), static_cast<QWidget*>(t->SubGrupo),
                            static_cast<QWidget*>(t->CodExtra1), static_cast<QWidget*>(t->EdFornecedor)})
             EXPECT_EQ(w->isVisibleTo(t), ligadas) << w->objectName().toStdString();
+        captura(t, ligadas ? "lista-produtos-caixas-todas" : "lista-produtos-caixas-ocultas");
         delete t;
     }
     ConfigGlobal.ExibirFornecedor = fornecedor;
