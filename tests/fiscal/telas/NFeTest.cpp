@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
@@ -44,6 +45,10 @@ protected:
     // The registered screen loaded by the entry the sales screen's NF-e
     // button calls, with its arguments.
     TNotaFiscalEletronica* abrePelaEntradaDaVenda(const QString& cfop);
+    // The shop of Bahia sells its product, of the tax code and rate given, to
+    // a person of Rio de Janeiro without a state registration: the line as
+    // the sales screen enters it for that customer and works out its share.
+    void vendaAoConsumidorDoRio(const QString& tributaria, const QString& icms, bool simplesNacional = false);
 };
 
 TNotaFiscalEletronica* TelaNfe::abreTelaCarregada() {
@@ -243,6 +248,29 @@ TNotaFiscalEletronica* TelaNfe::abrePelaEntradaDaVenda(const QString& cfop) {
     return tela;
 }
 
+void TelaNfe::vendaAoConsumidorDoRio(const QString& tributaria, const QString& icms, bool simplesNacional) {
+    cadastrosCompletos();
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesEnderecos(), "estado")));
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('BA','BAHIA',19,0),"
+                       "('RJ','RIO DE JANEIRO',20,2)"));
+    sql(QStringLiteral("update empresa set siglaestado='BA', icmsvendaestadocliente='T', empresasimplesnacional='%1'")
+            .arg(simplesNacional ? QStringLiteral("T") : QStringLiteral("F")));
+    sql(QStringLiteral("insert into cidade (cidade, cidadecodigo, uf) values ('RIO DE JANEIRO','3304557','RJ')"));
+    sql(QStringLiteral("delete from cliente where fantasia='CONSUMIDOR'"));
+    sql(QStringLiteral("insert into cliente (fantasia, nome, cpf, contribuinte, endereco, numero, bairro, cidade, uf, Estado, "
+                       "cep, pais) values ('CONSUMIDOR','MARIA DA SILVA','123.456.789-09','T','RUA DO CATETE','10','CATETE',"
+                       "'RIO DE JANEIRO','RJ','RIO DE JANEIRO','22220-000','BRASIL')"));
+    sql(QStringLiteral("update estoque set CobrarIcms='T', tributaria='%1', icms=%2").arg(tributaria, icms));
+    sql(QStringLiteral("update vendadet set natureza='6102', sittrib='%1', icms=0, maquina='a3'").arg(tributaria));
+    Consulta l(&proceda().ZelvarRede);
+    ASSERT_TRUE(AbreSql(l, proceda().ZelvarRede, QStringLiteral("select * from vendadet")));
+    l.edita();
+    DefinirIcmsCliente(QStringLiteral("LOJA"), QStringLiteral("P1"), true, true, l, QStringLiteral("Venda"),
+                       QStringLiteral("CONSUMIDOR"));
+    ASSERT_TRUE(l.grava());
+    ASSERT_TRUE(CalcularDifalItem(QStringLiteral("vendadet"), l.campo(u"recno").comoTexto()));
+}
+
 // The sales screen hands itself over to the NF-e screen as to the NFC-e
 // one (the same screen): minimised while the invoice is up, back -- not
 // minimised, in front, with the keyboard -- once it has left the screen by
@@ -434,27 +462,8 @@ TEST_F(TelaNfe, AnInternalCfopToAnotherStateIsRefusedOverTheScreenBeforeTheNumbe
 // the fund of the states' table) and its totals, valid in the published
 // layout and taken by the authority's stand-in, which checks the share.
 TEST_F(TelaNfe, AConsumerOfAnotherStateWithoutRegistrationGetsTheDestinationsShare) {
-    cadastrosCompletos();
-    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesEnderecos(), "estado")));
-    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('BA','BAHIA',19,0),"
-                       "('RJ','RIO DE JANEIRO',20,2)"));
-    sql(QStringLiteral("update empresa set siglaestado='BA', icmsvendaestadocliente='T'"));
-    sql(QStringLiteral("insert into cidade (cidade, cidadecodigo, uf) values ('RIO DE JANEIRO','3304557','RJ')"));
-    sql(QStringLiteral("delete from cliente where fantasia='CONSUMIDOR'"));
-    sql(QStringLiteral("insert into cliente (fantasia, nome, cpf, contribuinte, endereco, numero, bairro, cidade, uf, Estado, "
-                       "cep, pais) values ('CONSUMIDOR','MARIA DA SILVA','123.456.789-09','T','RUA DO CATETE','10','CATETE',"
-                       "'RIO DE JANEIRO','RJ','RIO DE JANEIRO','22220-000','BRASIL')"));
-    sql(QStringLiteral("update estoque set CobrarIcms='T', tributaria='000', icms=18"));
-    sql(QStringLiteral("update vendadet set natureza='6102', icms=0, maquina='a3'"));
-    {
-        // The line as the sales screen enters it for this customer.
-        Consulta l(&proceda().ZelvarRede);
-        ASSERT_TRUE(AbreSql(l, proceda().ZelvarRede, QStringLiteral("select * from vendadet")));
-        l.edita();
-        DefinirIcmsCliente(QStringLiteral("LOJA"), QStringLiteral("P1"), true, true, l, QStringLiteral("Venda"),
-                           QStringLiteral("CONSUMIDOR"));
-        ASSERT_TRUE(l.grava());
-    }
+    vendaAoConsumidorDoRio(QStringLiteral("000"), QStringLiteral("18"));
+    if (HasFatalFailure()) return;
     EXPECT_EQ(valor(QStringLiteral("select icms from vendadet")), QStringLiteral("12.0000"));
     auto* tela = abrePelaEntradaDaVenda(QStringLiteral("6102"));
     ASSERT_NE(tela, nullptr);
@@ -476,6 +485,39 @@ TEST_F(TelaNfe, AConsumerOfAnotherStateWithoutRegistrationGetsTheDestinationsSha
                      "<vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>"),
           QByteArray("<vFCPUFDest>2.00</vFCPUFDest><vICMSUFDest>8.00</vICMSUFDest><vICMSUFRemet>0.00</vICMSUFRemet>")})
         EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString() << "\n" << xml.toStdString();
+    EXPECT_EQ(XmllintNfe(xml), QString());
+    EXPECT_EQ(Xmlsec1Nfe(xml), QString());
+    confereRequisicoes();
+    delete tela;
+}
+
+// The same sale from a Simples Nacional shop, whose register gives the
+// regime (the settings name no CRT), of a product whose ICMS % holds the
+// credit rate of its CSOSN 101: the line keeps that rate, owes the
+// destination state nothing, and the signed note, issued through the screen,
+// declares the credit and no share, in its line or its totals.
+TEST_F(TelaNfe, ASimplesNacionalShopsNoteToAConsumerOfAnotherStateDeclaresNoShare) {
+    vendaAoConsumidorDoRio(QStringLiteral("0101"), QStringLiteral("2.56"), true);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',icms,ifnull(vicmsufdest,0)+0) from vendadet")),
+              QStringLiteral("2.5600|0.0000"));
+    auto* tela = abrePelaEntradaDaVenda(QStringLiteral("6102"));
+    ASSERT_NE(tela, nullptr);
+    tela->nota().config.crt.clear();
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado")) << mensagens().toStdString();
+    const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+    for (const QByteArray& trecho :
+         {QByteArray("<CRT>1</CRT>"), QByteArray("<idDest>2</idDest>"), QByteArray("<indFinal>1</indFinal>"),
+          QByteArray("<indIEDest>9</indIEDest>"), QByteArray("<CFOP>6102</CFOP>"), QByteArray("<tpEmis>1</tpEmis>"),
+          QByteArray("<CSOSN>101</CSOSN><pCredSN>2.5600</pCredSN>")})
+        EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString() << "\n" << xml.toStdString();
+    for (const QByteArray& ausente : {QByteArray("ICMSUFDest"), QByteArray("vICMSUFDest"), QByteArray("vFCPUFDest")})
+        EXPECT_FALSE(xml.contains(ausente)) << ausente.toStdString() << "\n" << xml.toStdString();
+    if (const QString pasta = PastaCapturas(); !pasta.isEmpty()) {
+        QFile f(pasta + QStringLiteral("/nfe-simples-consumidor-rj.xml"));
+        if (f.open(QIODevice::WriteOnly)) f.write(xml);
+    }
     EXPECT_EQ(XmllintNfe(xml), QString());
     EXPECT_EQ(Xmlsec1Nfe(xml), QString());
     confereRequisicoes();
