@@ -906,6 +906,7 @@ TEST_F(OrganizadorTela, MemoComplementLeftByEscOrSaidaOrSigaGivesItsCallerTheAns
             auto* d = qobject_cast<TFrmComplementarMemo*>(QApplication::activeModalWidget());
             if (!d) return;
             d->MemoDestino->setPlainText(QString::fromUtf8(c.texto));
+            SalvaCaptura(d, QStringLiteral("observacao-complementar"));
             if (QByteArray(c.nome) == "Esc")
                 QTest::keyClick(d->MemoDestino, Qt::Key_Escape);
             else

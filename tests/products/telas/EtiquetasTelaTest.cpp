@@ -441,6 +441,7 @@ TEST_F(EtiquetasTelaTeste, TheSettingsRefuseAFigureTheirBoxCannotTakeNamingTheBo
         EXPECT_EQ(apresentador.textos(), QStringList{QString::fromUtf16(c.mensagem)});
         EXPECT_EQ(QApplication::focusWidget(), caixa);
         EXPECT_EQ(caixa->text(), QString::fromUtf8(c.texto));
+        SalvaCaptura(t, QStringLiteral("etiquetas-configuracao-recusa-") + QString::fromLatin1(c.coluna).toLower());
         EXPECT_EQ(t->Config.estado(), EstadoConsulta::Navegacao);
         EXPECT_EQ(local->consulta(linha), antes);
         caixa->setText(aberto);
