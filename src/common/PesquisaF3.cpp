@@ -5,6 +5,7 @@
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/ValorRecusado.h"
 
 #include <stdexcept>
 
@@ -215,6 +216,10 @@ int AbreListaNoValor(Consulta& lista, Conexao& conexao, const std::function<void
         abre(p.abertura);
         return -1;
     }
+
+    // A value its key column cannot hold is in no row, where the server's
+    // comparison would turn "250abc" into the number 250.
+    if (lista.temCampo(p.chave) && RecusaTexto(lista.campo(p.chave), valor)) return -1;
 
     // The server says which row holds the value, as it compares texts:
     // the first page may hold it written otherwise ("SALVADOR", "Salvador").

@@ -770,6 +770,25 @@ TEST_F(PesquisaComboTeste, ListsOfEveryKindOpenOnTheRowOfTheirValueBeyondTheFirs
         }
     }
 
+    // A numeric list opens on its number, and on no row for a text the
+    // number's column cannot hold (the server would read "250abc" as 250).
+    banco().executa(QStringLiteral("create table numerado (id int not null primary key) engine=InnoDB"));
+    QStringList numeros;
+    for (int i = 1; i <= 300; ++i) numeros << QStringLiteral("(%1)").arg(i);
+    banco().executa(QStringLiteral("insert into numerado (id) values ") + numeros.join(u','));
+    for (const auto& [digitado, atual] : {std::pair{"250", "250"}, std::pair{"250abc", ""}}) {
+        SCOPED_TRACE(digitado);
+        QLineEdit alvo(QString::fromLatin1(digitado));
+        PesquisaCombo(QStringLiteral("numerado"), QStringLiteral("rede"), QStringLiteral("id"), QString(), 200, 0, 0, 150,
+                      &alvo, true);
+        QPointer<TF3ComboSql> l = Lista();
+        ASSERT_TRUE(l);
+        EXPECT_EQ(Atual(l->Lista), QLatin1String(atual));
+        Tecla(l->EditF2, Qt::Key_Return);
+        Descarta();
+        EXPECT_EQ(alvo.text(), QLatin1String(digitado));
+    }
+
     banco().executa(QStringLiteral("create table item (recno int not null auto_increment primary key,"
                                    " codigo varchar(6)) engine=InnoDB"));
     banco().executa(QStringLiteral("insert into item (codigo) values ('0250')"));
