@@ -30,19 +30,6 @@ auto Protegido(F f) {
     return [f] { ExecutaSemAborto(f); };
 }
 
-// Runs a key's handler, which answers whether it took the key.  A refusal
-// that ended it took the key too: the person has had the key's answer, and
-// the key passed on would run its command again (the window's own handler,
-// the grid's) or type its letter into the box.
-template <class F>
-bool TeclaTomada(F&& tratador) {
-    try {
-        return tratador();
-    } catch (const AbortoSilencioso&) {
-        return true;
-    }
-}
-
 // A toolbar button of a register: kept in `botoes` by its object name, so
 // that the rights and the keys find it, put in `barra` at `posicao` (at the
 // end when negative), its click running `acao` while `contexto` lives.

@@ -13,7 +13,6 @@
 #include "common/Sessao.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
-#include "common/telas/PecasCadastro.h"
 #include "common/telas/Teclado.h"
 #include "core/Servicos.h"
 #include "core/Temporizadores.h"

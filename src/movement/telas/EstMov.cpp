@@ -7,7 +7,6 @@
 
 #include "common/telas/EditsDados.h"
 #include "common/telas/GradesTela.h"
-#include "common/telas/PecasCadastro.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
@@ -449,16 +448,8 @@ void TEstoqueSaida::montaTela() {
         ExecutaSemAborto([this] { MontaMovimento(MontaOrdem()); });
     });
     // Enter in the grids goes where the screen says.
-    DbgVenda->setAoEnter([this] {
-        bool movida = true;
-        ExecutaSemAborto([&] { movida = enterCabecalho(); });
-        return movida;
-    });
-    DbgVendaDetalhe->setAoEnter([this] {
-        bool movida = true;
-        ExecutaSemAborto([&] { movida = enterItens(); });
-        return movida;
-    });
+    DbgVenda->setAoEnter([this] { return TeclaTomada([this] { return enterCabecalho(); }); });
+    DbgVendaDetalhe->setAoEnter([this] { return TeclaTomada([this] { return enterItens(); }); });
     // The same keys while a cell is being edited.
     for (GradeDados* g : {DbgVenda, DbgVendaDetalhe})
         g->setAoTecla([this, g](int tecla, Qt::KeyboardModifiers mod) {

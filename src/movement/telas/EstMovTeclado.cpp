@@ -53,15 +53,11 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
         auto* k = static_cast<QKeyEvent*>(evento);
         // A key whose command was refused has had its answer: passed on, it
         // would run the same command again and show the refusal twice.
-        bool usada = true;
-        ExecutaSemAborto([&] { usada = AtalhoDawn(objeto, k->key(), k->modifiers()); });
-        if (usada) return true;
+        if (TeclaTomada([&] { return AtalhoDawn(objeto, k->key(), k->modifiers()); })) return true;
     }
-    if (evento->type() == QEvent::KeyPress) {
-        bool usada = true;
-        ExecutaSemAborto([&] { usada = AtalhoPress(objeto, static_cast<QKeyEvent*>(evento)); });
-        if (usada) return true;
-    }
+    if (evento->type() == QEvent::KeyPress &&
+        TeclaTomada([&] { return AtalhoPress(objeto, static_cast<QKeyEvent*>(evento)); }))
+        return true;
     if (evento->type() == QEvent::FocusIn) {
         if (objeto == DbgVenda) ExecutaSemAborto([this] { DbgVendaEnter(); });
         // The focus coming back to the item grid with the window (a message

@@ -68,3 +68,15 @@ void ExecutaSemAborto(F&& acao) {
     } catch (const AbortoSilencioso&) {
     }
 }
+// Runs a key's handler, which answers whether it took the key.  A refusal
+// that ended it took the key too: the person has had the key's answer, and
+// the key passed on would run its command again (the window's own handler,
+// the grid's) or type its letter into the box.
+template <class F>
+bool TeclaTomada(F&& tratador) {
+    try {
+        return tratador();
+    } catch (const AbortoSilencioso&) {
+        return true;
+    }
+}

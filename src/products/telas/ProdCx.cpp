@@ -1,7 +1,6 @@
 #include "products/telas/ProdCx.h"
 #include "platform/ui/CabecalhoColorido.h"
 
-#include "common/telas/PecasCadastro.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
