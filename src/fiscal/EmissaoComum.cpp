@@ -630,7 +630,8 @@ void CalculaPartilhaDasLinhas(const TelaNfce& tela) {
     if (!AbreSql(l, Rede(), QStringLiteral("select recno from ") + LinhasDoMovimento(tela)) || !l.ativo())
         Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
     for (l.primeiro(); !l.eof(); l.proximo())
-        if (!CalcularDifalItem(Detalhe(tela), campos::T(l, u"recno"))) Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
+        if (!CalcularDifalItem(Detalhe(tela), campos::T(l, u"recno"), tela.crt))
+            Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
 }
 
 // The formulas' switch on with no formula to apply: the items would be

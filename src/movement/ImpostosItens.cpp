@@ -687,11 +687,12 @@ bool difalJuntavel(Conexao& r, const QString& linhas, const QString& cabecalho) 
            tem(QStringLiteral("cliente"), {"recno", "fantasia", "uf", "cpf", "cgc", "contribuinte", "inscricaoestadual"});
 }
 
-bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c);
+bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c,
+                  const QString& crt = QString());
 
 }  // namespace
 
-bool CalcularDifalItem(const QString& tabela, const QString& recno) {
+bool CalcularDifalItem(const QString& tabela, const QString& recno, const QString& crt) {
     const auto [linhas, cabecalho] = tabelasDifal(tabela);
     if (linhas.isEmpty()) return true;
     // Most lines stop at the first test: one statement.
@@ -699,12 +700,13 @@ bool CalcularDifalItem(const QString& tabela, const QString& recno) {
     if (!abre(c, QStringLiteral("select ") + colunasDifal() + QStringLiteral(" from ") + linhas + QStringLiteral(" l") +
                      juncoesDifal(cabecalho) + QStringLiteral(" where l.recno=") + Aspas(recno)))
         return !LeituraFalhou(c);
-    return difalDaLinha(linhas, cabecalho, recno, c);
+    return difalDaLinha(linhas, cabecalho, recno, c, crt);
 }
 
 namespace {
 
-bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c) {
+bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c,
+                  const QString& crt) {
     if (c.campo(u"zv_d_recno").isNull()) return true;
     const QString empresa = campos::T(c, u"zv_d_empresa"), numero = campos::T(c, u"zv_d_numero"), recnoCabecalho = campos::T(c, u"zv_d_recno");
 
@@ -751,7 +753,7 @@ bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString
     // A Simples Nacional issuer owes the destination nothing, whatever the
     // line's rate says (for CSOSN 101 it is the buyer's credit): its line is
     // written as one without ICMS, so that a share computed before goes too.
-    if (N(item, u"icms") > 0 && CrtPartilhaComDestino(CrtDaEmpresa(empresa))) {
+    if (N(item, u"icms") > 0 && CrtPartilhaComDestino(crt.isEmpty() ? CrtDaEmpresa(empresa) : crt)) {
         const double bc = Arredonda4(N(item, u"valorbcicms") > 0 ? N(item, u"valorbcicms") : N(item, u"total"));
         const double vFundo = Arredonda2(bc * fundo / 100);
         const double vDestino = Absoluto(Arredonda2(bc * (icmsVenda - interestadual) / 100 * partilha / 100));

@@ -62,8 +62,10 @@ struct LeiturasDoDocumento {
 // The DIFAL group of one line sold to a non-contributor of another state,
 // and the three value totals of its header; a company of the Simples
 // Nacional owes none, and its line gets the values of a line without ICMS.
-// False when a read or a write failed.
-[[nodiscard]] bool CalcularDifalItem(const QString& tabela, const QString& recno);
+// The regime code is the company's (CrtDaEmpresa) unless the caller, who
+// knows it already (the note's), gives it.  False when a read or a write
+// failed.
+[[nodiscard]] bool CalcularDifalItem(const QString& tabela, const QString& recno, const QString& crt = QString());
 
 // "[<reducao>](<icms>)" of the tax code, the company's row first, else any
 // row of the code; "[-](-)" when there is none.
