@@ -332,59 +332,51 @@ QString TF3AjudaSql::ValorChave() {
     return chave.valido() ? chave.comoTexto() : QString();
 }
 
-bool TF3AjudaSql::Transfere(const QString& valor) {
+TF3AjudaSql::Transferencia TF3AjudaSql::Transfere(const QString& valor) {
     if (a_.controle) {
         if (auto* cb = qobject_cast<QComboBox*>(a_.controle)) cb->setCurrentText(valor);
         else a_.controle->setProperty("text", valor);
-        return true;
+        return Transferencia::Feita;
     }
-    if (!a_.campo.valido()) return true;
+    if (!a_.campo.valido()) return Transferencia::Feita;
     Consulta& dados = a_.campo.consulta();
-    if (!dados.ativo()) return false;
+    if (!dados.ativo()) return Transferencia::Falhou;
     if (OrigemCampo(a_.campo) == QLatin1String("R") && dados.estado() != EstadoConsulta::Insercao) {
         Mensagem(UsuarioLogado + QStringLiteral(" o campo [") + a_.campo.nome() +
                      QStringLiteral("] está definido pra não permitir alteração, sua solicitação não será efetivada."),
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"));
-        return false;
+        return Transferencia::Falhou;
     }
     // What the field cannot take (letters for a number, no date for a date)
     // is refused before the record is touched, named as the person reads the
     // field where the look-up was opened; the window stays open on the text,
     // to be corrected or another row chosen.
-    if (!AceitaDigitado(a_.campo, valor, origem_, EditF2)) {
-        corrige_ = true;
-        return false;
-    }
+    if (!AceitaDigitado(a_.campo, valor, origem_, EditF2)) return Transferencia::Corrige;
     try {
         if (dados.estado() == EstadoConsulta::Navegacao) dados.edita();
         a_.campo.define(valor);
     } catch (const AbortoSilencioso&) {
         // The field's own check refused the value and has said so.
-        return false;
+        return Transferencia::Falhou;
     }
-    return true;
+    return Transferencia::Feita;
+}
+
+// A refused transfer hands nothing back: the caller would act on a value
+// that did not reach its record.
+void TF3AjudaSql::Entrega(const QString& valor) {
+    const Transferencia t = Transfere(valor);
+    if (t == Transferencia::Corrige) return;
+    resultado_ = t == Transferencia::Feita ? valor : QString();
+    accept();
 }
 
 void TF3AjudaSql::ImSigaClick() {
     if (!DbgF3->currentIndex().isValid()) return;
-    const QString valor = ValorChave();
-    corrige_ = false;
-    const bool transferido = Transfere(valor);
-    if (corrige_) return;
-    // A refused transfer hands nothing back: the caller would act on a value
-    // that did not reach its record.
-    resultado_ = transferido ? valor : QString();
-    accept();
+    Entrega(ValorChave());
 }
 
-void TF3AjudaSql::ImAceitarClick() {
-    const QString valor = EditF2->text();
-    corrige_ = false;
-    const bool transferido = Transfere(valor);
-    if (corrige_) return;
-    resultado_ = transferido ? valor : QString();
-    accept();
-}
+void TF3AjudaSql::ImAceitarClick() { Entrega(EditF2->text()); }
 
 void TF3AjudaSql::ImEditarClick() {
     if (!ImEditar->isEnabled() || a_.tabelaEditor.isEmpty()) return;

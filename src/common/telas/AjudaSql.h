@@ -80,7 +80,12 @@ private:
     int ColunaDestaque() const;
     bool TrataTecla(QObject* objeto, QKeyEvent* tecla);
     QString ValorChave();
-    bool Transfere(const QString& valor);
+    // Feita: the value reached its target.  Falhou: it did not (the target
+    // said why); the window closes handing back nothing.  Corrige: the field
+    // cannot take it; the window stays open on the text.
+    enum class Transferencia { Feita, Falhou, Corrige };
+    Transferencia Transfere(const QString& valor);
+    void Entrega(const QString& valor);
     QString LeAlvo() const;
 
     ArgumentosPesquisaF3 a_;
@@ -94,5 +99,4 @@ private:
     // The control that had the focus when the window opened: its caption
     // names the field in a refusal.
     QPointer<QWidget> origem_;
-    bool corrige_ = false;  // the transfer was refused: the window stays open
 };
