@@ -4,6 +4,7 @@
 // animals and the list cut at a hundred rows.
 
 #include "support/TelaCadastroTeste.h"
+#include "support/Pessoa.h"
 #include "support/ServidorFtpsTeste.h"
 
 #include "common/PesquisaF3.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/ControlesDados.h"
 #include "support/CapturaTela.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/db/ModeloConsulta.h"
 #include "platform/ui/ImageGen.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
@@ -54,6 +56,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1418,6 +1421,54 @@ TEST_F(TelaCliente, CustomersWithoutACompanyAreListed) {
 // A new customer typed as a person types it is saved by the first click on
 // "Salvar", whatever box the typing ended in; one whose pick list opened
 // with the typing (the district) keeps what was typed there.
+// With a value typed in a box of one customer's form, a click on another
+// customer's row saves the first (the register stores it itself and reads
+// its list again) and takes grid, form and highlight to the customer
+// clicked: the next value typed goes to that one, never to the one saved.
+TEST_F(TelaCliente, AClickOnAnotherCustomerWithAnEditUnderWayTakesGridAndFormToIt) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    t->resize(1366, 768);
+    t->show();
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    auto* fax = qobject_cast<QLineEdit*>(t->Campos.value(QStringLiteral("fax")));
+    auto* fantasia = qobject_cast<QLineEdit*>(t->Campos.value(QStringLiteral("fantasia")));
+    ASSERT_NE(fax, nullptr);
+    ASSERT_NE(fantasia, nullptr);
+    mostraPaginaDe(t, fax);
+    const auto digitaNoFax = [&](const char* texto) {
+        apresentador_.responde(QStringLiteral("SIM"));  // the edit's question
+        Pessoa::Clica(fax, QPoint(4, fax->height() / 2));
+        fax->selectAll();
+        Pessoa::Digita(QString::fromLatin1(texto));
+        ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    };
+    digitaNoFax("1234");
+    // MARIA's row, wherever the list has it.
+    GradeDados* grade = t->DbgCliente;
+    int maria = -1;
+    const int iFantasia = t->Cliente.indiceCampo(u"fantasia");
+    for (int l = 0; l < t->Cliente.totalRegistros(); ++l)
+        if (t->Cliente.textoNaLinha(l, iFantasia) == u"MARIA") maria = l;
+    ASSERT_GE(maria, 0);
+    const QModelIndex clicada = grade->modelo()->index(maria, grade->colunaDoCampo(QStringLiteral("nome")));
+    Pessoa::Clica(grade->viewport(), grade->visualRect(clicada).center());
+    SalvaCaptura(t, QStringLiteral("cliente-clique-em-outra-linha"));
+    EXPECT_EQ(um(QStringLiteral("select fax from cliente where fantasia='JOSE'")), QStringLiteral("1234"));
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("MARIA"));
+    EXPECT_EQ(fantasia->text(), QStringLiteral("MARIA"));
+    EXPECT_EQ(grade->currentIndex().row(), t->Cliente.posicaoAtual());
+    EXPECT_EQ(grade->campoAtual().toLower(), QStringLiteral("nome"));
+    EXPECT_EQ(grade->selectionModel()->selectedIndexes(), QModelIndexList{grade->currentIndex()});
+    digitaNoFax("7777");
+    acao([&] { t->GravarClick(); });
+    EXPECT_EQ(um(QStringLiteral("select fax from cliente where fantasia='JOSE'")), QStringLiteral("1234"));
+    EXPECT_EQ(um(QStringLiteral("select fax from cliente where fantasia='MARIA'")), QStringLiteral("7777"));
+}
+
 TEST_F(TelaCliente, FirstSaveClickOfANewCustomerSaves) {
     banco().executa(QStringLiteral("create table bairro (recno int auto_increment primary key, bairro varchar(40))"));
     banco().executa(QStringLiteral("insert into bairro (bairro) values ('CENTRO VELHO'),('PITUBA')"));
