@@ -218,6 +218,7 @@ TEST_F(TelaVendedor, AClickOnAnotherPersonWithAnEditUnderWaySavesItAndTakesListA
         ASSERT_GE(rui, 0);
         const QModelIndex clicada = t->DbgVendedor->model()->index(rui, 2);
         Pessoa::Clica(t->DbgVendedor->viewport(), t->DbgVendedor->visualRect(clicada).center());
+        SalvaCaptura(t, QStringLiteral("usuarios-clique-em-outra-linha-") + QString::fromUtf8(c.caso));
         EXPECT_EQ(apresentador_.textos().join(u'|'), QString::fromUtf8(c.mensagens));
         EXPECT_EQ(t->Vendedor.campo(u"apelido").comoTexto(), QString::fromLatin1(c.onde));
         EXPECT_EQ(nome->text(), t->Vendedor.campo(u"nome").comoTexto());

@@ -558,6 +558,8 @@ TEST_F(Janela, AClickOnAnotherRowAfterEditarTakesTheCursorToTheClickedCell) {
     EXPECT_EQ(c.campo(u"cidade").comoTexto(), Q("Limeira"));
     EXPECT_EQ(w.Grid1->currentIndex().row(), c.posicaoAtual());
     EXPECT_EQ(w.Grid1->currentIndex().column(), coluna(w, "cidadecodigo"));
+    if (const QString pasta = qEnvironmentVariable("ZV_CAPTURA_TELAS"); !pasta.isEmpty())
+        w.grab().save(pasta + Q("/cidades-clique-depois-de-editar.png"));
     Pessoa::Digita(Q("18"));
     Pessoa::Enter();
     Pessoa::Espera();
