@@ -12,10 +12,12 @@
 // of the dataset moves the grid.  A post that a register makes itself, reading
 // its rows again, still takes the move to the record and field the person
 // chose, wherever the new order put them (SegueRegistroDaLinha); a refused
-// post keeps the grid, its highlight included, on the row in edit.  Typing in a cell opens one of the base's
-// data-aware edits bound to that field (EditDados, or ComboDados for a column
-// with a pick list), so the typed text goes through the field's set-text path
-// and the row stays in edit until the screen posts it or the cursor leaves it.
+// post keeps the grid, its highlight included, on the row in edit.
+//
+// Typing in a cell opens one of the base's data-aware edits bound to that
+// field (EditDados, or ComboDados for a column with a pick list), so the typed
+// text goes through the field's set-text path and the row stays in edit until
+// the screen posts it or the cursor leaves it.
 //
 // Grey columns.  A column is grey when the screen locked it
 // (setColunaSomenteLeitura) or when the origin predicate says so (the "R"
