@@ -24,6 +24,7 @@ void InstalaTelasBase() {
     InstalaServicoControles();
     InstalaRegrasJanelas();
     InstalaConfirmacaoDigitacao();
+    InstalaDigitacaoSobMensagem();
     InstalaAltSemLetra();
     InstalaImpressorasCups();
     InstalaPaineisProceda();

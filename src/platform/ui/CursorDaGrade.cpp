@@ -27,6 +27,65 @@ struct EdicaoDaVista : QAbstractItemView {
 };
 }  // namespace
 
+namespace {
+
+// The recno of a row (invalid: the dataset has none, or the row is not stored yet).
+QVariant RecnoDaLinha(const Consulta& consulta, int linha) {
+    const int indice = consulta.indiceCampo(u"recno");
+    if (indice < 0 || linha < 0 || linha >= consulta.totalRegistros()) return {};
+    const QVariant recno = consulta.valorNaLinha(linha, indice);
+    return recno.isNull() ? QVariant() : recno;
+}
+
+int LinhaDoRecno(const Consulta& consulta, const QVariant& recno) {
+    const int indice = consulta.indiceCampo(u"recno");
+    if (indice < 0 || !recno.isValid()) return -1;
+    for (int l = 0; l < consulta.totalRegistros(); ++l)
+        if (consulta.valorNaLinha(l, indice) == recno) return l;
+    return -1;
+}
+
+}  // namespace
+
+RegistroSeguido SegueRegistroDaLinha(Consulta& consulta, int linha) {
+    RegistroSeguido r;
+    const QVariant escolhido = RecnoDaLinha(consulta, linha);
+    bool avisado = false;
+    try {
+        if (!consulta.vaiPara(linha + 1)) r.falha = consulta.erro().mensagem;
+    } catch (const AbortoSilencioso&) {
+        avisado = true;
+    } catch (const std::exception& e) {
+        r.falha = QString::fromUtf8(e.what());
+    }
+    if (!consulta.ativo()) return r;
+    if (consulta.estado() != EstadoConsulta::Navegacao || !escolhido.isValid()) {
+        // Still in edit (the post was refused), or no recno to find the
+        // record by: the dataset stays where it is.
+        r.chegou = consulta.estado() == EstadoConsulta::Navegacao && consulta.posicaoAtual() == linha;
+        if (r.chegou || avisado) r.falha.clear();
+        return r;
+    }
+    // The edit is over: stored, by the dataset or by the register itself.
+    r.falha.clear();
+    if (RecnoDaLinha(consulta, consulta.posicaoAtual()) == escolhido) {
+        r.chegou = true;
+        return r;
+    }
+    const int agora = LinhaDoRecno(consulta, escolhido);
+    if (agora < 0) return r;  // gone meanwhile: the dataset shows where it stands
+    if (consulta.posicaoAtual() != agora) {
+        try {
+            if (!consulta.vaiPara(agora + 1)) r.falha = consulta.erro().mensagem;
+        } catch (const AbortoSilencioso&) {
+        } catch (const std::exception& e) {
+            r.falha = QString::fromUtf8(e.what());
+        }
+    }
+    r.chegou = consulta.posicaoAtual() == agora;
+    return r;
+}
+
 CursorDaGrade::CursorDaGrade(QAbstractItemView* vista) : QObject(vista), vista_(vista) {
     vista_->viewport()->installEventFilter(this);
 }
@@ -107,21 +166,41 @@ void CursorDaGrade::segueVista() {
     if (!consulta_ || !consulta_->ativo() || !modelo_) return;
     const QModelIndex atual = vista_->currentIndex();
     if (!atual.isValid() || atual.row() == consulta_->posicaoAtual() || atual.row() >= modelo_->rowCount()) return;
-    const int linha = atual.row();
-    QString falha;
+    // The field the person chose: the post may read the rows again, and
+    // the view loses its cell with them.
+    const int indiceCampo = modelo_->campoDaColuna(atual.column());
+    const QString campo = indiceCampo >= 0 ? consulta_->definicoes()[size_t(indiceCampo)].nome : QString();
     movendo_ = true;
-    try {
-        if (!consulta_->vaiPara(linha + 1)) falha = consulta_->erro().mensagem;
-    } catch (const AbortoSilencioso&) {
-        // told already
-    } catch (const std::exception& e) {
-        falha = QString::fromUtf8(e.what());
-    }
+    const RegistroSeguido r = SegueRegistroDaLinha(*consulta_, atual.row());
     movendo_ = false;
-    if (!consulta_ || consulta_->posicaoAtual() == linha) return;
-    // The row in edit could not be posted: the view stays on it.
-    sincroniza();
-    if (!falha.isEmpty()) AvisaRecusa(falha);
+    if (!consulta_) return;
+    // The chosen record and field, or the row still in edit (a refusal, told
+    // once the view's move is undone): the view shows where the dataset is.
+    if (r.chegou) poeNoCampo(campo);
+    else sincroniza();
+    if (!r.falha.isEmpty()) AvisaRecusa(r.falha);
+}
+
+void CursorDaGrade::poeNoCampo(const QString& campo) {
+    if (!consulta_ || !modelo_ || vista_->model() != modelo_ || !consulta_->ativo()) return;
+    const int linha = consulta_->posicaoAtual();
+    int coluna = -1;
+    auto* tabela = qobject_cast<QTableView*>(vista_);
+    for (int c = 0; c < modelo_->columnCount() && coluna < 0 && !campo.isEmpty(); ++c) {
+        const int i = modelo_->campoDaColuna(c);
+        if (i >= 0 && !(tabela && tabela->isColumnHidden(c)) &&
+            consulta_->definicoes()[size_t(i)].nome.compare(campo, Qt::CaseInsensitive) == 0)
+            coluna = c;
+    }
+    if (coluna < 0 || linha < 0 || linha >= modelo_->rowCount() || editorAberto()) {
+        sincroniza();
+        return;
+    }
+    const QModelIndex alvo = modelo_->index(linha, coluna);
+    if (vista_->currentIndex() == alvo) return;
+    movendo_ = true;
+    vista_->setCurrentIndex(alvo);
+    movendo_ = false;
 }
 
 bool CursorDaGrade::editorAberto() const {

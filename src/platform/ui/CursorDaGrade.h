@@ -11,7 +11,9 @@
 // a detail grid, a save) works on the row the person sees; a move of the
 // dataset by the program moves the view.  A row in edit is posted before the
 // dataset leaves it, once the view's own event is over (a refusal's message
-// never opens inside it); a refused post puts the view back on that row.
+// never opens inside it); a refused post puts the view back on that row, and
+// a post the register made itself, reading its rows again, goes on to the
+// chosen record and field (SegueRegistroDaLinha).
 // While the model adds, removes or resets rows the view's own moves are not
 // the person's and move nothing.
 //
@@ -39,6 +41,21 @@ class Consulta;
 class ModeloConsulta;
 class QAbstractItemView;
 class QModelIndex;
+
+// Moves the dataset to the record on row `linha` of a grid, the person's
+// choice: a row in edit is posted first, as every move posts it.  A register
+// that stores the row itself ends that post silently, having read its rows
+// again and put the dataset back on the record it stored: its edit is over
+// all the same, so the move goes on to the chosen record, found again by its
+// recno wherever the new order put it (a dataset without recnos stays on
+// the stored record, and the grid shows it there).  A refused post leaves
+// the dataset on the row in edit.  Grid, form and cell editor then stand on
+// the one record the dataset stands on.
+struct RegistroSeguido {
+    bool chegou = false;  // the dataset stands on the chosen record
+    QString falha;        // why not, still to be told (empty: nothing, or told already)
+};
+RegistroSeguido SegueRegistroDaLinha(Consulta& consulta, int linha);
 
 class CursorDaGrade : public QObject {
 public:
@@ -78,6 +95,8 @@ private:
     void segueVista();
     // Puts the view on the dataset's current row, keeping its column.
     void sincroniza();
+    // The same, on the column of `campo` (kept when the field is not shown).
+    void poeNoCampo(const QString& campo);
     // Whether the view has a cell editor open.
     bool editorAberto() const;
     void desliga();

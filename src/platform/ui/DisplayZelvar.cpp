@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -67,7 +68,133 @@ QRect AreaLivreDaTela(QWidget* janela) {
     return tela ? tela->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// A key of the text a person types: a character that prints (a letter, a
+// digit, a blank) or Backspace, without Ctrl, Alt or Meta, which make a
+// command of it.
+bool TeclaDeTexto(const QKeyEvent* k) {
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (k->key() == Qt::Key_Backspace) return true;
+    const QString texto = k->text();
+    if (texto.isEmpty()) return false;
+    for (const QChar c : texto)
+        if (!c.isPrint()) return false;
+    return true;
+}
+
+bool EmMensagem(const QObject* o) {
+    for (; o; o = o->parent())
+        if (qobject_cast<const TDisplayZelvar*>(o)) return true;
+    return false;
+}
+
+bool MensagemAberta() { return qobject_cast<TDisplayZelvar*>(QApplication::activeModalWidget()) != nullptr; }
+
+// The key of a person's typing on its way to a control now, and the control.
+struct Digitacao {
+    QPointer<QWidget> controle;
+    int tecla = 0;
+};
+
+Digitacao& DigitacaoEmCurso() {
+    static Digitacao d;
+    return d;
+}
+
+// Where a key first arrives: an open list, or the control with the focus
+// (not the parents a key nobody took is handed on to).
+bool PrimeiroDestino(const QWidget* w) {
+    if (QWidget* lista = QApplication::activePopupWidget()) return w == lista || w == lista->focusWidget();
+    return w == QApplication::focusWidget();
+}
+
+// Follows the keys of typing.  One is under way from its press until its
+// release, a click, another key, or the event loop's next turn -- whichever
+// comes first; a message opened in the meantime opened at it.
+class VigiaDigitacao : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        switch (evento->type()) {
+            case QEvent::KeyPress: {
+                auto* w = alvo->isWidgetType() ? static_cast<QWidget*>(alvo) : nullptr;
+                if (!w || EmMensagem(w) || !PrimeiroDestino(w)) return false;
+                const auto* k = static_cast<const QKeyEvent*>(evento);
+                if (!TeclaDeTexto(k)) {
+                    DigitacaoEmCurso() = Digitacao();
+                    return false;
+                }
+                DigitacaoEmCurso() = Digitacao{w, k->key()};
+                // A message the key opens reads it before its own loop runs
+                // this; one still open (answered, another of the same key
+                // may follow) leaves it to the key's release.
+                QMetaObject::invokeMethod(
+                    this,
+                    [] {
+                        if (!MensagemAberta()) DigitacaoEmCurso() = Digitacao();
+                    },
+                    Qt::QueuedConnection);
+                return false;
+            }
+            case QEvent::KeyRelease:
+                if (static_cast<const QKeyEvent*>(evento)->key() == DigitacaoEmCurso().tecla) DigitacaoEmCurso() = Digitacao();
+                return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                if (!EmMensagem(alvo)) DigitacaoEmCurso() = Digitacao();
+                return false;
+            default:
+                return false;
+        }
+    }
+};
+
+// Where a key typed now goes in `janela`: its open list, or its control with
+// the focus; none when another window (a message) holds the keyboard.
+QWidget* DestinoNaJanela(QWidget* janela) {
+    if (QWidget* lista = QApplication::activePopupWidget()) return lista->focusWidget() ? lista->focusWidget() : lista;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != janela) return nullptr;
+    QWidget* foco = QApplication::focusWidget();
+    if (foco && foco->window() == janela) return foco;
+    return foco ? nullptr : janela->focusWidget();
+}
+
+// Runs `acao` once the message's loop is over and the key that opened it
+// has reached its control (the message deleted, or its exec() returned); it
+// goes with `contexto`.
+class DepoisDaMensagem : public QObject {
+public:
+    DepoisDaMensagem(QObject* contexto, TDisplayZelvar* mensagem, std::function<void()> acao)
+        : QObject(contexto), mensagem_(mensagem), acao_(std::move(acao)) {
+        agenda();
+    }
+
+private:
+    void agenda() { QMetaObject::invokeMethod(this, [this] { tenta(); }, Qt::QueuedConnection); }
+    void tenta() {
+        if (mensagem_ && mensagem_->emExecucao() && ++voltas_ < 1000) {
+            agenda();
+            return;
+        }
+        const std::function<void()> acao = std::move(acao_);
+        deleteLater();
+        acao();
+    }
+    QPointer<TDisplayZelvar> mensagem_;
+    std::function<void()> acao_;
+    int voltas_ = 0;
+};
+
 } // namespace
+
+void InstalaDigitacaoSobMensagem() {
+    static QPointer<VigiaDigitacao> vigia;
+    if (vigia || !qApp) return;
+    vigia = new VigiaDigitacao(qApp);
+    qApp->installEventFilter(vigia);
+}
 
 MedidasDisplay CalculaMedidasDisplay(int comprimentoTexto, int larguraMedida, int larguraPedida,
                                      const QString& tipo, int codigoEspecial, int larguraTela) {
@@ -172,12 +299,19 @@ TDisplayZelvar::TDisplayZelvar(QWidget* parent) : QDialog(parent) {
     TempoResposta = new QTimer(this);
     TempoResposta->setInterval(1000);
     connect(TempoResposta, &QTimer::timeout, this, &TDisplayZelvar::TempoRespostaTimer);
+    // The keys of a text being typed reach the buttons first (a blank would
+    // press the one with the focus).
+    for (QPushButton* b : {BtSim, BtNao, BtOk}) b->installEventFilter(this);
     connect(BtSim, &QPushButton::clicked, this, &TDisplayZelvar::BtSimClick);
     connect(BtNao, &QPushButton::clicked, this, &TDisplayZelvar::BtNaoClick);
     connect(BtOk, &QPushButton::clicked, this, &TDisplayZelvar::BtOkClick);
 }
 
 void TDisplayZelvar::Pergunta(const PedidoMensagem& p) {
+    const Digitacao& digitacao = DigitacaoEmCurso();
+    sobDigitacao_ = digitacao.controle && !EmMensagem(digitacao.controle);
+    digitado_ = sobDigitacao_ ? digitacao.controle : nullptr;
+    guardadas_.clear();
     segundosRestantes_ = p.tempoResposta;
     if (segundosRestantes_ > 0)
         TempoResposta->start();
@@ -249,8 +383,10 @@ void TDisplayZelvar::showEvent(QShowEvent* evento) {
 }
 
 // A question is answered with its button's letter alone, S or N, wherever
-// the focus stands in the window: people here answer Sim/Não that way.
+// the focus stands in the window: people here answer Sim/Não that way --
+// unless it opened in the middle of a text, whose letters are kept.
 void TDisplayZelvar::keyPressEvent(QKeyEvent* evento) {
+    if (guardaDigitada(evento)) return;
     const bool semModificador = !(evento->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     if (semModificador && BtSim->isVisibleTo(this) && BtNao->isVisibleTo(this)) {
         if (evento->key() == Qt::Key_S) {
@@ -265,8 +401,48 @@ void TDisplayZelvar::keyPressEvent(QKeyEvent* evento) {
     QDialog::keyPressEvent(evento);
 }
 
+bool TDisplayZelvar::eventFilter(QObject* alvo, QEvent* evento) {
+    if (guardaDigitada(evento)) return true;
+    return QDialog::eventFilter(alvo, evento);
+}
+
+bool TDisplayZelvar::guardaDigitada(QEvent* evento) {
+    if (!sobDigitacao_ || (evento->type() != QEvent::KeyPress && evento->type() != QEvent::KeyRelease)) return false;
+    const auto* k = static_cast<const QKeyEvent*>(evento);
+    if (!TeclaDeTexto(k)) return false;
+    if (evento->type() == QEvent::KeyPress) guardadas_.append({k->key(), k->modifiers(), k->text()});
+    return true;
+}
+
+int TDisplayZelvar::exec() {
+    emExecucao_ = true;
+    const QPointer<TDisplayZelvar> viva(this);
+    const int resultado = QDialog::exec();
+    if (viva) emExecucao_ = false;
+    return resultado;
+}
+
 void TDisplayZelvar::done(int resultado) {
     TempoResposta->stop();
+    if (Resposta == QLatin1String("SIM") && digitado_ && !guardadas_.isEmpty()) {
+        // The rest of the text, where the person goes on typing.
+        QWidget* janela = digitado_->window();
+        const QPointer<QWidget> janelaViva(janela);
+        const QList<TeclaGuardada> teclas = guardadas_;
+        new DepoisDaMensagem(janela, this, [janelaViva, teclas] {
+            for (const TeclaGuardada& t : teclas) {
+                QWidget* destino = janelaViva ? DestinoNaJanela(janelaViva) : nullptr;
+                if (!destino) return;
+                const QPointer<QWidget> vivo(destino);
+                QKeyEvent aperta(QEvent::KeyPress, t.tecla, t.modificadores, t.texto);
+                QApplication::sendEvent(destino, &aperta);
+                if (!vivo) continue;
+                QKeyEvent solta(QEvent::KeyRelease, t.tecla, t.modificadores, t.texto);
+                QApplication::sendEvent(vivo, &solta);
+            }
+        });
+    }
+    guardadas_.clear();
     QDialog::done(resultado);
 }
 
@@ -356,4 +532,5 @@ void InstalaDialogoMensagem() {
     static ApresentadorDialogo dialogo;
     DefineApresentadorPadrao(&dialogo);
     InstalaServicoControles();
+    InstalaDigitacaoSobMensagem();
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Cores.h"
+#include "platform/ui/CursorDaGrade.h"
 #include "platform/ui/DelegadoCelula.h"
 
 #include <QApplication>
@@ -544,9 +545,43 @@ void GradeDados::keyPressEvent(QKeyEvent* evento) {
 }
 
 void GradeDados::mousePressEvent(QMouseEvent* evento) {
+    seguida_ = QPersistentModelIndex();
+    desviada_ = QPersistentModelIndex();
     QTableView::mousePressEvent(evento);
-    const QModelIndex clicada = indexAt(evento->position().toPoint());
+    const QPoint ponto = evento->position().toPoint();
+    const QModelIndex clicada = indexAt(ponto);
     if (clicada.isValid() && clicada == currentIndex()) escolhida_ = clicada;
+    if (seguida_.isValid() && seguida_ == currentIndex()) {
+        // The click left a row in edit, whose save read the rows again: the
+        // clicked record is where the grid's cursor went, whatever row now
+        // stands under the pointer, and the second click of a double click
+        // edits it there.
+        escolhida_ = seguida_;
+        if (clicada != seguida_) {
+            desviada_ = seguida_;
+            pontoDesviado_ = ponto;
+        }
+    }
+    seguida_ = QPersistentModelIndex();
+    // The press selects the cell under the pointer after the cursor moved:
+    // a move the grid undid or sent elsewhere leaves the highlight on a
+    // record the form and the cursor are not on.
+    const QModelIndex atual = currentIndex();
+    if (atual.isValid() && selectionModel() && !selectionModel()->isSelected(atual))
+        selectionModel()->select(atual, QItemSelectionModel::ClearAndSelect);
+}
+
+void GradeDados::mouseDoubleClickEvent(QMouseEvent* evento) {
+    const QPoint ponto = evento->position().toPoint();
+    const QModelIndex desviada = desviada_;
+    desviada_ = QPersistentModelIndex();
+    if (!desviada.isValid() || evento->button() != Qt::LeftButton ||
+        (ponto - pontoDesviado_).manhattanLength() > QApplication::startDragDistance()) {
+        QTableView::mouseDoubleClickEvent(evento);
+        return;
+    }
+    if (currentIndex() != desviada) setCurrentIndex(desviada);
+    if (currentIndex() == desviada) edit(desviada, DoubleClicked, evento);
 }
 
 void GradeDados::proximaColuna() {
@@ -585,23 +620,40 @@ void GradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& ant
         sincronizaCursor();
         return;
     }
+    // The field the person chose: a post that reads the rows again takes
+    // the view's cell with them.
+    const QString campo = campoDaColuna(atual.column());
+    const bool posta = q->estado() == EstadoConsulta::Edicao || q->estado() == EstadoConsulta::Insercao;
     movendo_ = true;
-    QString falha;
-    bool avisado = false;
-    try {
-        if (!q->vaiPara(atual.row() + 1)) falha = q->erro().mensagem;
-    } catch (const AbortoSilencioso&) {
-        avisado = true;
-    } catch (const std::exception& e) {
-        falha = QString::fromUtf8(e.what());
-    }
+    const RegistroSeguido r = SegueRegistroDaLinha(*q, atual.row());
     movendo_ = false;
-    if (q->posicaoAtual() != atual.row()) {
-        // The pending edit could not be posted: the grid stays on its row,
-        // and says why once the view's own event is over.
-        if (!avisado && !falha.isEmpty()) avisaDepois(falha);
-        sincronizaCursor();
+    if (r.chegou) {
+        poeNoCampo(campo);
+        // A press goes on to select the cell under the pointer, where the
+        // save may have put another record: the press puts the selection
+        // back on this one (mousePressEvent).
+        if (posta) seguida_ = currentIndex();
+        return;
     }
+    // The pending edit could not be posted: the grid stays on its row, and
+    // says why once the view's own event is over.
+    if (!r.falha.isEmpty()) avisaDepois(r.falha);
+    sincronizaCursor();
+}
+
+void GradeDados::poeNoCampo(const QString& campo) {
+    Consulta* q = consulta();
+    const int coluna = colunaDoCampo(campo);
+    if (!q || !modelo_ || coluna < 0 || isColumnHidden(coluna) || q->posicaoAtual() < 0 ||
+        q->posicaoAtual() >= modelo_->rowCount()) {
+        sincronizaCursor();
+        return;
+    }
+    const QModelIndex alvo = modelo_->index(q->posicaoAtual(), coluna);
+    if (currentIndex() == alvo) return;
+    movendo_ = true;
+    setCurrentIndex(alvo);
+    movendo_ = false;
 }
 
 void GradeDados::aoMudarConsulta(int mudanca, int) {

@@ -9,10 +9,15 @@
 //
 // The grid's current row is the dataset's current row: a click or an arrow
 // moves the dataset (posting a pending edit first, as a move does), and a move
-// of the dataset moves the grid.  Typing in a cell opens one of the base's
-// data-aware edits bound to that field (EditDados, or ComboDados for a column
-// with a pick list), so the typed text goes through the field's set-text path
-// and the row stays in edit until the screen posts it or the cursor leaves it.
+// of the dataset moves the grid.  A post that a register makes itself, reading
+// its rows again, still takes the move to the record and field the person
+// chose, wherever the new order put them (SegueRegistroDaLinha); a refused
+// post keeps the grid, its highlight included, on the row in edit.
+//
+// Typing in a cell opens one of the base's data-aware edits bound to that
+// field (EditDados, or ComboDados for a column with a pick list), so the typed
+// text goes through the field's set-text path and the row stays in edit until
+// the screen posts it or the cursor leaves it.
 //
 // Grey columns.  A column is grey when the screen locked it
 // (setColunaSomenteLeitura) or when the origin predicate says so (the "R"
@@ -48,6 +53,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QSet>
@@ -161,6 +167,7 @@ protected:
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
     void mousePressEvent(QMouseEvent* evento) override;
+    void mouseDoubleClickEvent(QMouseEvent* evento) override;
 
 private:
     friend class DelegadoGrade;
@@ -180,6 +187,9 @@ private:
     bool chaveProtegida(int coluna) const;
     void aoMudarConsulta(int mudanca, int linha);
     void sincronizaCursor();
+    // The cursor on the dataset's row, in the column of `campo` (kept when
+    // the field is not shown).
+    void poeNoCampo(const QString& campo);
     void aplicaVisibilidade();
 
     ModeloConsulta* modelo_ = nullptr;
@@ -208,6 +218,9 @@ private:
         int linha = -1, total = -1;
     } recusada_;
     QPersistentModelIndex escolhida_;  // the cell the person last put the cursor on
+    QPersistentModelIndex seguida_;    // the record a press's save went on to
+    QPersistentModelIndex desviada_;   // that cell, when another stands under the pointer now
+    QPoint pontoDesviado_;
     bool somenteLeitura_ = false;
     bool movendo_ = false;  // the grid is moving the dataset (or the other way round)
     int mudandoLinhas_ = 0; // the dataset is adding, removing or resetting rows

@@ -25,6 +25,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/CoresPadrao.h"
 #include "platform/ui/CabecalhoColorido.h"
+#include "platform/ui/CursorDaGrade.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
@@ -163,10 +164,9 @@ void TCadastroVendedor::montaTela() {
         } catch (const AbortoSilencioso&) {
         }
     });
-    connect(DbgVendedor->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (!i.isValid() || Vendedor.estado() != EstadoConsulta::Navegacao) return;
-        if (Vendedor.numeroRegistro() != i.row() + 1) Vendedor.vaiPara(i.row() + 1);
-    });
+    // The list and the form below it stand on one person: a click on
+    // another row saves the one in edit first, through the register's save.
+    (new CursorDaGrade(DbgVendedor))->liga(&Vendedor, modelo_);
     esquerda->addWidget(DbgVendedor, 2);
 
     // The identity of the row, typed here instead of in the list's cells.

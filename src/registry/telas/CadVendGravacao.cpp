@@ -133,6 +133,13 @@ void TCadastroVendedor::ligaCampos() {
 
     EventosConsulta eventos;
     eventos.novoRegistro = [this](Consulta& c) { Inclusao(c); };
+    // A post asked for by a move (a click on another row of the list) is the
+    // register's save, which writes the row itself and reads the list again:
+    // the dataset's own write never runs.
+    eventos.antesGravar = [this](Consulta&) {
+        AntesGravar();
+        throw AbortoSilencioso();
+    };
     eventos.depoisRolar = [this](Consulta&) {
         if (scrollLigado_) Scroll();
     };

@@ -4,6 +4,7 @@
 // animals and the list cut at a hundred rows.
 
 #include "support/TelaCadastroTeste.h"
+#include "support/Pessoa.h"
 #include "support/ServidorFtpsTeste.h"
 
 #include "common/PesquisaF3.h"
@@ -28,8 +29,10 @@
 #include "printing/telas/Genericos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/DisplayZelvar.h"
 #include "support/CapturaTela.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/db/ModeloConsulta.h"
 #include "platform/ui/ImageGen.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
@@ -51,9 +54,11 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1418,6 +1423,127 @@ TEST_F(TelaCliente, CustomersWithoutACompanyAreListed) {
 // A new customer typed as a person types it is saved by the first click on
 // "Salvar", whatever box the typing ended in; one whose pick list opened
 // with the typing (the district) keeps what was typed there.
+// With a value typed in a box of one customer's form, a click on another
+// customer's row saves the first (the register stores it itself and reads
+// its list again) and takes grid, form and highlight to the customer
+// clicked: the next value typed goes to that one, never to the one saved.
+TEST_F(TelaCliente, AClickOnAnotherCustomerWithAnEditUnderWayTakesGridAndFormToIt) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    t->resize(1366, 768);
+    t->show();
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    auto* fax = qobject_cast<QLineEdit*>(t->Campos.value(QStringLiteral("fax")));
+    auto* fantasia = qobject_cast<QLineEdit*>(t->Campos.value(QStringLiteral("fantasia")));
+    ASSERT_NE(fax, nullptr);
+    ASSERT_NE(fantasia, nullptr);
+    mostraPaginaDe(t, fax);
+    const auto digitaNoFax = [&](const char* texto) {
+        apresentador_.responde(QStringLiteral("SIM"));  // the edit's question
+        Pessoa::Clica(fax, QPoint(4, fax->height() / 2));
+        fax->selectAll();
+        Pessoa::Digita(QString::fromLatin1(texto));
+        ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    };
+    digitaNoFax("1234");
+    // MARIA's row, wherever the list has it.
+    GradeDados* grade = t->DbgCliente;
+    int maria = -1;
+    const int iFantasia = t->Cliente.indiceCampo(u"fantasia");
+    for (int l = 0; l < t->Cliente.totalRegistros(); ++l)
+        if (t->Cliente.textoNaLinha(l, iFantasia) == u"MARIA") maria = l;
+    ASSERT_GE(maria, 0);
+    const QModelIndex clicada = grade->modelo()->index(maria, grade->colunaDoCampo(QStringLiteral("nome")));
+    Pessoa::Clica(grade->viewport(), grade->visualRect(clicada).center());
+    SalvaCaptura(t, QStringLiteral("cliente-clique-em-outra-linha"));
+    EXPECT_EQ(um(QStringLiteral("select fax from cliente where fantasia='JOSE'")), QStringLiteral("1234"));
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("MARIA"));
+    EXPECT_EQ(fantasia->text(), QStringLiteral("MARIA"));
+    EXPECT_EQ(grade->currentIndex().row(), t->Cliente.posicaoAtual());
+    EXPECT_EQ(grade->campoAtual().toLower(), QStringLiteral("nome"));
+    EXPECT_EQ(grade->selectionModel()->selectedIndexes(), QModelIndexList{grade->currentIndex()});
+    digitaNoFax("7777");
+    acao([&] { t->GravarClick(); });
+    EXPECT_EQ(um(QStringLiteral("select fax from cliente where fantasia='JOSE'")), QStringLiteral("1234"));
+    EXPECT_EQ(um(QStringLiteral("select fax from cliente where fantasia='MARIA'")), QStringLiteral("7777"));
+}
+
+// Typing into a box of a browsed customer asks once, at the first key,
+// whether to alter the record, in the program's own window.  The letters
+// typed on while it is up (an S, an N, a blank among them) answer nothing;
+// answered with Alt+S, the first key and all of them reach the box in their
+// order, and the record is saved as typed: over the whole text, or after it.
+TEST_F(TelaCliente, TypingOverABrowsedCustomerAsksOnceAndKeepsEveryKey) {
+    const struct {
+        const char* caso;
+        const char* antes;  // the box's text, the cursor at its end (empty: the stored name, selected)
+        const char* digitado;
+        const char* gravado;
+    } casos[] = {
+        {"sobre o nome", "", "JOAO PEREIRA DOS SANTOS", "JOAO PEREIRA DOS SANTOS"},
+        {"depois do nome", "JOAO PEREIRA", " SANTOS", "JOAO PEREIRA SANTOS"},
+    };
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    t->resize(1366, 768);
+    t->show();
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    auto* nome = qobject_cast<QLineEdit*>(t->Campos.value(QStringLiteral("nome")));
+    ASSERT_NE(nome, nullptr);
+    ApresentadorDialogo dialogo;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString antes = QString::fromUtf8(c.antes);
+        banco().executa(QStringLiteral("update cliente set nome='") + (antes.isEmpty() ? QStringLiteral("JOSE DA SILVA") : antes) +
+                        QStringLiteral("' where fantasia='JOSE'"));
+        acao([&] { t->RefreshClick(); });
+        ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+        Pessoa::Clica(nome, QPoint(4, nome->height() / 2));
+        if (antes.isEmpty()) nome->selectAll();
+        else nome->end(false);
+        const QString texto = QString::fromUtf8(c.digitado);
+        QStringList perguntas;
+        bool abertaDepois = false;
+        QTimer relogio;
+        relogio.setInterval(20);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            QPointer<TDisplayZelvar> d = qobject_cast<TDisplayZelvar*>(QApplication::activeModalWidget());
+            if (!d || !d->focusWidget() || perguntas.contains(d->MemoMensagem->toPlainText().trimmed())) return;
+            perguntas << d->MemoMensagem->toPlainText().trimmed();
+            QApplication::setActiveWindow(d);
+            for (const QChar letra : texto.mid(1)) {
+                if (!d) break;
+                const int tecla = letra == u' ' ? int(Qt::Key_Space) : int(letra.unicode());
+                QKeyEvent aperta(QEvent::KeyPress, tecla, Qt::NoModifier, QString(letra));
+                QApplication::sendEvent(d->focusWidget(), &aperta);
+                if (!d) break;
+                QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(letra));
+                QApplication::sendEvent(d->focusWidget(), &solta);
+            }
+            abertaDepois = d && d->isVisible();
+            SalvaCaptura(CapturaDaTela(), QStringLiteral("cliente-pergunta-na-digitacao"));
+            if (d) QTest::keyClick(d, Qt::Key_S, Qt::AltModifier);
+        });
+        DefineApresentador(&dialogo);
+        relogio.start();
+        QTest::keyClick(nome, texto.at(0).toLatin1());
+        relogio.stop();
+        Pessoa::Espera();
+        DefineApresentador(&apresentador_);
+        EXPECT_EQ(perguntas, QStringList{QStringLiteral("ANA, deseja realmente alterar este arquivo ?")});
+        EXPECT_TRUE(abertaDepois) << "a letter of the name answered the question";
+        EXPECT_EQ(nome->text(), QString::fromUtf8(c.gravado));
+        acao([&] { t->GravarClick(); });
+        EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_EQ(um(QStringLiteral("select nome from cliente where fantasia='JOSE'")), QString::fromUtf8(c.gravado));
+        if (t->Cliente.estado() != EstadoConsulta::Navegacao) acao([&] { t->CancelarClick(); });
+    }
+}
+
 TEST_F(TelaCliente, FirstSaveClickOfANewCustomerSaves) {
     banco().executa(QStringLiteral("create table bairro (recno int auto_increment primary key, bairro varchar(40))"));
     banco().executa(QStringLiteral("insert into bairro (bairro) values ('CENTRO VELHO'),('PITUBA')"));

@@ -7,9 +7,14 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(DisplayZelvar, SizeFollowsTextLengthWidthAndCode) {
     struct Caso {
@@ -169,4 +174,98 @@ TEST(DisplayZelvar, PlainSAndNKeysAnswerAQuestion) {
         EXPECT_EQ(aindaAberta, !c.fecha) << c.tipo << c.texto;
         if (c.fecha) EXPECT_EQ(r, QString::fromUtf8(c.resposta)) << c.tipo << c.texto;
     }
+}
+
+namespace {
+
+// A box whose first typed key asks whether to alter the record, as the
+// registers ask it: "Sim" lets the key go on to the box, "Não" drops it.
+class PerguntaNaPrimeiraTecla : public QObject {
+public:
+    bool editando = false;
+    int perguntas = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress || editando || static_cast<QKeyEvent*>(evento)->text().isEmpty())
+            return false;
+        ++perguntas;
+        editando = Pergunta(QStringLiteral("ANA, deseja realmente alterar este arquivo ?"));
+        return !editando;
+    }
+};
+
+}  // namespace
+
+// A question opened at a key of a text being typed (a register's "deseja
+// realmente alterar este arquivo ?" at the first key of an edit): the keys
+// typed on while it is up -- S, N and the blank among them -- answer
+// nothing; Enter, Esc, Alt with the button's letter or a click do.
+// Answered "Sim", the key that opened it and every key typed meanwhile
+// reach the box in their order, as they would without the question;
+// answered "Não", none does.
+TEST(DisplayZelvar, AQuestionOpenedAtATypedKeyKeepsTheTextTypedWhileItIsUp) {
+    const struct {
+        const char* caso;
+        std::function<void(TDisplayZelvar*)> responde;
+        const char* resposta;
+        const char* caixa;
+    } casos[] = {
+        {"Alt+S", [](TDisplayZelvar* d) { QTest::keyClick(d, Qt::Key_S, Qt::AltModifier); }, "SIM", "JOAO DOS SANTOS"},
+        {"clique em Sim", [](TDisplayZelvar* d) { QTest::mouseClick(d->BtSim, Qt::LeftButton); }, "SIM", "JOAO DOS SANTOS"},
+        {"Enter em Sim",
+         [](TDisplayZelvar* d) {
+             d->BtSim->setFocus();
+             QTest::keyClick(d->BtSim, Qt::Key_Return);
+         },
+         "SIM", "JOAO DOS SANTOS"},
+        {"Enter", [](TDisplayZelvar* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Return); }, "NAO", ""},
+        {"Esc", [](TDisplayZelvar* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Escape); }, "NAO", ""},
+        {"Alt+N", [](TDisplayZelvar* d) { QTest::keyClick(d, Qt::Key_N, Qt::AltModifier); }, "NAO", ""},
+    };
+    ApresentadorDialogo dialogo;
+    ApresentadorMensagem* antes = Apresentador();
+    DefineApresentador(&dialogo);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QWidget janela;
+        auto* caixa = new QLineEdit(&janela);
+        PerguntaNaPrimeiraTecla pergunta;
+        caixa->installEventFilter(&pergunta);
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        caixa->setFocus();
+        QApplication::processEvents();
+        bool digitado = false, abertaDepois = false;
+        QString aberta;
+        QTimer relogio;
+        relogio.setInterval(20);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            QPointer<TDisplayZelvar> d = qobject_cast<TDisplayZelvar*>(QApplication::activeModalWidget());
+            if (digitado || !d || !d->focusWidget()) return;
+            digitado = true;
+            QApplication::setActiveWindow(d);
+            for (const QChar letra : QStringLiteral("OAO DOS SANTOS")) {
+                if (!d) break;
+                const int tecla = letra == u' ' ? int(Qt::Key_Space) : int(letra.unicode());
+                QKeyEvent aperta(QEvent::KeyPress, tecla, Qt::NoModifier, QString(letra));
+                QApplication::sendEvent(d->focusWidget(), &aperta);
+                if (!d) break;
+                QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(letra));
+                QApplication::sendEvent(d->focusWidget(), &solta);
+            }
+            abertaDepois = d && d->isVisible();
+            if (d) c.responde(d);
+        });
+        relogio.start();
+        QTest::keyClick(caixa, 'J');
+        relogio.stop();
+        for (int i = 0; i < 4; ++i) QApplication::processEvents();
+        EXPECT_TRUE(digitado);
+        EXPECT_TRUE(abertaDepois) << "a letter of the text answered the question";
+        EXPECT_EQ(pergunta.perguntas, 1);
+        EXPECT_EQ(pergunta.editando, QByteArray(c.resposta) == "SIM");
+        EXPECT_EQ(caixa->text(), QString::fromUtf8(c.caixa));
+    }
+    DefineApresentador(antes);
 }

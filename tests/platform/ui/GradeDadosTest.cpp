@@ -6,6 +6,7 @@
 #include "support/Pessoa.h"
 
 #include "platform/db/ModeloConsulta.h"
+#include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QPixmap>
 #include <QStyle>
 #include <QTableView>
@@ -548,6 +550,57 @@ TEST_F(GradeDadosTest, ARowsReadAgainUnderAnOpenEditorEndNoEditorTheViewHasLetGo
         EXPECT_EQ(noBanco("nome", 2), QStringLiteral("Feijão"));
         if (q->estado() != EstadoConsulta::Navegacao) q->cancela();
         grade->setAoTecla(nullptr);
+    }
+}
+
+// A click on another row while the current one is in edit (typed in a
+// box of the form over the grid) posts it.  A register that stores the row
+// itself ends the post silently, having read its rows again -- here sorted
+// by name, so the renamed row moves -- and put the dataset back on the row it
+// stored: the click still takes grid, dataset (and so the form) and the
+// highlight to the record and field clicked.  A post refused leaves all
+// three on the row in edit.  Never the grid on one record and the dataset on
+// another.
+TEST_F(GradeDadosTest, AClickThatPostsTheRowInEditLeavesGridAndDatasetOnOneRecord) {
+    q->setSql("select * from produto order by nome");
+    ASSERT_TRUE(q->abre());
+    const struct {
+        const char* caso;
+        bool recusa;
+        const char* onde;    // the name of the record grid and dataset end on
+        const char* gravado; // the name of recno 1 stored
+    } casos[] = {
+        {"stored by the register", false, "Feijão", "Zebu"},
+        {"refused", true, "Zebu", "Arroz"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        banco->executa("update produto set nome='Arroz' where recno=1");
+        ASSERT_TRUE(q->atualiza());
+        q->eventos().antesGravar = [&](Consulta& d) {
+            if (c.recusa) throw AbortoSilencioso();
+            const QString recno = d.campo(u"recno").comoTexto();
+            banco->executa("update produto set nome='" + d.campo(u"nome").comoTexto() + "' where recno=" + recno);
+            {
+                EventosSuspensos pausa(d);
+                d.cancela();
+            }
+            EXPECT_TRUE(d.atualiza());
+            d.localiza(QStringLiteral("recno"), recno);
+            throw AbortoSilencioso();
+        };
+        celula(0, "nome");  // Arroz, Café, Feijão
+        q->edita();
+        q->campo(u"nome").define(QStringLiteral("Zebu"));
+        clica(2, "tipo");
+        EXPECT_EQ(q->campo(u"nome").comoTexto(), QString::fromUtf8(c.onde));
+        EXPECT_EQ(grade->currentIndex().row(), q->posicaoAtual());
+        EXPECT_EQ(grade->campoAtual(), QStringLiteral("tipo"));
+        EXPECT_EQ(grade->selectionModel()->selectedIndexes(), QModelIndexList{grade->currentIndex()});
+        EXPECT_EQ(q->estado(), c.recusa ? EstadoConsulta::Edicao : EstadoConsulta::Navegacao);
+        EXPECT_EQ(noBanco("nome", 1), QString::fromUtf8(c.gravado));
+        q->eventos().antesGravar = nullptr;
+        if (q->estado() != EstadoConsulta::Navegacao) q->cancela();
     }
 }
 

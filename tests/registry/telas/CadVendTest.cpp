@@ -4,6 +4,7 @@
 
 #include "support/TelaCadastroTeste.h"
 #include "support/CapturaTela.h"
+#include "support/Pessoa.h"
 
 #include "common/VerificacoesNegocio.h"
 #include "common/PesquisaF3.h"
@@ -28,6 +29,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
@@ -174,6 +177,56 @@ TEST_F(TelaVendedor, RefusedSaveShowsItsTabAndKeepsTheRowInEdit) {
     EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("Código já Cadastrado !!!")});
     EXPECT_EQ(t->Vendedor.campo(u"codigo").comoTexto(), QStringLiteral("0012"));
     acao([&] { t->CancelarClick(); });
+}
+
+// A click on another person of the list, with the one in the form in edit,
+// saves that one through the register's own save and takes list, form and
+// highlight to the person clicked; a save the register refuses (told once)
+// leaves all of them on the person in edit.
+TEST_F(TelaVendedor, AClickOnAnotherPersonWithAnEditUnderWaySavesItAndTakesListAndFormThere) {
+    const struct {
+        const char* caso;
+        const char* tipo;     // the function typed in ANA's record (empty: refused)
+        const char* onde;     // the nickname list and form end on
+        const char* codigo;   // ANA's code stored
+        const char* mensagens;
+    } casos[] = {
+        {"recusado", "", "ANA", "0007", "ANA, Defina a função !!!"},
+        {"gravado", "CAIXA", "RUI", "0005", ""},
+    };
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    banco().executa(QStringLiteral("update vendedor set demissao=null"));
+    t->resize(1366, 768);
+    t->show();
+    QApplication::setActiveWindow(t);
+    Pessoa::Espera();
+    auto* nome = qobject_cast<QLineEdit*>(t->Campos.value(QStringLiteral("DbNome")));
+    ASSERT_NE(nome, nullptr);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        apresentador_.limpa();
+        ASSERT_TRUE(vaiPara("ANA"));
+        acao([&] { t->AlterarClick(); });
+        ASSERT_EQ(t->Vendedor.estado(), EstadoConsulta::Edicao);
+        define("codigo", QStringLiteral("5"));
+        define("tipo", QString::fromLatin1(c.tipo));
+        int rui = -1;
+        const int iApelido = t->Vendedor.indiceCampo(u"apelido");
+        for (int l = 0; l < t->Vendedor.totalRegistros(); ++l)
+            if (t->Vendedor.textoNaLinha(l, iApelido) == u"RUI") rui = l;
+        ASSERT_GE(rui, 0);
+        const QModelIndex clicada = t->DbgVendedor->model()->index(rui, 2);
+        Pessoa::Clica(t->DbgVendedor->viewport(), t->DbgVendedor->visualRect(clicada).center());
+        SalvaCaptura(t, QStringLiteral("usuarios-clique-em-outra-linha-") + QString::fromUtf8(c.caso));
+        EXPECT_EQ(apresentador_.textos().join(u'|'), QString::fromUtf8(c.mensagens));
+        EXPECT_EQ(t->Vendedor.campo(u"apelido").comoTexto(), QString::fromLatin1(c.onde));
+        EXPECT_EQ(nome->text(), t->Vendedor.campo(u"nome").comoTexto());
+        EXPECT_EQ(t->DbgVendedor->currentIndex().row(), t->Vendedor.posicaoAtual());
+        EXPECT_EQ(t->DbgVendedor->selectionModel()->selectedIndexes(), QModelIndexList{t->DbgVendedor->currentIndex()});
+        EXPECT_EQ(um(QStringLiteral("select codigo from vendedor where apelido='ANA'")), QString::fromLatin1(c.codigo));
+        if (t->Vendedor.estado() != EstadoConsulta::Navegacao) acao([&] { t->CancelarClick(); });
+    }
 }
 
 TEST_F(TelaVendedor, SavingARenamedPersonRewritesTheMovementAndAModelKeepsNoPassword) {

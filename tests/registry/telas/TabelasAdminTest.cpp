@@ -540,6 +540,34 @@ TEST_F(Janela, AClickThatSavesAndResortsTheRowsEditsTheClickedCellsRecord) {
     }
 }
 
+// After Editar, a click on a cell of another row saves the row in edit (the
+// register stores it itself and reads its rows again) and puts the cursor on
+// the clicked cell's record and field: what is typed next goes there and is
+// saved there, never into the record just saved.
+TEST_F(Janela, AClickOnAnotherRowAfterEditarTakesTheCursorToTheClickedCell) {
+    ApresentadorModal modal;
+    TTabelasAdmin w;
+    abreRegistro(w, "cidade", "Cidades", "cidade");  // Campinas, Itu, Limeira
+    ModeloConsulta* m = w.modeloGrade();
+    Consulta& c = w.Tabela().TabGen;
+    ASSERT_EQ(c.campo(u"cidade").comoTexto(), Q("Campinas"));
+    w.AlterarClick();
+    ASSERT_EQ(c.estado(), EstadoConsulta::Edicao);
+    Pessoa::Clica(w.Grid1->viewport(), w.Grid1->visualRect(m->index(2, coluna(w, "cidadecodigo"))).center());
+    EXPECT_EQ(c.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(c.campo(u"cidade").comoTexto(), Q("Limeira"));
+    EXPECT_EQ(w.Grid1->currentIndex().row(), c.posicaoAtual());
+    EXPECT_EQ(w.Grid1->currentIndex().column(), coluna(w, "cidadecodigo"));
+    if (const QString pasta = qEnvironmentVariable("ZV_CAPTURA_TELAS"); !pasta.isEmpty())
+        w.grab().save(pasta + Q("/cidades-clique-depois-de-editar.png"));
+    Pessoa::Digita(Q("18"));
+    Pessoa::Enter();
+    Pessoa::Espera();
+    EXPECT_EQ(banco().consulta(Q("select concat_ws('|',cidadecodigo,cidade) from cidade order by recno")),
+              (QStringList{Q("1|Campinas"), Q("18|Limeira"), Q("3|Itu")}));
+    EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+}
+
 // A register's date-time and date columns show their whole value (never
 // "16/12/2026 ..."), whatever width the table's layout gives them.
 TEST_F(Janela, DateTimeAndDateColumnsShowTheirWholeValue) {
