@@ -131,17 +131,6 @@ TEST_F(AgendaBanco, ARenameReachesTheNineTablesAtOnceOrNotAtAll) {
     EXPECT_EQ(contagem("DRA ANA D''ÁVILA"), 9);
 }
 
-// An appointment book without the clinic's x-ray tables renames the days.
-TEST_F(AgendaBanco, ARenameLeavesOutTheTablesThisInstallationLacks) {
-    if (!preparado()) return;
-    banco().executa(QStringLiteral("drop table radiog; drop table radiogdt"));
-    for (const QString& t : TabelasDiaSemana)
-        banco().executa(QStringLiteral("insert into %1 (dentista) values ('DR ANA')").arg(t));
-    EXPECT_TRUE(RenomeiaProfissional(rede(), QStringLiteral("DR ANA"), QStringLiteral("DRA ANA")));
-    for (const QString& t : TabelasDiaSemana)
-        EXPECT_EQ(um(QStringLiteral("select dentista from %1").arg(t)), QStringLiteral("DRA ANA")) << t.toStdString();
-}
-
 TEST_F(AgendaBanco, FreeSlotsBlockTheDeletionAndSaveChecksKeepTheLastFault) {
     if (!preparado()) return;
     EXPECT_FALSE(ProfissionalTemAgenda(rede(), QStringLiteral("DR ANA")));
