@@ -1029,6 +1029,10 @@ TEST_F(TelaConfiguracao, ARefusedLookUpValueKeepsWhatWasTypedBesideIt) {
         EXPECT_EQ(gravado(), QString::fromLatin1(c.antes));
         EXPECT_EQ(pis->text() + u'|' + cofins->text() + u'|' + cfop->text(), cst + u'|' + cst + QStringLiteral("|9999"));
         EXPECT_EQ(QApplication::focusWidget(), cfop);
+        if (QByteArray(c.via) == "clique") {
+            t->resize(1366, 740);
+            SalvaCaptura(t, QStringLiteral("configuracao-nfe-cfop-recusado"));
+        }
 
         digita(cfop, QString::fromLatin1(c.cfop));
         salva();
@@ -1036,6 +1040,7 @@ TEST_F(TelaConfiguracao, ARefusedLookUpValueKeepsWhatWasTypedBesideIt) {
         EXPECT_EQ(gravado(), cst + u'|' + cst + u'|' + QString::fromLatin1(c.guardado));
         EXPECT_EQ(cfop->text(), QString::fromLatin1(c.guardado));
     }
+    SalvaCaptura(t, QStringLiteral("configuracao-nfe-cfop-gravado"));
 }
 
 // The grid captions open the registers of the descriptions; the booklet
