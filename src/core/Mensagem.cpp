@@ -110,3 +110,32 @@ void AtencaoEFoca(const QString& texto, QWidget* controle) {
     // Without a control Mensagem returns; the caller's action ends all the same.
     AbortaSilenciosamente();
 }
+
+QString MotivoFalhaBanco(const ErroBanco& erro) {
+    QString motivo;
+    if (erro.cedeuBloqueio()) {
+        motivo = QStringLiteral("outra estação estava gravando os mesmos registros, tente novamente");
+    } else {
+        switch (erro.classe) {
+        case ClasseErroBanco::ConexaoPerdida:
+            motivo = QStringLiteral("a conexão com o servidor do banco de dados foi perdida");
+            break;
+        case ClasseErroBanco::TabelaAusente:
+            motivo = QStringLiteral("falta uma tabela no banco de dados");
+            break;
+        case ClasseErroBanco::ColunaDesconhecida:
+            motivo = QStringLiteral("falta uma coluna numa tabela do banco de dados");
+            break;
+        case ClasseErroBanco::ChaveDuplicada:
+            motivo = QStringLiteral("já existe um registro com a mesma chave");
+            break;
+        case ClasseErroBanco::TabelaCorrompida:
+            motivo = QStringLiteral("uma tabela do banco de dados está danificada");
+            break;
+        default:
+            motivo = QStringLiteral("o banco de dados recusou a gravação");
+            break;
+        }
+    }
+    return motivo + QStringLiteral(" (o detalhe foi registrado no Log de Atividades)");
+}

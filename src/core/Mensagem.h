@@ -12,6 +12,7 @@
 
 class QWidget;
 class Consulta;
+struct ErroBanco;
 
 // A message shown while the shared connection is inside a transaction would
 // hold the unit (and its row locks) open for as long as the user takes to
@@ -70,3 +71,9 @@ bool Pergunta(const QString& texto, int segundos = 0);
 // "Atenção" in red; then the control takes the focus and the caller's action
 // ends there (the silent abort): nothing after the call runs.
 [[noreturn]] void AtencaoEFoca(const QString& texto, QWidget* controle);
+
+// What a person reads about a write the database refused: the reason in
+// Portuguese, by the error's class, and where the rest is.  The server's own
+// text is in English and names tables and statements: it goes to the
+// activity log, never into a message.
+QString MotivoFalhaBanco(const ErroBanco& erro);

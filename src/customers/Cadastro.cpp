@@ -3,6 +3,7 @@
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/LeituraDireta.h"
+#include "core/Mensagem.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "platform/db/BloqueioNomeado.h"
@@ -39,6 +40,16 @@ bool TabelaComLinhas(Conexao& conexao, const QString& tabela, const QString& col
                 .isEmpty();
 }
 
+namespace {
+
+// A failed write: the server's text for the log, the reason for the person.
+void Falhou(CadastroGravado& r, const Conexao& c) {
+    r.erro = c.erro().mensagem;
+    r.motivo = MotivoFalhaBanco(c.erro());
+}
+
+}  // namespace
+
 CadastroGravado GravaCadastroEm(Consulta& dados, const RegrasCadastro& regras, const QHash<QString, QString>* inicio,
                                 const std::vector<ComandoCascata>& cascata,
                                 const std::function<void(const QString&)>& aviso) {
@@ -61,7 +72,7 @@ CadastroGravado GravaCadastroEm(Consulta& dados, const RegrasCadastro& regras, c
     {
         Transacao t(c);
         if (!t.iniciada()) {
-            r.erro = c.erro().mensagem;
+            Falhou(r, c);
             return r;
         }
         if (regras.unicidade) {
@@ -70,41 +81,42 @@ CadastroGravado GravaCadastroEm(Consulta& dados, const RegrasCadastro& regras, c
         }
         EventosSuspensos pausa(dados);
         if (regras.prepara && !regras.prepara(dados, c, novo)) {
-            r.erro = c.erro().mensagem;
+            Falhou(r, c);
             return r;
         }
         if (novo) {
             gravado = TextoParaInteiro(InsereRegistro(dados, regras.tabela, false));
             if (gravado <= 0) {
-                r.erro = c.erro().mensagem;
+                Falhou(r, c);
                 return r;
             }
         } else if (!GravaAlteracoes(dados, regras.tabela, QString::number(recno),
                                     inicio && !inicio->isEmpty() ? inicio : nullptr)) {
-            r.erro = c.erro().mensagem;
+            Falhou(r, c);
             return r;
         }
         for (const ComandoCascata& k : cascata) {
             if (aviso && !k.aviso.isEmpty()) aviso(k.aviso);
             if (!c.executa(k.sql)) {
-                r.erro = c.erro().mensagem;
+                Falhou(r, c);
                 r.comandoFalho = k.sql;
                 return r;
             }
             if (ReplicacaoAtiva == QLatin1String("1") &&
                 !RegistraSincronia(c, QStringLiteral("sql"), k.tabela, QString(), k.sql, QString())) {
                 r.erro = QStringLiteral("sincronia");
+                r.motivo = QStringLiteral("a alteração não pôde ser registrada para a replicação");
                 r.comandoFalho = k.sql;
                 return r;
             }
         }
         r.renomeado = !cascata.empty();
         if (regras.complementa && !regras.complementa(dados, c)) {
-            r.erro = c.erro().mensagem;
+            Falhou(r, c);
             return r;
         }
         if (!t.confirma()) {
-            r.erro = c.erro().mensagem;
+            Falhou(r, c);
             return r;
         }
     }

@@ -60,7 +60,8 @@ struct CadastroGravado {
     bool gravado = false;
     qint64 recno = 0;
     RecusaCadastro recusa;   // refused by a rule under the lock
-    QString erro;            // the server's message of a failed write
+    QString erro;            // the server's message of a failed write, for the log
+    QString motivo;          // why, for the person (MotivoFalhaBanco)
     QString comandoFalho;    // the cascade statement that failed
     bool renomeado = false;  // the cascade ran
 };
@@ -86,5 +87,6 @@ QString ExcluiCadastro(Conexao& conexao, const RegrasCadastro& regras, const std
                        const std::function<std::vector<QString>(Conexao&)>& comandos, const QString& operacaoLog);
 
 // The table exists and holds a row with the column filled (cascades skip
-// the tables of modules an installation does not use).
+// the tables of modules an installation does not use).  Whether the table
+// has the column a step rewrites is asked of ExisteColuna.
 bool TabelaComLinhas(Conexao& conexao, const QString& tabela, const QString& coluna = QStringLiteral("recno"));

@@ -17,6 +17,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
+#include "schema/MotorTabelas.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -423,6 +424,8 @@ std::vector<ComandoCascata> ComandosRenomeiaCliente(Conexao& conexao, const QStr
     const QString n = Aspas(novo), a = Aspas(antigo);
     const auto atualiza = [&](const QString& tabela, const char* coluna, const QString& aviso, const char* cauda = "") {
         const QString col = QString::fromLatin1(coluna);
+        // A step on a column its table lacks would undo the whole save.
+        if (!ExisteColuna(conexao, tabela, col)) return;
         comandos.push_back({tabela, aviso,
                             QStringLiteral("update ") + tabela + QStringLiteral(" set ") + col + u'=' + n +
                                 QStringLiteral(" where ") + col + u'=' + a + QString::fromLatin1(cauda)});
@@ -443,9 +446,9 @@ std::vector<ComandoCascata> ComandosRenomeiaCliente(Conexao& conexao, const QStr
     if (TemLinhas(conexao, QStringLiteral("radiog"))) {
         const QString aviso = S("[ 5 / 15 ] Alterando Cliente no Dental Zelvar. Aguarde um Instante !!!");
         for (const char* t : {"radiog", "fotorad"})
-            if (TemTabela(conexao, QString::fromLatin1(t))) atualiza(QString::fromLatin1(t), "cliente", aviso);
+            atualiza(QString::fromLatin1(t), "cliente", aviso);
         for (const char* t : {"segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo"})
-            if (TemTabela(conexao, QString::fromLatin1(t))) atualiza(QString::fromLatin1(t), "paciente", aviso);
+            atualiza(QString::fromLatin1(t), "paciente", aviso);
     }
     passo("producao", "cliente", "[ 6 / 15 ] Alterando Cliente em Produção. Aguarde um Instante !!!");
     passo("prodhst", "cliente", "[ 7 / 15 ] Alterando Cliente em Histórico de Produção. Aguarde um Instante !!!");
@@ -457,9 +460,8 @@ std::vector<ComandoCascata> ComandosRenomeiaCliente(Conexao& conexao, const QStr
     passo("contat", "Fantasia", "[ 11 / 15 ] Alterando Cliente em Contato Comercial. Aguarde um Instante !!!");
     if (TemLinhas(conexao, QStringLiteral("moviment"))) {
         atualiza(QStringLiteral("moviment"), "Cliente", S("[ 12 / 15 ] Alterando Cliente em Fuvela. Aguarde um Instante !!!"));
-        if (TemTabela(conexao, QStringLiteral("preco")))
-            atualiza(QStringLiteral("preco"), "Cliente",
-                     S("[ 13 / 15 ] Alterando Cliente em Preço Cliente Fuvela. Aguarde um Instante !!!"));
+        atualiza(QStringLiteral("preco"), "Cliente",
+                 S("[ 13 / 15 ] Alterando Cliente em Preço Cliente Fuvela. Aguarde um Instante !!!"));
     }
     passo("vendedor", "Cliente", "[ 15 / 15 ] Alterando Cliente em Vendedor. Aguarde um Instante !!!");
     if (NomeModulo == u"ZELVARCASTELLANY") {
@@ -538,6 +540,7 @@ ClienteGravado GravaClienteEm(Consulta& dados, const ClienteAnterior& anterior,
     r.recno = g.recno;
     r.recusa = g.recusa;
     r.erro = g.erro;
+    r.motivo = g.motivo;
     r.comandoFalho = g.comandoFalho;
     r.renomeado = g.renomeado;
     if (!g.gravado) return r;

@@ -119,7 +119,8 @@ struct ClienteGravado {
     bool gravado = false;
     qint64 recno = 0;
     RecusaCliente recusa;   // refused by a rule under the lock
-    QString erro;           // the server's message of a failed write
+    QString erro;           // the server's message of a failed write, for the log
+    QString motivo;         // why, for the person
     QString comandoFalho;   // the statement that failed
     bool renomeado = false; // the cascade ran
     // Activity-log lines (operation, detail) for a committed save.
@@ -140,8 +141,9 @@ ClienteGravado GravaCliente(Consulta& dados, const ClienteAnterior& anterior,
                             const std::function<void(const QString&)>& aviso = {});
 
 // The rename cascade's statements from `antigo` to `novo` (table, banner,
-// statement), in their order; only tables that hold rows.  Empty when a
-// name is blank or both are equal.
+// statement), in their order; only tables that hold rows and have the
+// column the step rewrites (a module's table this installation keeps
+// without it).  Empty when a name is blank or both are equal.
 std::vector<ComandoCascata> ComandosRenomeiaCliente(Conexao& conexao, const QString& antigo, const QString& novo);
 
 // ---- deletion -----------------------------------------------------------------------------------

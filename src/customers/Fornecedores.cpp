@@ -16,6 +16,7 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "schema/MotorTabelas.h"
 
 namespace {
 
@@ -235,7 +236,8 @@ std::vector<ComandoCascata> ComandosRenomeiaFornecedor(Conexao& conexao, const Q
     };
     for (const auto& p : passos) {
         const QString t = QString::fromLatin1(p.tabela), col = QString::fromLatin1(p.coluna);
-        if (!TabelaNoBanco(conexao, t)) continue;
+        // A table or column this installation lacks holds no name to rewrite.
+        if (!ExisteColuna(conexao, t, col)) continue;
         comandos.push_back({t, QString::fromUtf8(p.aviso),
                             QStringLiteral("update ") + t + QStringLiteral(" set ") + col + QStringLiteral(" = ") + n +
                                 QStringLiteral(" where ") + col + QStringLiteral(" = ") + a + QString::fromLatin1(p.cauda)});

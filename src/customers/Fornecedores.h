@@ -73,8 +73,9 @@ RecusaCadastro ConfereAvaliacaoFornecedor(const LinhaCadastro& linha);
 
 // The rename cascade from `antigo` to `novo`: stock, purchase-side movements
 // and their history (kinds 2, 9, 4, 8), payables and their history (kinds 1
-// and 3), price quotes; only tables the database has.  Empty when a name is
-// blank or both are equal once upper-cased.
+// and 3), price quotes; only tables the database has with the column the
+// step rewrites.  Empty when a name is blank or both are equal once
+// upper-cased.
 std::vector<ComandoCascata> ComandosRenomeiaFornecedor(Conexao& conexao, const QString& antigo, const QString& novo);
 
 // The write of the supplier being inserted or edited: under the lock and in

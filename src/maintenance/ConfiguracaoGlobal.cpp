@@ -1,5 +1,6 @@
 #include "maintenance/ConfiguracaoGlobal.h"
 
+#include "maintenance/CatalogoConfig.h"
 #include "maintenance/DispositivosConfig.h"
 #include "maintenance/ImpressaoConfig.h"
 #include "maintenance/ReplicacaoConfig.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -146,13 +148,67 @@ std::optional<DicaPesquisa> LeDicaPesquisa(const QString& dica) {
     return d;
 }
 
-bool ConteudoExiste(const DicaPesquisa& dica, const QString& valor0, Conexao& conexao) {
+std::optional<QString> ConteudoNaTabela(const DicaPesquisa& dica, const QString& valor0, Conexao& conexao) {
     const QString valor = valor0.trimmed();
-    if (valor.isEmpty()) return true;
+    if (valor.isEmpty()) return valor;
     const QString condicao = dica.condicao.trimmed().isEmpty() ? QStringLiteral(" where ") : dica.condicao + QStringLiteral(" and ");
     const QString sql = QStringLiteral("select ") + dica.colunas + QStringLiteral(" from ") + dica.tabela + condicao +
                         dica.coluna + QStringLiteral("=") + Aspas(valor);
-    return ExisteLinha(sql, &conexao) != Existencia::Nao;
+    // A look-up that failed refuses nothing: the value is not known to be wrong.
+    if (ExisteLinha(sql, &conexao) != Existencia::Nao) return valor;
+    // The codes are kept with their dots (CFOP 5.102) and typed without them.
+    const QString semPontos = QString(valor).remove(u'.');
+    if (semPontos.isEmpty()) return std::nullopt;
+    Consulta achado(&conexao);
+    if (AbreExistencia(achado, conexao,
+                       QStringLiteral("select ") + dica.coluna + QStringLiteral(" from ") + dica.tabela + condicao +
+                           QStringLiteral("replace(") + dica.coluna + QStringLiteral(",'.','')=") + Aspas(semPontos) +
+                           QStringLiteral(" limit 1")) != Existencia::Sim)
+        return std::nullopt;
+    return achado.campo(0).comoTexto().trimmed();
+}
+
+bool ConteudoExiste(const DicaPesquisa& dica, const QString& valor, Conexao& conexao) {
+    return ConteudoNaTabela(dica, valor, conexao).has_value();
+}
+
+QString MensagemConteudoInexistente(const QString& valor) {
+    return Usuario() + QStringLiteral(", Conteúdo Inexistente [") + valor.trimmed() + QStringLiteral("] !!!");
+}
+
+RecusaConteudo RecusaConteudoConfig(RegistrosConfig& registros, Conexao& conexao) {
+    QSet<QString> vistos;
+    for (const CampoConfig& c : CatalogoConfig()) {
+        const auto dica = LeDicaPesquisa(c.dica);
+        if (!dica) continue;
+        // A setting shown on several pages is the first page's.
+        const QString chave = (c.tabela + u'.' + c.coluna).toLower();
+        if (vistos.contains(chave)) continue;
+        vistos.insert(chave);
+        Consulta* q = registros.PorTabela(c.tabela);
+        if (!q || !q->ativo() || !EmEdicao(*q)) continue;
+        const Campo f = q->campoSeExiste(c.coluna);
+        if (!f.valido()) continue;
+        const QString valor = f.comoTexto().trimmed();
+        // A value kept as stored is not this save's to refuse: a row its
+        // table lost since must not hold back every other setting of the row.
+        if (q->estado() == EstadoConsulta::Edicao && q->conexao() && IdentificadorSqlValido(c.coluna) &&
+            IdentificadorSqlValido(c.tabela)) {
+            const QString tabela = c.tabela.compare(QLatin1String("configgrl"), Qt::CaseInsensitive) == 0
+                                       ? TabelaConfigGrl
+                                       : c.tabela;
+            const QString guardado =
+                ValorSql(QStringLiteral("select ") + c.coluna + QStringLiteral(" from ") + tabela +
+                             QStringLiteral(" where recno=") + Aspas(q->campo(u"recno").comoTexto()),
+                         q->conexao());
+            if (guardado.trimmed() == valor) continue;
+        }
+        const std::optional<QString> naTabela = ConteudoNaTabela(*dica, valor, conexao);
+        if (!naTabela)
+            return {NomePaginaConfig(c.entrada), c.tabela, c.coluna, MensagemConteudoInexistente(valor)};
+        if (*naTabela != f.comoTexto()) f.define(*naTabela);
+    }
+    return {};
 }
 
 bool VerificaConteudoCampo(Consulta& dados, const QString& campo, const QString& dica0, Conexao& conexao) {
@@ -161,11 +217,16 @@ bool VerificaConteudoCampo(Consulta& dados, const QString& campo, const QString&
     const Campo f = dados.campoSeExiste(campo);
     if (!f.valido()) return true;
     const QString valor = f.comoTexto().trimmed();
-    if (ConteudoExiste(*dica, valor, conexao)) return true;
+    if (const std::optional<QString> naTabela = ConteudoNaTabela(*dica, valor, conexao)) {
+        if (*naTabela != valor) {
+            if (!EmEdicao(dados)) dados.edita();
+            f.define(*naTabela);
+        }
+        return true;
+    }
     if (!EmEdicao(dados)) dados.edita();
     f.define(QString());
-    Mensagem(Usuario() + QStringLiteral(", Conteúdo Inexistente [") + valor + QStringLiteral("] !!!"),
-             QStringLiteral("Atenção"));
+    Mensagem(MensagemConteudoInexistente(valor), QStringLiteral("Atenção"));
     return false;
 }
 
@@ -481,6 +542,7 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
             const QString recusa = RecusaCodigoServico(codigo);
             if (!recusa.isEmpty()) {
                 res.pagina = NomePaginaConfig(QStringLiteral("Nota Fiscal Eletrônica de Serviço"));
+                res.tabela = QStringLiteral("configtavimax");
                 res.campo = QStringLiteral("cprnfeservicocodigoservico");
                 Mensagem(recusa, QStringLiteral("Atenção"));
                 return res;
@@ -493,6 +555,7 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
             const QString recusa = RecusaVendedorCaixa(vendedor);
             if (!recusa.isEmpty()) {
                 res.pagina = NomePaginaConfig(QStringLiteral("Frente de Caixa"));
+                res.tabela = QStringLiteral("configgrl");
                 res.campo = QStringLiteral("caixavendedor");
                 // The refused seller must not stay stored for the till.  Shown
                 // by the executor when it fails; the field is emptied below and
@@ -504,6 +567,14 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
                 return res;
             }
         }
+    }
+
+    if (const RecusaConteudo recusa = RecusaConteudoConfig(r, Rede()); !recusa.campo.isEmpty()) {
+        res.pagina = recusa.pagina;
+        res.tabela = recusa.tabela;
+        res.campo = recusa.campo;
+        res.recusa = recusa.mensagem;
+        return res;
     }
 
     // The scale's driver reads its port from this file: it gets the port

@@ -45,12 +45,17 @@ struct DicaPesquisa {
 // Nothing when the text is not a hint or names something that is not an
 // identifier.
 std::optional<DicaPesquisa> LeDicaPesquisa(const QString& dica);
-// Whether the value exists in the hint's table ("select <columns> from
-// <table> <condition> and <column>='<value>'").  An empty value is not checked.
+// The value as the hint's table holds it: the value itself when a row has
+// it ("select <columns> from <table> <condition> and <column>='<value>'"),
+// else the value of the first row that differs from it only by dots (a CFOP
+// typed 5102 where the table has 5.102); nothing when no row has it.  An
+// empty value, or one whose look-up failed, stands as it is.
+std::optional<QString> ConteudoNaTabela(const DicaPesquisa& dica, const QString& valor, Conexao& conexao);
+// Whether the value is in the hint's table in one of those forms.
 bool ConteudoExiste(const DicaPesquisa& dica, const QString& valor, Conexao& conexao);
 // The check on leaving a field with a hint: a value that does not exist is
-// cleared (the row goes into edit) and "Conteúdo Inexistente" is shown.
-// True when the value stands.
+// cleared (the row goes into edit) and "Conteúdo Inexistente" is shown; one
+// found in another form takes the table's.  True when the value stands.
 bool VerificaConteudoCampo(Consulta& dados, const QString& campo, const QString& dica, Conexao& conexao);
 
 // The input rules of this workstation's fields, as set-text handlers.
@@ -120,17 +125,36 @@ private:
     bool reabre(const QString& tabela);
 };
 
+// The look-up fields of the rows in edit, by the catalogue's hints: the first
+// whose value is not in its table is named (page, table and field; the
+// message is for the person), and nothing is changed; a value found in
+// another form takes the table's.  Empty `campo` when every one stands.
+struct RecusaConteudo {
+    QString pagina, tabela, campo, mensagem;
+};
+RecusaConteudo RecusaConteudoConfig(RegistrosConfig& registros, Conexao& conexao);
+// The refusal of a value its look-up field's table does not hold: the same
+// words when the box is left and at the save, which the focus on the box
+// names.
+QString MensagemConteudoInexistente(const QString& valor);
+
 // What a save ended with: a refusal names the page to show and the field to
 // take the focus.
 struct ResultadoGravacao {
     bool gravado = false;
     QString pagina;
+    QString tabela;  // of the field ("configgrl" for this workstation's row)
     QString campo;
+    // A look-up field's refusal, for the screen to tell once the click is
+    // over (every other refusal is told by the save itself).
+    QString recusa;
 };
 
 // The save button, from the check of the service code to "Alterações
-// Gravadas !!!".  Nothing is written when a check refuses; the till seller's
-// refusal alone clears `caixavendedor` at once.
+// Gravadas !!!".  Nothing is written when a check refuses, and every row
+// stays as typed; the till seller's refusal alone clears `caixavendedor` at
+// once.  A field with a look-up hint must hold a value of its table: a value
+// typed in another form of it takes the table's (RecusaConteudoConfig).
 ResultadoGravacao GravarConfiguracao(RegistrosConfig& registros);
 
 // The company logo once the editor closes: the picture of the network row,

@@ -148,19 +148,21 @@ QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede
             for (size_t i = 0; ok && i < passos.size(); ++i) {
                 Aviso(S("Não Interrompa - ") + ZerosEsquerda(qint64(i + 1), 2) + S("/59"));
                 const QString tabela = S(passos[i].tabela);
-                // A table this database does not have is simply not rewritten.
-                if (ExisteTabelaBanco(rede, tabela)) {
-                    if (tabela == u"visiemp") {
-                        if (!nomeAntigo.isEmpty())
-                            ok = executa(QStringLiteral("update visiemp set Descricao=") + Aspas(nome) +
-                                         QStringLiteral(" where Descricao=") + Aspas(nomeAntigo));
-                    } else if (nomeAntigo.isEmpty()) {
+                // A table this database does not have, or has without the
+                // column, is simply not rewritten.
+                const auto tem = [&](const QString& coluna) { return ExisteColuna(rede, tabela, coluna); };
+                if (tabela == u"visiemp") {
+                    if (!nomeAntigo.isEmpty() && tem(QStringLiteral("Descricao")))
+                        ok = executa(QStringLiteral("update visiemp set Descricao=") + Aspas(nome) +
+                                     QStringLiteral(" where Descricao=") + Aspas(nomeAntigo));
+                } else if (tem(QStringLiteral("Empresa"))) {
+                    if (nomeAntigo.isEmpty()) {
                         ok = executa(QStringLiteral("update ") + tabela + QStringLiteral(" set empresa=") + Aspas(nome) +
                                      QStringLiteral(" where empresa is null or empresa=") + Aspas(QString()));
                     } else {
                         ok = executa(QStringLiteral("update ") + tabela + QStringLiteral(" set Empresa=") + Aspas(nome) +
                                      QStringLiteral(" where Empresa=") + Aspas(nomeAntigo));
-                        if (ok && passos[i].baixa)
+                        if (ok && passos[i].baixa && tem(QStringLiteral("EmpresaBaixa")))
                             ok = executa(QStringLiteral("update ") + tabela + QStringLiteral(" set EmpresaBaixa=") +
                                          Aspas(nome) + QStringLiteral(" where EmpresaBaixa=") + Aspas(nomeAntigo));
                     }

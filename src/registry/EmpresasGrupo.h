@@ -37,7 +37,7 @@ void VerificaEmpresa(Consulta& empresa, Conexao& rede, QWidget* foco,
 // (empty for a new company), rewrites the name in the business tables, all
 // in one transaction, under the waiting banner "Não Interrompa - nn/59".  A
 // new company takes the rows that have no company.  Tables this database
-// lacks are skipped.  Returns the row's recno, or empty when something
+// lacks, or has without the company column, are skipped.  Returns the row's recno, or empty when something
 // failed and everything was rolled back (`falha` says why).  Once a rename
 // is committed the workstation's own settings follow it
 // (AcompanhaRenomeEmpresa); what of them could not is told in `aviso`.

@@ -861,9 +861,12 @@ bool TTabela::cascata(const std::vector<PassoCascata>& passos, const QString& an
             QString tabela;
             QStringList colunas;
             if (!Alvo(p.texto, tabela, colunas) || !IdentificadorSqlValido(colunas.value(0))) break;
-            // A table this database does not have is simply not rewritten.
-            if (!ExisteTabelaBanco(*rede_, tabela)) break;
             const QString coluna = colunas.value(0);
+            // A table this database does not have, or has without the
+            // column, is simply not rewritten.
+            if (!ExisteColuna(*rede_, tabela, coluna) ||
+                (p.porEmpresa && !ExisteColuna(*rede_, tabela, QStringLiteral("Empresa"))))
+                break;
             const QString sql = QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna + u'=' + Aspas(nova) +
                                 QStringLiteral(" where ") +
                                 (p.porEmpresa ? QStringLiteral("Empresa=") + Aspas(empresa) + QStringLiteral(" and ")

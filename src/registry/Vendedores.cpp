@@ -19,6 +19,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
+#include "schema/MotorTabelas.h"
 
 #include <QDate>
 #include <QFile>
@@ -129,9 +130,10 @@ bool RenomeiaVendedor(Conexao& conexao, const QString& antigo, const QString& no
     std::vector<std::pair<QString, QString>> comandos;
     for (const Coluna& c : colunas) {
         const QString tabela = QString::fromLatin1(c.tabela);
-        // A table this installation does not have holds no name to rewrite.
-        if (!TemTabela(conexao, tabela)) continue;
         const QString col = QString::fromLatin1(c.coluna);
+        // A table this installation does not have, or has without the
+        // column, holds no name to rewrite.
+        if (!ExisteColuna(conexao, tabela, col)) continue;
         comandos.emplace_back(tabela, QStringLiteral("update ") + tabela + QStringLiteral(" set ") + col + u'=' + n +
                                           QStringLiteral(" where ") + col + u'=' + a + QString::fromLatin1(c.cauda));
     }

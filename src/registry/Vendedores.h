@@ -38,8 +38,8 @@ struct VendedorGravado {
 VendedorGravado InsereVendedor(Conexao& conexao, QMap<QString, QString> colunas, const QString& senha);
 
 // Rewrites the person's name in the movement, finance and customer tables
-// (the restaurant and production tables only when they have rows), in one
-// transaction.  Nothing happens when the names are equal or either is empty.
+// (the restaurant and production tables only when they have rows; a table
+// without the column is skipped), in one transaction.  Nothing happens when the names are equal or either is empty.
 // False (and the error in `erro`) when any statement failed: then no table
 // changed.
 bool RenomeiaVendedor(Conexao& conexao, const QString& antigo, const QString& novo, QString* erro = nullptr);

@@ -7,6 +7,9 @@
 #include "customers/Clientes.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaClientes.h"
+#include "schema/EsquemaFinanceiro.h"
+#include "schema/EsquemaMovimento.h"
+#include "schema/EsquemaUsuarios.h"
 
 #include <QSet>
 
@@ -356,6 +359,47 @@ TEST_F(RenomeiaCliente, DeletionIsRefusedWhileTheCustomerIsReferredTo) {
     banco().executa(QStringLiteral("delete from recpag where tipo<>'8'"));
     EXPECT_EQ(ExcluiCliente(rede(), recnoDe("JOSE")), QString());
     EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where fantasia='JOSE'")), QStringLiteral("0"));
+}
+
+// The tables as the program declares them, with the users the installation
+// always has: a step of the cascade on a column one of them lacks undid the
+// whole save.
+class RenomeiaClienteComUsuarios : public RenomeiaCliente {
+protected:
+    void SetUp() override {
+        RenomeiaCliente::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        banco().executa(QStringLiteral("drop table venda"));
+        banco().executa(QStringLiteral("drop table recpag"));
+        EXPECT_TRUE(ExecutaDaLista(DeclaracoesUsuarios(), "vendedor"));
+        for (const char* t : {"venda", "os", "movihst"}) EXPECT_TRUE(ExecutaDaLista(DeclaracoesMovimento(), t)) << t;
+        for (const char* t : {"recpag", "hstconta"}) EXPECT_TRUE(ExecutaDaLista(DeclaracoesFinanceiro(), t)) << t;
+        ASSERT_NE(um(QStringLiteral("select count(*) from vendedor")), QStringLiteral("0"));
+        for (const char* t : {"venda", "os", "movihst"})
+            banco().executa(QStringLiteral("insert into %1 (numero,cliente,tipo) values ('V1','JOSE','1'),('C2','JOSE','2')")
+                                .arg(QString::fromLatin1(t)));
+        for (const char* t : {"recpag", "hstconta"})
+            banco().executa(QStringLiteral("insert into %1 (documento,cliente,tipo) values ('R1','JOSE','1'),('R2','JOSE','2'),"
+                                           "('R4','JOSE','4')")
+                                .arg(QString::fromLatin1(t)));
+    }
+};
+
+TEST_F(RenomeiaClienteComUsuarios, RenameCarriesTheNameToSalesReceivablesAndHistories) {
+    const ClienteGravado g = renomeia("JOSE SILVA");
+    ASSERT_TRUE(g.gravado) << g.erro.toStdString();
+    EXPECT_TRUE(g.renomeado);
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where fantasia='JOSE SILVA'")), QStringLiteral("1"));
+    // Sales, orders and their history follow; a purchase (kind 2) is a supplier's.
+    for (const char* t : {"venda", "os", "movihst"})
+        EXPECT_EQ(porTipo(t), t == std::string("os") ? QStringLiteral("1=JOSE SILVA,2=JOSE SILVA")
+                                                     : QStringLiteral("1=JOSE SILVA,2=JOSE"))
+            << t;
+    // Receivables follow; a payable (kind 1) is not the customer's.
+    EXPECT_EQ(porTipo("recpag"), QStringLiteral("1=JOSE,2=JOSE SILVA,4=JOSE SILVA"));
+    EXPECT_EQ(porTipo("hstconta"), QStringLiteral("1=JOSE,2=JOSE SILVA,4=JOSE SILVA"));
+    EXPECT_EQ(um(QStringLiteral("select pai from cliente where fantasia='FILHO'")), QStringLiteral("JOSE SILVA"));
+    EXPECT_EQ(um(QStringLiteral("select fantasia from contat")), QStringLiteral("JOSE SILVA"));
 }
 
 }  // namespace

@@ -363,6 +363,47 @@ TEST_F(Gravacao, RenameCascadesFollowTheKeyInOneTransaction) {
     tabela->TabGen.cancela();
 }
 
+// A module's table this database keeps without the column a cascade
+// rewrites is left out, as a table it does not have at all: the rename of
+// the rest is saved instead of undone by an unknown column.
+TEST_F(Gravacao, CascadesSkipATableKeptWithoutTheirColumn) {
+    // A payment method's name: the customers' table without its column.
+    banco().executa(Tx("create table formapag (recno int auto_increment primary key, Descricao varchar(30))"));
+    banco().executa(Tx("insert into formapag (Descricao) values ('A')"));
+    for (const char* t : {"recpag", "hstconta"}) {
+        banco().executa(Tx("create table ") + Tx(t) + Tx(" (recno int auto_increment primary key, FormaPagamento varchar(30))"));
+        banco().executa(Tx("insert into ") + Tx(t) + Tx(" (FormaPagamento) values ('A')"));
+    }
+    banco().executa(Tx("create table cliente (recno int auto_increment primary key, Nome varchar(30))"));
+    abre(Tx("select * from formapag"));
+    ASSERT_TRUE(tabela->TabGen.localiza(Tx("Descricao"), Tx("A")));
+    const Resultado r = salva(tabela->TabGen, [](Consulta& d) { d.define(u"Descricao", Tx("B")); }, false);
+    ASSERT_TRUE(r.gravou) << r.mensagens.join(u'|').toStdString();
+    EXPECT_EQ(banco().consulta(Tx("select Descricao from formapag")), QStringList{Tx("B")});
+    for (const char* t : {"recpag", "hstconta"})
+        EXPECT_EQ(banco().consulta(Tx("select FormaPagamento from ") + Tx(t)), QStringList{Tx("B")}) << t;
+
+    // A company's name: a history without the debited company, a tank table
+    // without any company.
+    banco().executa(Tx("create table empresa (recno int auto_increment primary key, descricao varchar(15), "
+                      "fantasia varchar(60), ativo char(1))"));
+    banco().executa(Tx("insert into empresa (descricao) values ('LOJA')"));
+    banco().executa(Tx("create table dethst (recno int auto_increment primary key, Empresa varchar(15))"));
+    banco().executa(Tx("insert into dethst (Empresa) values ('LOJA')"));
+    banco().executa(Tx("create table tanque (recno int auto_increment primary key, nome varchar(10))"));
+    Consulta e(&rede());
+    e.setSql(Tx("select * from empresa"));
+    e.setTabela(Tx("empresa"));
+    ASSERT_TRUE(e.abre());
+    e.edita();
+    e.define(u"descricao", Tx("LOJA NOVA"));
+    QString falha;
+    EXPECT_FALSE(GravaEmpresa(e, Tx("LOJA"), rede(), &falha).isEmpty()) << falha.toStdString();
+    e.cancela();
+    EXPECT_EQ(banco().consulta(Tx("select descricao from empresa")), QStringList{Tx("LOJA NOVA")});
+    EXPECT_EQ(banco().consulta(Tx("select Empresa from dethst")), QStringList{Tx("LOJA NOVA")});
+}
+
 TEST_F(Gravacao, CascadesByCompanyAndOfDedicatedDatasets) {
     banco().executa(Tx("create table bomba (recno int auto_increment primary key, empresa varchar(15), Nome varchar(10), "
                       "tanque varchar(10), preco double, Tipo_medicao char(1), status char(1))"));

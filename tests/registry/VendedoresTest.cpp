@@ -179,6 +179,17 @@ TEST_F(Renomeia, AFailureHalfWayLeavesEveryTableAsItWas) {
     EXPECT_TRUE(operacoesLog().contains(QStringLiteral("alterando vendedor")));
 }
 
+// The restaurant's tables kept by an older version without the standing
+// waiter: that step is left out, the rest follows.
+TEST_F(Renomeia, ATableKeptWithoutTheColumnIsLeftOut) {
+    banco().executa(QStringLiteral("alter table mesas drop GarcomPadrao"));
+    banco().executa(QStringLiteral("insert into mesas (mesa,Garcom) values ('1','Ana Souza')"));
+    QString erro;
+    EXPECT_TRUE(RenomeiaVendedor(rede(), QStringLiteral("Ana Souza"), QStringLiteral("Ana Lima"), &erro)) << erro.toStdString();
+    EXPECT_EQ(um(QStringLiteral("select Garcom from mesas")), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(um(QStringLiteral("select group_concat(Vendedor order by recno) from venda")), QStringLiteral("Ana Lima,Outro"));
+}
+
 // The edited row and its new name's cascade are one unit: a cascade that
 // fails leaves the old name on the row as well as everywhere else.
 TEST_F(Renomeia, AFailedCascadeLeavesTheOldNameOnTheRowToo) {

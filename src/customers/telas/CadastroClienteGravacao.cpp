@@ -274,8 +274,9 @@ void TCadastroCliente::AntesGravar() {
         // Nothing was written: the record stays as typed for the user to
         // correct or cancel.
         if (g.recusa.recusado) recusa(g.recusa.mensagem, g.recusa.aba, g.recusa.controle, g.recusa.coluna, g.recusa.tipo);
-        recusa(UsuarioLogado + QStringLiteral(", o cliente não foi gravado, nada foi alterado.\n") + g.erro, QString(), QString(),
-               QString(), QStringLiteral("ERRO"));
+        recusa(UsuarioLogado + QStringLiteral(", o cliente não foi gravado, nada foi alterado: ") + g.motivo +
+                   QStringLiteral(" !!!"),
+               QString(), QString(), QString(), QStringLiteral("ERRO"));
     }
     scrollLigado_ = false;
     Cliente.cancela();

@@ -802,8 +802,9 @@ void TCadastroFornecedor::AntesGravar() {
         // Nothing was written: the record stays as typed to be corrected or cancelled.
         if (g.recusa.recusado)
             recusa(g.recusa.mensagem, g.recusa.aba, g.recusa.controle, g.recusa.coluna, g.recusa.tipo, DbgFornecedor);
-        recusa(UsuarioLogado + QStringLiteral(", o fornecedor não foi gravado, nada foi alterado.\n") + g.erro, QString(),
-               QString(), QString(), QStringLiteral("ERRO"), DbgFornecedor);
+        recusa(UsuarioLogado + QStringLiteral(", o fornecedor não foi gravado, nada foi alterado: ") + g.motivo +
+                   QStringLiteral(" !!!"),
+               QString(), QString(), QString(), QStringLiteral("ERRO"), DbgFornecedor);
     }
     Fornec.cancela();
     Fornec.atualiza();

@@ -226,6 +226,13 @@ private:
     bool ignoraSoltura_ = false;
     bool mostrado_ = false;
     bool fechado_ = false;
+    // The save checks the look-up fields itself: the focus it takes from the
+    // box being typed in does not check that box too.
+    bool gravando_ = false;
+    // The look-up box whose text was last refused, and that text: told once,
+    // not again while it stays as it is.
+    QPointer<QWidget> caixaRecusada_;
+    QString textoRecusado_;
     // Last: the datasets go first, while the maps their widgets' events
     // reach here still exist.
     RegistrosConfig registros_;

@@ -8,12 +8,14 @@
 #include "core/Variaveis.h"
 #include "maintenance/CatalogoConfig.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/LigacaoCampo.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Catalogos.h"
 #include "platform/ui/GradeDados.h"
 #include "maintenance/DispositivosConfig.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QListWidget>
@@ -44,8 +46,13 @@ void TConfiguracaoGlobal::GravarConfigClick() {
         DbgImpressao->setFocus();
         return;
     }
-    // A value still being typed is taken first.
-    if (QWidget* f = focusWidget(); f && f != tree) tree->setFocus();
+    // A value still being typed is taken first; the save checks it with the
+    // rest.
+    if (QWidget* f = focusWidget(); f && f != tree) {
+        gravando_ = true;
+        tree->setFocus();
+        gravando_ = false;
+    }
     if (CbPais) registros_.paisEscolhido = CbPais->currentText();
     if (EdSenhaLogin) registros_.senhaLogin = EdSenhaLogin->text();
     // The list is the page's only once the page has shown it.
@@ -56,11 +63,22 @@ void TConfiguracaoGlobal::GravarConfigClick() {
     }
     const ResultadoGravacao r = GravarConfiguracao(registros_);
     if (!r.gravado) {
+        // Everything typed stays as it is; the person goes to the refused box.
         if (!r.pagina.isEmpty()) {
             if (QWidget* p = Pagina(r.pagina)) PgConfig->setCurrentWidget(p);
-            const QString tabela =
-                r.campo == QLatin1String("caixavendedor") ? QStringLiteral("configgrl") : QStringLiteral("configtavimax");
-            if (QWidget* campo = CampoConfigurado(tabela, r.campo)) campo->setFocus();
+            QWidget* campo = CampoConfigurado(r.tabela, r.campo);
+            if (campo) {
+                if (auto* e = qobject_cast<QLineEdit*>(campo)) {
+                    // Told here: leaving the box with the same text is not told again.
+                    caixaRecusada_ = campo;
+                    textoRecusado_ = e->text().trimmed();
+                    e->selectAll();
+                }
+                campo->setFocus();
+            }
+            // After the click, once: the box's own refusal on the way out,
+            // when the click's press left it, is these same words.
+            if (!r.recusa.isEmpty()) AvisaRecusaDepois(r.recusa, campo);
         }
         return;
     }

@@ -10,6 +10,7 @@
 #include "core/Proceda.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
+#include "platform/ui/LigacaoCampo.h"
 #include "platform/sys/Apresentador.h"
 
 #include <QApplication>
@@ -43,19 +44,29 @@ void TConfiguracaoGlobal::entradaCampo(QWidget* campo) {
 
 void TConfiguracaoGlobal::saidaCampo(QWidget* campo) {
     CorEntradaSaida(QStringLiteral("0"), campo, CorEntrada, CorJanela, CorLeitura, CorLeitura);
+    if (gravando_) return;
     const auto dica = LeDicaPesquisa(campo->property("dica").toString());
     auto* e = qobject_cast<QLineEdit*>(campo);
     if (!dica || !e) return;
     const QString valor = e->text().trimmed();
-    if (ConteudoExiste(*dica, valor, FormProceda->ZelvarRede)) return;
-    Consulta* q = registros_.PorTabela(campo->property("tabela").toString());
-    if (!q || !q->ativo() || q->vazio()) return;
-    if (!EmEdicao(*q)) q->edita();
-    e->clear();
-    q->campo(campo->property("coluna").toString()).define(QString());
-    Mensagem(UsuarioLogado + QStringLiteral(", Conteúdo Inexistente [") + valor + QStringLiteral("] !!!"),
-             QStringLiteral("Atenção"));
-    e->setFocus();
+    const std::optional<QString> naTabela = ConteudoNaTabela(*dica, valor, FormProceda->ZelvarRede);
+    if (naTabela) {
+        // Typed in another form (a CFOP without its dot): the table's form is
+        // the one the field keeps.
+        if (*naTabela == valor) return;
+        Consulta* q = registros_.PorTabela(campo->property("tabela").toString());
+        if (!q || !q->ativo() || q->vazio()) return;
+        if (!EmEdicao(*q)) q->edita();
+        q->campo(campo->property("coluna").toString()).define(*naTabela);
+        return;
+    }
+    // Refused once the focus has moved on, never inside the move: the text
+    // stays in the box to be corrected, and the save refuses it again by name
+    // while it stands.  The rest of the page keeps what was typed.
+    if (caixaRecusada_ == campo && textoRecusado_ == valor) return;
+    caixaRecusada_ = campo;
+    textoRecusado_ = valor;
+    AvisaRecusaDepois(MensagemConteudoInexistente(valor), e);
 }
 
 bool TConfiguracaoGlobal::eventFilter(QObject* alvo, QEvent* evento) {

@@ -7,6 +7,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
+#include "schema/MotorTabelas.h"
 
 const std::array<QString, 7> TabelasDiaSemana{QStringLiteral("segunda"), QStringLiteral("terca"),  QStringLiteral("quarta"),
                                                QStringLiteral("quinta"),  QStringLiteral("sexta"),  QStringLiteral("sabado"),
@@ -129,7 +130,9 @@ bool RenomeiaProfissional(Conexao& c, const QString& antigo, const QString& novo
     Transacao t(c);
     if (!t.iniciada()) return false;
     for (const QString& tabela : TabelasNomeProfissional)
-        if (!ExecutaSql(QStringLiteral("Update ") + tabela + QStringLiteral(" set Dentista=") + Aspas(novo) +
+        // The clinic's tables of a module this installation lacks hold no name.
+        if (ExisteColuna(c, tabela, QStringLiteral("Dentista")) &&
+            !ExecutaSql(QStringLiteral("Update ") + tabela + QStringLiteral(" set Dentista=") + Aspas(novo) +
                             QStringLiteral(" where Dentista=") + Aspas(antigo),
                         &c, false))
             return false;

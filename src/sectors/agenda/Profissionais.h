@@ -59,7 +59,8 @@ bool GeraAgenda(Conexao& c, const QString& nome, const ModeloSemana& m, const QD
 // The tables whose `Dentista` holds the professional's name, in the order a
 // rename rewrites them.
 extern const QStringList TabelasNomeProfissional;
-// Carries a rename over to the nine tables in one transaction; nothing runs
+// Carries a rename over to the nine tables in one transaction (those this
+// installation lacks, or has without the column, are skipped); nothing runs
 // when the name did not change.  False (and every table as it was) when a
 // statement fails.
 bool RenomeiaProfissional(Conexao& c, const QString& antigo, const QString& novo);

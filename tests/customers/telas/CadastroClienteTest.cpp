@@ -310,7 +310,10 @@ TEST_F(TelaCliente, FailedRenameLeavesTheRecordInEditWithAMessage) {
     acao([&] { t->GravarClick(); });
     EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
     EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("JOSE SILVA"));
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("venda bloqueada")));
+    // Told in Portuguese; the server's own text is the activity log's.
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("o cliente não foi gravado, nada foi alterado: ")));
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("venda bloqueada")));
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("venda bloqueada")));
     EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where fantasia='JOSE'")), QStringLiteral("1"));
     EXPECT_EQ(um(QStringLiteral("select cliente from venda")), QStringLiteral("JOSE"));
     t->Cliente.cancela();

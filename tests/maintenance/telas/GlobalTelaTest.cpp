@@ -5,6 +5,8 @@
 #include "maintenance/AmbienteConfiguracao.h"
 #include "support/CapturaTela.h"
 #include "support/ConvencoesTeste.h"
+#include "support/ApresentadorModal.h"
+#include "support/Pessoa.h"
 
 #include "common/Sessao.h"
 #include "core/RotinasTexto.h"
@@ -252,8 +254,13 @@ TEST_F(TelaConfiguracao, LeavingTheTillSellerChecksTheEmployee) {
     vendedor->setText(QStringLiteral("PEDRO"));
     QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(vendedor, &sai);
+    // Told once the focus has moved, never inside the move; the text stays
+    // in the box to be corrected and never reaches the row.
+    EXPECT_TRUE(apresentador.textos().isEmpty());
+    QApplication::processEvents();
     EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, Conteúdo Inexistente [PEDRO] !!!")});
-    EXPECT_EQ(vendedor->text(), QString());
+    EXPECT_EQ(vendedor->text(), QStringLiteral("PEDRO"));
+    EXPECT_EQ(QApplication::focusWidget(), vendedor);
     EXPECT_EQ(t->Registros().ConfigMaq.campo(u"caixavendedor").comoTexto(), QString());
 }
 
@@ -968,9 +975,72 @@ TEST_F(TelaConfiguracao, ServiceOrderDefaultEmployeeMustBeActive) {
     ASSERT_NE(e, nullptr);
     apresentador.limpa();
     DigitaNoCampo(e, QStringLiteral("PEDRO"));
+    QApplication::processEvents();
     EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, Conteúdo Inexistente [PEDRO] !!!")});
+    apresentador.limpa();
     t->GravarConfigClick();
+    QApplication::processEvents();
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, Conteúdo Inexistente [PEDRO] !!!")});
     EXPECT_EQ(geral(QStringLiteral("ifnull(ServicoFuncionario,'')")), QString());
+}
+
+// The fiscal page's PIS and COFINS CSTs typed beside the default sale CFOP,
+// and the page saved by a click on Salvar or by Alt+S: a CFOP the table of
+// natures lacks is refused once, in its box, and nothing typed is lost nor
+// written (the CFOP stored before stays); the CFOP corrected, typed without
+// its dot, the next save stores everything, the CFOP as the table has it.
+TEST_F(TelaConfiguracao, ARefusedLookUpValueKeepsWhatWasTypedBesideIt) {
+    Declara("natureza");
+    rede->executa(QStringLiteral("insert into natureza (codigo,descricao) values ('5.102','VENDA DE MERCADORIA'),"
+                                 "('5.405','VENDA COM SUBSTITUICAO')"));
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Nota Fiscal eletrônica e Consumidor"));
+    auto* pis = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configgeral"), QStringLiteral("cstpis")));
+    auto* cofins = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configgeral"), QStringLiteral("cstcofins")));
+    auto* cfop = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configgeral"), QStringLiteral("caixacfopnfcecab")));
+    ASSERT_TRUE(pis && cofins && cfop);
+    QApplication::setActiveWindow(t);
+    ApresentadorModal pessoa;
+    const auto digita = [](QLineEdit* caixa, const QString& texto) {
+        Pessoa::Clica(caixa, caixa->rect().center());
+        caixa->selectAll();
+        Pessoa::Digita(texto);
+    };
+    const auto gravado = [&] {
+        return geral(QStringLiteral("concat_ws('|',ifnull(cstpis,''),ifnull(cstcofins,''),ifnull(caixacfopnfcecab,''))"));
+    };
+    const struct {
+        const char *via, *cst, *antes, *cfop, *guardado;
+    } casos[] = {{"clique", "49", "||", "5102", "5.102"}, {"Alt+S", "99", "49|49|5.102", "5405", "5.405"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.via);
+        const auto salva = [&] {
+            pessoa.limpa();
+            if (QByteArray(c.via) == "clique") Pessoa::ClicaPelaJanela(t->GravarConfig, t->GravarConfig->rect().center());
+            else Pessoa::Aperta(Qt::Key_S, QString(), Qt::AltModifier);
+            Pessoa::Espera();
+        };
+        const QString cst = QString::fromLatin1(c.cst);
+        digita(pis, cst);
+        digita(cofins, cst);
+        digita(cfop, QStringLiteral("9999"));
+        salva();
+        EXPECT_EQ(pessoa.textos(), QStringList{QStringLiteral("MARIA, Conteúdo Inexistente [9999] !!!")});
+        EXPECT_EQ(gravado(), QString::fromLatin1(c.antes));
+        EXPECT_EQ(pis->text() + u'|' + cofins->text() + u'|' + cfop->text(), cst + u'|' + cst + QStringLiteral("|9999"));
+        EXPECT_EQ(QApplication::focusWidget(), cfop);
+        if (QByteArray(c.via) == "clique") {
+            t->resize(1366, 740);
+            SalvaCaptura(t, QStringLiteral("configuracao-nfe-cfop-recusado"));
+        }
+
+        digita(cfop, QString::fromLatin1(c.cfop));
+        salva();
+        EXPECT_EQ(pessoa.textos(), QStringList{QStringLiteral("Alterações Gravadas !!!")});
+        EXPECT_EQ(gravado(), cst + u'|' + cst + u'|' + QString::fromLatin1(c.guardado));
+        EXPECT_EQ(cfop->text(), QString::fromLatin1(c.guardado));
+    }
+    SalvaCaptura(t, QStringLiteral("configuracao-nfe-cfop-gravado"));
 }
 
 // The grid captions open the registers of the descriptions; the booklet
@@ -1028,3 +1098,4 @@ TEST_F(TelaConfiguracao, GridCaptionsAndLayoutEditorButtonsOpenTheirScreens) {
     for (const QString& nome : abertos) delete InstanciaFormulario(nome);
     LimpaRegistroFormularios();
 }
+
