@@ -634,26 +634,29 @@ void CalculaPartilhaDasLinhas(const TelaNfce& tela) {
             Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
 }
 
-// The formulas' switch on with no formula to apply: the items would be
-// taxed by the rules, and a taxed line at rate 0 would go out without its
-// ICMS, the switch having put the refusal of that rate aside.  No screen
-// types a formula, so the way out is the switch.
+// The formulas' switch on with no formula of the line's own ICMS to apply:
+// the items would be taxed by the rules, and a taxed line at rate 0 would
+// go out without its ICMS, the switch having put the refusal of that rate
+// aside.  Only the base and the value of the ICMS give a line its own ICMS:
+// a row that holds the substitution's formulas alone (an older database's)
+// leaves it at 0, and a row with one of the two leaves the value apart from
+// its base.  No screen types a formula, so the way out is the switch.
 void ConfereFormulasIcms(const TelaNfce& tela) {
     Consulta f(&Rede());
-    if (!AbreSql(f, Rede(), QStringLiteral("select baseicms,valoricms,baseicmsst,valoricmsst from impostoformula where "
-                                           "recno='1'")) ||
-        !f.ativo())
+    if (!AbreSql(f, Rede(), QStringLiteral("select baseicms,valoricms from impostoformula where recno='1'")) || !f.ativo())
         Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
-    bool alguma = false;
-    if (!f.vazio())
-        for (const char16_t* c : {u"baseicms", u"valoricms", u"baseicmsst", u"valoricmsst"})
-            alguma = alguma || !campos::T(f, c).trimmed().isEmpty();
-    if (!alguma)
-        Recusa(UsuarioLogado + QStringLiteral(", a empresa [") + tela.empresa +
-               QStringLiteral("] está com a opção \"Usar cálculo do ICMS personalizado por CFOP\" marcada, mas não há fórmula "
-                              "de ICMS cadastrada: sem fórmula, um item tributado com alíquota zero sairia com base e ICMS "
-                              "zerados. Desmarque a opção no cadastro de empresas "
-                              "(Tabelas Gerais › Empresas), aba \"Fiscal\". Operação abortada!"));
+    const bool base = !f.vazio() && !campos::T(f, u"baseicms").trimmed().isEmpty();
+    const bool valor = !f.vazio() && !campos::T(f, u"valoricms").trimmed().isEmpty();
+    if (base && valor) return;
+    const QString falta = base    ? QStringLiteral(" (falta a fórmula do valor do ICMS)")
+                          : valor ? QStringLiteral(" (falta a fórmula da base de cálculo do ICMS)")
+                                  : QString();
+    Recusa(UsuarioLogado + QStringLiteral(", a empresa [") + tela.empresa +
+           QStringLiteral("] está com a opção \"Usar cálculo do ICMS personalizado por CFOP\" marcada, mas não há fórmula "
+                          "de ICMS cadastrada") +
+           falta +
+           QStringLiteral(": sem fórmula, um item tributado com alíquota zero sairia com base e ICMS zerados. Desmarque a "
+                          "opção no cadastro de empresas (Tabelas Gerais › Empresas), aba \"Fiscal\". Operação abortada!"));
 }
 
 }  // namespace
