@@ -659,6 +659,64 @@ void ConfereFormulasIcms(const TelaNfce& tela) {
                           "opção no cadastro de empresas (Tabelas Gerais › Empresas), aba \"Fiscal\". Operação abortada!"));
 }
 
+// The installation's certificate, read once with the connection,
+// against the issuer: the authority refuses a note signed by a certificate
+// of another CNPJ root (213).  A certificate that did not open was told
+// when the connection was made; the signature stops on it.
+void ConfereCertificadoDoEmitente(const TelaNfce& tela) {
+    const ConexaoNfce& con = ConexaoDaTela(tela);
+    if (!con.certificadoOk || con.certificado.assinaPelo(tela.emitCNPJ)) return;
+    const QString nome = con.certificado.nomeComum().isEmpty() ? con.certificado.titular() : con.certificado.nomeComum();
+    Mensagem(UsuarioLogado + QStringLiteral(", o certificado digital da configuração (") + nome + QStringLiteral(") é do CNPJ ") +
+                 con.certificado.cnpj() + QStringLiteral(", de outra empresa que a emitente [") + tela.empresa.trimmed() +
+                 QStringLiteral("] (CNPJ ") + SoNumeros(tela.emitCNPJ).trimmed() +
+                 QStringLiteral("): a secretaria rejeitaria a nota (213 - CNPJ-Base do Emitente difere do CNPJ-Base do "
+                                "Certificado Digital), que só aceita a assinatura de um certificado da raiz do CNPJ da "
+                                "emitente. Selecione o certificado da empresa na tela da nota, em Configurar › Configuração › "
+                                "Certificado (\"Caminho do Certificado\" e \"Senha\"). Operação abortada!"),
+             QStringLiteral("Atenção"));
+    if (ServicosNfce.abreConfiguracaoCertificado) ServicosNfce.abreConfiguracaoCertificado();
+    throw FimAcao{};
+}
+
+// A return (finNFe 4) cites the note it returns, a complementary note
+// (finNFe 2) the note it completes: without a referenced document the
+// authority refuses it (321, 254).  The key of the movement's own document
+// ("Chave de Acesso" of the sales screen) is no reference: a return's is
+// the customer's own note when the customer issued it; a key kept there is
+// named, so that the person cites it where references are cited.
+void ConfereReferenciaDaFinalidade(const TelaNfce& tela) {
+    const bool complementar = tela.nota == NotaNfce::Complementar;
+    if (tela.modelo != 55 || (!complementar && !tela.devolucao)) return;
+    if (complementar && SoNumeros(tela.chaveComplementada).trimmed().size() == 44) return;
+    nfe::Documento d;
+    Referencias(tela, d);
+    if (!d.ide.referencias.isEmpty()) return;
+    // The sales screen's access key is the sale's header's.
+    const QString chave = complementar || Cabecalho(tela) != u"venda"
+                              ? QString()
+                              : SoNumeros(ValorSql(QStringLiteral("select danfe from venda where recno=") + Aspas(tela.recno)))
+                                    .trimmed();
+    Mensagem(UsuarioLogado +
+                 (complementar
+                      ? QStringLiteral(", a nota complementar não cita a nota que complementa: a secretaria rejeitaria a nota "
+                                       "(254 - NF-e complementar não possui NF referenciada). Escolha na lista a nota "
+                                       "complementada, ou inclua a chave dela")
+                      : QStringLiteral(", a nota de devolução (\"Devolução/Retorno\") não cita a nota devolvida: a secretaria "
+                                       "rejeitaria a nota (321 - NF-e de devolução de mercadoria não possui documento fiscal "
+                                       "referenciado). Inclua a nota devolvida (a chave de acesso dela)")) +
+                 QStringLiteral(" na tela da nota, em Configurar › Dados › Documentos de Referência.") +
+                 (chave.size() == 44 ? QStringLiteral(" A chave [") + chave +
+                                           QStringLiteral("] gravada no movimento (\"Chave de Acesso\") é a do documento do "
+                                                          "próprio movimento e não vai para a nota como referência: se é a da "
+                                                          "nota devolvida, inclua-a lá.")
+                                     : QString()) +
+                 QStringLiteral(" Operação abortada!"),
+             QStringLiteral("Atenção"));
+    if (ServicosNfce.abreReferencias) ServicosNfce.abreReferencias();
+    throw FimAcao{};
+}
+
 }  // namespace
 
 void ConfereAntesDoNumero(TelaNfce& tela) {
@@ -673,6 +731,8 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
         if (ServicosNfce.abreConfiguracaoResponsavel) ServicosNfce.abreConfiguracaoResponsavel();
         throw FimAcao{};
     }
+    ConfereCertificadoDoEmitente(tela);
+    ConfereReferenciaDaFinalidade(tela);
     PreencheCfop(tela);
     ConfereCadastros(tela);
     // Where the goods go, as the note will say it: an NFC-e stays in the state.

@@ -207,6 +207,19 @@ RejeicaoAutoridadeTeste Destino(const LidoDaNota& n) {
     return {};
 }
 
+// A return cites the note it returns (321), a complementary note the one it
+// completes (254).
+RejeicaoAutoridadeTeste Referencias(const LidoDaNota& n) {
+    const QString finNFe = n.primeiro(QStringLiteral("ide/finNFe"));
+    bool referencia = false;
+    for (auto it = n.valores.cbegin(); it != n.valores.cend(); ++it) referencia = referencia || it.key().startsWith(u"ide/NFref/");
+    if (finNFe == u"4" && !referencia)
+        return Rejeita(321, QStringLiteral("Rejeicao: NF-e de devolucao de mercadoria nao possui documento fiscal referenciado"));
+    if (finNFe == u"2" && !referencia)
+        return Rejeita(254, QStringLiteral("Rejeicao: NF-e complementar nao possui NF referenciada"));
+    return {};
+}
+
 }  // namespace
 
 RejeicaoAutoridadeTeste ConfereRegrasNota(const QByteArray& xml, const RegrasAutoridadeTeste& regras) {
@@ -264,6 +277,7 @@ RejeicaoAutoridadeTeste ConfereRegrasNota(const QByteArray& xml, const RegrasAut
 
     const RejeicaoAutoridadeTeste destino = Destino(n);
     if (!destino.aceita()) return destino;
+    if (const RejeicaoAutoridadeTeste r = Referencias(n); !r.aceita()) return r;
 
     if (mod == u"65") {
         if (v("ide/finNFe") != u"1") return Rejeita(715, QStringLiteral("Rejeicao: NFC-e com finalidade invalida"));

@@ -18,6 +18,7 @@
 //   772 773 the destination against the states, save a place of delivery or withdrawal that makes it so
 //   694 695 an interstate sale to a final consumer who pays no ICMS without the destination's share, another with it
 //   815 799 800 the share's value against its rates, the note's totals against the items'
+//   321 254 a return or a complementary note without a referenced document
 
 #include <QByteArray>
 #include <QHash>

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -115,18 +116,54 @@ TEST_F(TelaNfe, SairEGerarDasReferenciasEmiteAoResponderSim) {
 }
 
 // The NF-e's own controls: the purpose "Devolução/Retorno" sends a return
-// note (finNFe 4).
+// note (finNFe 4), which cites the note it returns.  Citing none, it is
+// refused before the number and the screen opens its referenced documents'
+// tab; the note returned typed there, the return goes out carrying it.
 TEST_F(TelaNfe, DevolucaoEmiteNotaDeFinalidadeDevolucao) {
     auto* tela = abreTelaCarregada();
     ASSERT_NE(tela, nullptr);
+    tela->resize(1366, 768);
+    tela->show();
+    QApplication::processEvents();
     auto* devolucao = tela->findChild<QRadioButton*>(QStringLiteral("RdDevolucao"));
     ASSERT_NE(devolucao, nullptr);
     devolucao->click();
     EXPECT_TRUE(tela->nota().r.RdDevolucao);
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("321 - NF-e de devolução de mercadoria não possui documento fiscal "
+                                                      "referenciado")))
+        << mensagens().toStdString();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Configurar › Dados › Documentos de Referência")));
+    auto* dados = tela->findChild<QTabWidget*>(QStringLiteral("PgDados"));
+    ASSERT_NE(dados, nullptr);
+    EXPECT_TRUE(tela->findChild<QFrame*>(QStringLiteral("PnGeral"))->isVisible());
+    EXPECT_EQ(dados->currentWidget()->objectName(), QStringLiteral("NotaReferenciadas"));
+    EXPECT_EQ(tela->nota().r.EdtNumeroNF.trimmed(), QString()) << "no number taken";
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+    SalvaCaptura(tela, QStringLiteral("nfe-devolucao-sem-referencia"));
+
+    // The note returned, typed on that tab as a person does.
+    const QString devolvida = QStringLiteral("29261212345678000195550010000000711000000075");
+    tela->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+    auto* tipo = tela->findChild<QComboBox*>(QStringLiteral("CbRefTipoConhecimento"));
+    ASSERT_NE(tipo, nullptr);
+    tipo->setCurrentText(QStringLiteral("NF-e"));
+    tela->CbRefTipoConhecimentoChange();
+    auto* chave = tela->findChild<QLineEdit*>(QStringLiteral("EdtRefChaveAcesso"));
+    ASSERT_NE(chave, nullptr);
+    EXPECT_TRUE(chave->hasFocus());
+    QTest::keyClicks(chave, devolvida);
+    tela->findChild<QPushButton*>(QStringLiteral("SpeedButton3"))->click();
+    EXPECT_EQ(valor(QStringLiteral("select chvacesso from nfeconhecimento where numero='%1'").arg(tela_.numeroDocumento)),
+              devolvida);
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
     EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
         << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
-    EXPECT_TRUE(danfeNfe(QStringLiteral("xmlx")).contains(QStringLiteral("<finNFe>4</finNFe>")));
+    const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+    EXPECT_TRUE(xml.contains("<finNFe>4</finNFe>"));
+    EXPECT_TRUE(xml.contains("<NFref><refNFe>" + devolvida.toLatin1() + "</refNFe></NFref>")) << xml.toStdString();
+    EXPECT_EQ(XmllintNfe(xml), QString());
+    confereRequisicoes();
     delete tela;
     TNotaFiscalEletronicaConsumidor nfce;
     EXPECT_EQ(nfce.findChild<QRadioButton*>(QStringLiteral("RdDevolucao")), nullptr) << "the NF-e's own";
