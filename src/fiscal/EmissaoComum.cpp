@@ -717,6 +717,18 @@ void ConfereReferenciaDaFinalidade(const TelaNfce& tela) {
     throw FimAcao{};
 }
 
+// The CSOSN of a line against what the note may carry (rules 383 and 600).
+void ConfereCsosnDaLinha(const TelaNfce& tela, const QString& sittrib, const QString& cfop, const QString& item) {
+    const QString s = sittrib.trimmed();
+    if (s.size() != 4) return;
+    // As the recipient's group will declare it: abroad counts for a company only.
+    const bool exterior = !SoNumeros(tela.clienteCnpj).trimmed().isEmpty() && tela.clienteUf.trimmed().toUpper() == u"EX";
+    const int indIEDest = tela.modelo == 55 ? InscricaoDestinatario(tela.clienteInscricao, exterior).indIEDest : 9;
+    if (const QString r = RecusaCsosn(s.mid(1), tela.modelo, indIEDest, TipoOperacaoNfe(tela.numeroDocumento), cfop, item);
+        !r.isEmpty())
+        Recusa(UsuarioLogado + r);
+}
+
 }  // namespace
 
 void ConfereAntesDoNumero(TelaNfce& tela) {
@@ -815,6 +827,7 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
                        QStringLiteral("] e informe o ICMS %; no movimento, informe também essa alíquota na coluna Icms do item. "
                                       "Operação abortada!"));
             }
+            ConfereCsosnDaLinha(tela, sittrib, cfop, item);
             if (partilha && !imp.servico && CstCobraIcmsProprio(sittrib) && !CfopSemPartilha(cfop) &&
                 D(l, u"vbcufdest") <= Dinheiro())
                 Recusa(UsuarioLogado + QStringLiteral(", a nota vai para um consumidor final de outro estado (") +

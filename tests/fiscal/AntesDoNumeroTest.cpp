@@ -1,8 +1,8 @@
 // What the note would be refused for is refused before it takes a number:
 // a tax code that says "taxed" at a zero ICMS rate, a line without CFOP in a
-// movement without one, the fields the authority's schema rejects, a
-// certificate of another company, a return or a complementary note citing
-// no document.  The product at 18 % with its
+// movement without one, the fields the authority's schema rejects, a CSOSN
+// the note cannot carry, a certificate of another company, a return or a
+// complementary note citing no document.  The product at 18 % with its
 // switch on goes out with its ICMS, valid in the published layout; and what
 // the schema still refuses is told in Portuguese.
 #include "fiscal/AmbienteNfe.h"
@@ -470,6 +470,110 @@ TEST_F(AntesDoNumeroNfe, TheDefaultSaleCfopOfAnotherStatesNoteIsItsInterstateTwi
     EXPECT_TRUE(xml.contains("<natOp>VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS</natOp>"));
     EXPECT_TRUE(xml.contains("<idDest>2</idDest>"));
     EXPECT_EQ(XmllintNfe(xml), QString());
+}
+
+}  // namespace nfe_teste
+
+namespace nfe_teste {
+
+// A Simples Nacional shop (CRT 1) whose product carries CSOSN 101 (a credit
+// of 3,10 %): the NFC-e, issued online or offline, takes only 102, 103, 300,
+// 400, 500 and 900 (rule 383), and an NF-e to a person without a state
+// registration (indIEDest 9) only 102, 103, 300, 400 and 500 (rule 600),
+// save an entry and the repair CFOPs.  What the authority would reject is
+// refused before the number, naming the item, its code and the codes
+// accepted; the rest goes out, valid in the published layout and taken by
+// the authority's stand-in, which checks both rules.
+TEST_F(AntesDoNumeroNfe, ACsosnTheNoteCannotCarryIsRefusedBeforeTheNumber) {
+    sql(QStringLiteral("insert into natureza (codigo, descricao) values ('2102','COMPRA FORA DO ESTADO'),"
+                       "('5915','REMESSA PARA CONSERTO')"));
+    enum class Destinatario { Contribuinte, PessoaDoRio, PessoaDaBahia };
+    struct Caso {
+        const char* nome;
+        int modelo;
+        const char* sittrib;
+        const char* movimento;  // the movement's kind: "VN" a sale, "CP" a purchase (an entry)
+        const char* cfop;
+        Destinatario destinatario;
+        bool offline;
+        QStringList recusa;  // nothing: issued
+    };
+    const QStringList nfce = {QStringLiteral("[P1] \"PRODUTO P1\" está com o CSOSN [101]"), QStringLiteral("383"),
+                              QStringLiteral("só aceita o CSOSN 102, 103, 300, 400, 500 ou 900"),
+                              QStringLiteral("aba \"2 - Fiscal\""), QStringLiteral("Operação abortada!")};
+    const QStringList nfe = {QStringLiteral("[P1] \"PRODUTO P1\" está com o CSOSN [101]"),
+                             QStringLiteral("600 - CSOSN incompatível na operação com Não Contribuinte"),
+                             QStringLiteral("só aceita o CSOSN 102, 103, 300, 400 ou 500"), QStringLiteral("Operação abortada!")};
+    const Caso casos[] = {
+        {"NFC-e of CSOSN 101", 65, "0101", "VN", "5102", Destinatario::PessoaDaBahia, false, nfce},
+        {"NFC-e of CSOSN 101 issued offline", 65, "0101", "VN", "5102", Destinatario::PessoaDaBahia, true, nfce},
+        {"NFC-e of CSOSN 102", 65, "0102", "VN", "5102", Destinatario::PessoaDaBahia, false, {}},
+        {"NFC-e of CSOSN 500", 65, "0500", "VN", "5102", Destinatario::PessoaDaBahia, false, {}},
+        {"NFC-e of CSOSN 900", 65, "0900", "VN", "5102", Destinatario::PessoaDaBahia, false, {}},
+        {"NF-e of CSOSN 101 to a person without IE", 55, "0101", "VN", "6102", Destinatario::PessoaDoRio, false, nfe},
+        {"NF-e of CSOSN 101 to a taxpayer", 55, "0101", "VN", "6102", Destinatario::Contribuinte, false, {}},
+        {"NF-e of CSOSN 101 entering from a person without IE", 55, "0101", "CP", "2102", Destinatario::PessoaDoRio, false, {}},
+        {"NF-e of CSOSN 101 sent for repair by a person without IE", 55, "0101", "VN", "5915", Destinatario::PessoaDaBahia,
+         false, {}},
+        {"NF-e of CSOSN 102 to a person without IE", 55, "0102", "VN", "6102", Destinatario::PessoaDoRio, false, {}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString numero = QStringLiteral("%1-0000040%2/26").arg(QLatin1String(c.movimento)).arg(++n);
+        const bool nfce = c.modelo == 65;
+        if (nfce) {
+            venda(numero);
+        } else {
+            novaVenda(numero);
+            tela_.crt = QStringLiteral("1");
+        }
+        tela_.cfop = QLatin1String(c.cfop);
+        sql(QStringLiteral("update vendadet set sittrib='%1', icms=%2, natureza='%3' where numero='%4'")
+                .arg(QLatin1String(c.sittrib), QLatin1String(c.sittrib) == u"0101" ? QStringLiteral("3.10") : QStringLiteral("0"),
+                     QLatin1String(c.cfop), numero));
+        if (!nfce && c.destinatario != Destinatario::Contribuinte) {
+            tela_.clienteCnpj.clear();
+            tela_.clienteCpf = QStringLiteral("123.456.789-09");
+            tela_.clienteRazaoSocial = QStringLiteral("MARIA DA SILVA");
+            tela_.clienteInscricao.clear();
+            tela_.consumidorFinal = true;
+            const bool rio = c.destinatario == Destinatario::PessoaDoRio;
+            tela_.clienteUf = rio ? QStringLiteral("RJ") : QStringLiteral("BA");
+            tela_.clienteCodigoCidade = rio ? QStringLiteral("3304557") : QStringLiteral("2927408");
+            tela_.clienteCidade = rio ? QStringLiteral("RIO DE JANEIRO") : QStringLiteral("SALVADOR");
+        }
+        if (c.offline) {
+            tela_.formaEmissao = 8;
+            tela_.motivoContingencia = QStringLiteral("Sem acesso a internet");
+            tela_.dataHoraContingencia = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+        }
+        const QString contador = QStringLiteral("select %1 from contador")
+                                     .arg(nfce ? QStringLiteral("NumNotaFiscalConsumidorEletronica")
+                                               : QStringLiteral("NumNotaFiscalEletronica"));
+        const QString antes = valor(contador);
+        const qsizetype enviadas = pedidosDe(QStringLiteral("enviNFe"));
+        respostas_.pedidos.clear();
+        const bool emitiu = nfce ? EmitirNfce(tela_) : EmitirNfe(tela_);
+        if (!c.recusa.isEmpty()) {
+            EXPECT_FALSE(emitiu);
+            const QString texto = respostas_.pedidos.isEmpty() ? QString() : respostas_.pedidos.last().texto;
+            for (const QString& t : c.recusa) EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+            EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString()) << "no number taken";
+            EXPECT_EQ(valor(contador), antes);
+            EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe where numero='%1'").arg(numero)), QStringLiteral("0"));
+            EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), enviadas);
+            continue;
+        }
+        ASSERT_TRUE(emitiu) << mensagens().toStdString();
+        const QByteArray xml = (nfce ? danfe(QStringLiteral("xmlx")) : danfeNfe(QStringLiteral("xmlx"))).toUtf8();
+        EXPECT_TRUE(xml.contains("<CSOSN>" + QByteArray(c.sittrib + 1) + "</CSOSN>")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("<CFOP>" + QByteArray(c.cfop) + "</CFOP>"));
+        EXPECT_EQ(XmllintNfe(xml), QString());
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), enviadas + 1) << "taken by the authority's stand-in";
+    }
+    confereRequisicoes();
 }
 
 }  // namespace nfe_teste

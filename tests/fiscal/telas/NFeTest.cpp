@@ -529,15 +529,35 @@ TEST_F(TelaNfe, AConsumerOfAnotherStateWithoutRegistrationGetsTheDestinationsSha
 }
 
 // The same sale from a Simples Nacional shop, whose register gives the
-// regime (the settings name no CRT), of a product whose ICMS % holds the
-// credit rate of its CSOSN 101: the line keeps that rate, owes the
-// destination state nothing, and the signed note, issued through the screen,
-// declares the credit and no share, in its line or its totals.
+// regime (the settings name no CRT), of a product of CSOSN 102 (a person
+// who pays no ICMS takes no code of credit, rule 600): the line owes the
+// destination state nothing, and the signed note, issued through the
+// screen, declares no credit and no share, in its line or its totals.  The
+// same line of CSOSN 101, which keeps its credit rate, is refused before
+// the number.
 TEST_F(TelaNfe, ASimplesNacionalShopsNoteToAConsumerOfAnotherStateDeclaresNoShare) {
     vendaAoConsumidorDoRio(QStringLiteral("0101"), QStringLiteral("2.56"), true);
     if (HasFatalFailure()) return;
+    // The CSOSN 101 line keeps its credit rate and owes no share.
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',icms,ifnull(vicmsufdest,0)+0) from vendadet")),
               QStringLiteral("2.5600|0.0000"));
+    {
+        auto* tela = abrePelaEntradaDaVenda(QStringLiteral("6102"));
+        ASSERT_NE(tela, nullptr);
+        tela->nota().config.crt.clear();
+        tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+        EXPECT_TRUE(respostas_.algumContem(QStringLiteral("está com o CSOSN [101], que a secretaria rejeita na NF-e a "
+                                                          "destinatário que não é contribuinte do ICMS")))
+            << mensagens().toStdString();
+        EXPECT_EQ(tela->nota().r.EdtNumeroNF.trimmed(), QString()) << "no number taken";
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+        delete tela;
+    }
+    // The product and its line corrected to CSOSN 102.
+    sql(QStringLiteral("update estoque set tributaria='0102', icms=0"));
+    sql(QStringLiteral("update vendadet set sittrib='0102', icms=0"));
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',icms,ifnull(vicmsufdest,0)+0) from vendadet")),
+              QStringLiteral("0.0000|0.0000"));
     auto* tela = abrePelaEntradaDaVenda(QStringLiteral("6102"));
     ASSERT_NE(tela, nullptr);
     tela->nota().config.crt.clear();
@@ -547,9 +567,10 @@ TEST_F(TelaNfe, ASimplesNacionalShopsNoteToAConsumerOfAnotherStateDeclaresNoShar
     for (const QByteArray& trecho :
          {QByteArray("<CRT>1</CRT>"), QByteArray("<idDest>2</idDest>"), QByteArray("<indFinal>1</indFinal>"),
           QByteArray("<indIEDest>9</indIEDest>"), QByteArray("<CFOP>6102</CFOP>"), QByteArray("<tpEmis>1</tpEmis>"),
-          QByteArray("<CSOSN>101</CSOSN><pCredSN>2.5600</pCredSN>")})
+          QByteArray("<CSOSN>102</CSOSN>")})
         EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString() << "\n" << xml.toStdString();
-    for (const QByteArray& ausente : {QByteArray("ICMSUFDest"), QByteArray("vICMSUFDest"), QByteArray("vFCPUFDest")})
+    for (const QByteArray& ausente :
+         {QByteArray("ICMSUFDest"), QByteArray("vICMSUFDest"), QByteArray("vFCPUFDest"), QByteArray("pCredSN")})
         EXPECT_FALSE(xml.contains(ausente)) << ausente.toStdString() << "\n" << xml.toStdString();
     if (const QString pasta = PastaCapturas(); !pasta.isEmpty()) {
         QFile f(pasta + QStringLiteral("/nfe-simples-consumidor-rj.xml"));
