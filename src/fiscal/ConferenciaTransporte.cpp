@@ -676,8 +676,7 @@ QVector<LacunaTransporte> LacunasAssinaturaEnvio(TipoTransporte tipo, const Cert
               QStringLiteral("o certificado venceu em %1: escolha um certificado válido")
                   .arg(certificado.validoAte().toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))));
         const QString cnpjEmitente = SoNumeros(emitente.cnpj);
-        if (certificado.cnpj().size() == 14 && cnpjEmitente.size() == 14 &&
-            certificado.cnpj().left(8) != cnpjEmitente.left(8))
+        if (!certificado.assinaPelo(cnpjEmitente))
             c(onde::Certificado, arquivo,
               QStringLiteral("é do CNPJ %1, de outra empresa que o emitente (%2): a SEFAZ só aceita a assinatura de um "
                              "certificado da raiz do CNPJ do emitente")

@@ -108,7 +108,7 @@ ConferenciaCertificado ConfereCertificado(const QString& caminho, const QString&
         return r;
     }
     const QString daEmpresa = DigitosCnpj(cnpjEmpresa);
-    if (daEmpresa.size() == 14 && r.cnpj.size() == 14 && r.cnpj.left(8) != daEmpresa.left(8)) {
+    if (!certificado.assinaPelo(daEmpresa)) {
         r.mensagem = UsuarioLogado + QStringLiteral(", o certificado é do CNPJ ") + r.cnpj +
                      QStringLiteral(" e a empresa é do CNPJ ") + daEmpresa +
                      QStringLiteral(", selecione o certificado da empresa!");

@@ -1,4 +1,5 @@
 #include "fiscal/ContingenciaNfce.h"
+#include "fiscal/EmissaoNfe.h"
 #include "movement/CamposConsulta.h"
 
 #include "core/Conversoes.h"
@@ -18,6 +19,7 @@
 #include "movement/ImpostosItens.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
+#include "platform/fiscaldoc/Certificado.h"
 #include "platform/fiscaldoc/LeituraNfe.h"
 #include "platform/sys/Caminhos.h"
 
@@ -142,6 +144,44 @@ QString ErroDoEnvio(const RetornoNfe& r) {
     if (r.cStatProtocolo != 0) return QString::number(r.cStatProtocolo) + QStringLiteral(" - ") + r.xMotivoProtocolo;
     if (r.cStat == 103 || r.cStat == 104 || r.cStat == 105) return QString();
     return QString::number(r.cStat) + QStringLiteral(" - ") + r.xMotivo;
+}
+
+// What the authority would refuse in a held note, read from its XML: an
+// item's CSOSN the document cannot carry, or the signature of a
+// certificate of another CNPJ root than the issuer's (213).  Such a note was
+// printed for the customer and never sent: it does not go out as it is.
+// The day's sending builds it again from the sale, under its number and
+// key, the checks before the number run once more; the note sent alone is
+// left waiting, and the person told why.  Empty when nothing is wrong.
+QString RecusaNotaGuardada(const QByteArray& xml) {
+    const std::optional<nfe::Documento> d = LeDocumentoNfe(xml);
+    if (!d) return {};
+    const int indIEDest = d->dest ? d->dest->indIEDest : 9;
+    for (const nfe::Item& it : d->itens)
+        if (const QString r = RecusaCsosn(it.icms.CSOSN, d->ide.mod, indIEDest, d->ide.tpNF, it.CFOP,
+                                          u'[' + it.cProd + QStringLiteral("] \"") + it.xProd + u'"');
+            !r.isEmpty())
+            return r;
+    static const QRegularExpression certificado(QStringLiteral("<X509Certificate>([^<]+)</X509Certificate>"));
+    const QRegularExpressionMatch m = certificado.match(QString::fromUtf8(xml));
+    const QString cnpj = m.hasMatch() ? CnpjDoCertificadoX509(m.captured(1).toLatin1()) : QString();
+    if (!RaizCnpjConfere(cnpj, d->emitente.CNPJ))
+        return QStringLiteral(", a nota foi assinada com o certificado do CNPJ ") + cnpj +
+               QStringLiteral(", de outra empresa que a emitente (CNPJ ") + SoNumeros(d->emitente.CNPJ).trimmed() +
+               QStringLiteral("): a secretaria rejeitaria a nota (213 - CNPJ-Base do Emitente difere do CNPJ-Base do "
+                              "Certificado Digital). Selecione o certificado da empresa na tela da nota, em Configurar › "
+                              "Configuração › Certificado. Operação abortada!");
+    return {};
+}
+
+// A refusal's text as a line of the sending's account: without the
+// leading comma that follows the user's name, nor the closing words of a
+// refused issue.
+QString DetalheDaRecusa(const QString& recusa) {
+    QString t = recusa.startsWith(u", ") ? recusa.mid(2) : recusa;
+    const QString fim = QStringLiteral(" Operação abortada!");
+    if (t.endsWith(fim)) t.chop(fim.size());
+    return t;
 }
 
 void Espera(int ms) {
@@ -500,14 +540,18 @@ bool EnvioContingenciaNfce::EnviaLinha(ModoContingencia modo, const QString& rec
         if (!r.comunicou) return falhou(r.erro);
         if (!Autorizada(r)) r = RetornoNfe();
     }
-    if (!Autorizada(r)) r = ConsultaSeDuplicada(servico().autoriza(xml, 0, sincrono), servico(), lida.chave);
+    // What the authority would refuse is not sent: built again from the sale.
+    const QString recusada = Autorizada(r) || modo != ModoContingencia::Periodo ? QString() : RecusaNotaGuardada(xml);
+    if (!Autorizada(r) && recusada.isEmpty())
+        r = ConsultaSeDuplicada(servico().autoriza(xml, 0, sincrono), servico(), lida.chave);
     if (Autorizada(r)) return autorizada(r, xml, lida.chave);
-    const QString erro = ErroDoEnvio(r);
+    const QString erro = recusada.isEmpty() ? ErroDoEnvio(r) : DetalheDaRecusa(recusada);
     if (erro.isEmpty()) {
         anota(numero, nf, S::Pendente, semDecisao);
         return false;
     }
-    if (modo != ModoContingencia::Periodo || !erro.toLower().contains(u"cfop nao permitido para o cst informado"))
+    if (modo != ModoContingencia::Periodo ||
+        (recusada.isEmpty() && !erro.toLower().contains(u"cfop nao permitido para o cst informado")))
         return falhou(erro, situacaoDe(r));
 
     // The authority refuses the items' fiscal codes: the note is built again
@@ -622,6 +666,15 @@ bool EnvioContingenciaNfce::EnviarNotaContingencia() {
     }
     const NotaLida lida = LeNotaXml(reg.xmlx);
     const QString nf = lida.nNF > 0 ? ZerosEsquerda(lida.nNF, 6) : reg.notafiscal;
+    // What the authority would refuse of a held NFC-e is not sent: the
+    // day's sending builds it again from its sale once that is corrected.
+    if (const QString recusa = lida.mod == 65 ? RecusaNotaGuardada(reg.xmlx) : QString(); !recusa.isEmpty()) {
+        conta(S::Pendente, nf,
+              DetalheDaRecusa(recusa) +
+                  QStringLiteral(" A nota não foi enviada: corrija e envie o dia da venda em \"Enviar por período\", que "
+                                 "monta a NFC-e de novo pela venda, com o mesmo número e a mesma chave"));
+        return false;
+    }
     // The settings, certificate and web services of the note's own model,
     // whichever screen sends it.
     const TelaFiscal tela = lida.mod == 55 ? TelaFiscal::Nfe : TelaFiscal::Nfce;

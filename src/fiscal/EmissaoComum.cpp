@@ -634,26 +634,99 @@ void CalculaPartilhaDasLinhas(const TelaNfce& tela) {
             Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
 }
 
-// The formulas' switch on with no formula to apply: the items would be
-// taxed by the rules, and a taxed line at rate 0 would go out without its
-// ICMS, the switch having put the refusal of that rate aside.  No screen
-// types a formula, so the way out is the switch.
+// The formulas' switch on with no formula of the line's own ICMS to apply:
+// the items would be taxed by the rules, and a taxed line at rate 0 would
+// go out without its ICMS, the switch having put the refusal of that rate
+// aside.  Only the base and the value of the ICMS give a line its own ICMS:
+// a row that holds the substitution's formulas alone (an older database's)
+// leaves it at 0, and a row with one of the two leaves the value apart from
+// its base.  No screen types a formula, so the way out is the switch.
 void ConfereFormulasIcms(const TelaNfce& tela) {
     Consulta f(&Rede());
-    if (!AbreSql(f, Rede(), QStringLiteral("select baseicms,valoricms,baseicmsst,valoricmsst from impostoformula where "
-                                           "recno='1'")) ||
-        !f.ativo())
+    if (!AbreSql(f, Rede(), QStringLiteral("select baseicms,valoricms from impostoformula where recno='1'")) || !f.ativo())
         Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
-    bool alguma = false;
-    if (!f.vazio())
-        for (const char16_t* c : {u"baseicms", u"valoricms", u"baseicmsst", u"valoricmsst"})
-            alguma = alguma || !campos::T(f, c).trimmed().isEmpty();
-    if (!alguma)
-        Recusa(UsuarioLogado + QStringLiteral(", a empresa [") + tela.empresa +
-               QStringLiteral("] está com a opção \"Usar cálculo do ICMS personalizado por CFOP\" marcada, mas não há fórmula "
-                              "de ICMS cadastrada: sem fórmula, um item tributado com alíquota zero sairia com base e ICMS "
-                              "zerados. Desmarque a opção no cadastro de empresas "
-                              "(Tabelas Gerais › Empresas), aba \"Fiscal\". Operação abortada!"));
+    const bool base = !f.vazio() && !campos::T(f, u"baseicms").trimmed().isEmpty();
+    const bool valor = !f.vazio() && !campos::T(f, u"valoricms").trimmed().isEmpty();
+    if (base && valor) return;
+    const QString falta = base    ? QStringLiteral(" (falta a fórmula do valor do ICMS)")
+                          : valor ? QStringLiteral(" (falta a fórmula da base de cálculo do ICMS)")
+                                  : QString();
+    Recusa(UsuarioLogado + QStringLiteral(", a empresa [") + tela.empresa +
+           QStringLiteral("] está com a opção \"Usar cálculo do ICMS personalizado por CFOP\" marcada, mas não há fórmula "
+                          "de ICMS cadastrada") +
+           falta +
+           QStringLiteral(": sem fórmula, um item tributado com alíquota zero sairia com base e ICMS zerados. Desmarque a "
+                          "opção no cadastro de empresas (Tabelas Gerais › Empresas), aba \"Fiscal\". Operação abortada!"));
+}
+
+// The installation's certificate, read once with the connection,
+// against the issuer: the authority refuses a note signed by a certificate
+// of another CNPJ root (213).  A certificate that did not open was told
+// when the connection was made; the signature stops on it.
+void ConfereCertificadoDoEmitente(const TelaNfce& tela) {
+    const ConexaoNfce& con = ConexaoDaTela(tela);
+    if (!con.certificadoOk || con.certificado.assinaPelo(tela.emitCNPJ)) return;
+    const QString nome = con.certificado.nomeComum().isEmpty() ? con.certificado.titular() : con.certificado.nomeComum();
+    Mensagem(UsuarioLogado + QStringLiteral(", o certificado digital da configuração (") + nome + QStringLiteral(") é do CNPJ ") +
+                 con.certificado.cnpj() + QStringLiteral(", de outra empresa que a emitente [") + tela.empresa.trimmed() +
+                 QStringLiteral("] (CNPJ ") + SoNumeros(tela.emitCNPJ).trimmed() +
+                 QStringLiteral("): a secretaria rejeitaria a nota (213 - CNPJ-Base do Emitente difere do CNPJ-Base do "
+                                "Certificado Digital), que só aceita a assinatura de um certificado da raiz do CNPJ da "
+                                "emitente. Selecione o certificado da empresa na tela da nota, em Configurar › Configuração › "
+                                "Certificado (\"Caminho do Certificado\" e \"Senha\"). Operação abortada!"),
+             QStringLiteral("Atenção"));
+    if (ServicosNfce.abreConfiguracaoCertificado) ServicosNfce.abreConfiguracaoCertificado();
+    throw FimAcao{};
+}
+
+// A return (finNFe 4) cites the note it returns, a complementary note
+// (finNFe 2) the note it completes: without a referenced document the
+// authority refuses it (321, 254).  The key of the movement's own document
+// ("Chave de Acesso" of the sales screen) is no reference: a return's is
+// the customer's own note when the customer issued it; a key kept there is
+// named, so that the person cites it where references are cited.
+void ConfereReferenciaDaFinalidade(const TelaNfce& tela) {
+    const bool complementar = tela.nota == NotaNfce::Complementar;
+    if (tela.modelo != 55 || (!complementar && !tela.devolucao)) return;
+    if (complementar && SoNumeros(tela.chaveComplementada).trimmed().size() == 44) return;
+    nfe::Documento d;
+    Referencias(tela, d);
+    if (!d.ide.referencias.isEmpty()) return;
+    // The sales screen's access key is the sale's header's.
+    const QString chave = complementar || Cabecalho(tela) != u"venda"
+                              ? QString()
+                              : SoNumeros(ValorSql(QStringLiteral("select danfe from venda where recno=") + Aspas(tela.recno)))
+                                    .trimmed();
+    Mensagem(UsuarioLogado +
+                 (complementar
+                      ? QStringLiteral(", a nota complementar não cita a nota que complementa: a secretaria rejeitaria a nota "
+                                       "(254 - NF-e complementar não possui NF referenciada). Escolha na lista a nota "
+                                       "complementada, ou inclua a chave dela")
+                      : QStringLiteral(", a nota de devolução (\"Devolução/Retorno\") não cita a nota devolvida: a secretaria "
+                                       "rejeitaria a nota (321 - NF-e de devolução de mercadoria não possui documento fiscal "
+                                       "referenciado). Inclua a nota devolvida (a chave de acesso dela)")) +
+                 QStringLiteral(" na tela da nota, em Configurar › Dados › Documentos de Referência.") +
+                 (chave.size() == 44 ? QStringLiteral(" A chave [") + chave +
+                                           QStringLiteral("] gravada no movimento (\"Chave de Acesso\") é a do documento do "
+                                                          "próprio movimento e não vai para a nota como referência: se é a da "
+                                                          "nota devolvida, inclua-a lá.")
+                                     : QString()) +
+                 QStringLiteral(" Operação abortada!"),
+             QStringLiteral("Atenção"));
+    if (ServicosNfce.abreReferencias) ServicosNfce.abreReferencias();
+    throw FimAcao{};
+}
+
+// The CSOSN of a line against what the note may carry (rules 383 and 600).
+void ConfereCsosnDaLinha(const TelaNfce& tela, const QString& sittrib, const QString& cfop, const QString& item) {
+    const QString s = sittrib.trimmed();
+    if (s.size() != 4) return;
+    // As the recipient's group will declare it: abroad counts for a company only.
+    const bool exterior = !SoNumeros(tela.clienteCnpj).trimmed().isEmpty() && tela.clienteUf.trimmed().toUpper() == u"EX";
+    const int indIEDest = tela.modelo == 55 ? InscricaoDestinatario(tela.clienteInscricao, exterior).indIEDest : 9;
+    if (const QString r = RecusaCsosn(s.mid(1), tela.modelo, indIEDest, TipoOperacaoNfe(tela.numeroDocumento), cfop, item);
+        !r.isEmpty())
+        Recusa(UsuarioLogado + r);
 }
 
 }  // namespace
@@ -670,6 +743,8 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
         if (ServicosNfce.abreConfiguracaoResponsavel) ServicosNfce.abreConfiguracaoResponsavel();
         throw FimAcao{};
     }
+    ConfereCertificadoDoEmitente(tela);
+    ConfereReferenciaDaFinalidade(tela);
     PreencheCfop(tela);
     ConfereCadastros(tela);
     // Where the goods go, as the note will say it: an NFC-e stays in the state.
@@ -752,6 +827,7 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
                        QStringLiteral("] e informe o ICMS %; no movimento, informe também essa alíquota na coluna Icms do item. "
                                       "Operação abortada!"));
             }
+            ConfereCsosnDaLinha(tela, sittrib, cfop, item);
             if (partilha && !imp.servico && CstCobraIcmsProprio(sittrib) && !CfopSemPartilha(cfop) &&
                 D(l, u"vbcufdest") <= Dinheiro())
                 Recusa(UsuarioLogado + QStringLiteral(", a nota vai para um consumidor final de outro estado (") +

@@ -151,7 +151,10 @@ void ConferePisCofins(const TelaNfce& tela);
 void ConfirmaContingencia(const TelaNfce& tela);
 // What would refuse the note once it is built, checked before its number is
 // taken: the contingency's reason, the readers allowed to download the XML,
-// the technical responsible a state requires, the issuer's and recipient's
+// the technical responsible a state requires, the installation's certificate
+// of the issuer's CNPJ root, the document a return or a complementary note
+// cites, the custom ICMS formulas' base and value when their switch is on,
+// a Simples Nacional item's CSOSN the note cannot carry, the issuer's and recipient's
 // fields and the series as the layout takes them, the lines' CFOP (the
 // layout's four digits beginning with 1, 2, 3, 5, 6 or 7; a line without one
 // takes the movement's, which the NF-e asks once and writes onto it, or the

@@ -127,6 +127,11 @@ struct ServicosTelaNfce {
     // The settings page on the technical responsible's fields (a state
     // that requires it, or one filled in part).
     std::function<void()> abreConfiguracaoResponsavel;
+    // The settings page on the certificate's tab (a certificate of another
+    // company), and NF-e: the data pages on the referenced documents (a
+    // return or a complementary note citing none).
+    std::function<void()> abreConfiguracaoCertificado;
+    std::function<void()> abreReferencias;
     // NF-e: the settings page on the transport tab (the volume quantity is
     // missing), and the purpose switched to return and saved (a return CFOP
     // refused by the authority, answered "SIM").

@@ -167,6 +167,31 @@ bool CfopSemPartilha(const QString& cfop) {
     return c == u"6552" || c == u"6922" || c == u"6929";
 }
 
+QString RecusaCsosn(const QString& csosn, int modelo, int indIEDest, int tpNF, const QString& cfop, const QString& item) {
+    const QString codigo = csosn.trimmed();
+    if (codigo.size() != 3) return QString();
+    const QStringList aceitos = modelo == 65 ? QStringList{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("300"),
+                                                           QStringLiteral("400"), QStringLiteral("500"), QStringLiteral("900")}
+                                             : QStringList{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("300"),
+                                                           QStringLiteral("400"), QStringLiteral("500")};
+    if (aceitos.contains(codigo)) return QString();
+    QString regra;
+    if (modelo == 65) {
+        regra = QStringLiteral("a NFC-e de emitente do Simples Nacional (383 - Item com CSOSN indevido)");
+    } else {
+        static const QStringList semRegra{QStringLiteral("5912"), QStringLiteral("5913"), QStringLiteral("5915"),
+                                          QStringLiteral("5916"), QStringLiteral("6915"), QStringLiteral("6916")};
+        if (indIEDest != 9 || tpNF == 0 || semRegra.contains(SoNumeros(cfop).trimmed())) return QString();
+        regra = QStringLiteral("a NF-e a destinatário que não é contribuinte do ICMS (600 - CSOSN incompatível na "
+                               "operação com Não Contribuinte)");
+    }
+    const QString lista = aceitos.mid(0, aceitos.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" ou ") + aceitos.last();
+    return QStringLiteral(", o item ") + item + QStringLiteral(" está com o CSOSN [") + codigo +
+           QStringLiteral("], que a secretaria rejeita n") + regra + QStringLiteral(": ela só aceita o CSOSN ") + lista +
+           QStringLiteral(". Informe um deles no item do movimento (coluna \"Trib cst\") e, para as próximas vendas, no "
+                          "\"CSOSN\" do produto no cadastro de estoque, aba \"2 - Fiscal\". Operação abortada!");
+}
+
 int PresencaComprador(const QString& texto) {
     if (texto == u"Presencial") return 1;
     if (texto == u"Internet") return 2;

@@ -91,6 +91,17 @@ bool GrupoUfDestino(const nfe::Documento& d);
 // transfer, the billing of a future delivery, the entry of a receipt.
 bool CfopSemPartilha(const QString& cfop);
 
+// The CSOSN a Simples Nacional issuer's document may carry on an item:
+// the NFC-e only 102, 103, 300, 400, 500 and 900 (rule 383; 900 is each
+// state's to take, and the rule's list keeps it); an NF-e to a recipient
+// who pays no ICMS (indIEDest 9) only 102, 103, 300, 400 and 500 (rule 600),
+// save an entry (tpNF 0) and the repair and demonstration CFOPs 5912, 5913,
+// 5915, 5916, 6915 and 6916.  `csosn` is the item's three digits (a CST of
+// the normal regime passes); `item` names it in the text.  The refusal's
+// text after the user's nickname, with the codes accepted and where the
+// item's code is fixed; empty when the code passes.
+QString RecusaCsosn(const QString& csosn, int modelo, int indIEDest, int tpNF, const QString& cfop, const QString& item);
+
 // indPres from CbIndPress's text: "Presencial" 1, "Internet" 2,
 // "Teleatendimento" 3, "Outros" 9, anything else 0.
 int PresencaComprador(const QString& texto);

@@ -153,6 +153,8 @@ bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
     if (nota.ganchos.abreAutorizados) ServicosNfce.abreConfiguracaoAutorizados = nota.ganchos.abreAutorizados;
     if (nota.ganchos.abreCartaCorrecao) ServicosNfce.abreCartaCorrecao = nota.ganchos.abreCartaCorrecao;
     if (nota.ganchos.abreResponsavelTecnico) ServicosNfce.abreConfiguracaoResponsavel = nota.ganchos.abreResponsavelTecnico;
+    if (nota.ganchos.abreCertificado) ServicosNfce.abreConfiguracaoCertificado = nota.ganchos.abreCertificado;
+    if (nota.ganchos.abreReferencias) ServicosNfce.abreReferencias = nota.ganchos.abreReferencias;
     // The lines of either model pass the screen's tax-code check: its
     // questions may end the issue.
     ServicosNfce.validarCodigoTributario = [&nota](const QString& icms, const QString& icmsSt, const QString& entradaSaida,

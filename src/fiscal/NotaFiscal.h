@@ -169,10 +169,13 @@ struct GanchosNotaFiscal {
     std::function<void()> devolucaoHabilitada;
     // Where the issue sends the user to fix what it refused: the readers
     // allowed to download the XML, the correction letter's text (under 15
-    // characters), the technical responsible of the settings.
+    // characters), the technical responsible of the settings, the
+    // certificate of the settings, the referenced documents (NF-e).
     std::function<void()> abreAutorizados;
     std::function<void()> abreCartaCorrecao;
     std::function<void()> abreResponsavelTecnico;
+    std::function<void()> abreCertificado;
+    std::function<void()> abreReferencias;
     // NF-e: the contingency question when the authority does not answer
     // (ServicosTelaNfce::escolheContingencia).
     std::function<int(const QString& pergunta, const QList<int>& formas, int formaPropria, QString& motivo)>

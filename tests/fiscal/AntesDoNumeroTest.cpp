@@ -1,10 +1,13 @@
 // What the note would be refused for is refused before it takes a number:
 // a tax code that says "taxed" at a zero ICMS rate, a line without CFOP in a
-// movement without one, and the fields the authority's schema rejects.  The
-// product at 18 % with its switch on goes out with its ICMS, valid in the
-// published layout; and what the schema still refuses is told in Portuguese.
+// movement without one, the fields the authority's schema rejects, a CSOSN
+// the note cannot carry, a certificate of another company, a return or a
+// complementary note citing no document.  The product at 18 % with its
+// switch on goes out with its ICMS, valid in the published layout; and what
+// the schema still refuses is told in Portuguese.
 #include "fiscal/AmbienteNfe.h"
 #include "movement/ImpostosItens.h"
+#include "platform/fiscaldoc/Certificado.h"
 #include "support/ConferenciaNotaTeste.h"
 
 #include <functional>
@@ -467,6 +470,263 @@ TEST_F(AntesDoNumeroNfe, TheDefaultSaleCfopOfAnotherStatesNoteIsItsInterstateTwi
     EXPECT_TRUE(xml.contains("<natOp>VENDA INTERESTADUAL DE MERCADORIA ADQUIRIDA DE TERCEIROS</natOp>"));
     EXPECT_TRUE(xml.contains("<idDest>2</idDest>"));
     EXPECT_EQ(XmllintNfe(xml), QString());
+}
+
+}  // namespace nfe_teste
+
+namespace nfe_teste {
+
+// A Simples Nacional shop (CRT 1) whose product carries CSOSN 101 (a credit
+// of 3,10 %): the NFC-e, issued online or offline, takes only 102, 103, 300,
+// 400, 500 and 900 (rule 383), and an NF-e to a person without a state
+// registration (indIEDest 9) only 102, 103, 300, 400 and 500 (rule 600),
+// save an entry and the repair CFOPs.  What the authority would reject is
+// refused before the number, naming the item, its code and the codes
+// accepted; the rest goes out, valid in the published layout and taken by
+// the authority's stand-in, which checks both rules.
+TEST_F(AntesDoNumeroNfe, ACsosnTheNoteCannotCarryIsRefusedBeforeTheNumber) {
+    sql(QStringLiteral("insert into natureza (codigo, descricao) values ('2102','COMPRA FORA DO ESTADO'),"
+                       "('5915','REMESSA PARA CONSERTO')"));
+    enum class Destinatario { Contribuinte, PessoaDoRio, PessoaDaBahia };
+    struct Caso {
+        const char* nome;
+        int modelo;
+        const char* sittrib;
+        const char* movimento;  // the movement's kind: "VN" a sale, "CP" a purchase (an entry)
+        const char* cfop;
+        Destinatario destinatario;
+        bool offline;
+        QStringList recusa;  // nothing: issued
+    };
+    const QStringList nfce = {QStringLiteral("[P1] \"PRODUTO P1\" está com o CSOSN [101]"), QStringLiteral("383"),
+                              QStringLiteral("só aceita o CSOSN 102, 103, 300, 400, 500 ou 900"),
+                              QStringLiteral("aba \"2 - Fiscal\""), QStringLiteral("Operação abortada!")};
+    const QStringList nfe = {QStringLiteral("[P1] \"PRODUTO P1\" está com o CSOSN [101]"),
+                             QStringLiteral("600 - CSOSN incompatível na operação com Não Contribuinte"),
+                             QStringLiteral("só aceita o CSOSN 102, 103, 300, 400 ou 500"), QStringLiteral("Operação abortada!")};
+    const Caso casos[] = {
+        {"NFC-e of CSOSN 101", 65, "0101", "VN", "5102", Destinatario::PessoaDaBahia, false, nfce},
+        {"NFC-e of CSOSN 101 issued offline", 65, "0101", "VN", "5102", Destinatario::PessoaDaBahia, true, nfce},
+        {"NFC-e of CSOSN 102", 65, "0102", "VN", "5102", Destinatario::PessoaDaBahia, false, {}},
+        {"NFC-e of CSOSN 500", 65, "0500", "VN", "5102", Destinatario::PessoaDaBahia, false, {}},
+        {"NFC-e of CSOSN 900", 65, "0900", "VN", "5102", Destinatario::PessoaDaBahia, false, {}},
+        {"NF-e of CSOSN 101 to a person without IE", 55, "0101", "VN", "6102", Destinatario::PessoaDoRio, false, nfe},
+        {"NF-e of CSOSN 101 to a taxpayer", 55, "0101", "VN", "6102", Destinatario::Contribuinte, false, {}},
+        {"NF-e of CSOSN 101 entering from a person without IE", 55, "0101", "CP", "2102", Destinatario::PessoaDoRio, false, {}},
+        {"NF-e of CSOSN 101 sent for repair by a person without IE", 55, "0101", "VN", "5915", Destinatario::PessoaDaBahia,
+         false, {}},
+        {"NF-e of CSOSN 102 to a person without IE", 55, "0102", "VN", "6102", Destinatario::PessoaDoRio, false, {}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString numero = QStringLiteral("%1-0000040%2/26").arg(QLatin1String(c.movimento)).arg(++n);
+        const bool nfce = c.modelo == 65;
+        if (nfce) {
+            venda(numero);
+        } else {
+            novaVenda(numero);
+            tela_.crt = QStringLiteral("1");
+        }
+        tela_.cfop = QLatin1String(c.cfop);
+        sql(QStringLiteral("update vendadet set sittrib='%1', icms=%2, natureza='%3' where numero='%4'")
+                .arg(QLatin1String(c.sittrib), QLatin1String(c.sittrib) == u"0101" ? QStringLiteral("3.10") : QStringLiteral("0"),
+                     QLatin1String(c.cfop), numero));
+        if (!nfce && c.destinatario != Destinatario::Contribuinte) {
+            tela_.clienteCnpj.clear();
+            tela_.clienteCpf = QStringLiteral("123.456.789-09");
+            tela_.clienteRazaoSocial = QStringLiteral("MARIA DA SILVA");
+            tela_.clienteInscricao.clear();
+            tela_.consumidorFinal = true;
+            const bool rio = c.destinatario == Destinatario::PessoaDoRio;
+            tela_.clienteUf = rio ? QStringLiteral("RJ") : QStringLiteral("BA");
+            tela_.clienteCodigoCidade = rio ? QStringLiteral("3304557") : QStringLiteral("2927408");
+            tela_.clienteCidade = rio ? QStringLiteral("RIO DE JANEIRO") : QStringLiteral("SALVADOR");
+        }
+        if (c.offline) {
+            tela_.formaEmissao = 8;
+            tela_.motivoContingencia = QStringLiteral("Sem acesso a internet");
+            tela_.dataHoraContingencia = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+        }
+        const QString contador = QStringLiteral("select %1 from contador")
+                                     .arg(nfce ? QStringLiteral("NumNotaFiscalConsumidorEletronica")
+                                               : QStringLiteral("NumNotaFiscalEletronica"));
+        const QString antes = valor(contador);
+        const qsizetype enviadas = pedidosDe(QStringLiteral("enviNFe"));
+        respostas_.pedidos.clear();
+        const bool emitiu = nfce ? EmitirNfce(tela_) : EmitirNfe(tela_);
+        if (!c.recusa.isEmpty()) {
+            EXPECT_FALSE(emitiu);
+            const QString texto = respostas_.pedidos.isEmpty() ? QString() : respostas_.pedidos.last().texto;
+            for (const QString& t : c.recusa) EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+            EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString()) << "no number taken";
+            EXPECT_EQ(valor(contador), antes);
+            EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe where numero='%1'").arg(numero)), QStringLiteral("0"));
+            EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), enviadas);
+            continue;
+        }
+        ASSERT_TRUE(emitiu) << mensagens().toStdString();
+        const QByteArray xml = (nfce ? danfe(QStringLiteral("xmlx")) : danfeNfe(QStringLiteral("xmlx"))).toUtf8();
+        EXPECT_TRUE(xml.contains("<CSOSN>" + QByteArray(c.sittrib + 1) + "</CSOSN>")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("<CFOP>" + QByteArray(c.cfop) + "</CFOP>"));
+        EXPECT_EQ(XmllintNfe(xml), QString());
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), enviadas + 1) << "taken by the authority's stand-in";
+    }
+    confereRequisicoes();
+}
+
+}  // namespace nfe_teste
+
+namespace nfe_teste {
+
+// The installation holds one certificate.  Set to another company's (another
+// CNPJ root), the NF-e and the NFC-e of this company are refused before the
+// number, naming the certificate's place on the note's screen, which the
+// refusal opens: the authority rejects a note its issuer's certificate did
+// not sign (213).  A branch's certificate (the same root) signs them, and
+// the notes go out, valid in the published layout, their signature verified.
+TEST_F(AntesDoNumeroNfe, ACertificateOfAnotherCompanyIsRefusedBeforeTheNumberAndABranchsSigns) {
+    const auto& certs = CertificadosTeste::padrao();
+    const QString outra = certs.geraCliente(QStringLiteral("outraraiz"), QStringLiteral("OUTRA EMPRESA LTDA:44555666000181"), 30,
+                                            false);
+    const QString filial = certs.geraCliente(QStringLiteral("filial"), QStringLiteral("EMPRESA TESTE LTDA:12345678000276"), 30,
+                                             false);
+    ASSERT_FALSE(outra.isEmpty());
+    ASSERT_FALSE(filial.isEmpty());
+    int aberturas = 0;
+    ServicosNfce.abreConfiguracaoCertificado = [&aberturas] { ++aberturas; };
+    struct Caso {
+        const char* nome;
+        int modelo;
+        bool daFilial;
+    };
+    const Caso casos[] = {{"NF-e, another company's", 55, false},
+                          {"NFC-e, another company's", 65, false},
+                          {"NF-e, a branch's", 55, true},
+                          {"NFC-e, a branch's", 65, true}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ConfiguracaoFiscal config = LerConfiguracao(TelaFiscal::Nfce, QStringLiteral("LOJA"));
+        config.caminhoCertificado = c.daFilial ? filial : outra;
+        ASSERT_TRUE(GravarConfiguracao(TelaFiscal::Nfce, QStringLiteral("LOJA"), config));
+        EsqueceConexaoNfce();
+        const bool nfce = c.modelo == 65;
+        const QString numero = QStringLiteral("VN-0000050%1/26").arg(++n);
+        if (nfce)
+            venda(numero);
+        else
+            novaVenda(numero);
+        const QString contador = QStringLiteral("select %1 from contador")
+                                     .arg(nfce ? QStringLiteral("NumNotaFiscalConsumidorEletronica")
+                                               : QStringLiteral("NumNotaFiscalEletronica"));
+        const QString antes = valor(contador);
+        aberturas = 0;
+        respostas_.pedidos.clear();
+        const bool emitiu = nfce ? EmitirNfce(tela_) : EmitirNfe(tela_);
+        if (!c.daFilial) {
+            EXPECT_FALSE(emitiu);
+            const QString texto = respostas_.pedidos.isEmpty() ? QString() : respostas_.pedidos.last().texto;
+            for (const QString& t : {QStringLiteral("é do CNPJ 44555666000181, de outra empresa que a emitente [LOJA] (CNPJ "
+                                                    "12345678000195)"),
+                                     QStringLiteral("213 - CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"),
+                                     QStringLiteral("Configurar › Configuração › Certificado"),
+                                     QStringLiteral("Operação abortada!")})
+                EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+            EXPECT_EQ(aberturas, 1) << "the certificate's place opened";
+            EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString()) << "no number taken";
+            EXPECT_EQ(valor(contador), antes);
+            EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe where numero='%1'").arg(numero)), QStringLiteral("0"));
+            continue;
+        }
+        ASSERT_TRUE(emitiu) << mensagens().toStdString();
+        const QByteArray xml = (nfce ? danfe(QStringLiteral("xmlx")) : danfeNfe(QStringLiteral("xmlx"))).toUtf8();
+        CertificadoA1 daFilial;
+        ASSERT_TRUE(daFilial.carregaArquivo(filial, certs.senha));
+        const QString assinante = QRegularExpression(QStringLiteral("<X509Certificate>([^<]+)</X509Certificate>"))
+                                      .match(QString::fromUtf8(xml))
+                                      .captured(1)
+                                      .remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_EQ(assinante, QString::fromLatin1(daFilial.certificadoBase64())) << "signed by the branch's certificate";
+        EXPECT_EQ(XmllintNfe(xml), QString());
+        EXPECT_EQ(Xmlsec1Nfe(xml), QString());
+    }
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 2);
+    confereRequisicoes();
+}
+
+// A customer of Minas Gerais returns goods ("Devolução do Cliente", an
+// entry of CFOP 2202, "Devolução/Retorno" ticked), the key of the note
+// returned kept on the movement ("Chave de Acesso", conferred); a
+// complementary note has no note chosen.  Neither cites a document: each is
+// refused before the number, naming the tab of the referenced documents,
+// which the refusal opens (the authority rejects them, 321 and 254).  The
+// note returned cited there, the return goes out carrying it.
+TEST_F(AntesDoNumeroNfe, AReturnOrAComplementaryNoteCitingNoDocumentIsRefusedBeforeTheNumber) {
+    const QString devolvida = QStringLiteral("29261212345678000195550010000000711000000075");
+    sql(QStringLiteral("insert into natureza (codigo, descricao) values ('2202','DEVOLUCAO DE VENDA')"));
+    int aberturas = 0;
+    ServicosNfce.abreReferencias = [&aberturas] { ++aberturas; };
+    const auto devolucao = [&] {
+        novaVenda(QStringLiteral("DV-00000601/26"));
+        // A line without ICMS: the rate between the states is no part of this.
+        sql(QStringLiteral("update vendadet set sittrib='041', icms=0, natureza='2202' where numero='DV-00000601/26'"));
+        sql(QStringLiteral("update venda set danfe='%1' where numero='DV-00000601/26'").arg(devolvida));
+        tela_.cfop = QStringLiteral("2202");
+        tela_.devolucao = true;
+        tela_.clienteUf = QStringLiteral("MG");
+        tela_.clienteCodigoCidade = QStringLiteral("3106200");
+        tela_.clienteCidade = QStringLiteral("BELO HORIZONTE");
+    };
+    struct Caso {
+        const char* nome;
+        QStringList trechos;
+    };
+    const Caso casos[] = {
+        {"a complementary note", {QStringLiteral("não cita a nota que complementa"),
+                                  QStringLiteral("254 - NF-e complementar não possui NF referenciada"),
+                                  QStringLiteral("Configurar › Dados › Documentos de Referência"),
+                                  QStringLiteral("Operação abortada!")}},
+        {"a return", {QStringLiteral("não cita a nota devolvida"),
+                      QStringLiteral("321 - NF-e de devolução de mercadoria não possui documento fiscal referenciado"),
+                      QStringLiteral("Configurar › Dados › Documentos de Referência"),
+                      QStringLiteral("A chave [") + devolvida + QStringLiteral("] gravada no movimento"),
+                      QStringLiteral("Operação abortada!")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const bool complementar = QLatin1String(c.nome) == u"a complementary note";
+        if (complementar) {
+            novaVenda(QStringLiteral("VN-00000602/26"));
+            tela_.nota = NotaNfce::Complementar;
+            tela_.complValorIcms = QStringLiteral("10,00");
+        } else {
+            devolucao();
+        }
+        const QString antes = contadorNfe();
+        aberturas = 0;
+        respostas_.pedidos.clear();
+        EXPECT_FALSE(EmitirNfe(tela_, complementar ? AcaoNfce::Complementar : AcaoNfce::Emitir));
+        const QString texto = respostas_.pedidos.isEmpty() ? QString() : respostas_.pedidos.last().texto;
+        for (const QString& t : c.trechos) EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        EXPECT_EQ(aberturas, 1) << "the references' tab opened";
+        EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString()) << "no number taken";
+        EXPECT_EQ(contadorNfe(), antes);
+    }
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+
+    // Cited on the tab of the referenced documents, the return goes out.
+    sql(QStringLiteral("insert into nfeconhecimento (numero, empresa, tipo, chvacesso) values ('DV-00000601/26','LOJA','NF-e','%1')")
+            .arg(devolvida));
+    ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
+    EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001")) << "the refusals took no number";
+    const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+    for (const QByteArray& t : {QByteArray("<tpNF>0</tpNF>"), QByteArray("<finNFe>4</finNFe>"),
+                                "<NFref><refNFe>" + devolvida.toLatin1() + "</refNFe></NFref>", QByteArray("<CFOP>2202</CFOP>")})
+        EXPECT_TRUE(xml.contains(t)) << t.toStdString() << "\n" << xml.toStdString();
+    EXPECT_EQ(XmllintNfe(xml), QString());
+    confereRequisicoes();
 }
 
 }  // namespace nfe_teste

@@ -3,11 +3,14 @@
 #include "fiscal/NotaFiscal.h"
 #include "core/Globais.h"
 #include "core/PastasFiscais.h"
+#include "platform/fiscaldoc/Certificado.h"
 #include "platform/fiscaldoc/LeituraNfe.h"
+#include "support/ConferenciaNotaTeste.h"
 #include "platform/sys/Caminhos.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace fiscal;
 
@@ -390,6 +393,89 @@ TEST_F(ContingenciaNfce, CinquentaVendasOfflineEnviadasDepois) {
         }
         EXPECT_TRUE(impressoes_.isEmpty());
     }
+}
+
+// Notes held offline and printed before their checks, which the authority
+// would refuse: an item of CSOSN 101 (rule 383), or a signature by another
+// company's certificate (213).  Sent alone, such a note is not sent as it
+// is: it keeps waiting and the person is told why and how it goes.  The
+// day's sending builds it again from the sale (corrected, for the code),
+// under the same number and key, signed by the installation's certificate,
+// and it is authorised; the printed note is kept.
+TEST_F(ContingenciaNfce, AHeldNoteTheAuthorityWouldRefuseIsNotSentAsItIsButBuiltAgainFromTheSale) {
+    const auto& certs = CertificadosTeste::padrao();
+    CertificadoA1 outra, daLoja;
+    ASSERT_TRUE(outra.carregaArquivo(certs.geraCliente(QStringLiteral("outracontingencia"),
+                                                       QStringLiteral("OUTRA EMPRESA LTDA:44555666000181"), 30, false),
+                                     certs.senha));
+    ASSERT_TRUE(daLoja.carregaArquivo(certs.pfxAes, certs.senha));
+    struct Caso {
+        const char* nome;
+        const char* de;    // in the note printed
+        const char* para;  // what it was turned into
+        QString trecho;    // what the person is told
+    };
+    const QByteArray csosn102 = "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>";
+    const Caso casos[] = {
+        {"an item of CSOSN 101", csosn102.constData(),
+         "<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>3.1000</pCredSN><vCredICMSSN>3.10</vCredICMSSN></ICMSSN101>",
+         QStringLiteral("está com o CSOSN [101], que a secretaria rejeita na NFC-e de emitente do Simples Nacional (383")},
+        {"another company's certificate", nullptr, nullptr,
+         QStringLiteral("a nota foi assinada com o certificado do CNPJ 44555666000181, de outra empresa que a emitente (CNPJ "
+                        "12345678000195)")},
+    };
+    const QRegularExpression assinante(QStringLiteral("<X509Certificate>([^<]+)</X509Certificate>"));
+    QStringList chaves, impressas;
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        offlineNaLista(++i);
+        chaves << chave(i);
+        QByteArray xml = valor(QStringLiteral("select xmlx from danfe where numero='%1'").arg(Numero(i))).toUtf8();
+        if (c.de) {
+            ASSERT_TRUE(xml.contains(c.de)) << xml.toStdString();
+            xml.replace(c.de, c.para);
+            sql(QStringLiteral("update vendadet set sittrib='0101', icms=3.1 where numero='%1'").arg(Numero(i)));
+        } else {
+            QString texto = QString::fromUtf8(xml);
+            ASSERT_TRUE(assinante.match(texto).hasMatch()) << xml.toStdString();
+            texto.replace(assinante, QStringLiteral("<X509Certificate>") + QString::fromLatin1(outra.certificadoBase64()) +
+                                         QStringLiteral("</X509Certificate>"));
+            xml = texto.toUtf8();
+        }
+        impressas << QString::fromUtf8(xml);
+        sql(QStringLiteral("update danfe set xmlx=x'%1' where numero='%2'").arg(QString::fromLatin1(xml.toHex()), Numero(i)));
+        respostas_.pedidos.clear();
+        EXPECT_FALSE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1));
+        const QString texto = mensagemQueContem(QStringLiteral("não foi autorizada e continua pendente de envio"));
+        for (const QString& t : {c.trecho, QStringLiteral("A nota não foi enviada: corrija e envie o dia da venda em \"Enviar "
+                                                          "por período\"")})
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << todas().toStdString();
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0) << "not sent as it is";
+        EXPECT_EQ(status(i), QStringLiteral("NFCEOFFLINE"));
+    }
+
+    // The sale corrected, the day's sending builds both again and sends them.
+    sql(QStringLiteral("update vendadet set sittrib='0102', icms=0"));
+    ASSERT_TRUE(executa()) << todas().toStdString();
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(status(k), QStringLiteral("Autorizado")) << todas().toStdString();
+        EXPECT_EQ(chave(k), chaves[k - 1]) << "the same number and key";
+        const QByteArray xml = valor(QStringLiteral("select xmlx from danfe where numero='%1'").arg(Numero(k))).toUtf8();
+        EXPECT_TRUE(xml.contains(csosn102)) << xml.toStdString();
+        EXPECT_EQ(assinante.match(QString::fromUtf8(xml)).captured(1).remove(QRegularExpression(QStringLiteral("\\s"))),
+                  QString::fromLatin1(daLoja.certificadoBase64()))
+            << "signed by the installation's certificate";
+        EXPECT_EQ(XmllintNfe(xml), QString());
+        QFile arquivada(JuntaCaminho(PastaPrograma(), PastaNfeBackup(), QStringLiteral("contingencia"),
+                                     chaves[k - 1] + QStringLiteral("-nfe.xml")));
+        ASSERT_TRUE(arquivada.open(QIODevice::ReadOnly)) << "the printed note is kept";
+        EXPECT_EQ(QString::fromUtf8(arquivada.readAll()), impressas[k - 1]);
+    }
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 2) << "only the notes built again were sent";
+    for (const auto& r : sefaz_->requisicoes())
+        if (r.mensagem == u"enviNFe") EXPECT_TRUE(r.schemaValido && r.assinaturaValida) << r.errosSchema.join(u'\n').toStdString();
 }
 
 }  // namespace nfce_teste

@@ -157,12 +157,13 @@ TEST_F(EmissaoNfe, FraseDoSimplesNacionalDizOCreditoDoXmlESoQuandoHa) {
 // The shop of Bahia sells to a person of Rio de Janeiro without a state
 // registration (idDest 2, indFinal 1, indIEDest 9), each line's share worked
 // out by the line routine as the sales screen saves it.  The Simples
-// Nacional company (CRT 1), a CSOSN 102 line and a CSOSN 101 line whose rate
-// is its credit, owes Rio nothing: the line keeps no share, and a share a
-// line still held from before stays off the note, which carries no
-// ICMSUFDest group nor its totals.  The normal regime's note of the same sale
-// carries both.  Each is valid in the published layout and taken by the
-// authority's stand-in, which checks rules 694 and 695.
+// Nacional company (CRT 1), two CSOSN 102 lines (a note to a person who pays
+// no ICMS takes no code of credit, rule 600), owes Rio nothing: the lines
+// keep no share, and a share a line still held from before stays off the
+// note, which carries no ICMSUFDest group nor its totals.  The normal
+// regime's note of the same sale carries both.  Each is valid in the
+// published layout and taken by the authority's stand-in, which checks rules
+// 694, 695 and 600.
 TEST_F(EmissaoNfe, TheDestinationsShareGoesOnTheNormalRegimesNoteAndNotOnTheSimplesNacionals) {
     ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesEnderecos(), "estado")));
     sql(QStringLiteral("delete from estado"));
@@ -174,11 +175,11 @@ TEST_F(EmissaoNfe, TheDestinationsShareGoesOnTheNormalRegimesNoteAndNotOnTheSimp
     struct Caso {
         const char* nome;
         const char* crt;
-        QStringList sittribs;  // of the sale's lines, a credit rate of 2,56 for CSOSN 101
+        QStringList sittribs;  // of the sale's lines, the second at a rate of 2,56
         bool grupo;
     };
     const Caso casos[] = {
-        {"Simples Nacional", "1", {QStringLiteral("0102"), QStringLiteral("0101")}, false},
+        {"Simples Nacional", "1", {QStringLiteral("0102"), QStringLiteral("0102")}, false},
         {"normal regime", "3", {QStringLiteral("000")}, true},
     };
     int n = 0;
@@ -189,9 +190,10 @@ TEST_F(EmissaoNfe, TheDestinationsShareGoesOnTheNormalRegimesNoteAndNotOnTheSimp
         sql(QStringLiteral("update empresa set empresasimplesnacional='%1'").arg(simples ? QStringLiteral("T") : QStringLiteral("F")));
         sql(QStringLiteral("update vendadet set sittrib='%1', icms=%2 where numero='%3'")
                 .arg(c.sittribs[0], simples ? QStringLiteral("0") : QStringLiteral("12"), tela_.numeroDocumento));
+        QString segunda;
         if (c.sittribs.size() > 1) {
-            linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, c.sittribs[1]);
-            sql(QStringLiteral("update vendadet set icms=2.56, natureza='6102' where sittrib='0101'"));
+            segunda = linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, c.sittribs[1]);
+            sql(QStringLiteral("update vendadet set icms=2.56, natureza='6102' where recno=") + segunda);
         }
         // The lines of the sales screen carry its workstation, by which they find their sale.
         sql(QStringLiteral("update vendadet set maquina='a3' where numero='%1'").arg(tela_.numeroDocumento));
@@ -218,7 +220,8 @@ TEST_F(EmissaoNfe, TheDestinationsShareGoesOnTheNormalRegimesNoteAndNotOnTheSimp
         EXPECT_EQ(cabecalho(QStringLiteral("vicmsufdest")).toDouble() > 0, c.grupo);
         if (simples)  // a share the line held from before
             sql(QStringLiteral("update vendadet set vbcufdest=10, pfcpufdest=2, picmsufdest=20, picmsinter=12, "
-                               "picmsinterPart=100, vfcpufdest=0.2, vicmsufdest=0.8, vicmsufremet=0 where sittrib='0101'"));
+                               "picmsinterPart=100, vfcpufdest=0.2, vicmsufdest=0.8, vicmsufremet=0 where recno=") +
+                segunda);
         ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
         const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
         EXPECT_TRUE(xml.contains("<indIEDest>9</indIEDest>")) << xml.toStdString();
@@ -233,7 +236,8 @@ TEST_F(EmissaoNfe, TheDestinationsShareGoesOnTheNormalRegimesNoteAndNotOnTheSimp
             EXPECT_TRUE(xml.contains("<vFCPUFDest>2.00</vFCPUFDest><vICMSUFDest>8.00</vICMSUFDest>"
                                      "<vICMSUFRemet>0.00</vICMSUFRemet><vFCP>"));
         } else {
-            EXPECT_TRUE(xml.contains("<CSOSN>101</CSOSN><pCredSN>2.5600</pCredSN>")) << xml.toStdString();
+            EXPECT_EQ(xml.count("<CSOSN>102</CSOSN>"), 2) << xml.toStdString();
+            EXPECT_FALSE(xml.contains("pCredSN")) << "no code of credit";
             EXPECT_FALSE(xml.contains("ICMSUFDest")) << xml.toStdString();
             EXPECT_FALSE(xml.contains("vICMSUFDest")) << "no destination totals";
             EXPECT_FALSE(xml.contains("vFCPUFDest"));

@@ -519,6 +519,9 @@ TEST_F(EmissaoTransporte, CertificadoEEnderecoDoEnvioAntesDoNumero) {
         {"de outra empresa", TipoTransporte::MDFe, [&](ContextoTransporte& c) { c.certificado = outro; },
          certificado + QStringLiteral("Arquivo do certificado (.pfx): é do CNPJ 99888777000166, de outra empresa que o "
                                       "emitente (12345678000195)")},
+        {"CT-e de outra empresa", TipoTransporte::CTe, [&](ContextoTransporte& c) { c.certificado = outro; },
+         certificado + QStringLiteral("Arquivo do certificado (.pfx): é do CNPJ 99888777000166, de outra empresa que o "
+                                      "emitente (12345678000195)")},
         {"sem o endereço da autorização", TipoTransporte::CTe,
          [&](ContextoTransporte& c) {
              semEndereco.emplace(ClienteTransporteTeste(sefaz, ModeloTransporte::CTe));
@@ -548,6 +551,20 @@ TEST_F(EmissaoTransporte, CertificadoEEnderecoDoEnvioAntesDoNumero) {
         QStringLiteral(", o CT-e não foi numerado nem enviado: o leiaute 4.00, a assinatura e o envio exigem o que falta "
                        "abaixo.")));
     nadaNumeradoNemEnviado();
+
+    // A branch's certificate (the same CNPJ root) signs both.
+    sql(QStringLiteral("update danfecte set valorprestacao=350"));
+    const CertificadoA1 filial = carrega(
+        certs.geraCliente(QStringLiteral("filialtransporte"), QStringLiteral("TRANSPORTES DE TESTE LTDA:12345678000276"), 30,
+                          false),
+        certs.senha);
+    ASSERT_TRUE(filial.carregado());
+    for (const TipoTransporte tipo : {TipoTransporte::CTe, TipoTransporte::MDFe}) {
+        ContextoTransporte c = de(tipo);
+        c.certificado = filial;
+        const ResultadoTransporte r = EnviaTransporte(c, 1);
+        EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
+    }
 }
 
 // A manifest lists what it unloads: a place of unloading without the key of

@@ -171,20 +171,29 @@ protected:
         ConfereTotaisIcms(xml);
         EXPECT_EQ(XmllintNfe(xml.toUtf8()), QString());
     }
-    // The company's box on and no formula to apply (no screen types one):
-    // the CST 00 line at rate 0 would go out with base and ICMS 0 on 100.
-    // The note is refused before the number, naming the box and where it
-    // is, whether the formulas' row is missing or holds none; no number is
-    // taken and nothing is sent.
+    // The company's box on and no formula of the line's own ICMS to apply
+    // (no screen types one): the CST 00 line at rate 0 would go out with base
+    // and ICMS 0 on 100.  The note is refused before the number, naming the
+    // box and where it is, whether the formulas' row is missing, holds none,
+    // holds the substitution's alone (an older database's) or lacks the
+    // ICMS value's; no number is taken and nothing is sent.
     void ConfereSemFormula(bool (*emite)(TelaNfce&, AcaoNfce), const QString& contador) {
         this->sql(QStringLiteral("update empresa set usarformulapersonalizadaicm='T'"));
         this->sql(QStringLiteral("update vendadet set icms=0"));
-        for (const char* caso : {"no row", "a row without formulas"}) {
+        const struct {
+            const char* caso;
+            const char* formulas;  // baseicms, valoricms, baseicmsst, valoricmsst; nullptr: no row
+        } casos[] = {{"no row", nullptr},
+                     {"a row without formulas", "'', '', '', ' '"},
+                     {"a row of the substitution's formulas alone", "'', ' ', 'total*1.4', 'total*1.4*0.18'"},
+                     {"a row without the ICMS value's formula", "'total', '', '', ''"}};
+        for (const auto& [caso, formulas] : casos) {
             SCOPED_TRACE(caso);
             this->sql(QStringLiteral("delete from impostoformula"));
-            if (QLatin1String(caso) != QLatin1String("no row"))
+            if (formulas)
                 this->sql(QStringLiteral("insert into impostoformula (recno, empresa, cfop, baseicms, valoricms, baseicmsst, "
-                                         "valoricmsst) values (1, 'LOJA', '', '', '', '', ' ')"));
+                                         "valoricmsst) values (1, 'LOJA', '', %1)")
+                              .arg(QLatin1String(formulas)));
             const QString antes = this->valor(QStringLiteral("select %1 from contador").arg(contador));
             this->respostas_.pedidos.clear();
             EXPECT_FALSE(emite(this->tela_, AcaoNfce::Emitir));

@@ -12,6 +12,9 @@ struct LidoDaNota {
     QString id;
     QHash<QString, QStringList> valores;
     QString qrCode, digestValue;
+    // Each item (det) by the element's path below it ("prod/CFOP",
+    // "imposto/ICMS/ICMSSN101/CSOSN").
+    QList<QHash<QString, QString>> itens;
     bool respTec = false;
     QString primeiro(const QString& caminho) const { return valores.value(caminho).value(0); }
 };
@@ -35,6 +38,7 @@ LidoDaNota Le(const QByteArray& xml) {
             else if (nome == u"DigestValue" && n.digestValue.isEmpty()) n.digestValue = r.readElementText().trimmed();
             else if (dentroNfe) {
                 if (nome == u"infRespTec" && pilha.isEmpty()) n.respTec = true;
+                if (nome == u"det" && pilha.isEmpty()) n.itens.append(QHash<QString, QString>());
                 pilha << nome;
             }
         } else if (r.isEndElement()) {
@@ -44,6 +48,8 @@ LidoDaNota Le(const QByteArray& xml) {
             else if (dentroNfe && !pilha.isEmpty()) pilha.removeLast();
         } else if (r.isCharacters() && !r.isWhitespace() && dentroNfe && !pilha.isEmpty()) {
             n.valores[pilha.join(u'/')] << r.text().toString();
+            if (pilha.first() == u"det" && pilha.size() > 1 && !n.itens.isEmpty())
+                n.itens.last().insert(pilha.mid(1).join(u'/'), r.text().toString());
         }
     }
     return n;
@@ -207,6 +213,42 @@ RejeicaoAutoridadeTeste Destino(const LidoDaNota& n) {
     return {};
 }
 
+// A Simples Nacional issuer's items: the NFC-e's CSOSN (383; 900 each state
+// may take, and this one does) and an NF-e's to a recipient who pays no ICMS
+// (600, NT 2015.003), save an entry and the repair and demonstration CFOPs.
+RejeicaoAutoridadeTeste Csosn(const LidoDaNota& n) {
+    const QString mod = n.primeiro(QStringLiteral("ide/mod"));
+    const bool naoContribuinte = n.primeiro(QStringLiteral("dest/indIEDest")) == u"9";
+    const bool entrada = n.primeiro(QStringLiteral("ide/tpNF")) == u"0";
+    for (const QHash<QString, QString>& item : n.itens) {
+        QString csosn;
+        for (auto it = item.cbegin(); it != item.cend(); ++it)
+            if (it.key().startsWith(u"imposto/ICMS/") && it.key().endsWith(u"/CSOSN")) csosn = it.value();
+        if (csosn.isEmpty()) continue;
+        if (mod == u"65" && !QStringLiteral("102,103,300,400,500,900").split(u',').contains(csosn))
+            return Rejeita(383, QStringLiteral("Rejeicao: Item com CSOSN indevido"));
+        const QString cfop = item.value(QStringLiteral("prod/CFOP"));
+        if (mod == u"55" && naoContribuinte && !entrada &&
+            !QStringLiteral("5912,5913,5915,5916,6915,6916").split(u',').contains(cfop) &&
+            !QStringLiteral("102,103,300,400,500").split(u',').contains(csosn))
+            return Rejeita(600, QStringLiteral("Rejeicao: CSOSN incompativel na operacao com Nao Contribuinte"));
+    }
+    return {};
+}
+
+// A return cites the note it returns (321), a complementary note the one it
+// completes (254).
+RejeicaoAutoridadeTeste Referencias(const LidoDaNota& n) {
+    const QString finNFe = n.primeiro(QStringLiteral("ide/finNFe"));
+    bool referencia = false;
+    for (auto it = n.valores.cbegin(); it != n.valores.cend(); ++it) referencia = referencia || it.key().startsWith(u"ide/NFref/");
+    if (finNFe == u"4" && !referencia)
+        return Rejeita(321, QStringLiteral("Rejeicao: NF-e de devolucao de mercadoria nao possui documento fiscal referenciado"));
+    if (finNFe == u"2" && !referencia)
+        return Rejeita(254, QStringLiteral("Rejeicao: NF-e complementar nao possui NF referenciada"));
+    return {};
+}
+
 }  // namespace
 
 RejeicaoAutoridadeTeste ConfereRegrasNota(const QByteArray& xml, const RegrasAutoridadeTeste& regras) {
@@ -264,6 +306,8 @@ RejeicaoAutoridadeTeste ConfereRegrasNota(const QByteArray& xml, const RegrasAut
 
     const RejeicaoAutoridadeTeste destino = Destino(n);
     if (!destino.aceita()) return destino;
+    if (const RejeicaoAutoridadeTeste r = Referencias(n); !r.aceita()) return r;
+    if (const RejeicaoAutoridadeTeste r = Csosn(n); !r.aceita()) return r;
 
     if (mod == u"65") {
         if (v("ide/finNFe") != u"1") return Rejeita(715, QStringLiteral("Rejeicao: NFC-e com finalidade invalida"));

@@ -18,6 +18,8 @@
 //   772 773 the destination against the states, save a place of delivery or withdrawal that makes it so
 //   694 695 an interstate sale to a final consumer who pays no ICMS without the destination's share, another with it
 //   815 799 800 the share's value against its rates, the note's totals against the items'
+//   321 254 a return or a complementary note without a referenced document
+//   383 600 a Simples Nacional item's CSOSN on an NFC-e, or on an NF-e to a recipient who pays no ICMS
 
 #include <QByteArray>
 #include <QHash>

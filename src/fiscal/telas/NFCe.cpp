@@ -229,10 +229,15 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
             return EscolheContingenciaNfe(this, pergunta, formas, formaPropria, motivo);
         };
     nota_.ganchos.abreResponsavelTecnico = [this] { AbreResponsavelTecnico(); };
-    nota_.ganchos.devolucaoHabilitada = [this] {
-        if (RdDevolucao) RdDevolucao->setChecked(true);
+    // The certificate's tab is the settings' first, its path focused.
+    nota_.ganchos.abreCertificado = [this] { AbreConfiguracao(QString()); };
+    nota_.ganchos.abreReferencias = [this] {
         BtnConfigurarClick();
         if (auto* referencias = findChild<QWidget*>(QStringLiteral("NotaReferenciadas"))) PgDados->setCurrentWidget(referencias);
+    };
+    nota_.ganchos.devolucaoHabilitada = [this] {
+        if (RdDevolucao) RdDevolucao->setChecked(true);
+        nota_.ganchos.abreReferencias();
     };
     // Create-and-send: the issue of the loaded movement.
     acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {

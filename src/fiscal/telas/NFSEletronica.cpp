@@ -666,6 +666,24 @@ bool TNFSEletronica::GerarTx2(const QString& modo) {
         Informa(UsuarioLogado + recusa);
         return false;
     }
+    // The certificate that signs, read once: the national API refuses a DPS
+    // signed by a certificate of another CNPJ root than the provider's, which
+    // is known before the RPS is numbered.  One that does not open stops the
+    // signature below, as it always did.
+    CertificadoA1 certificado;
+    QString erroCertificado;
+    const bool gerar = modo == u"GERAR";
+    const bool certificadoAberto =
+        gerar && CarregaCertificadoNfse(cbListaCertificados->currentText(), certificado, &erroCertificado);
+    if (certificadoAberto && !certificado.assinaPelo(f.value(QStringLiteral("edtEmitCNPJ")))) {
+        Informa(UsuarioLogado + QStringLiteral(", o certificado escolhido (") + cbListaCertificados->currentText() +
+                QStringLiteral(") é do CNPJ ") + certificado.cnpj() + QStringLiteral(", de outra empresa que a prestadora (CNPJ ") +
+                SoNumeros(f.value(QStringLiteral("edtEmitCNPJ"))).trimmed() +
+                QStringLiteral("): a API nacional da NFS-e só aceita a DPS assinada por um certificado da raiz do CNPJ do "
+                               "prestador. Escolha o certificado da empresa em Configuração › Certificado (\"Certificados "
+                               "instalados\") e clique em Siga. O RPS não foi numerado. Operação abortada!"));
+        return false;
+    }
     edit(QStringLiteral("EdtNumeroRPS"))->setText(NumeroRpsNfse(f));
     if (edit(QStringLiteral("EdtNumeroRPS"))->text().isEmpty()) return false;
     f = campos();
@@ -702,12 +720,10 @@ bool TNFSEletronica::GerarTx2(const QString& modo) {
     }
     MostrarXml(QString::fromUtf8(r.xml));
     rgImpressao->button(0)->setChecked(true);
-    if (modo == u"GERAR") {
-        CertificadoA1 certificado;
-        QString erro;
-        if (!CarregaCertificadoNfse(cbListaCertificados->currentText(), certificado, &erro)) {
+    if (gerar) {
+        if (!certificadoAberto) {
             salvaXml();
-            throw std::runtime_error(erro.toStdString());
+            throw std::runtime_error(erroCertificado.toStdString());
         }
         const ResultadoAssinatura a = AssinaXml(r.xml, certificado, nfsenac::IdDps(r.dps));
         if (!a.ok) {

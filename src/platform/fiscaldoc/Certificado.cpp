@@ -61,7 +61,41 @@ QDateTime DataAsn1(const ASN1_TIME* t) {
                      QTime(tm.tm_hour, tm.tm_min, tm.tm_sec), Qt::UTC);
 }
 
+// ICP-Brasil names the holder "RAZÃO SOCIAL:CNPJ" in the common name.
+QString CnpjDoNomeComum(const QString& nomeComum) {
+    static const QRegularExpression doc(QStringLiteral(":(\\d{14}|\\d{11})\\s*$"));
+    const auto m = doc.match(nomeComum);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString NomeComum(X509* cert) {
+    char cn[512] = {};
+    return X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, cn, sizeof cn) > 0 ? QString::fromUtf8(cn)
+                                                                                                        : QString();
+}
+
 }  // namespace
+
+bool RaizCnpjConfere(const QString& cnpjCertificado, const QString& emitente) {
+    QString digitos;
+    for (const QChar c : emitente)
+        if (c.isDigit()) digitos += c;
+    if (cnpjCertificado.size() != 14 || digitos.size() != 14) return true;
+    return cnpjCertificado.left(8) == digitos.left(8);
+}
+
+QString CnpjDoCertificadoX509(const QByteArray& base64) {
+    const QByteArray der = QByteArray::fromBase64(base64.trimmed());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    X509* cert = der.isEmpty() ? nullptr : d2i_X509(nullptr, &p, long(der.size()));
+    if (!cert) {
+        ERR_clear_error();
+        return {};
+    }
+    const QString cnpj = CnpjDoNomeComum(NomeComum(cert));
+    X509_free(cert);
+    return cnpj;
+}
 
 CertificadoA1::~CertificadoA1() { limpa(); }
 
@@ -130,12 +164,8 @@ bool CertificadoA1::carregaPkcs12(const QByteArray& pfx, const QString& senha) {
     X509_NAME_print_ex(b, X509_get_subject_name(cert), 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
     titular_ = TextoBio(b);
     BIO_free(b);
-    char cn[512] = {};
-    if (X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, cn, sizeof cn) > 0)
-        nomeComum_ = QString::fromUtf8(cn);
-    // ICP-Brasil names the holder "RAZÃO SOCIAL:CNPJ" in the common name.
-    static const QRegularExpression doc(QStringLiteral(":(\\d{14}|\\d{11})\\s*$"));
-    if (auto m = doc.match(nomeComum_); m.hasMatch()) cnpj_ = m.captured(1);
+    nomeComum_ = NomeComum(cert);
+    cnpj_ = CnpjDoNomeComum(nomeComum_);
     validoAte_ = DataAsn1(X509_get0_notAfter(cert));
     if (BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert), nullptr)) {
         char* hex = BN_bn2hex(bn);

@@ -11,6 +11,17 @@
 #include <QDateTime>
 #include <QString>
 
+// Whether the CNPJ of a certificate and an issuer's share their root (the
+// first 8 digits), as the authorities require of a document's signature;
+// true when either is no CNPJ of 14 digits (nothing to compare).  The
+// issuer's may carry its punctuation.
+bool RaizCnpjConfere(const QString& cnpjCertificado, const QString& emitente);
+
+// The holder's CNPJ (or CPF) of a certificate given as the base64 of its
+// DER bytes, as a signature's X509Certificate carries it; empty when it is
+// no certificate or names none.
+QString CnpjDoCertificadoX509(const QByteArray& base64);
+
 class CertificadoA1 {
 public:
     CertificadoA1() = default;
@@ -29,6 +40,11 @@ public:
     QString titular() const { return titular_; }   // the subject, RFC 2253
     QString nomeComum() const { return nomeComum_; }  // CN
     QString cnpj() const { return cnpj_; }          // 14 digits, or the CPF's 11; empty when absent
+    // Whether the authority takes this certificate's signature for a
+    // document of the CNPJ `emitente`: a CNPJ of the same root (its first 8
+    // digits, so that a branch signs with its head office's).  A certificate
+    // without a CNPJ, or an issuer without 14 digits, is not compared.
+    bool assinaPelo(const QString& emitente) const { return RaizCnpjConfere(cnpj_, emitente); }
     QDateTime validoAte() const { return validoAte_; }  // UTC
     QString numeroSerie() const { return numeroSerie_; }  // hexadecimal
 

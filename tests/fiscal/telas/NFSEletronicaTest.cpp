@@ -769,7 +769,8 @@ TEST_F(NFSEletronica, CertificateListNamesTheFiscalCertificatesAndTheChosenOneSi
     movimento(QStringLiteral("VN-00000019/26"));
     configura();
     const auto& certs = CertificadosTeste::padrao();
-    const QString filial = QStringLiteral("FILIAL SERVICOS LTDA:11222333000181");
+    // A branch of the company: the same CNPJ root signs for it.
+    const QString filial = QStringLiteral("FILIAL SERVICOS LTDA:12345678000276");
     const QString pfx = certs.geraCliente(QStringLiteral("filialnfse"), filial, 30, false);
     ASSERT_FALSE(pfx.isEmpty());
     {
@@ -814,6 +815,42 @@ TEST_F(NFSEletronica, CertificateListNamesTheFiscalCertificatesAndTheChosenOneSi
     f->cbListaCertificados->setEditText(QStringLiteral("OUTRO"));
     EXPECT_THROW(f->GerarTx2(QStringLiteral("GERAR")), std::runtime_error);
     EXPECT_FALSE(f->mmXML->toPlainText().contains(QStringLiteral("Signature")));
+}
+
+// A certificate of another company (another CNPJ root) chosen to sign: the
+// national API refuses the DPS, so the note is refused before the RPS is
+// numbered, naming where the certificate is chosen; nothing is signed or
+// sent.
+TEST_F(NFSEletronica, ACertificateOfAnotherCompanyIsRefusedBeforeTheRpsIsNumbered) {
+    movimento(QStringLiteral("VN-00000033/26"));
+    configura();
+    const auto& certs = CertificadosTeste::padrao();
+    const QString outra = QStringLiteral("OUTRA EMPRESA LTDA:44555666000181");
+    const QString pfx = certs.geraCliente(QStringLiteral("outranfse"), outra, 30, false);
+    ASSERT_FALSE(pfx.isEmpty());
+    {
+        ArquivoIni ini(ArquivoConfiguracaoFiscal());
+        ini.escreve(SecaoEmpresa(QStringLiteral("OUTRA")), QStringLiteral("Caminho"), pfx);
+        ASSERT_TRUE(ini.grava());
+        ArquivoIni senhas(ArquivoSenhasFiscais());
+        senhas.escreve(SecaoEmpresa(QStringLiteral("OUTRA")), QStringLiteral("Senha"), certs.senha);
+        ASSERT_TRUE(senhas.grava());
+    }
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000033/26"));
+    ASSERT_TRUE(f);
+    f->cbListaCertificados->setEditText(outra);
+    f->mmXML->setPlainText(QStringLiteral("<anterior/>"));
+    apresentador_.limpa();
+    EXPECT_FALSE(f->GerarTx2(QStringLiteral("GERAR")));
+    for (const QString& t : {QStringLiteral("ANA, o certificado escolhido (") + outra +
+                                 QStringLiteral(") é do CNPJ 44555666000181, de outra empresa que a prestadora (CNPJ "
+                                                "12345678000195)"),
+                             QStringLiteral("Configuração › Certificado"), QStringLiteral("O RPS não foi numerado.")})
+        EXPECT_TRUE(apresentador_.algumContem(t)) << t.toStdString() << "\n" << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select ifnull(rps,'') from venda where numero='VN-00000033/26'")), QString());
+    EXPECT_EQ(texto(f, "EdtNumeroRPS"), QString());
+    EXPECT_EQ(f->mmXML->toPlainText(), QStringLiteral("<anterior/>")) << "nothing signed";
+    EXPECT_TRUE(nfse_.requisicoes().isEmpty());
 }
 
 TEST_F(NFSEletronica, PdfIsMailedThroughTheCompanyAccount) {

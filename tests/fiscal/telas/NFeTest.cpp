@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -115,18 +116,54 @@ TEST_F(TelaNfe, SairEGerarDasReferenciasEmiteAoResponderSim) {
 }
 
 // The NF-e's own controls: the purpose "Devolução/Retorno" sends a return
-// note (finNFe 4).
+// note (finNFe 4), which cites the note it returns.  Citing none, it is
+// refused before the number and the screen opens its referenced documents'
+// tab; the note returned typed there, the return goes out carrying it.
 TEST_F(TelaNfe, DevolucaoEmiteNotaDeFinalidadeDevolucao) {
     auto* tela = abreTelaCarregada();
     ASSERT_NE(tela, nullptr);
+    tela->resize(1366, 768);
+    tela->show();
+    QApplication::processEvents();
     auto* devolucao = tela->findChild<QRadioButton*>(QStringLiteral("RdDevolucao"));
     ASSERT_NE(devolucao, nullptr);
     devolucao->click();
     EXPECT_TRUE(tela->nota().r.RdDevolucao);
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("321 - NF-e de devolução de mercadoria não possui documento fiscal "
+                                                      "referenciado")))
+        << mensagens().toStdString();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Configurar › Dados › Documentos de Referência")));
+    auto* dados = tela->findChild<QTabWidget*>(QStringLiteral("PgDados"));
+    ASSERT_NE(dados, nullptr);
+    EXPECT_TRUE(tela->findChild<QFrame*>(QStringLiteral("PnGeral"))->isVisible());
+    EXPECT_EQ(dados->currentWidget()->objectName(), QStringLiteral("NotaReferenciadas"));
+    EXPECT_EQ(tela->nota().r.EdtNumeroNF.trimmed(), QString()) << "no number taken";
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+    SalvaCaptura(tela, QStringLiteral("nfe-devolucao-sem-referencia"));
+
+    // The note returned, typed on that tab as a person does.
+    const QString devolvida = QStringLiteral("29261212345678000195550010000000711000000075");
+    tela->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+    auto* tipo = tela->findChild<QComboBox*>(QStringLiteral("CbRefTipoConhecimento"));
+    ASSERT_NE(tipo, nullptr);
+    tipo->setCurrentText(QStringLiteral("NF-e"));
+    tela->CbRefTipoConhecimentoChange();
+    auto* chave = tela->findChild<QLineEdit*>(QStringLiteral("EdtRefChaveAcesso"));
+    ASSERT_NE(chave, nullptr);
+    EXPECT_TRUE(chave->hasFocus());
+    QTest::keyClicks(chave, devolvida);
+    tela->findChild<QPushButton*>(QStringLiteral("SpeedButton3"))->click();
+    EXPECT_EQ(valor(QStringLiteral("select chvacesso from nfeconhecimento where numero='%1'").arg(tela_.numeroDocumento)),
+              devolvida);
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
     EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
         << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
-    EXPECT_TRUE(danfeNfe(QStringLiteral("xmlx")).contains(QStringLiteral("<finNFe>4</finNFe>")));
+    const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+    EXPECT_TRUE(xml.contains("<finNFe>4</finNFe>"));
+    EXPECT_TRUE(xml.contains("<NFref><refNFe>" + devolvida.toLatin1() + "</refNFe></NFref>")) << xml.toStdString();
+    EXPECT_EQ(XmllintNfe(xml), QString());
+    confereRequisicoes();
     delete tela;
     TNotaFiscalEletronicaConsumidor nfce;
     EXPECT_EQ(nfce.findChild<QRadioButton*>(QStringLiteral("RdDevolucao")), nullptr) << "the NF-e's own";
@@ -492,15 +529,35 @@ TEST_F(TelaNfe, AConsumerOfAnotherStateWithoutRegistrationGetsTheDestinationsSha
 }
 
 // The same sale from a Simples Nacional shop, whose register gives the
-// regime (the settings name no CRT), of a product whose ICMS % holds the
-// credit rate of its CSOSN 101: the line keeps that rate, owes the
-// destination state nothing, and the signed note, issued through the screen,
-// declares the credit and no share, in its line or its totals.
+// regime (the settings name no CRT), of a product of CSOSN 102 (a person
+// who pays no ICMS takes no code of credit, rule 600): the line owes the
+// destination state nothing, and the signed note, issued through the
+// screen, declares no credit and no share, in its line or its totals.  The
+// same line of CSOSN 101, which keeps its credit rate, is refused before
+// the number.
 TEST_F(TelaNfe, ASimplesNacionalShopsNoteToAConsumerOfAnotherStateDeclaresNoShare) {
     vendaAoConsumidorDoRio(QStringLiteral("0101"), QStringLiteral("2.56"), true);
     if (HasFatalFailure()) return;
+    // The CSOSN 101 line keeps its credit rate and owes no share.
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',icms,ifnull(vicmsufdest,0)+0) from vendadet")),
               QStringLiteral("2.5600|0.0000"));
+    {
+        auto* tela = abrePelaEntradaDaVenda(QStringLiteral("6102"));
+        ASSERT_NE(tela, nullptr);
+        tela->nota().config.crt.clear();
+        tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+        EXPECT_TRUE(respostas_.algumContem(QStringLiteral("está com o CSOSN [101], que a secretaria rejeita na NF-e a "
+                                                          "destinatário que não é contribuinte do ICMS")))
+            << mensagens().toStdString();
+        EXPECT_EQ(tela->nota().r.EdtNumeroNF.trimmed(), QString()) << "no number taken";
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+        delete tela;
+    }
+    // The product and its line corrected to CSOSN 102.
+    sql(QStringLiteral("update estoque set tributaria='0102', icms=0"));
+    sql(QStringLiteral("update vendadet set sittrib='0102', icms=0"));
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',icms,ifnull(vicmsufdest,0)+0) from vendadet")),
+              QStringLiteral("0.0000|0.0000"));
     auto* tela = abrePelaEntradaDaVenda(QStringLiteral("6102"));
     ASSERT_NE(tela, nullptr);
     tela->nota().config.crt.clear();
@@ -510,9 +567,10 @@ TEST_F(TelaNfe, ASimplesNacionalShopsNoteToAConsumerOfAnotherStateDeclaresNoShar
     for (const QByteArray& trecho :
          {QByteArray("<CRT>1</CRT>"), QByteArray("<idDest>2</idDest>"), QByteArray("<indFinal>1</indFinal>"),
           QByteArray("<indIEDest>9</indIEDest>"), QByteArray("<CFOP>6102</CFOP>"), QByteArray("<tpEmis>1</tpEmis>"),
-          QByteArray("<CSOSN>101</CSOSN><pCredSN>2.5600</pCredSN>")})
+          QByteArray("<CSOSN>102</CSOSN>")})
         EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString() << "\n" << xml.toStdString();
-    for (const QByteArray& ausente : {QByteArray("ICMSUFDest"), QByteArray("vICMSUFDest"), QByteArray("vFCPUFDest")})
+    for (const QByteArray& ausente :
+         {QByteArray("ICMSUFDest"), QByteArray("vICMSUFDest"), QByteArray("vFCPUFDest"), QByteArray("pCredSN")})
         EXPECT_FALSE(xml.contains(ausente)) << ausente.toStdString() << "\n" << xml.toStdString();
     if (const QString pasta = PastaCapturas(); !pasta.isEmpty()) {
         QFile f(pasta + QStringLiteral("/nfe-simples-consumidor-rj.xml"));
