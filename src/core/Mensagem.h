@@ -70,3 +70,8 @@ bool Pergunta(const QString& texto, int segundos = 0);
 // "Atenção" in red; then the control takes the focus and the caller's action
 // ends there (the silent abort): nothing after the call runs.
 [[noreturn]] void AtencaoEFoca(const QString& texto, QWidget* controle);
+
+// How many messages Mensagem has put before the person in this run: a step
+// that ends the start silently (the silent abort) is told by the start
+// unless one of them said why.
+int MensagensApresentadas();
