@@ -125,6 +125,18 @@ bool ServidorDaPasta(qint64 pid, const QString& pastaDados) {
     return false;
 }
 
+// Free now or within a moment: the socket of a server that was just killed
+// (a crash, started again at once) may take a while to close under load,
+// and its port is no other program's to give up.
+bool PortaLivreEmInstantes(unsigned porta, bool rede) {
+    QDeadlineTimer prazo(3000);
+    for (;;) {
+        if (portaLivre(porta, rede)) return true;
+        if (prazo.hasExpired()) return false;
+        QThread::msleep(100);
+    }
+}
+
 // Whether a server that ended at its start said, in what it wrote to its
 // log from `desde` on, that it could not bind its TCP port.
 bool NaoPegouAPorta(const QString& log, qint64 desde) {
@@ -509,7 +521,7 @@ bool ServidorMariaDbPrivado::inicia() {
     // a few times at most.
     constexpr int MaxTentativas = 3;
     for (int tentativa = 1;; ++tentativa) {
-        if (!portaLivre(porta_, escutaRede_) && !trocaPortaOcupada(true)) return false;
+        if (!PortaLivreEmInstantes(porta_, escutaRede_) && !trocaPortaOcupada(true)) return false;
         QStringList args{QStringLiteral("--no-defaults"),
                          QStringLiteral("--datadir=") + QDir(pastaDados()).absolutePath(),
                          QStringLiteral("--socket=") + socket(),
