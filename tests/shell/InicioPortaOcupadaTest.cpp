@@ -14,7 +14,7 @@
 #include "support/AmbienteBanco.h"
 #include "support/ApresentadorRoteirizado.h"
 #include "support/FilhoMorto.h"
-#include "support/SemServidorNaSaida.h"
+#include "support/ServidorPrivadoTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +67,7 @@ void EscreveZelvarIni(const QString& pasta, const QByteArray& linha) {
 }  // namespace
 
 TEST(InicioPortaOcupada, SavedPortHeldByAnotherProgramIsToldOnTheNetworkServerAndReplacedOnAMachineOfItsOwn) {
-    if (LocalizaPrograma(QStringLiteral("mariadbd")).isEmpty() ||
-        LocalizaPrograma(QStringLiteral("mariadb-install-db")).isEmpty())
-        GTEST_SKIP() << "mariadb-server not installed";
+    REQUER_MARIADB();
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString pasta = tmp.path();

@@ -2,7 +2,7 @@
 #include "platform/sys/Processo.h"
 #include "platform/sys/ServidorMariaDbPrivado.h"
 #include "support/FilhoMorto.h"
-#include "support/SemServidorNaSaida.h"
+#include "support/ServidorPrivadoTeste.h"
 
 #include <gtest/gtest.h>
 #include <mysql.h>
@@ -83,13 +83,6 @@ QFile::Permissions permissoes(const QString& caminho) {
                                          QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
                                          QFile::ExeOther);
 }
-
-#define REQUER_MARIADB()                                                                   \
-    do {                                                                                   \
-        if (LocalizaPrograma(QStringLiteral("mariadbd")).isEmpty() ||                      \
-            LocalizaPrograma(QStringLiteral("mariadb-install-db")).isEmpty())              \
-            GTEST_SKIP() << "mariadb-server not installed";                                \
-    } while (0)
 
 } // namespace
 
