@@ -211,6 +211,8 @@ bool IniciaServidorLocal(QString* erro) {
             }
         }
         ServidorLocalAtivado() = true;
+        if (!servidor.aviso().isEmpty())
+            RegistraLog(QStringLiteral("Servidor MySql local"), servidor.aviso());
         if (!servidor.protegido())
             RegistraLog(QStringLiteral("Servidor MySql local"), servidor.erro());
     }
@@ -282,6 +284,10 @@ void ParaServidorLocal() {
         Servidor()->para();
 }
 
+namespace {
+void PreparaConexaoLocalSemBanco(Conexao& c);
+} // namespace
+
 bool UsaServidorLocal(QString* erro) {
     // Joined as one more session also when it answers already: the last
     // session to leave stops it, and a run that never joined would either
@@ -292,6 +298,12 @@ bool UsaServidorLocal(QString* erro) {
     static_cast<void>(IniciaServidorLocal(&motivo));
     if (!VersaoServidorLocal().isEmpty())
         return true;
+    if (motivo.isEmpty()) {
+        // The server is up but does not let the run's account in: why.
+        Conexao c(QStringLiteral("Versao"));
+        PreparaConexaoLocalSemBanco(c);
+        static_cast<void>(ConectaVerificando(c, &motivo));
+    }
     if (erro)
         *erro = motivo;
     return false;
@@ -320,10 +332,41 @@ QString MensagemServidorSemMinusculas(const QString& host) {
                           "lower_case_table_names=1 e reinicie-o.");
 }
 
+namespace {
+// Why a connection could not be made, in our words: the client library
+// answers in English.  Its number stays for whoever supports the shop.
+QString MotivoFalhaConexao(const Conexao& c) {
+    const ErroBanco& e = c.erro();
+    const QString host = c.host().trimmed().toLower();
+    const QString servidor = host.isEmpty() || host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+                                     host == QLatin1String("::1")
+                                 ? QStringLiteral("o banco de dados desta máquina")
+                                 : QStringLiteral("o servidor de banco de dados [%1]").arg(c.host().trimmed());
+    QString motivo;
+    switch (e.numero) {
+    case 1044:  // no rights on the database
+    case 1045:  // wrong password or no such account
+    case 1698:  // an account that logs in only as its system user
+        motivo = servidor + QStringLiteral(" recusou a conta [%1]: senha errada ou conta sem permissão").arg(c.usuario());
+        break;
+    case 1049:
+        motivo = servidor + QStringLiteral(" não tem o banco de dados [%1]").arg(c.banco());
+        break;
+    case 1040:
+        motivo = servidor + QStringLiteral(" não aceita mais conexões agora (limite de conexões atingido)");
+        break;
+    default:
+        motivo = servidor + (e.classe == ClasseErroBanco::ConexaoPerdida ? QStringLiteral(" não responde")
+                                                                          : QStringLiteral(" recusou a conexão"));
+    }
+    return motivo + QStringLiteral(" (erro %1)").arg(e.numero);
+}
+} // namespace
+
 bool ConectaVerificando(Conexao& conexao, QString* erro) {
     if (!conexao.conecta()) {
         if (erro)
-            *erro = conexao.erro().mensagem;
+            *erro = MotivoFalhaConexao(conexao);
         return false;
     }
     if (conexao.lowerCaseTableNames() != 1) {
@@ -459,8 +502,9 @@ void AtivaMySqlLocal() {
 
     // The original started two server programs in turn; here both attempts
     // start the private server of the program folder.
+    QString erroServidor;  // why the last start of the server failed
     auto iniciaEConecta = [&](int esperaMs) {
-        QString erroServidor;
+        erroServidor.clear();
         if (!IniciaServidorLocal(&erroServidor))
             RegistraLog(QStringLiteral("Ativa MySql Local"), erroServidor);
         Espera(esperaMs);
@@ -488,10 +532,16 @@ void AtivaMySqlLocal() {
     Mensagem(erro, QStringLiteral("Atenção (A5) !!!"), QStringLiteral("OK"));
     if (iniciaEConecta(3000))
         return;
-    QString programa = LocalizaPrograma(QStringLiteral("mariadbd"));
-    if (programa.isEmpty())
-        programa = QStringLiteral("mariadbd");
-    Mensagem(UsuarioLogado + QStringLiteral(", não encontrei o Programa ") + programa +
+    // Only a missing server program is told as one: with the program there,
+    // the server would not start or would not let the run in, and says why.
+    if (!LocalizaPrograma(QStringLiteral("mariadbd")).isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não consegui ativar o banco de dados desta máquina, por favor "
+                                                "verifique e Reentre !!!\n") +
+                     (erroServidor.isEmpty() ? erro : erroServidor),
+                 QStringLiteral("Atenção (03) !!!"), QStringLiteral("OK"));
+        AbortaSilenciosamente();
+    }
+    Mensagem(UsuarioLogado + QStringLiteral(", não encontrei o Programa mariadbd") +
                  QStringLiteral(" , para Ativar o MY-SQL é ") +
                  QStringLiteral("necessário que você faça a Instalação do Sistema nesta Máquina, para o ser Instalado o "
                                 "My-Sql, por favor verifique e Reentre !!!"),
@@ -625,9 +675,15 @@ void TFormProceda::FormCreate() {
     // when nothing answers.  Its data and logs are never touched here.
     {
         QString erro;
-        if (!UsaServidorLocal(&erro))
+        if (!UsaServidorLocal(&erro)) {
             Mensagem(QStringLiteral("Não consegui ativar o MySql, verifique !!!\n") + erro, QStringLiteral("Atenção"),
                      QStringLiteral("OK"));
+            // Every step below needs this machine's server: without it they
+            // would only start it again in vain and put the connection's
+            // failures before the person, in the client library's words.
+            if (!EnderecoLocalDefinido() && !ServidorLocal().respondendo())
+                AbortaSilenciosamente();
+        }
     }
     for (Conexao* c : {&Tmp, &ZelvarLocal, &ZelvarCaptura, &zCriar, &ZComparador})
         ApontaServidorLocal(*c);

@@ -122,7 +122,8 @@ void ApontaServidorRede(Conexao& conexao, const QString& ip);
 QString MensagemServidorSemMinusculas(const QString& host);
 // Connects and checks the server: a server without lower_case_table_names=1
 // is disconnected again and the call fails with the message above in *erro.
-// Other failures give the server's message.
+// Other failures give why in Portuguese (refused account, missing database,
+// server that does not answer) with the error's number.
 bool ConectaVerificando(Conexao& conexao, QString* erro = nullptr);
 // Connects when not connected yet; true when the connection is up.
 bool ConectaSeNecessario(Conexao& conexao);

@@ -18,7 +18,11 @@ void FechaConsulta(Consulta* consulta) {
     if (consulta) consulta->fecha();
 }
 
+int apresentadas = 0;
+
 } // namespace
+
+int MensagensApresentadas() { return apresentadas; }
 
 QString Mensagem(const QString& texto, const QString& titulo, const QString& tipo, int codigoEspecial,
                  long long corTexto, int tempoResposta, int largura, QWidget* foco, bool registraLog,
@@ -54,6 +58,7 @@ QString Mensagem(const QString& texto, const QString& titulo, const QString& tip
     pedido.codigoEspecial = codigoEspecial;
 
     QString sim = QStringLiteral("NAO");
+    ++apresentadas;
     try {
         sim = Apresentador()->apresenta(pedido);
     } catch (const AbortoSilencioso&) {

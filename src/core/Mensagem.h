@@ -77,3 +77,8 @@ bool Pergunta(const QString& texto, int segundos = 0);
 // text is in English and names tables and statements: it goes to the
 // activity log, never into a message.
 QString MotivoFalhaBanco(const ErroBanco& erro);
+
+// How many messages Mensagem has put before the person in this run: a step
+// that ends the start silently (the silent abort) is told by the start
+// unless one of them said why.
+int MensagensApresentadas();

@@ -1,5 +1,6 @@
 #include "core/RegistroLog.h"
 
+#include "core/ConexaoBanco.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
@@ -225,8 +226,14 @@ void EscreveLog(const QList<LinhaLog>& linhas) {
     } guarda(EscrevendoLog);
 
     Conexao& rede = FormProceda->ZelvarRede;
-    // Nowhere to write to: a program without its shared database yet.
-    if (!rede.conectado() && rede.banco().isEmpty()) return;
+    // Nowhere to write to: a program without its shared database yet, or
+    // one whose server cannot be reached now (a start whose server did not
+    // come up, a server gone).  The row cannot be kept; what it tells of is
+    // told by its caller, and the link's own failure, in the client
+    // library's English, is nothing a person can act on.
+    if (!rede.conectado() &&
+        (rede.banco().isEmpty() || !(rede.conecta() || (ReativaServidorLocal(rede) && rede.conecta()))))
+        return;
     try {
         // The rows of one unit go in one statement when each takes its time
         // from the insert: one round trip instead of one per row.

@@ -53,6 +53,17 @@ void Repinta() {
     if (Marketing) Marketing->repaint();
 }
 
+// A step that ended the start with the silent abort and put no message
+// before the person since it began: the program would vanish without a
+// word.  The start says so, and which step stopped it.
+void AvisaFimSemMotivo(int mensagensAntes, const QString& etapa) {
+    if (MensagensApresentadas() != mensagensAntes) return;
+    Mensagem(QStringLiteral("O sistema não pôde ser iniciado: %1 foi interrompida sem dizer o motivo. Entre de novo "
+                            "no sistema e, se isto se repetir, chame o suporte técnico !!!")
+                 .arg(etapa),
+             QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+}
+
 } // namespace
 
 QString TituloSplash(const QString& versao) { return QStringLiteral(" Tobrix ERP ") + versao; }
@@ -159,12 +170,14 @@ bool PreparaInicio(int* codigo) {
         procedaProprio = std::make_unique<TFormProceda>();
         FormProceda = procedaProprio.get();
     }
+    const int mensagensConexao = MensagensApresentadas();
     try {
         FormProceda->FormCreate();
         // The catalogues of rights and options are bound once the global
         // state exists.
         InstalaCatalogos();
     } catch (const AbortoSilencioso&) {
+        AvisaFimSemMotivo(mensagensConexao, QStringLiteral("a conexão com o banco de dados"));
         *codigo = 1;
         return false;
     } catch (const std::exception& e) {
@@ -207,10 +220,12 @@ bool PreparaInicio(int* codigo) {
 
     // The data module
     Anota(QStringLiteral("TGenericoDb"));
+    const int mensagensTabelas = MensagensApresentadas();
     try {
         if (Ganchos().criaGenericoDb) Ganchos().criaGenericoDb();
         else CriaGenericoDb();
     } catch (const AbortoSilencioso&) {
+        AvisaFimSemMotivo(mensagensTabelas, QStringLiteral("a preparação das tabelas do sistema"));
         *codigo = 1;
         return false;
     }

@@ -156,3 +156,20 @@ TEST_F(InicioNoBanco, FolderHoldingTheProductNameIsRefusedWithExitCodeZero) {
     EXPECT_EQ(m.corTexto, 65535);
     EXPECT_EQ(OrdemCriacaoInicio().last(), QStringLiteral("TFormProceda"));  // no data module
 }
+
+// A step that ends the start with the silent abort and never says why (here
+// the machine chooser of the data module): the program does not vanish
+// without a word, the start tells which step stopped it.
+TEST_F(InicioNoBanco, AStepThatEndsTheStartWithoutAWordIsToldByTheStart) {
+    Prepara(QStringLiteral("zvsilencio-XXXXXX"));
+    EscolheMaquinaGancho = [] { AbortaSilenciosamente(); };
+    int codigo = -1;
+    EXPECT_FALSE(PreparaInicio(&codigo));
+    EXPECT_EQ(codigo, 1);
+    ASSERT_EQ(apresentador.pedidos().size(), 1) << apresentador.textos().join(u'\n').toStdString();
+    const PedidoMensagem& m = apresentador.pedidos()[0];
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("O sistema não pôde ser iniciado: a preparação das tabelas do sistema "
+                                                  "foi interrompida")))
+        << m.texto.toStdString();
+    EXPECT_EQ(m.tipo, QStringLiteral("ERRO"));
+}

@@ -2,6 +2,7 @@
 
 #include "platform/sys/ArquivoTexto.h"
 #include "platform/sys/Caminhos.h"
+#include "platform/sys/OcupantePorta.h"
 #include "platform/sys/Processo.h"
 
 #include <algorithm>
@@ -32,9 +33,10 @@ namespace {
 // make the server refuse to start.
 constexpr int MaxSocket = 100;
 
-bool portaLivre(unsigned porta) {
+// Free for a server that binds loopback only, or every address (rede).
+bool portaLivre(unsigned porta, bool rede = false) {
     QTcpServer s;
-    return s.listen(QHostAddress::LocalHost, quint16(porta));
+    return s.listen(rede ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::LocalHost), quint16(porta));
 }
 
 }  // namespace
@@ -121,6 +123,28 @@ bool ServidorDaPasta(qint64 pid, const QString& pastaDados) {
             QDir::cleanPath(QDir(QFile::decodeName(a.mid(10))).absolutePath()) == nossa)
             return true;
     return false;
+}
+
+// Free now or within a moment: the socket of a server that was just killed
+// (a crash, started again at once) may take a while to close under load,
+// and its port is no other program's to give up.
+bool PortaLivreEmInstantes(unsigned porta, bool rede) {
+    QDeadlineTimer prazo(3000);
+    for (;;) {
+        if (portaLivre(porta, rede)) return true;
+        if (prazo.hasExpired()) return false;
+        QThread::msleep(100);
+    }
+}
+
+// Whether a server that ended at its start said, in what it wrote to its
+// log from `desde` on, that it could not bind its TCP port.
+bool NaoPegouAPorta(const QString& log, qint64 desde) {
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (desde > 0 && desde <= f.size()) f.seek(desde);
+    const QByteArray escrito = f.read(1 << 20);
+    return escrito.contains("Bind on TCP/IP port") || escrito.contains("Address already in use");
 }
 
 int AbreTrava(const QString& caminho) {
@@ -314,7 +338,7 @@ QString ServidorMariaDbPrivado::FinalDoArquivo(const QString& caminho, int linha
 
 bool ServidorMariaDbPrivado::falha(const QString& texto, const QString& log) {
     erro_ = texto;
-    const QString fim = FinalDoArquivo(log);
+    const QString fim = log.isEmpty() ? QString() : FinalDoArquivo(log);
     if (!fim.isEmpty())
         erro_ += QStringLiteral("\n\nÚltimas linhas de %1:\n%2").arg(log, fim);
     return false;
@@ -442,6 +466,7 @@ bool ServidorMariaDbPrivado::protegeContas() {
 
 bool ServidorMariaDbPrivado::inicia() {
     erro_.clear();
+    aviso_.clear();
     // A new use, to be left again by para().
     decidido_ = false;
     if (!preparaPastas()) return false;
@@ -483,89 +508,143 @@ bool ServidorMariaDbPrivado::inicia() {
     if (!CriaPasta(pastaDados()))
         return falha(QStringLiteral("Não consegui criar a pasta %1 !!!").arg(pastaDados()), QString());
     if (!criaDados()) return false;
-    const unsigned p = porta();
-    if (!p) return falha(QStringLiteral("Não encontrei uma porta TCP livre para o MariaDB !!!"), QString());
+    if (!porta()) return falha(QStringLiteral("Não encontrei uma porta TCP livre para o MariaDB !!!"), QString());
     // The server's temporary tables get a folder of their own: in the shared
     // /tmp another server or a cleaner can take them from under it, and the
     // server crashes on the missing file.
     const QString pastaTemporaria = JuntaCaminho(pastaMysql(), QStringLiteral("tmp"));
     CriaPasta(pastaTemporaria);
 
-    QStringList args{QStringLiteral("--no-defaults"),
-                     QStringLiteral("--datadir=") + QDir(pastaDados()).absolutePath(),
-                     QStringLiteral("--socket=") + socket(),
-                     QStringLiteral("--port=%1").arg(p),
-                     QStringLiteral("--bind-address=") +
-                         (escutaRede_ ? QStringLiteral("0.0.0.0") : QStringLiteral("127.0.0.1")),
-                     QStringLiteral("--pid-file=") + QDir(pastaMysql()).absoluteFilePath(QStringLiteral("mysqld.pid")),
-                     QStringLiteral("--log-error=") + QDir(pastaMysql()).absoluteFilePath(QStringLiteral("mysqld.err")),
-                     QStringLiteral("--lower-case-table-names=1"),
-                     QStringLiteral("--character-set-server=utf8mb4"),
-                     QStringLiteral("--collation-server=utf8mb4_general_ci"),
-                     QStringLiteral("--skip-log-bin"),
-                     QStringLiteral("--tmpdir=") + QDir(pastaTemporaria).absolutePath(),
-                     QStringLiteral("--skip-name-resolve")};
-    args += argumentoUsuario();
+    // Another program may hold the saved port, or take it between our look
+    // and the server's bind (two installations started at the same moment
+    // chose the same free port): each time the server moves to another one,
+    // a few times at most.
+    constexpr int MaxTentativas = 3;
+    for (int tentativa = 1;; ++tentativa) {
+        if (!PortaLivreEmInstantes(porta_, escutaRede_) && !trocaPortaOcupada(true)) return false;
+        QStringList args{QStringLiteral("--no-defaults"),
+                         QStringLiteral("--datadir=") + QDir(pastaDados()).absolutePath(),
+                         QStringLiteral("--socket=") + socket(),
+                         QStringLiteral("--port=%1").arg(porta_),
+                         QStringLiteral("--bind-address=") +
+                             (escutaRede_ ? QStringLiteral("0.0.0.0") : QStringLiteral("127.0.0.1")),
+                         QStringLiteral("--pid-file=") + QDir(pastaMysql()).absoluteFilePath(QStringLiteral("mysqld.pid")),
+                         QStringLiteral("--log-error=") + QDir(pastaMysql()).absoluteFilePath(QStringLiteral("mysqld.err")),
+                         QStringLiteral("--lower-case-table-names=1"),
+                         QStringLiteral("--character-set-server=utf8mb4"),
+                         QStringLiteral("--collation-server=utf8mb4_general_ci"),
+                         QStringLiteral("--skip-log-bin"),
+                         QStringLiteral("--tmpdir=") + QDir(pastaTemporaria).absolutePath(),
+                         QStringLiteral("--skip-name-resolve")};
+        args += argumentoUsuario();
+        // What this server writes to its log, apart from the runs before it.
+        const qint64 logAntes = QFileInfo(arquivoLogErros()).size();
 
-    // Not a child of this process: the server's life follows the sessions
-    // that use it, and one that outlives this session is not ended with it.
-    QProcess proc;
-    proc.setProgram(mariadbd);
-    proc.setArguments(args);
-    proc.setStandardInputFile(QProcess::nullDevice());
-    proc.setStandardOutputFile(QProcess::nullDevice());
-    proc.setStandardErrorFile(QProcess::nullDevice());
-    proc.setWorkingDirectory(pastaMysql());
-    qint64 pid = 0;
-    if (!proc.startDetached(&pid) || pid <= 0)
-        return falha(QStringLiteral("Não consegui ativar o MariaDB (%1): %2 !!!").arg(mariadbd, proc.errorString()),
-                     arquivoLogErros());
-
-    QDeadlineTimer prazo(qint64(segundosInicio_) * 1000);
-    while (!prazo.hasExpired()) {
-        if (!ProcessoVivo(pid)) {
-            // Another instance may have started the same folder's server a
-            // moment before us: ours then stops on the locked data files.
-            if (respondendo()) {
-                encontra(Encontrado::EmUso);
-                protegeContas();
-                return true;
-            }
-            return falha(QStringLiteral("O MariaDB da pasta %1 terminou ao ser ativado !!!").arg(pastaDados()),
+        // Not a child of this process: the server's life follows the sessions
+        // that use it, and one that outlives this session is not ended with it.
+        QProcess proc;
+        proc.setProgram(mariadbd);
+        proc.setArguments(args);
+        proc.setStandardInputFile(QProcess::nullDevice());
+        proc.setStandardOutputFile(QProcess::nullDevice());
+        proc.setStandardErrorFile(QProcess::nullDevice());
+        proc.setWorkingDirectory(pastaMysql());
+        qint64 pid = 0;
+        if (!proc.startDetached(&pid) || pid <= 0)
+            return falha(QStringLiteral("Não consegui ativar o MariaDB (%1): %2 !!!").arg(mariadbd, proc.errorString()),
                          arquivoLogErros());
-        }
-        if (respondendo()) {
-            // Without the turn (its lock could not be had in time) another
-            // run may have started the folder's server just before ours:
-            // the answer is then that one's, and ours only waits on its files.
-            const qint64 noArquivo =
-                LePrimeiraLinha(JuntaCaminho(pastaMysql(), QStringLiteral("mysqld.pid"))).trimmed().toLongLong();
-            if (noArquivo > 0 && noArquivo != pid && ServidorDaPasta(noArquivo, pastaDados())) {
-                ::kill(pid_t(pid), SIGTERM);
-                if (!esperaFim(pid, segundosParada_)) ::kill(pid_t(pid), SIGKILL);
-                encontra(Encontrado::EmUso);
+
+        bool portaTomada = false;
+        QDeadlineTimer prazo(qint64(segundosInicio_) * 1000);
+        while (!prazo.hasExpired()) {
+            if (!ProcessoVivo(pid)) {
+                // Another instance may have started the same folder's server a
+                // moment before us: ours then stops on the locked data files.
+                if (respondendo()) {
+                    encontra(Encontrado::EmUso);
+                    protegeContas();
+                    return true;
+                }
+                portaTomada = NaoPegouAPorta(arquivoLogErros(), logAntes) || !portaLivre(porta_, escutaRede_);
+                if (portaTomada) break;
+                return falha(QStringLiteral("O MariaDB da pasta %1 terminou ao ser ativado !!!").arg(pastaDados()),
+                             arquivoLogErros());
+            }
+            if (respondendo()) {
+                // Without the turn (its lock could not be had in time) another
+                // run may have started the folder's server just before ours:
+                // the answer is then that one's, and ours only waits on its files.
+                const qint64 noArquivo =
+                    LePrimeiraLinha(JuntaCaminho(pastaMysql(), QStringLiteral("mysqld.pid"))).trimmed().toLongLong();
+                if (noArquivo > 0 && noArquivo != pid && ServidorDaPasta(noArquivo, pastaDados())) {
+                    ::kill(pid_t(pid), SIGTERM);
+                    if (!esperaFim(pid, segundosParada_)) ::kill(pid_t(pid), SIGKILL);
+                    encontra(Encontrado::EmUso);
+                    protegeContas();
+                    return true;
+                }
+                pid_ = pid;
+                encontra(Encontrado::Parado);
                 protegeContas();
                 return true;
             }
-            pid_ = pid;
-            encontra(Encontrado::Parado);
-            protegeContas();
-            return true;
+            QThread::msleep(100);
         }
-        QThread::msleep(100);
+        if (portaTomada) {
+            if (!trocaPortaOcupada(tentativa < MaxTentativas)) return false;
+            continue;
+        }
+        // A clean stop, not a kill: it may be recovering a large database.  One
+        // that does not even stop is killed: a server that never answered is
+        // not left running.
+        ::kill(pid_t(pid), SIGTERM);
+        if (!esperaFim(pid, segundosParada_)) {
+            ::kill(pid_t(pid), SIGKILL);
+            esperaFim(pid, 5);
+        }
+        return falha(QStringLiteral("O MariaDB da pasta %1 não respondeu em %2 segundos !!!")
+                         .arg(pastaDados())
+                         .arg(segundosInicio_),
+                     arquivoLogErros());
     }
-    // A clean stop, not a kill: it may be recovering a large database.  One
-    // that does not even stop is killed: a server that never answered is
-    // not left running.
-    ::kill(pid_t(pid), SIGTERM);
-    if (!esperaFim(pid, segundosParada_)) {
-        ::kill(pid_t(pid), SIGKILL);
-        esperaFim(pid, 5);
-    }
-    return falha(QStringLiteral("O MariaDB da pasta %1 não respondeu em %2 segundos !!!")
-                     .arg(pastaDados())
-                     .arg(segundosInicio_),
-                 arquivoLogErros());
+}
+
+bool ServidorMariaDbPrivado::trocaPortaOcupada(bool podeTrocar) {
+    const unsigned ocupada = porta_;
+    const OcupantePorta quem = OcupanteDaPorta(ocupada);
+    const QString ocupante = DescreveOcupantePorta(quem);
+    // Told in our words only: the server's log says it in English.
+    const QString motivo =
+        QStringLiteral("A porta %1 do banco de dados desta máquina está ocupada %2").arg(ocupada).arg(ocupante);
+    if (!quem.pastaDados.isEmpty() &&
+        QDir::cleanPath(QDir(quem.pastaDados).absolutePath()) == QDir::cleanPath(QDir(pastaDados()).absolutePath()))
+        // A second server on the same data would only stop on its locked files.
+        return falha(motivo + QStringLiteral(", o MariaDB desta mesma pasta, que não responde. Aguarde ele terminar de "
+                                             "iniciar, ou encerre-o, e entre de novo no sistema !!!"),
+                     QString());
+    if (escutaRede_)
+        return falha(motivo + QStringLiteral(". Este computador serve as estações da rede, que o procuram nessa porta: "
+                                             "ela não é trocada sozinha. Feche esse programa, ou mude a porta dele, e "
+                                             "entre de novo no sistema !!!"),
+                     QString());
+    if (!podeTrocar)
+        return falha(motivo + QStringLiteral(". Tentei outras portas livres e foram tomadas antes que o banco de dados "
+                                             "as ocupasse: feche esse programa e entre de novo no sistema !!!"),
+                     QString());
+    const unsigned nova = PortaLivreForaDaFaixaEfemera();
+    if (!nova)
+        return falha(motivo + QStringLiteral(" e não encontrei outra porta livre: feche esse programa e entre de novo "
+                                             "no sistema !!!"),
+                     QString());
+    if (!definePorta(nova))
+        return falha(motivo + QStringLiteral(" e não consegui gravar outra porta em %1 !!!").arg(arquivoPorta()),
+                     QString());
+    aviso_ = QStringLiteral("A porta %1 do banco de dados desta máquina estava ocupada %2: ele passou para a "
+                            "porta %3.")
+                 .arg(ocupada)
+                 .arg(ocupante)
+                 .arg(nova);
+    return true;
 }
 
 bool ServidorMariaDbPrivado::para() {

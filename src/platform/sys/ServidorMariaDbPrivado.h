@@ -16,7 +16,11 @@
 // the first start, otherwise a free port outside the range the system hands
 // out for outgoing connections (PortaLivreForaDaFaixaEfemera).  A port fixed
 // beforehand (definePorta, or a "porta" file written by the installer) is
-// kept.  The server runs with lower_case_table_names=1, utf8mb4, binary log
+// kept while it is free.  When another program holds it at a start (or takes
+// it between our look and the server's bind), a server of this machine alone
+// moves to a free port and keeps that one in "porta"; a server of the
+// network's workstations stays on its port, and the start fails naming the
+// port and the program that holds it.  The server runs with lower_case_table_names=1, utf8mb4, binary log
 // off and InnoDB's full durability.  It listens on 127.0.0.1 only, unless it
 // serves workstations (defineEscutaRede).
 //
@@ -106,6 +110,9 @@ public:
     Encontrado encontrado() const { return encontrado_; }
     bool protegido() const { return protegido_; }
     const QString& erro() const { return erro_; }
+    // After a start that had to leave its saved port: which port, what held
+    // it and the new one; empty otherwise.
+    const QString& aviso() const { return aviso_; }
 
     // The last lines of a log file, for error texts.
     static QString FinalDoArquivo(const QString& caminho, int linhas = 20);
@@ -115,6 +122,10 @@ private:
     bool preparaPastas();
     bool protegeContas();
     bool falha(const QString& texto, const QString& log);
+    // The port is held by another program: a server of this machine alone
+    // moves to a free port (when podeTrocar) and keeps it; otherwise false,
+    // erro() naming the port and what holds it.
+    bool trocaPortaOcupada(bool podeTrocar);
     // Takes this object's place among the sessions; whether another one is
     // there.  naVez: the caller holds the turn to decide ("decisao.trava");
     // without it the others are taken to be there.
@@ -135,6 +146,7 @@ private:
     bool escutaRede_ = false;
     bool protegido_ = false;
     QString erro_;
+    QString aviso_;
     qint64 pid_ = 0;      // the server this object started
     int sessao_ = -1;     // "sessoes.trava", held shared while in use
     bool outrasSessoes_ = false;

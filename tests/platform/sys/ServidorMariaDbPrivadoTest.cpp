@@ -2,6 +2,7 @@
 #include "platform/sys/Processo.h"
 #include "platform/sys/ServidorMariaDbPrivado.h"
 #include "support/FilhoMorto.h"
+#include "support/ServidorPrivadoTeste.h"
 
 #include <gtest/gtest.h>
 #include <mysql.h>
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -81,13 +83,6 @@ QFile::Permissions permissoes(const QString& caminho) {
                                          QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
                                          QFile::ExeOther);
 }
-
-#define REQUER_MARIADB()                                                                   \
-    do {                                                                                   \
-        if (LocalizaPrograma(QStringLiteral("mariadbd")).isEmpty() ||                      \
-            LocalizaPrograma(QStringLiteral("mariadb-install-db")).isEmpty())              \
-            GTEST_SKIP() << "mariadb-server not installed";                                \
-    } while (0)
 
 } // namespace
 
@@ -175,20 +170,108 @@ TEST(ServidorMariaDbPrivado, StartsWithRequiredSettingsStopsCleanlyAndKeepsData)
         EXPECT_TRUE(s.para());
     }
 
-    // the port taken by someone else: a clear failure with the log's reason
+    // the port taken by someone else, on the server of the network's
+    // workstations: it stays where they look for it, and the failure names
+    // the port and what holds it (this test), in our words
     {
         QTcpServer ocupante;
         ASSERT_TRUE(ocupante.listen(QHostAddress::LocalHost, quint16(porta)));
         ServidorMariaDbPrivado s(pasta);
+        s.defineEscutaRede(true);
         s.defineTempoLimite(30, 30);
         EXPECT_FALSE(s.inicia());
-        EXPECT_TRUE(s.erro().startsWith(QStringLiteral("O MariaDB da pasta "))) << s.erro().toStdString();
-        EXPECT_TRUE(s.erro().contains(QStringLiteral("Últimas linhas de"))) << s.erro().toStdString();
-        EXPECT_TRUE(s.erro().contains(QStringLiteral("port"), Qt::CaseInsensitive)) << s.erro().toStdString();
+        EXPECT_TRUE(s.erro().startsWith(QStringLiteral("A porta %1 do banco de dados desta máquina está ocupada pelo "
+                                                       "programa ").arg(porta)))
+            << s.erro().toStdString();
+        EXPECT_TRUE(s.erro().contains(QStringLiteral("(processo %1)").arg(::getpid()))) << s.erro().toStdString();
+        EXPECT_FALSE(s.erro().contains(QStringLiteral("Últimas linhas de"))) << s.erro().toStdString();
+        EXPECT_EQ(ServidorMariaDbPrivado(pasta).porta(), porta);
+        EXPECT_FALSE(s.respondendo());
     }
     // nothing of the server's was removed along the way
     EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("/mysql/data/zelvar")));
     EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("/mysql/install.log")));
+}
+
+namespace {
+
+// The port a folder keeps in its "porta" file.
+unsigned portaDoArquivo(const ServidorMariaDbPrivado& s) {
+    QFile f(s.arquivoPorta());
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toUInt() : 0;
+}
+
+}  // namespace
+
+// A stand-alone machine's server whose saved port another program took
+// starts on a free port and keeps it for the next start; the program that
+// held it is left alone and named in the note of the change.
+TEST(ServidorMariaDbPrivado, SavedPortHeldByAnotherProgramIsReplacedByAFreeOneAndKept) {
+    REQUER_MARIADB();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    SemServidorNaSaida limpa{tmp.path()};
+    const unsigned porta = portaLivre();
+    ASSERT_NE(porta, 0u);
+    QTcpServer ocupante;
+    ASSERT_TRUE(ocupante.listen(QHostAddress::LocalHost, quint16(porta)));
+
+    ServidorMariaDbPrivado s(tmp.path());
+    ASSERT_TRUE(s.definePorta(porta));
+    ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+    const unsigned nova = s.porta();
+    EXPECT_NE(nova, porta);
+    EXPECT_EQ(portaDoArquivo(s), nova);
+    EXPECT_EQ(ServidorMariaDbPrivado(tmp.path()).porta(), nova);
+    EXPECT_EQ(comoRoot(s, {"select @@port"}), QString::number(nova));
+    EXPECT_TRUE(ocupante.isListening());
+    EXPECT_TRUE(s.aviso().startsWith(QStringLiteral("A porta %1 ").arg(porta))) << s.aviso().toStdString();
+    EXPECT_TRUE(s.aviso().contains(QStringLiteral("(processo %1)").arg(::getpid()))) << s.aviso().toStdString();
+    EXPECT_TRUE(s.aviso().endsWith(QStringLiteral("porta %1.").arg(nova))) << s.aviso().toStdString();
+    EXPECT_TRUE(s.para());
+}
+
+// Two installations started at the same moment chose the same port: the
+// one whose server loses the port to the other's (at our look, or between
+// it and the bind) moves to a free one, and both come up.
+TEST(ServidorMariaDbPrivado, TwoFoldersStartedTogetherOnOneSavedPortBothComeUp) {
+    REQUER_MARIADB();
+    QTemporaryDir a, b;
+    ASSERT_TRUE(a.isValid() && b.isValid());
+    SemServidorNaSaida limpaA{a.path()}, limpaB{b.path()};
+    // One data folder made, then copied, so that both race for the port and
+    // not through their first set-up.
+    {
+        ServidorMariaDbPrivado s(a.path());
+        ASSERT_TRUE(s.definePorta(portaLivre()));
+        ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+        ASSERT_TRUE(s.para());
+    }
+    ASSERT_TRUE(QDir().mkpath(b.path() + QStringLiteral("/mysql")));
+    ASSERT_TRUE(ExecutaProcesso(QStringLiteral("cp"), {QStringLiteral("-a"), a.path() + QStringLiteral("/mysql/data"),
+                                                      a.path() + QStringLiteral("/mysql/senha"),
+                                                      b.path() + QStringLiteral("/mysql/")})
+                    .sucesso());
+    const unsigned porta = portaLivre();
+    ASSERT_NE(porta, 0u);
+    ServidorMariaDbPrivado sa(a.path()), sb(b.path());
+    ASSERT_TRUE(sa.definePorta(porta));
+    ASSERT_TRUE(sb.definePorta(porta));
+    bool okA = false, okB = false;
+    std::thread ta([&] { okA = sa.inicia(); });
+    std::thread tb([&] { okB = sb.inicia(); });
+    ta.join();
+    tb.join();
+    ASSERT_TRUE(okA) << sa.erro().toStdString();
+    ASSERT_TRUE(okB) << sb.erro().toStdString();
+    EXPECT_NE(sa.porta(), sb.porta());
+    EXPECT_TRUE(sa.porta() == porta || sb.porta() == porta);
+    for (ServidorMariaDbPrivado* s : {&sa, &sb}) {
+        EXPECT_EQ(portaDoArquivo(*s), s->porta());
+        EXPECT_EQ(comoRoot(*s, {"select @@port"}), QString::number(s->porta()));
+    }
+    EXPECT_TRUE(sa.para());
+    EXPECT_TRUE(sb.para());
 }
 
 TEST(ServidorMariaDbPrivado, PortIsChosenOnceAndKeptInTheFolder) {
@@ -411,26 +494,6 @@ TEST(ServidorMariaDbPrivado, SilentServerOfOursIsReplacedNotTakenForRunning) {
     EXPECT_NE(pid_t(pid.readAll().trimmed().toLongLong()), antigo);
     EXPECT_TRUE(s.para());
 }
-
-namespace {
-
-// Whatever a test leaves, no server of its folder stays running.
-struct SemServidorNaSaida {
-    QString pasta;
-    ~SemServidorNaSaida() {
-        QFile f(pasta + QStringLiteral("/mysql/mysqld.pid"));
-        if (!f.open(QIODevice::ReadOnly)) return;
-        const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
-        // Only the server of this folder: a stale pid file may name anyone.
-        QFile linha(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (pid <= 0 || !linha.open(QIODevice::ReadOnly) || !linha.readAll().contains(QFile::encodeName(pasta)) ||
-            ::kill(pid, SIGTERM) != 0)
-            return;
-        for (int i = 0; i < 600 && ::kill(pid, 0) == 0 && QFile::exists(f.fileName()); ++i) QThread::msleep(100);
-    }
-};
-
-}  // namespace
 
 // A program killed while it used its server (a crash: nothing of it cleans
 // up) leaves the server running.  The next session adopts it and knows it
