@@ -356,13 +356,10 @@ struct Emissao55 {
     bool scan = false;                 // the SCAN service answered 107
     QStringList recnos, sittribs;
     QString pendenteChave;             // the key of a pending record of this number
-    // the running sums of the line pass
-    Dinheiro produtos, descontos, baseIcms, icms, baseSt, st, baseStIpi, ii, pis, cofins, despesas;
-    Dinheiro st202, baseSt202, icms202, baseIcms202;
-    bool destaqueSimples = true;
+    // the running sums of the line pass (the ICMS totals are the items' own, FechaTotais)
+    Dinheiro produtos, descontos, ii, pis, cofins, despesas;
     bool itemSemTributo = false;
     bool ultimaLinhaImportacaoAlternativa = false;
-    bool formula = false;              // the items carry the company's custom ICMS formulas
     Dinheiro freteCabecalho;
 };
 
@@ -692,6 +689,12 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         !tela.freteSomenteLeitura && DeTexto(tela.freteValor) > Dinheiro() ? DeTexto(tela.freteValor) : Dinheiro();
     qint64 linhaFrete = 0;
     e.freteCabecalho = FreteCabecalho(tela);
+    // The header's freight (the note carries it under the company's option),
+    // its discount and its surcharge: each line's part goes into its base
+    // and on its item.
+    const QHash<QString, PartesDaLinha> partes =
+        PartesDoCabecalho(tela, ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa) ? e.freteCabecalho : Dinheiro(),
+                          descontoTotal, DeTexto(tela.acrescimoTotal));
     Consulta l(&Rede());
     if (!AbreLinhas(tela, l)) return;
 
@@ -771,10 +774,14 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         it.xProd = ComLote(tela, it.xProd, codigo, T(l, u"lote"));
         if (tela.numeroPedido) it.xPed = e.placa;
         const Decimal10 qtde = R(l, u"qtde");
+        const PartesDaLinha parte = partes.value(T(l, u"recno"));
         if (N(l, u"vldesconto") > 0) {
             it.vDesc = D(l, u"vldesconto").multiplicado(qtde, 2);
             e.descontos += it.vDesc;
+        } else {
+            it.vDesc = parte.desconto;
         }
+        it.vOutro = parte.acrescimo;
         const PrecoItem preco = PrecoDoItem(D(l, u"PrecoVenda"), R(l, u"acrescimo"), qtde, ConfigGlobal.metodoaproximacao);
         it.qCom = it.qTrib = qtde;
         it.uCom = it.uTrib = T(l, u"unidade");
@@ -782,7 +789,8 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         it.vProd = preco.vProd;
         e.produtos += it.vProd;
         it.indTot = 1;
-        it.vFrete = tela.freteSomenteLeitura ? D(l, u"valorfrete") : RateioDoItem(freteDigitado, linhas, linhaFrete++);
+        it.vFrete = (tela.freteSomenteLeitura ? D(l, u"valorfrete") : RateioDoItem(freteDigitado, linhas, linhaFrete++)) +
+                    parte.frete;
         // product data and the approximate taxes
         Consulta p(&Rede());
         AbreSql(p, Rede(), QStringLiteral("select recno,ncm,CodigoFabricanteImportacao,CEST,tipoproduto from estoque where codigo=") +
@@ -827,10 +835,12 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                 u.vBCFCPUFDest = D(l, u"ValorBCIcms") > Dinheiro() ? D(l, u"ValorBCIcms") : D(l, u"total");
             it.icmsUfDestino = u;
         }
-        const LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, Detalhe(tela));
+        LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, Detalhe(tela));
+        li.freteCabecalho = parte.frete;
+        li.descontoCabecalho = parte.desconto;
+        li.acrescimoCabecalho = parte.acrescimo;
         const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
         if (!imp.recusa.isEmpty()) Recusa(Nick() + imp.recusa);
-        e.formula = e.formula || li.formula;
         it.icms = imp.icms;
         const QString csosn = sittrib.trimmed().size() == 4 ? sittrib.trimmed().mid(1) : QString();
         // A Simples Nacional line takes its ST from the movement's item
@@ -845,24 +855,6 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                                                Dinheiro::deDouble(TotalBaseIcmsSt), Dinheiro::deDouble(TotalIcmsSt)};
             AjustaIcmsCalculado(it.icms, li, calculado, linhaSimples, linha202, k.destacarIcmsNormal);
         }
-        if (csosn == u"202" || csosn == u"900") e.destaqueSimples = false;
-        if ((csosn == u"101" || csosn == u"201" || csosn == u"203") && li.icms > Decimal10() && li.total > Dinheiro())
-            e.destaqueSimples = true;
-        if (CodigoDestacaIcms(sittrib)) {
-            e.baseIcms += it.icms.vBC;
-            e.icms += it.icms.vICMS;
-        }
-        if (CodigoComSubstituicao(sittrib)) {
-            e.st += it.icms.vICMSST;
-            e.baseSt += it.icms.vBCST;
-        }
-        if (csosn == u"202") {
-            e.baseSt202 += it.icms.vBCST;
-            e.st202 += it.icms.vICMSST;
-            e.baseIcms202 += it.icms.vBC;
-            e.icms202 += it.icms.vICMS;
-        }
-        e.baseStIpi += imp.baseStRegimeNormal;
         it.ipi = GrupoIpi(imp, li);
         if (imp.temImportacao) it.ii = nfe::ImpostoImportacao{imp.vBCImportacao, imp.vDespAdu, imp.vII, Dinheiro()};
         if (imp.importacaoAlternativa) e.despesas += imp.despesaAduaneira;
@@ -905,56 +897,33 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
 
 // ---- totals and additional information ------------------------------------------------------------
 
+// The approximate taxes in the totals and in infCpl, as the kind of movement
+// declares them.
+void TributosAproximadosDaNota(const TelaNfce& tela, bool previa, const Emissao55& e, nfe::Documento& d) {
+    const QString tipo = Tipo2(tela);
+    const bool estimaTributos = (tipo == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
+                                (tipo == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
+    if (e.tributos.total() > Dinheiro() && estimaTributos) {
+        d.total.vTotTrib = e.tributos.total();
+        d.total.informaTotTrib = true;
+        d.infCpl = TextoTributosAproximados(e.tributos) + QStringLiteral("\r\n") + d.infCpl;
+        if (e.itemSemTributo && !previa)
+            RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota com item sem NCM válido pelo usuário ") + Nick() +
+                                                   QStringLiteral(" para ") + tela.numeroDocumento +
+                                                   QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
+    }
+}
+
 void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
+    // The item calculation writes the sale's own ICMS figures on its lines
+    // and header; the note's ICMS totals are what its items carry (FechaTotais).
     if (!CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
                            tela.valorImportacao))
         Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
-    const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
-    Dinheiro calcBase = Dinheiro::deDouble(TotalBaseIcms), calcIcms = Dinheiro::deDouble(TotalIcms);
-    const Dinheiro calcBaseSt = Dinheiro::deDouble(TotalBaseIcmsSt), calcSt = Dinheiro::deDouble(TotalIcmsSt),
-                   calcIpi = Dinheiro::deDouble(TotalIpi);
-    if (e.st202 > Dinheiro() && simples) {
-        calcBase = calcIcms = Dinheiro();
-        e.baseIcms = e.icms = Dinheiro();
-    }
     nfe::Totais& t = d.total;
-    t.vBC = e.baseIcms;
-    t.vICMS = e.icms;
     const QString tipo = Tipo2(tela);
     const bool compra = tipo == u"CP" || tipo == u"CC" || tipo == u"DF";
-    const QString atividades = ValorSql(QStringLiteral("select atividadenfeipibaseicms from configgeral limit 1"));
-    const bool atividadeNaLista = !tela.atividadeDestinatario.trimmed().isEmpty() &&
-                                  atividades.contains(tela.atividadeDestinatario.trimmed(), Qt::CaseInsensitive);
-    if (ConfigAtiva(QStringLiteral("nfedestacaricmsnormal"), tela.empresa)) {
-        t.vBC = t.vICMS = Dinheiro();
-    } else if (calcIcms > Dinheiro() && !compra &&
-               ((!ConfigAtiva(QStringLiteral("NfeBaseCalculocomIpi"), tela.empresa) && tela.clienteCpf.trimmed().isEmpty()) ||
-                !atividadeNaLista)) {
-        t.vBC = calcBase;
-        t.vICMS = calcIcms;
-    }
-    // additional information
-    const QString texto = ObservacaoNota(tela, d);
-    d.infCpl = texto;
-    const QString pais = tela.clientePais.trimmed().toUpper();
-    const bool exterior = !pais.isEmpty() && pais != u"BRASIL";
-    if (calcSt > Dinheiro()) {
-        if (exterior) {
-            t.vST = e.st;
-            t.vBCST = e.baseSt;
-        } else if (ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa) && e.st202 > Dinheiro() && simples) {
-            t.vST = e.st202;
-            t.vBCST = e.baseSt202;
-        } else {
-            t.vST = calcSt;
-            t.vBCST = calcBaseSt;
-        }
-    }
-    if (e.destaqueSimples && tela.crt.trimmed() == u"1") t.vBC = t.vICMS = Dinheiro();
-    if (calcIpi > Dinheiro() && e.baseStIpi > Dinheiro() && !ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa))
-        Mensagem(Nick() + QStringLiteral(", utilizando ICMS-ST, IPI e não marcada a opção (Calcular ICMS Retido) o retorno "
-                                         "da secretaria será: Total da BC ICMS-ST difere do somatório."),
-                 QStringLiteral("Atenção"));
+    d.infCpl = ObservacaoNota(tela, d);
     const Dinheiro totalCabecalho = DeTexto(ValorSql(QStringLiteral("select total from ") + Cabecalho(tela) +
                                                      QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
                                                      QStringLiteral(" and empresa=") + Aspas(tela.empresa))
@@ -965,81 +934,30 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                                                    .replace(u'.', u','));
     const Dinheiro acrescimo = DeTexto(tela.acrescimoTotal), importacao = DeTexto(tela.importacao),
                    frete = DeTexto(tela.freteValor);
-    if (tela.nota == NotaNfce::Complementar) {
-        t.vBC = DeTexto(tela.complBaseIcms);
-        t.vICMS = DeTexto(tela.complValorIcms);
-        t.vNF = t.vProd = DeTexto(tela.complTotalNota);
-        t.vST = DeTexto(tela.complValorIcmsSt);
-        t.vBCST = DeTexto(tela.complBaseIcmsSt);
-        t.vIPI = DeTexto(tela.complValorIpi);
-        t.vDesc = Dinheiro();
-        t.vFrete = DeTexto(tela.complFrete);
-        t.vPIS = e.pis;
-        t.vCOFINS = e.cofins;
-        t.vII = e.ii;
-        t.vOutro = acrescimo + importacao + e.ii;
-        t.vNF = totalCabecalho != Dinheiro()
-                    ? totalCabecalho
-                    : t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI;
-    } else {
-        t.vProd = e.produtos;
-        t.vIPI = calcIpi;
-        t.vDesc = descontoCabecalho > Dinheiro() ? descontoCabecalho : e.descontos;
-        t.vFrete = frete;
-        t.vPIS = e.pis;
-        t.vCOFINS = e.cofins;
-        t.vII = e.ii;
-        t.vOutro = acrescimo + importacao + e.ii;
-        const Dinheiro totalComFrete = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
-        if (!compra) {
-            t.vNF = totalComFrete;
-        } else if (importacao > Dinheiro()) {
-            t.vOutro = acrescimo + importacao + e.pis + e.cofins + e.ii;
-            t.vNF = frete + t.vProd + t.vOutro + t.vIPI + t.vST;
-        } else {
-            t.vOutro = acrescimo;
-            t.vNF = totalComFrete;
-        }
+    t.vProd = e.produtos;
+    t.vIPI = Dinheiro::deDouble(TotalIpi);
+    t.vDesc = descontoCabecalho > Dinheiro() ? descontoCabecalho : e.descontos;
+    t.vFrete = frete;
+    t.vPIS = e.pis;
+    t.vCOFINS = e.cofins;
+    t.vII = e.ii;
+    t.vOutro = acrescimo + importacao + e.ii;
+    // An import entry's total is the one its own rule gives (the authority
+    // does not add it up); every other note's is the sum of its totals.
+    if (compra && importacao > Dinheiro()) {
+        t.vOutro = acrescimo + importacao + e.pis + e.cofins + e.ii;
+        t.vNF = frete + t.vProd + t.vOutro + t.vIPI + nfe::SomaIcmsDosItens(d).vICMSST;
+    } else if (compra) {
+        t.vOutro = acrescimo;
     }
     if (e.ultimaLinhaImportacaoAlternativa) {
-        t.vBC = calcBase;
-        t.vICMS = calcIcms;
         t.vNF = totalCabecalho;
         if (e.freteCabecalho > Dinheiro()) t.vFrete = e.freteCabecalho;
         t.vOutro = acrescimo + importacao + e.pis + e.cofins + e.despesas + e.ii;
-        if (calcSt > Dinheiro()) {
-            t.vST = calcSt;
-            t.vBCST = calcBaseSt;
-        }
     }
     if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa)) t.vFrete += e.freteCabecalho;
-    const bool estimaTributos = (tipo == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
-                                (tipo == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
-    if (e.tributos.total() > Dinheiro() && estimaTributos) {
-        t.vTotTrib = e.tributos.total();
-        t.informaTotTrib = true;
-        d.infCpl = TextoTributosAproximados(e.tributos) + QStringLiteral("\r\n") + d.infCpl;
-        if (e.itemSemTributo && !previa)
-            RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota com item sem NCM válido pelo usuário ") + Nick() +
-                                                   QStringLiteral(" para ") + tela.numeroDocumento +
-                                                   QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
-    }
+    TributosAproximadosDaNota(tela, previa, e, d);
     d.infCpl = d.infCpl.trimmed();
-    // The values stored on the header win, save under the formulas, where
-    // they hold the rules' figures and the items' sums decide; a
-    // complementary note keeps the figures typed for it.
-    const bool totaisDosItens = e.formula && tela.nota != NotaNfce::Complementar;
-    Consulta cab(&Rede());
-    AbreSql(cab, Rede(), QStringLiteral("select ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,vfcpufdest,vicmsufdest,"
-                                        "vicmsufremet from ") +
-                             Cabecalho(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                             QStringLiteral(" and empresa=") + Aspas(tela.empresa));
-    if (cab.ativo() && !cab.vazio() && !totaisDosItens) {
-        if (const auto v = Opcional(cab, u"ValorBCIcms")) t.vBC = *v;
-        if (const auto v = Opcional(cab, u"ValorIcms")) t.vICMS = *v;
-        if (const auto v = Opcional(cab, u"ValorBCIcmsST")) t.vBCST = *v;
-        if (const auto v = Opcional(cab, u"ValorIcmsST")) t.vST = *v;
-    }
     // The destination's share in the totals is the sum of the items' groups,
     // as the authority adds them up (a state without a fund still has a
     // share); the header's sums may be of another recipient's lines.
@@ -1050,7 +968,6 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         t.vICMSUFDest += it.icmsUfDestino->vICMSUFDest;
         t.vICMSUFRemet += it.icmsUfDestino->vICMSUFRemet;
     }
-    if (totaisDosItens) TotaisIcmsDasFormulas(tela, d);
 }
 
 // ---- transport volumes, collection and payment -------------------------------------------------
@@ -1154,6 +1071,7 @@ void Monta(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     Itens(tela, previa, e, d);
     Totais(tela, previa, e, d);
     RateiaTotaisNosItens(d);
+    FechaTotais(d);
     Volume(tela, d);
     CobrancaEPagamento(tela, d);
     // The layout's technical responsible, sent whenever the settings name one.
