@@ -347,8 +347,12 @@ bool EnvioContingenciaNfce::Executa(ModoContingencia modo, const QString& empres
                      QStringLiteral("Atenção"));
             return false;
         }
+        // The list stays on the note chosen: a complementary note held in
+        // contingency is one of the movement's rows, not its first.
+        const QString escolhida = T(nota_.Danfe, u"recno");
         nota_.RecarregarNotaFiscal();
         nota_.AbreListaMovimento();
+        if (nota_.Danfe.ativo()) nota_.Danfe.localiza(QStringLiteral("recno"), escolhida);
         return EnviarNotaContingencia();
     }
     // the day's ways
@@ -633,8 +637,19 @@ bool EnvioContingenciaNfce::EnviarNotaContingencia() {
         return false;
     }
     const QString empresa = nota_.r.EdtEmpresa, numero = nota_.r.EdtNumeroDocumento;
-    // The record of this screen's kind: the NF-e screen sends its NF-e.
-    const RegistroDanfe reg = LeRegistroDanfe(empresa, numero, nota_.nfce() ? QStringLiteral("NFC") : QStringLiteral("NFE"));
+    // The record of this screen's kind: the NF-e screen sends its NF-e.  The
+    // list's row when it is one of the movement's (a complementary note
+    // held in contingency has a record of its own beside the movement's
+    // note), else the movement's note.
+    const QString tipo = nota_.nfce() ? QStringLiteral("NFC") : QStringLiteral("NFE");
+    RegistroDanfe reg;
+    if (nota_.Danfe.ativo() && !nota_.Danfe.vazio() &&
+        nota_.Danfe.campoSeExiste(u"tiponfcnfe").comoTexto().trimmed() == tipo) {
+        const RegistroDanfe selecionado = LeRegistroPorRecno(nota_.Danfe.campoSeExiste(u"recno").comoTexto().trimmed());
+        if (selecionado.existe() && selecionado.numero == numero.trimmed() && selecionado.empresa == empresa.trimmed())
+            reg = selecionado;
+    }
+    if (!reg.existe()) reg = LeRegistroDanfe(empresa, numero, tipo);
     const auto conta = [&](S situacao, const QString& nf, const QString& detalhe) {
         anota(numero, nf, situacao, detalhe);
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);

@@ -20,6 +20,7 @@
 #include "fiscal/ReferenciasTransporte.h"
 #include "fiscal/RegistroNfce.h"
 #include "movement/ImpostosItens.h"
+#include "movement/RateioCabecalho.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
@@ -258,24 +259,29 @@ qint64 QuantasLinhas(const TelaNfce& tela) {
     return TextoParaInteiro(ValorSql(QStringLiteral("select count(*) from ") + LinhasDoMovimento(tela)));
 }
 
-void TotaisIcmsDasFormulas(const TelaNfce& tela, nfe::Documento& d) {
-    using campos::T;
+QHash<QString, PartesDaLinha> PartesDoCabecalho(const TelaNfce& tela, Dinheiro frete, Dinheiro desconto,
+                                                Dinheiro acrescimo) {
+    QHash<QString, PartesDaLinha> partes;
+    if (frete == Dinheiro() && desconto == Dinheiro() && acrescimo == Dinheiro()) return partes;
+    const std::optional<QList<LinhaRateio>> linhas = LinhasDoRateio(Detalhe(tela), tela.empresa, tela.numeroDocumento);
+    // Without its lines the note would carry values its bases do not hold.
+    if (!linhas) Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
+    const QList<Dinheiro> fretes = RateiaPeloValor(frete, *linhas), descontos = RateiaPeloValor(desconto, *linhas),
+                          acrescimos = RateiaPeloValor(acrescimo, *linhas);
+    for (qsizetype i = 0; i < linhas->size(); ++i) partes.insert(linhas->at(i).recno, {fretes[i], descontos[i], acrescimos[i]});
+    return partes;
+}
+
+void FechaTotais(nfe::Documento& d) {
     const nfe::IcmsDosItens itens = nfe::SomaIcmsDosItens(d);
     nfe::Totais& t = d.total;
     t.vBC = itens.vBC;
     t.vICMS = itens.vICMS;
     t.vBCST = itens.vBCST;
     t.vST = itens.vICMSST;
-    Consulta cab(&Rede());
-    if (!AbreSql(cab, Rede(), QStringLiteral("select userAltBaseReg,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
-                                  Cabecalho(tela) + DoMovimento(tela)) ||
-        !cab.ativo())
-        Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
-    if (cab.vazio() || T(cab, u"userAltBaseReg").trimmed().toUpper() != u"S") return;
-    if (const auto v = Opcional(cab, u"ValorBCIcms")) t.vBC = *v;
-    if (const auto v = Opcional(cab, u"ValorIcms")) t.vICMS = *v;
-    if (const auto v = Opcional(cab, u"ValorBCIcmsST")) t.vBCST = *v;
-    if (const auto v = Opcional(cab, u"ValorIcmsST")) t.vST = *v;
+    bool importacao = false;
+    for (const nfe::Item& it : d.itens) importacao = importacao || it.CFOP.trimmed().startsWith(u'3');
+    if (!importacao) t.vNF = nfe::ValorTotalNota(t);
 }
 
 void Referencias(const TelaNfce& tela, nfe::Documento& d) {
@@ -890,7 +896,6 @@ ContextoImpostoNfce ContextoImpostos(const TelaNfce& tela, Dinheiro freteCabecal
     const QString pais = tela.clientePais.trimmed().toUpper();
     k.estrangeiro = !pais.isEmpty() && pais != u"BRASIL";
     k.freteCabecalho = freteCabecalho;
-    k.acrescimoTotal = DeTexto(tela.acrescimoTotal);
     k.baseComIpi = ConfigAtiva(QStringLiteral("NfeBaseCalculocomIpi"), tela.empresa);
     k.baseComFrete = ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa);
     k.baseComAcrescimo = ConfigAtiva(QStringLiteral("nfebasecalculocomacrescimo"), tela.empresa);

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QHash>
 #include <QList>
 
 #include <optional>
@@ -82,12 +83,22 @@ QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo);
 // the table `detalhe`, and the line's stored ICMS figures kept only when the
 // person typed them (`userAltBaseReg` "S").
 LinhaImpostoNfce LinhaImposto(const Consulta& l, const Consulta* formulas, const QString& detalhe);
-// The note's ICMS totals (vBC, vICMS, vBCST, vST) under the company's custom
-// ICMS formulas: the items carry the formulas' figures while the movement's
-// item calculation totals by the rules, so the totals are what the items
-// write; a header whose totals the person typed (`userAltBaseReg` "S") keeps
-// each one it holds.  A failed read of the header ends the issue.
-void TotaisIcmsDasFormulas(const TelaNfce& tela, nfe::Documento& d);
+// The header's freight (`frete`: the part of it the note carries),
+// discount on the total and surcharge as each line of the movement carries
+// them, by recno (RateioCabecalho): the parts the line's ICMS takes into its
+// base (CalcularIcmsItens reads the same), which its item then declares.  A
+// failed read of the lines ends the issue.
+struct PartesDaLinha {
+    Dinheiro frete, desconto, acrescimo;
+};
+QHash<QString, PartesDaLinha> PartesDoCabecalho(const TelaNfce& tela, Dinheiro frete, Dinheiro desconto,
+                                                Dinheiro acrescimo);
+// The note's totals as the authority adds them up, once every other figure
+// is set: vBC, vICMS, vBCST and vST the sums of what the items write (a
+// header's or the item calculation's own sums would be refused, 531 to 534),
+// and vNF the sum of the totals that make it up (610), save on an import
+// entry (CFOP 3...), whose total the authority takes as declared.
+void FechaTotais(nfe::Documento& d);
 // The note's ICMS figures back on the movement: the header's totals, and
 // each line's (`recnos` in the note's item order) as its code highlights ICMS
 // or has substitution; in the caller's unit of work.  False when a write failed.

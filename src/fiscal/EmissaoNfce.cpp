@@ -158,9 +158,8 @@ void Destinatario(const TelaNfce& tela, nfe::Documento& d) {
 }
 
 struct Somas {
-    Dinheiro produtos, descontosLinhas, servicos, iss, ii, despesas, pis, cofins, baseStNormal;
+    Dinheiro produtos, descontosLinhas, servicos, iss, ii, despesas, pis, cofins;
     bool ultimaLinhaImportacaoAlternativa = false;
-    bool formula = false;  // the items carry the company's custom ICMS formulas
     TributosAproximados ibpt;
     bool itemSemTributo = false;
 };
@@ -169,10 +168,17 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
     const Dinheiro descontoTotal = DescontoTotalMovimento(tela);
     const qint64 quantasLinhas = QuantasLinhas(tela);
     qint64 linhaFrete = 0;
+    const Dinheiro freteCabecalho = FreteCabecalho(tela);
+    // The header's freight (the note carries it under the company's option),
+    // its discount and its surcharge: each line's part goes into its base
+    // and on its item.
+    const QHash<QString, PartesDaLinha> partes =
+        PartesDoCabecalho(tela, ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa) ? freteCabecalho : Dinheiro(),
+                          descontoTotal, DeTexto(tela.acrescimoTotal));
     Consulta l(&Rede());
     if (!AbreLinhas(tela, l)) throw FimAcao{};
 
-    const ContextoImpostoNfce k = ContextoImpostos(tela, FreteCabecalho(tela));
+    const ContextoImpostoNfce k = ContextoImpostos(tela, freteCabecalho);
     const bool importacaoDeclarada = (Tipo2(tela) == u"CP" || Tipo2(tela) == u"CC" || Tipo2(tela) == u"EI") && k.estrangeiro;
     int adicoes = 0;
     // The company register's "Usar cálculo do ICMS personalizado por CFOP"
@@ -250,10 +256,14 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         if (tela.numeroPedido) it.xPed = e.placa;
         // discount per unit
         const Decimal10 qtde = R(l, u"qtde");
+        const PartesDaLinha parte = partes.value(T(l, u"recno"));
         if (D(l, u"vldesconto") > Dinheiro()) {
             it.vDesc = D(l, u"vldesconto").multiplicado(qtde, 4);
             s.descontosLinhas += it.vDesc;
+        } else {
+            it.vDesc = parte.desconto;
         }
+        it.vOutro = parte.acrescimo;
         // quantities and values
         const Dinheiro preco = D(l, u"PrecoVenda");
         const Dinheiro unitario = preco + preco.percentual(R(l, u"acrescimo"), 4);
@@ -268,6 +278,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
             it.vFrete = D(l, u"valorfrete");
         else if (DeTexto(tela.freteValor) > Dinheiro() && quantasLinhas > 0)
             it.vFrete = RateioDoItem(DeTexto(tela.freteValor), quantasLinhas, linhaFrete++);
+        it.vFrete += parte.frete;
         // product data and approximate taxes
         Consulta p(&Rede());
         AbreSql(p, Rede(), QStringLiteral("select recno,ncm,CodigoFabricanteImportacao,CEST,tipoproduto,codigoservico,"
@@ -298,13 +309,15 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         const QString sittrib = T(l, u"sittrib");
         ConfereCodigoTributario(tela, l, d.ide.tpNF, cfopOrigem);
         LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, Detalhe(tela));
+        li.freteCabecalho = parte.frete;
+        li.descontoCabecalho = parte.desconto;
+        li.acrescimoCabecalho = parte.acrescimo;
         if (temProduto) {
             li.codigoServico = T(p, u"codigoservico");
             li.codigoCnae = T(p, u"codigocnae");
         }
         const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
         if (!imp.recusa.isEmpty()) Recusa(UsuarioLogado + imp.recusa);
-        s.formula = s.formula || li.formula;
         if (!imp.servico) it.icms = imp.icms;
         if (imp.servico) {
             nfe::Issqn iss;
@@ -335,7 +348,6 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         s.cofins += imp.cofins.valor;
         s.ii += imp.vII;
         s.despesas += imp.vDespAdu;
-        s.baseStNormal += imp.baseStRegimeNormal;
         if (imp.servico) {
             s.servicos += li.total;
             s.iss += imp.vISSQN;
@@ -366,24 +378,18 @@ void InformacoesAdicionais(TelaNfce& tela, const Emissao& e, const Somas& s, nfe
 }
 
 void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
-    // The item tax calculation writes the lines' and the header's ICMS; the
-    // note's ICMS totals are the header's.
+    // The item calculation writes the sale's own ICMS figures on its lines
+    // and header; the note's ICMS totals are what its items carry (FechaTotais).
     if (!CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
                            tela.valorImportacao))
         Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
-    // The item calculation leaves its totals as floating point: money from here on.
-    const Dinheiro totalIpi = Dinheiro::deDouble(TotalIpi), totalSt = Dinheiro::deDouble(TotalIcmsSt);
-    if (totalIpi > Dinheiro() && s.baseStNormal > Dinheiro() && !ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa))
-        Mensagem(UsuarioLogado + QStringLiteral(", utilizando ICMS-ST, IPI e não marcada a opção (Calcular ICMS Retido) o "
-                                                "retorno da secretaria será: Total da BC ICMS-ST difere do somatório."),
-                 QStringLiteral("Atenção"));
     Consulta cab(&Rede());
-    AbreSql(cab, Rede(), QStringLiteral("select total,descontototal,placa,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
-                             Cabecalho(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                             QStringLiteral(" and empresa=") + Aspas(tela.empresa));
+    AbreSql(cab, Rede(), QStringLiteral("select total,descontototal from ") + Cabecalho(tela) + QStringLiteral(" where numero=") +
+                             Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa));
     nfe::Totais& t = d.total;
     t.vProd = s.produtos;
-    t.vIPI = totalIpi;
+    // The item calculation leaves its totals as floating point: money from here on.
+    t.vIPI = Dinheiro::deDouble(TotalIpi);
     const Dinheiro descontoCabecalho = D(cab, u"descontototal");
     t.vDesc = descontoCabecalho > Dinheiro() ? descontoCabecalho : s.descontosLinhas;
     const Dinheiro frete = DeTexto(tela.freteValor);
@@ -393,19 +399,17 @@ void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
     t.vII = s.ii;
     const Dinheiro acrescimo = DeTexto(tela.acrescimoTotal), importacao = DeTexto(tela.importacao);
     t.vOutro = acrescimo + importacao + s.ii;
-    const Dinheiro totalCabecalho = D(cab, u"total");
     const QString tipo = Tipo2(tela);
-    if (tipo != u"CP" && tipo != u"CC" && tipo != u"DF") {
-        t.vNF = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
-    } else if (importacao > Dinheiro()) {
+    // An import entry's total is the one its own rule gives (the authority
+    // does not add it up); every other note's is the sum of its totals.
+    if ((tipo == u"CP" || tipo == u"CC" || tipo == u"DF") && importacao > Dinheiro()) {
         t.vOutro = acrescimo + importacao + s.pis + s.cofins + s.ii;
-        t.vNF = frete + t.vProd + t.vOutro + t.vIPI + totalSt;
-    } else {
+        t.vNF = frete + t.vProd + t.vOutro + t.vIPI + nfe::SomaIcmsDosItens(d).vICMSST;
+    } else if (tipo == u"CP" || tipo == u"CC" || tipo == u"DF") {
         t.vOutro = acrescimo;
-        t.vNF = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
     }
     if (s.ultimaLinhaImportacaoAlternativa) {
-        t.vNF = totalCabecalho;
+        t.vNF = D(cab, u"total");
         const Dinheiro freteCabecalho = FreteCabecalho(tela);
         if (freteCabecalho > Dinheiro()) t.vFrete = freteCabecalho;
         t.vOutro = acrescimo + importacao + s.pis + s.cofins + s.despesas + s.ii;
@@ -426,11 +430,6 @@ void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
         RegistraLog(QStringLiteral("NFC"), QStringLiteral("Gerando nota com item sem NCM válido pelo usuário ") + UsuarioLogado +
                                                QStringLiteral(" para ") + tela.numeroDocumento +
                                                QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
-    t.vBC = D(cab, u"ValorBCIcms");
-    t.vICMS = D(cab, u"ValorIcms");
-    t.vBCST = D(cab, u"ValorBCIcmsST");
-    t.vST = D(cab, u"ValorIcmsST");
-    if (s.formula) TotaisIcmsDasFormulas(tela, d);
 }
 
 void Pagamentos(TelaNfce& tela, Emissao& e, nfe::Documento& d) {
@@ -520,6 +519,7 @@ void Monta(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d) {
     PassoEmissao(QStringLiteral("Totalizando nota..."));
     Totais(tela, previa, s, d);
     RateiaTotaisNosItens(d);
+    FechaTotais(d);
     Volume(tela, d);
     InformacoesAdicionais(tela, e, s, d);
     PassoEmissao(QStringLiteral("Informando pagamentos..."));

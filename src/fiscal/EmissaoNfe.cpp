@@ -3,6 +3,7 @@
 #include "fiscal/EmissaoComum.h"
 #include "movement/CamposConsulta.h"
 
+#include "common/Contadores.h"
 #include "core/Arquivos.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -24,6 +25,7 @@
 #include "platform/db/Transacao.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/fiscaldoc/LeituraNfe.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Processo.h"
@@ -336,7 +338,9 @@ bool NotaJaEmitida(const RegistroDanfe& r) {
 QString ConsultarDanfeMovimento(const QString& empresa, const QString& numero) {
     Consulta q(&emissao::Rede());
     AbreSql(q, emissao::Rede(), QStringLiteral("select danfe,autorizacao from danfe where tiponfcnfe='NFE' and empresa=") +
-                                    Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero));
+                                    Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero) +
+                                    // the movement's own note: a complementary one's record comes after it
+                                    QStringLiteral(" order by recno limit 1"));
     if (!q.ativo() || q.vazio()) return QString();
     const QString danfe = campos::T(q, u"danfe");
     if (danfe.trimmed().isEmpty()) return QString();
@@ -381,13 +385,10 @@ struct Emissao55 {
     bool scan = false;                 // the SCAN service answered 107
     QStringList recnos, sittribs;
     QString pendenteChave;             // the key of a pending record of this number
-    // the running sums of the line pass
-    Dinheiro produtos, descontos, baseIcms, icms, baseSt, st, baseStIpi, ii, pis, cofins, despesas;
-    Dinheiro st202, baseSt202, icms202, baseIcms202;
-    bool destaqueSimples = true;
+    // the running sums of the line pass (the ICMS totals are the items' own, FechaTotais)
+    Dinheiro produtos, descontos, ii, pis, cofins, despesas;
     bool itemSemTributo = false;
     bool ultimaLinhaImportacaoAlternativa = false;
-    bool formula = false;              // the items carry the company's custom ICMS formulas
     Dinheiro freteCabecalho;
 };
 
@@ -717,6 +718,12 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         !tela.freteSomenteLeitura && DeTexto(tela.freteValor) > Dinheiro() ? DeTexto(tela.freteValor) : Dinheiro();
     qint64 linhaFrete = 0;
     e.freteCabecalho = FreteCabecalho(tela);
+    // The header's freight (the note carries it under the company's option),
+    // its discount and its surcharge: each line's part goes into its base
+    // and on its item.
+    const QHash<QString, PartesDaLinha> partes =
+        PartesDoCabecalho(tela, ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa) ? e.freteCabecalho : Dinheiro(),
+                          descontoTotal, DeTexto(tela.acrescimoTotal));
     Consulta l(&Rede());
     if (!AbreLinhas(tela, l)) return;
 
@@ -796,10 +803,14 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         it.xProd = ComLote(tela, it.xProd, codigo, T(l, u"lote"));
         if (tela.numeroPedido) it.xPed = e.placa;
         const Decimal10 qtde = R(l, u"qtde");
+        const PartesDaLinha parte = partes.value(T(l, u"recno"));
         if (N(l, u"vldesconto") > 0) {
             it.vDesc = D(l, u"vldesconto").multiplicado(qtde, 2);
             e.descontos += it.vDesc;
+        } else {
+            it.vDesc = parte.desconto;
         }
+        it.vOutro = parte.acrescimo;
         const PrecoItem preco = PrecoDoItem(D(l, u"PrecoVenda"), R(l, u"acrescimo"), qtde, ConfigGlobal.metodoaproximacao);
         it.qCom = it.qTrib = qtde;
         it.uCom = it.uTrib = T(l, u"unidade");
@@ -807,7 +818,8 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         it.vProd = preco.vProd;
         e.produtos += it.vProd;
         it.indTot = 1;
-        it.vFrete = tela.freteSomenteLeitura ? D(l, u"valorfrete") : RateioDoItem(freteDigitado, linhas, linhaFrete++);
+        it.vFrete = (tela.freteSomenteLeitura ? D(l, u"valorfrete") : RateioDoItem(freteDigitado, linhas, linhaFrete++)) +
+                    parte.frete;
         // product data and the approximate taxes
         Consulta p(&Rede());
         AbreSql(p, Rede(), QStringLiteral("select recno,ncm,CodigoFabricanteImportacao,CEST,tipoproduto from estoque where codigo=") +
@@ -852,10 +864,12 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                 u.vBCFCPUFDest = D(l, u"ValorBCIcms") > Dinheiro() ? D(l, u"ValorBCIcms") : D(l, u"total");
             it.icmsUfDestino = u;
         }
-        const LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, Detalhe(tela));
+        LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, Detalhe(tela));
+        li.freteCabecalho = parte.frete;
+        li.descontoCabecalho = parte.desconto;
+        li.acrescimoCabecalho = parte.acrescimo;
         const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
         if (!imp.recusa.isEmpty()) Recusa(Nick() + imp.recusa);
-        e.formula = e.formula || li.formula;
         it.icms = imp.icms;
         const QString csosn = sittrib.trimmed().size() == 4 ? sittrib.trimmed().mid(1) : QString();
         // A Simples Nacional line takes its ST from the movement's item
@@ -870,24 +884,6 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                                                Dinheiro::deDouble(TotalBaseIcmsSt), Dinheiro::deDouble(TotalIcmsSt)};
             AjustaIcmsCalculado(it.icms, li, calculado, linhaSimples, linha202, k.destacarIcmsNormal);
         }
-        if (csosn == u"202" || csosn == u"900") e.destaqueSimples = false;
-        if ((csosn == u"101" || csosn == u"201" || csosn == u"203") && li.icms > Decimal10() && li.total > Dinheiro())
-            e.destaqueSimples = true;
-        if (CodigoDestacaIcms(sittrib)) {
-            e.baseIcms += it.icms.vBC;
-            e.icms += it.icms.vICMS;
-        }
-        if (CodigoComSubstituicao(sittrib)) {
-            e.st += it.icms.vICMSST;
-            e.baseSt += it.icms.vBCST;
-        }
-        if (csosn == u"202") {
-            e.baseSt202 += it.icms.vBCST;
-            e.st202 += it.icms.vICMSST;
-            e.baseIcms202 += it.icms.vBC;
-            e.icms202 += it.icms.vICMS;
-        }
-        e.baseStIpi += imp.baseStRegimeNormal;
         it.ipi = GrupoIpi(imp, li);
         if (imp.temImportacao) it.ii = nfe::ImpostoImportacao{imp.vBCImportacao, imp.vDespAdu, imp.vII, Dinheiro()};
         if (imp.importacaoAlternativa) e.despesas += imp.despesaAduaneira;
@@ -918,68 +914,37 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         e.recnos << T(l, u"recno");
         e.sittribs << sittrib;
     }
-    // The complementary note's ICMS goes on its first item.
-    if (tela.nota == NotaNfce::Complementar && !d.itens.isEmpty()) {
-        nfe::Icms& c = d.itens.first().icms;
-        c.vBC = DeTexto(tela.complBaseIcms);
-        c.vICMS = DeTexto(tela.complValorIcms);
-        c.vBCST = DeTexto(tela.complBaseIcmsSt);
-        c.vICMSST = DeTexto(tela.complValorIcmsSt);
-    }
 }
 
 // ---- totals and additional information ------------------------------------------------------------
 
+// The approximate taxes in the totals and in infCpl, as the kind of movement
+// declares them.
+void TributosAproximadosDaNota(const TelaNfce& tela, bool previa, const Emissao55& e, nfe::Documento& d) {
+    const QString tipo = Tipo2(tela);
+    const bool estimaTributos = (tipo == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
+                                (tipo == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
+    if (e.tributos.total() > Dinheiro() && estimaTributos) {
+        d.total.vTotTrib = e.tributos.total();
+        d.total.informaTotTrib = true;
+        d.infCpl = TextoTributosAproximados(e.tributos) + QStringLiteral("\r\n") + d.infCpl;
+        if (e.itemSemTributo && !previa)
+            RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota com item sem NCM válido pelo usuário ") + Nick() +
+                                                   QStringLiteral(" para ") + tela.numeroDocumento +
+                                                   QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
+    }
+}
+
 void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
+    // The item calculation writes the sale's own ICMS figures on its lines
+    // and header; the note's ICMS totals are what its items carry (FechaTotais).
     if (!CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
                            tela.valorImportacao))
         Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
-    const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
-    Dinheiro calcBase = Dinheiro::deDouble(TotalBaseIcms), calcIcms = Dinheiro::deDouble(TotalIcms);
-    const Dinheiro calcBaseSt = Dinheiro::deDouble(TotalBaseIcmsSt), calcSt = Dinheiro::deDouble(TotalIcmsSt),
-                   calcIpi = Dinheiro::deDouble(TotalIpi);
-    if (e.st202 > Dinheiro() && simples) {
-        calcBase = calcIcms = Dinheiro();
-        e.baseIcms = e.icms = Dinheiro();
-    }
     nfe::Totais& t = d.total;
-    t.vBC = e.baseIcms;
-    t.vICMS = e.icms;
     const QString tipo = Tipo2(tela);
     const bool compra = tipo == u"CP" || tipo == u"CC" || tipo == u"DF";
-    const QString atividades = ValorSql(QStringLiteral("select atividadenfeipibaseicms from configgeral limit 1"));
-    const bool atividadeNaLista = !tela.atividadeDestinatario.trimmed().isEmpty() &&
-                                  atividades.contains(tela.atividadeDestinatario.trimmed(), Qt::CaseInsensitive);
-    if (ConfigAtiva(QStringLiteral("nfedestacaricmsnormal"), tela.empresa)) {
-        t.vBC = t.vICMS = Dinheiro();
-    } else if (calcIcms > Dinheiro() && !compra &&
-               ((!ConfigAtiva(QStringLiteral("NfeBaseCalculocomIpi"), tela.empresa) && tela.clienteCpf.trimmed().isEmpty()) ||
-                !atividadeNaLista)) {
-        t.vBC = calcBase;
-        t.vICMS = calcIcms;
-    }
-    // additional information
-    const QString texto = ObservacaoNota(tela, d);
-    d.infCpl = texto;
-    const QString pais = tela.clientePais.trimmed().toUpper();
-    const bool exterior = !pais.isEmpty() && pais != u"BRASIL";
-    if (calcSt > Dinheiro()) {
-        if (exterior) {
-            t.vST = e.st;
-            t.vBCST = e.baseSt;
-        } else if (ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa) && e.st202 > Dinheiro() && simples) {
-            t.vST = e.st202;
-            t.vBCST = e.baseSt202;
-        } else {
-            t.vST = calcSt;
-            t.vBCST = calcBaseSt;
-        }
-    }
-    if (e.destaqueSimples && tela.crt.trimmed() == u"1") t.vBC = t.vICMS = Dinheiro();
-    if (calcIpi > Dinheiro() && e.baseStIpi > Dinheiro() && !ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa))
-        Mensagem(Nick() + QStringLiteral(", utilizando ICMS-ST, IPI e não marcada a opção (Calcular ICMS Retido) o retorno "
-                                         "da secretaria será: Total da BC ICMS-ST difere do somatório."),
-                 QStringLiteral("Atenção"));
+    d.infCpl = ObservacaoNota(tela, d);
     const Dinheiro totalCabecalho = DeTexto(ValorSql(QStringLiteral("select total from ") + Cabecalho(tela) +
                                                      QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
                                                      QStringLiteral(" and empresa=") + Aspas(tela.empresa))
@@ -990,81 +955,30 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                                                    .replace(u'.', u','));
     const Dinheiro acrescimo = DeTexto(tela.acrescimoTotal), importacao = DeTexto(tela.importacao),
                    frete = DeTexto(tela.freteValor);
-    if (tela.nota == NotaNfce::Complementar) {
-        t.vBC = DeTexto(tela.complBaseIcms);
-        t.vICMS = DeTexto(tela.complValorIcms);
-        t.vNF = t.vProd = DeTexto(tela.complTotalNota);
-        t.vST = DeTexto(tela.complValorIcmsSt);
-        t.vBCST = DeTexto(tela.complBaseIcmsSt);
-        t.vIPI = DeTexto(tela.complValorIpi);
-        t.vDesc = Dinheiro();
-        t.vFrete = DeTexto(tela.complFrete);
-        t.vPIS = e.pis;
-        t.vCOFINS = e.cofins;
-        t.vII = e.ii;
-        t.vOutro = acrescimo + importacao + e.ii;
-        t.vNF = totalCabecalho != Dinheiro()
-                    ? totalCabecalho
-                    : t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI;
-    } else {
-        t.vProd = e.produtos;
-        t.vIPI = calcIpi;
-        t.vDesc = descontoCabecalho > Dinheiro() ? descontoCabecalho : e.descontos;
-        t.vFrete = frete;
-        t.vPIS = e.pis;
-        t.vCOFINS = e.cofins;
-        t.vII = e.ii;
-        t.vOutro = acrescimo + importacao + e.ii;
-        const Dinheiro totalComFrete = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
-        if (!compra) {
-            t.vNF = totalComFrete;
-        } else if (importacao > Dinheiro()) {
-            t.vOutro = acrescimo + importacao + e.pis + e.cofins + e.ii;
-            t.vNF = frete + t.vProd + t.vOutro + t.vIPI + t.vST;
-        } else {
-            t.vOutro = acrescimo;
-            t.vNF = totalComFrete;
-        }
+    t.vProd = e.produtos;
+    t.vIPI = Dinheiro::deDouble(TotalIpi);
+    t.vDesc = descontoCabecalho > Dinheiro() ? descontoCabecalho : e.descontos;
+    t.vFrete = frete;
+    t.vPIS = e.pis;
+    t.vCOFINS = e.cofins;
+    t.vII = e.ii;
+    t.vOutro = acrescimo + importacao + e.ii;
+    // An import entry's total is the one its own rule gives (the authority
+    // does not add it up); every other note's is the sum of its totals.
+    if (compra && importacao > Dinheiro()) {
+        t.vOutro = acrescimo + importacao + e.pis + e.cofins + e.ii;
+        t.vNF = frete + t.vProd + t.vOutro + t.vIPI + nfe::SomaIcmsDosItens(d).vICMSST;
+    } else if (compra) {
+        t.vOutro = acrescimo;
     }
     if (e.ultimaLinhaImportacaoAlternativa) {
-        t.vBC = calcBase;
-        t.vICMS = calcIcms;
         t.vNF = totalCabecalho;
         if (e.freteCabecalho > Dinheiro()) t.vFrete = e.freteCabecalho;
         t.vOutro = acrescimo + importacao + e.pis + e.cofins + e.despesas + e.ii;
-        if (calcSt > Dinheiro()) {
-            t.vST = calcSt;
-            t.vBCST = calcBaseSt;
-        }
     }
     if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa)) t.vFrete += e.freteCabecalho;
-    const bool estimaTributos = (tipo == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
-                                (tipo == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
-    if (e.tributos.total() > Dinheiro() && estimaTributos) {
-        t.vTotTrib = e.tributos.total();
-        t.informaTotTrib = true;
-        d.infCpl = TextoTributosAproximados(e.tributos) + QStringLiteral("\r\n") + d.infCpl;
-        if (e.itemSemTributo && !previa)
-            RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota com item sem NCM válido pelo usuário ") + Nick() +
-                                                   QStringLiteral(" para ") + tela.numeroDocumento +
-                                                   QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
-    }
+    TributosAproximadosDaNota(tela, previa, e, d);
     d.infCpl = d.infCpl.trimmed();
-    // The values stored on the header win, save under the formulas, where
-    // they hold the rules' figures and the items' sums decide; a
-    // complementary note keeps the figures typed for it.
-    const bool totaisDosItens = e.formula && tela.nota != NotaNfce::Complementar;
-    Consulta cab(&Rede());
-    AbreSql(cab, Rede(), QStringLiteral("select ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,vfcpufdest,vicmsufdest,"
-                                        "vicmsufremet from ") +
-                             Cabecalho(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                             QStringLiteral(" and empresa=") + Aspas(tela.empresa));
-    if (cab.ativo() && !cab.vazio() && !totaisDosItens) {
-        if (const auto v = Opcional(cab, u"ValorBCIcms")) t.vBC = *v;
-        if (const auto v = Opcional(cab, u"ValorIcms")) t.vICMS = *v;
-        if (const auto v = Opcional(cab, u"ValorBCIcmsST")) t.vBCST = *v;
-        if (const auto v = Opcional(cab, u"ValorIcmsST")) t.vST = *v;
-    }
     // The destination's share in the totals is the sum of the items' groups,
     // as the authority adds them up (a state without a fund still has a
     // share); the header's sums may be of another recipient's lines.
@@ -1075,7 +989,80 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         t.vICMSUFDest += it.icmsUfDestino->vICMSUFDest;
         t.vICMSUFRemet += it.icmsUfDestino->vICMSUFRemet;
     }
-    if (totaisDosItens) TotaisIcmsDasFormulas(tela, d);
+}
+
+// The unit value that makes `valor` of `quantidade` units, to the layout's
+// ten decimals, rounded half up.
+Decimal10 ValorUnitario(Dinheiro valor, Decimal10 quantidade) {
+    if (quantidade.unidades() <= 0) return Decimal10();
+    const __int128 n = __int128(valor.unidades()) * 10000000000000000LL, q = quantidade.unidades();
+    const __int128 r = (2 * (n < 0 ? -n : n) + q) / (2 * q);
+    return Decimal10::deUnidades(qint64(n < 0 ? -r : r));
+}
+
+// A complementary note declares what it adds to the note it completes and
+// nothing else: the values typed for it (the goods' value, ICMS, ICMS-ST,
+// IPI, freight) go on one item, the movement's first line's product with its
+// quantity (the unit value what the goods' value makes of it), its other
+// taxes and charges are none, and its totals are that item's.  A typed value
+// the item's tax codes cannot carry is refused before a number is taken,
+// naming the code: the note would go out without it.
+void Complemento(const TelaNfce& tela, Emissao55& e, nfe::Documento& d) {
+    if (d.itens.isEmpty())
+        Recusa(Nick() + QStringLiteral(", o movimento não tem ítens para a nota complementar. Operação abortada!"));
+    nfe::Item it = d.itens.first();
+    const QString sittrib = e.sittribs.value(0), recno = e.recnos.value(0);
+    d.itens = {it};
+    e.sittribs = {sittrib};
+    e.recnos = {recno};
+    nfe::Item& c = d.itens.first();
+    c.vProd = DeTexto(tela.complTotalNota);
+    if (c.vProd < Dinheiro())
+        Recusa(Nick() + QStringLiteral(", o valor total da nota complementar não pode ser negativo. Operação abortada!"));
+    if (c.qCom.unidades() <= 0 && c.vProd > Dinheiro()) c.qCom = c.qTrib = Decimal10::deInteiro(1);
+    c.vUnCom = c.vUnTrib = ValorUnitario(c.vProd, c.qCom);
+    c.vFrete = DeTexto(tela.complFrete);
+    c.vDesc = c.vSeg = c.vOutro = Dinheiro();
+    c.vTotTrib = Dinheiro();
+    c.informaTotTrib = false;
+    c.icmsUfDestino.reset();
+    c.ii.reset();
+    c.pisSt.reset();
+    c.cofinsSt.reset();
+    for (nfe::Contribuicao* p : {&c.pis, &c.cofins}) {
+        p->vBC = p->valor = Dinheiro();
+    }
+    nfe::Icms& icms = c.icms;
+    icms.vBC = DeTexto(tela.complBaseIcms);
+    icms.vICMS = DeTexto(tela.complValorIcms);
+    icms.vBCST = DeTexto(tela.complBaseIcmsSt);
+    icms.vICMSST = DeTexto(tela.complValorIcmsSt);
+    icms.vCredICMSSN = Dinheiro();
+    icms.pCredSN = Decimal10();
+    const nfe::IcmsDosItens escrito = nfe::SomaIcmsDosItens(d);
+    const auto naoCabe = [&](const QString& valores) {
+        Recusa(Nick() + QStringLiteral(", a nota complementar leva ") + valores + QStringLiteral(" e o código tributário [") +
+               sittrib + QStringLiteral("] do ítem \"") + c.xProd +
+               QStringLiteral("\" não os declara: use no primeiro ítem do movimento um código que os tenha. "
+                              "Operação abortada!"));
+    };
+    if (escrito.vBC != icms.vBC.arredondado(2) || escrito.vICMS != icms.vICMS.arredondado(2))
+        naoCabe(QStringLiteral("base e valor do ICMS"));
+    if (escrito.vBCST != icms.vBCST.arredondado(2) || escrito.vICMSST != icms.vICMSST.arredondado(2))
+        naoCabe(QStringLiteral("base e valor do ICMS ST"));
+    const Dinheiro ipi = DeTexto(tela.complValorIpi);
+    if (c.ipi) {
+        c.ipi->vBC = Dinheiro();
+        c.ipi->vIPI = ipi;
+    }
+    if (ipi != Dinheiro() && (!c.ipi || !c.ipi->tributado())) naoCabe(QStringLiteral("valor do IPI"));
+
+    nfe::Totais& t = d.total;
+    t = nfe::Totais();
+    t.vProd = c.vProd;
+    t.vFrete = c.vFrete;
+    t.vIPI = c.ipi ? c.ipi->vIPI : Dinheiro();
+    d.infCpl = ObservacaoNota(tela, d).trimmed();
 }
 
 // ---- transport volumes, collection and payment -------------------------------------------------
@@ -1158,17 +1145,17 @@ void Monta(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     Transporte(tela, d);
     Identificacao(tela, e, d, con);
     Autorizados(tela, d);
-    Referencias(tela, d);
-    // A complementary note cites the note it completes.
-    if (tela.nota == NotaNfce::Complementar && SoNumeros(tela.chaveComplementada).size() == 44) {
-        const QString chave = SoNumeros(tela.chaveComplementada);
-        bool citada = false;
-        for (const nfe::Referencia& r : d.ide.referencias) citada = citada || r.refNFe == chave;
-        if (!citada) {
+    // A complementary note cites the note it completes and that one only
+    // (the authority refuses one that cites more, 255): the movement's own
+    // references are its note's.
+    if (tela.nota == NotaNfce::Complementar) {
+        if (SoNumeros(tela.chaveComplementada).size() == 44) {
             nfe::Referencia r;
-            r.refNFe = chave;
-            d.ide.referencias.prepend(r);
+            r.refNFe = SoNumeros(tela.chaveComplementada);
+            d.ide.referencias = {r};
         }
+    } else {
+        Referencias(tela, d);
     }
     d.ide.tpNF = TipoOperacaoNfe(tela.numeroDocumento);
     Emitente(tela, d);
@@ -1177,10 +1164,21 @@ void Monta(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     Destinatario(tela, d);
     Exportacao(tela, d);
     Itens(tela, previa, e, d);
-    Totais(tela, previa, e, d);
+    if (tela.nota == NotaNfce::Complementar)
+        Complemento(tela, e, d);
+    else
+        Totais(tela, previa, e, d);
     RateiaTotaisNosItens(d);
+    FechaTotais(d);
     Volume(tela, d);
-    CobrancaEPagamento(tela, d);
+    if (tela.nota == NotaNfce::Complementar) {
+        // What it complements was paid and invoiced with the note it completes.
+        nfe::Pagamento p;
+        p.tPag = QStringLiteral("90");
+        d.pagamentos = {p};
+    } else {
+        CobrancaEPagamento(tela, d);
+    }
     // The layout's technical responsible, sent whenever the settings name one.
     d.infRespTec = ResponsavelTecnico(con.config);
 }
@@ -1193,10 +1191,13 @@ void GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
     ValidaDocumento(tela);
 }
 
-// The pending record, committed on its own before anything is sent.
+// The pending record, committed on its own before anything is sent: the
+// movement's, or a complementary note's own.
 void GravaPendente(TelaNfce& tela) {
     tela.resposta.clear();
-    if (GravarDanfeMovimento(tela, false)) return;
+    if (tela.nota == NotaNfce::Complementar ? GravarDanfeDaChave(tela, QStringLiteral("Pendente Autorização"))
+                                            : GravarDanfeMovimento(tela, false))
+        return;
     // No note goes out without its record waiting for the answer.
     Mensagem(UsuarioLogado + QStringLiteral(", o registro da nota não foi gravado e ela não foi enviada: ") +
                  Rede().erro().mensagem,
@@ -1275,7 +1276,10 @@ void Envia(TelaNfce& tela, bool normal) {
 // After the answer: the record's status and XML, the movement's marks and
 // ICMS figures and the linked internal entry, in one transaction.  False
 // (and told) when it could not be written: the record stays pending.
+bool GravaRetornoComplementar(TelaNfce& tela);
+
 bool GravaRetorno(TelaNfce& tela, const Emissao55& e, bool classificada) {
+    if (tela.nota == NotaNfce::Complementar) return GravaRetornoComplementar(tela);
     Conexao& rede = Rede();
     const QString cab = Cabecalho(tela);
     const QString emissao = DataHoraSql(tela.dataEmissao.trimmed().isEmpty() ? DataHoraServidorTexto() : tela.dataEmissao);
@@ -1348,6 +1352,35 @@ bool GravaRetorno(TelaNfce& tela, const Emissao55& e, bool classificada) {
     return true;
 }
 
+// The note's own key as its record and files name it.
+QString DanfeDaNota(const TelaNfce& tela) { return SoNumeros(tela.emitido.chave) + QStringLiteral("-nfe"); }
+
+// A complementary note's answer on its own record only: the movement, its
+// note and its ICMS figures are the note it completes, and stay as they are.
+// False (and told) when it could not be written: the record stays pending.
+bool GravaRetornoComplementar(TelaNfce& tela) {
+    DocumentoEmitido& em = tela.emitido;
+    if (em.retorno.cStatProtocolo == 100) em.xml = NotaProcessada(em.xml, em.retorno.xmlProtocolo);
+    const int cStat = em.retorno.cStatProtocolo;
+    const bool decidida = QList<int>{100, 110, 150, 301, 302, 303}.contains(cStat) || tela.formaEmissao != 0;
+    const QString status = decidida ? StatusEnvioNfe(tela.formaEmissao, cStat, em.retorno.xMotivoProtocolo)
+                                    : QStringLiteral("Pendente Autorização");
+    if (GravarDanfeDaChave(tela, status)) {
+        // Held in contingency, the note lives in its record and on paper: a
+        // copy under its own key lets a lost record be rebuilt.
+        if (!decidida || tela.formaEmissao == 0 || SalvaBackup(DanfeDaNota(tela), em.xml)) return true;
+        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia da nota não gravada no backup: ") + DanfeDaNota(tela));
+        return true;
+    }
+    RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("Erro ao gravar o retorno da nota complementar ") + tela.numeroNF +
+                                                  QStringLiteral(" do movimento ") + tela.numeroDocumento + u' ' +
+                                                  Rede().erro().mensagem);
+    Mensagem(Nick() + QStringLiteral(", não foi possível gravar o retorno da nota complementar ") + tela.numeroNF +
+                 QStringLiteral(", consulte a nota para gravá-lo novamente."),
+             QStringLiteral("Atenção"));
+    return false;
+}
+
 // The note's XML and the sale's boletos for the e-mail.
 void AnexosEmail(const TelaNfce& tela) {
     const QString xmlrel = JuntaCaminho(PastaPrograma(), QStringLiteral("xmlrel.xml"));
@@ -1368,9 +1401,6 @@ void AnexosEmail(const TelaNfce& tela) {
     }
 }
 
-// The note's own key as its record and files name it.
-QString DanfeDaNota(const TelaNfce& tela) { return SoNumeros(tela.emitido.chave) + QStringLiteral("-nfe"); }
-
 void EnviaNormal(TelaNfce& tela, Emissao55& e) {
     const bool normal = tela.nota == NotaNfce::Normal && !tela.devolucao;
     ApagaTodosXml(PastaNfe());
@@ -1387,7 +1417,9 @@ void EnviaNormal(TelaNfce& tela, Emissao55& e) {
     if (!GravaRetorno(tela, e, classificada)) throw FimAcao{};
     if (classificada && !SalvaBackup(DanfeDaNota(tela), tela.emitido.xml))
         RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia da nota não gravada no backup: ") + DanfeDaNota(tela));
-    if (!normal && tela.registro.existe()) {
+    // A complementary note leaves the movement as it was (its `placa` is the
+    // movement's own order number or plate).
+    if (!normal && tela.nota != NotaNfce::Complementar && tela.registro.existe()) {
         // Shown by the executor; only a label of the referencing movement,
         // the note itself is recorded above.
         (void)ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set placa=") +
@@ -1396,7 +1428,9 @@ void EnviaNormal(TelaNfce& tela, Emissao55& e) {
     }
     if (normal && classificada) AnexosEmail(tela);
     if (classificada) Imprime(tela, false);
-    TrataDenegada(tela);
+    // A complementary note denied is its own record's matter: the movement
+    // belongs to the note it completes.
+    if (tela.nota != NotaNfce::Complementar) TrataDenegada(tela);
 }
 
 void EnviaFsda(TelaNfce& tela, Emissao55& e) {
@@ -1438,7 +1472,7 @@ void EnviaFsda(TelaNfce& tela, Emissao55& e) {
 
 void EnviaScan(TelaNfce& tela, Emissao55& e) {
     GravaPendente(tela);
-    Envia(tela, true);
+    Envia(tela, tela.nota != NotaNfce::Complementar);
     tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.cStat(), false, 55);
     const bool classificada = tela.statusEmissao == u"Autorizado" || tela.statusEmissao == u"Cancelada";
     if (!GravaRetorno(tela, e, classificada)) throw FimAcao{};
@@ -1446,20 +1480,135 @@ void EnviaScan(TelaNfce& tela, Emissao55& e) {
         Mensagem(tela.emitido.retorno.xMotivoProtocolo.isEmpty() ? tela.emitido.retorno.xMotivo
                                                                  : tela.emitido.retorno.xMotivoProtocolo,
                  QStringLiteral("Envio de NFe em modo SCAN"));
-    else
+    else if (tela.nota != NotaNfce::Complementar)
+        // The movement's note: a complementary one waits on its own record.
         ConsultarNfce(tela);
     if (classificada) {
         if (!SalvaBackup(DanfeDaNota(tela), tela.emitido.xml))
             RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia da nota não gravada no backup: ") + DanfeDaNota(tela));
         Imprime(tela, false);
     }
-    TrataDenegada(tela);
+    // A complementary note denied is its own record's matter: the movement
+    // belongs to the note it completes.
+    if (tela.nota != NotaNfce::Complementar) TrataDenegada(tela);
+}
+
+// A complementary note of the same completed note that went out without
+// an answer: its own record, waiting for the authority's word.
+RegistroDanfe ComplementarPendente(const TelaNfce& tela, const QString& completada) {
+    const QString recno = ValorSql(
+        QStringLiteral("select recno from danfe where empresa=") + Aspas(tela.empresa) + QStringLiteral(" and numero=") +
+        Aspas(tela.numeroDocumento) + QStringLiteral(" and tiponfcnfe='NFE' and autorizacao='Pendente Autorização' and xmlx like ") +
+        Aspas(QStringLiteral("%<finNFe>2</finNFe>%<refNFe>") + completada + QStringLiteral("</refNFe>%")) +
+        QStringLiteral(" order by recno desc limit 1"));
+    return recno.trimmed().isEmpty() ? RegistroDanfe() : LeRegistroPorRecno(recno.trimmed());
+}
+
+// That note is the complementary note: the authority is asked about it
+// first and its word recorded on its record; one the authority does not hold
+// goes again as it was signed, under its number and key.  A second
+// complementary note of the same note is never made meanwhile.
+bool RetomaComplementar(TelaNfce& tela, Emissao55& e, const RegistroDanfe& r) {
+    DocumentoEmitido& em = tela.emitido;
+    em = DocumentoEmitido();
+    em.xml = r.xmlx;
+    em.chave = SoNumeros(r.danfe.left(44));
+    em.carregado = true;
+    if (const std::optional<nfe::Documento> d = LeDocumentoNfe(r.xmlx)) em.documento = *d;
+    tela.numeroNF = ZerosEsquerda(em.documento.ide.nNF, 6);
+    if (em.documento.ide.tpEmis != tela.formaEmissao + 1)
+        Recusa(Nick() + QStringLiteral(", a NF-e complementar número ") + tela.numeroNF +
+               QStringLiteral(" desta nota aguarda a autorização da SEFAZ na forma [") +
+               NomeFormaEmissao(em.documento.ide.tpEmis - 1) + QStringLiteral("]: envie-a nessa forma. Operação abortada!"));
+    const RetornoNfe c = ConexaoDaTela(tela).cliente->consulta(em.chave);
+    tela.resposta = c.comunicou ? c.xmlResposta : c.erro.toUtf8();
+    MostraResposta(tela);
+    if (c.comunicou && c.cStatProtocolo != 0) {
+        em.retorno = c;
+        tela.statusEmissao = TestaXmL(tela.resposta, c.cStatProtocolo, true, 55);
+        if (tela.statusEmissao != u"0") {
+            if (!GravaRetorno(tela, e, true)) throw FimAcao{};
+            if (tela.statusEmissao == u"Autorizado") {
+                if (!SalvaBackup(DanfeDaNota(tela), em.xml))
+                    RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("cópia da nota não gravada no backup: ") + DanfeDaNota(tela));
+                Imprime(tela, false);
+            }
+            return true;
+        }
+    }
+    if (tela.formaEmissao == 2)
+        EnviaScan(tela, e);
+    else
+        EnviaNormal(tela, e);
+    MostraResposta(tela);
+    return true;
+}
+
+// A complementary note: a note of its own beside the movement's, with a
+// number from the counter that the movement does not take (its `nf` stays
+// its note's), its own key, the reference to the note it completes, and its
+// own record, files and backup copy; no record, file or figure of the
+// movement's note is written.  It is built before its number is taken, so
+// that a refusal spends none.  The screen's number and key code stay the
+// movement's note's.  False when the counter gave no number (it told why);
+// every other failure is told and ends the command (FimAcao).
+bool EmiteComplementar(TelaNfce& tela, Emissao55& e) {
+    const QString completada = SoNumeros(tela.chaveComplementada);
+    if (completada.size() != 44)
+        Recusa(Nick() + QStringLiteral(", escolha na lista a NF-e que a nota complementar completa (a chave de acesso dela é a "
+                                       "referência da nota complementar). Operação abortada!"));
+    struct Movimento {
+        TelaNfce& tela;
+        const QString numeroNF, cNF;
+        const RegistroDanfe registro;
+        ~Movimento() {
+            tela.numeroNF = numeroNF;
+            tela.cNF = cNF;
+            tela.registro = registro;
+        }
+    } movimento{tela, tela.numeroNF, tela.cNF, tela.registro};
+    if (const RegistroDanfe pendente = ComplementarPendente(tela, completada); pendente.existe())
+        return RetomaComplementar(tela, e, pendente);
+    tela.numeroNF = QStringLiteral("0");
+    tela.cNF.clear();
+    tela.registro = {};
+    if (tela.formaEmissao != 0) ConfirmaContingencia(tela);
+    nfe::Documento doc;
+    Monta(tela, false, e, doc);
+    const QString numero = ProximoNumero(tela.empresa, QStringLiteral("NFE"), Cabecalho(tela), &Rede());
+    if (TextoParaInteiro(numero) <= 0) return false;
+    tela.numeroNF = ZerosEsquerda(TextoParaInteiro(numero), 6);
+    doc.ide.nNF = TextoParaInteiro(numero);
+    doc.ide.cNF = CodigoNumericoDaNota(tela, doc.ide.nNF);
+    RegistraLog(QStringLiteral("NFE"), QStringLiteral("Nota complementar número ") + tela.numeroNF + QStringLiteral(" do movimento ") +
+                                           tela.numeroDocumento + QStringLiteral(", referente à chave ") + completada +
+                                           QStringLiteral(", pelo usuário ") + Nick());
+    try {
+        tela.resposta.clear();
+        GeraAssinado(tela, doc);
+    } catch (const FimAcao&) {
+        Mensagem(Nick() + QStringLiteral(", a NF-e complementar número ") + tela.numeroNF +
+                     QStringLiteral(" não foi emitida: inutilize este número se ele não for usado."),
+                 QStringLiteral("Atenção"));
+        throw;
+    }
+    switch (tela.formaEmissao) {
+    case 4: EnviaFsda(tela, e); break;
+    case 2: EnviaScan(tela, e); break;
+    default: EnviaNormal(tela, e); break;
+    }
+    MostraResposta(tela);
+    return true;
 }
 
 bool Executa(TelaNfce& tela, AcaoNfce acao) {
     tela.modelo = 55;
     tela.cfopDoMovimentoNosItens = false;
     const bool previa = acao == AcaoNfce::Previa;
+    // The list's choose button issues the complementary note whatever kind
+    // the screen shows.
+    if (acao == AcaoNfce::Complementar) tela.nota = NotaNfce::Complementar;
+    const bool complementar = tela.nota == NotaNfce::Complementar;
     Emissao55 e;
     EsqueceConexaoNfce();
     ConexaoNfce& con = ConexaoDaTela(tela);
@@ -1489,9 +1638,10 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
         if (tela.formaEmissao != forma) VerificaFormaEmissao(tela, con, e);
     }
     if (tela.nota != NotaNfce::Complementar && ServicosNfce.recarregaNota) ServicosNfce.recarregaNota(tela);
-    // An issued note is only printed again.
+    // An issued note is only printed again.  A complementary note is a note
+    // of its own: the movement's note, issued or not, is the one it completes.
     bool emitido = false;
-    if (TextoParaInteiro(tela.numeroNF) != 0) {
+    if (!complementar && TextoParaInteiro(tela.numeroNF) != 0) {
         // Without its record the issued note would be taken for one to send.
         if (ConsultarDanfeMovimento(tela.empresa, tela.numeroDocumento).isEmpty() && !RefazRegistroDoXml(tela, QStringLiteral("55")))
             throw FimAcao{};
@@ -1531,12 +1681,13 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
     }
     const QString cab = Cabecalho(tela);
     // Shown by the executor; the note is not sent for a movement that does
-    // not record its model.
-    if (!previa && !ExecutaSql(QStringLiteral("update ") + cab +
+    // not record its model.  A complementary note leaves the movement as its
+    // own note left it.
+    if (!previa && !complementar && !ExecutaSql(QStringLiteral("update ") + cab +
                                QStringLiteral(" set modelo='55',tipoemissaonota='P' where recno=") + Aspas(tela.recno)))
         throw FimAcao{};
     ConfiguraSchemas(TelaFiscal::Nfe);
-    if (!previa) {
+    if (!previa && !complementar) {
         const QString modelo =
             ValorSql(QStringLiteral("select modelo from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno)).trimmed();
         if (!modelo.isEmpty() && modelo != u"55") Recusa(QStringLiteral("O modelo precisa ser preenchido com 55 !"), QStringLiteral("NFC-e"));
@@ -1549,6 +1700,7 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
     ConferePisCofins(tela);
     // What would refuse the built note is refused before a number is spent.
     if (!previa) ConfereAntesDoNumero(tela);
+    if (complementar && !previa) return EmiteComplementar(tela, e);
     const bool semNumero = TextoParaInteiro(tela.numeroNF) == 0;
     if (!previa && semNumero && !NumerarNfce(tela)) throw FimAcao{};
     if (!previa && tela.cfopDoMovimentoNosItens)

@@ -159,11 +159,13 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
                 Dinheiro base;
                 if (l.icms > Zero10) {
                     if ((k.baseComIpi && k.clienteComCpf) || k.atividadeBaseIpi)
-                        base = k.modelo == 55 ? l.vlipi + l.total : l.valorfrete + l.total + k.freteCabecalho;
+                        base = k.modelo == 55 ? l.vlipi + l.total : l.valorfrete + l.total + l.freteCabecalho;
                     else if (k.baseComFrete)
-                        base = l.valorfrete + l.total;
+                        base = l.valorfrete + l.total + l.freteCabecalho;
                     else
                         base = l.total;
+                    // The unconditional discount is no part of the operation's value.
+                    base -= l.descontoCabecalho;
                     base -= Pct(base, l.reducaoBase);
                     c.vBC = base;
                     c.pRedBC = l.reducaoBase;
@@ -220,10 +222,12 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
                 if ((k.baseComIpi && k.clienteComCpf) || k.atividadeBaseIpi)
                     base = l.vlipi + l.total;
                 else if (k.baseComFrete)
-                    base = l.valorfrete + l.total + k.freteCabecalho;
+                    base = l.valorfrete + l.total + l.freteCabecalho;
                 else
                     base = l.total;
-                if (k.baseComAcrescimo) base += k.acrescimoTotal;
+                // The unconditional discount is no part of the operation's value.
+                base -= l.descontoCabecalho;
+                if (k.baseComAcrescimo) base += l.acrescimoCabecalho;
                 base -= Pct(base, l.reducaoBase);
                 c.vBC = base;
                 c.pRedBC = l.reducaoBase;
@@ -232,8 +236,8 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
             }
             if (l.icmsSubstituicao > Zero10) {
                 c.pMVAST = l.mva;
-                Dinheiro st = l.total;
-                if (k.baseComFrete) st += l.valorfrete + k.freteCabecalho;
+                Dinheiro st = l.total - l.descontoCabecalho;
+                if (k.baseComFrete) st += l.valorfrete + l.freteCabecalho;
                 if (l.reducaoIcmsSt > Zero10) {
                     st -= Pct(st, l.reducaoIcmsSt);
                     c.pRedBCST = l.reducaoIcmsSt;
@@ -247,11 +251,10 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
                 if (k.calcularIcmsRetido) c.vICMSST = Centavos(Abs(cheio - c.vICMS));
                 r.vBCSTRet = st;
                 r.vICMSSTRet = Centavos(Abs(cheio - c.vICMS));
-                if (CodigoComSubstituicao(sittrib)) r.baseStRegimeNormal = st;
             }
         } else if (k.estrangeiro) {
             Dinheiro base = l.vlipi + l.total + l.valorimportacao + l.pisvpis + l.cofvcofins;
-            if (k.baseComFrete) base += k.freteCabecalho;
+            if (k.baseComFrete) base += l.freteCabecalho;
             // ICMS inside its own base: base / (100 - rate) × 100.
             const Decimal10 resto = Decimal10::deInteiro(100) - l.icms;
             if (resto > Zero10) {
@@ -268,13 +271,14 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
             }
         } else {
             if (l.icms > Zero10) {
-                c.vBC = l.total - Pct(l.total, l.reducaoBase);
-                if (k.baseComFrete) c.vBC += k.freteCabecalho + l.valorfrete;
+                const Dinheiro valor = l.total - l.descontoCabecalho;
+                c.vBC = valor - Pct(valor, l.reducaoBase);
+                if (k.baseComFrete) c.vBC += l.freteCabecalho + l.valorfrete;
             }
             c.vICMS = Centavos(Pct(c.vBC, l.icms));
             c.pICMS = l.icms;
             if (l.icmsSubstituicao > Zero10) {
-                Dinheiro st = k.baseComFrete ? l.total + l.valorfrete : l.total;
+                Dinheiro st = (k.baseComFrete ? l.total + l.valorfrete + l.freteCabecalho : l.total) - l.descontoCabecalho;
                 st -= Pct(st, l.reducaoIcmsSt);
                 st += l.vlipi;
                 st += Vezes(st, l.mva);

@@ -40,6 +40,10 @@ struct LinhaImpostoNfce {
     Dinheiro formulaBaseIcms, formulaIcms, formulaBaseIcmsSt, formulaIcmsSt;
     // the product's service code: not blank makes the item a service
     QString codigoServico, codigoCnae;
+    // The line's part of the header's freight (when the note carries it),
+    // discount on the total and surcharge (RateioCabecalho), as its item
+    // declares them: the base takes the line's part, never the whole value.
+    Dinheiro freteCabecalho, descontoCabecalho, acrescimoCabecalho;
 };
 
 // What the note and the company say around the line.
@@ -52,8 +56,9 @@ struct ContextoImpostoNfce {
     bool clienteComCpf = false;     // EdtClienteCpf not empty
     bool atividadeBaseIpi = false;  // the customer's activity is in atividadenfeipibaseicms
     bool estrangeiro = false;       // recipient's country not empty and not "BRASIL"
-    Dinheiro freteCabecalho;        // venda.frete
-    Dinheiro acrescimoTotal;        // EdtAcrescimoTotal
+    // venda.frete, which the alternative import spreads by its own rule;
+    // every other base takes the line's part (LinhaImpostoNfce)
+    Dinheiro freteCabecalho;
     // company options
     bool baseComIpi = false, baseComFrete = false, baseComAcrescimo = false, calcularIcmsRetido = false,
          destacarIcmsNormal = false;
@@ -86,9 +91,6 @@ struct ImpostoItemNfce {
     Dinheiro freteRateado, despesaAduaneira;
     nfe::Contribuicao pis, cofins;
     Dinheiro vPISST, vCOFINSST;
-    // normal-regime substitution base of a code with substitution (the
-    // totals' warning about ICMS-ST with IPI)
-    Dinheiro baseStRegimeNormal;
 };
 
 // Tax code tests of the schema's tax-code tables: the code highlights ICMS /

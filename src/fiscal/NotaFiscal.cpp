@@ -505,7 +505,8 @@ bool NotaFiscal::VerificaNumeracao(bool* semSerie) {
     QString sqlXml = QStringLiteral("select xmlx from danfe where empresa=") + Aspas(r.EdtEmpresa) +
                      QStringLiteral(" and numero=") + Aspas(r.EdtNumeroDocumento);
     if (nfce()) sqlXml += QStringLiteral(" and tiponfcnfe='NFC'");
-    sqlXml += QStringLiteral(" limit 1");
+    // The movement's own note: a complementary one's record comes after it.
+    sqlXml += QStringLiteral(" order by recno limit 1");
     Consulta d(&Rede());
     AbreSql(d, Rede(), sqlXml);
     Consulta v(&Rede());

@@ -266,10 +266,17 @@ bool NotaFiscal::Consultar(bool doBotao) {
 
 void NotaFiscal::Imprimir() {
     VerificaSchemas(false);
+    const QString selecionado = Danfe.ativo() && !Danfe.vazio() ? Texto(Danfe, u"recno").trimmed() : QString();
     RecarregarNotaFiscal();
     QString sql = QStringLiteral("select * from danfe where numero=") + Aspas(r.EdtNumeroDocumento);
     if (!r.NotaFiscalEmpresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(r.NotaFiscalEmpresa);
     if (nfce()) sql += QStringLiteral(" and tiponfcnfe='NFC'");
+    // The note the list stands on when it is one of the movement's (a
+    // complementary note has a record of its own beside the movement's
+    // note), else the movement's note.
+    sql += QStringLiteral(" order by ") +
+           (selecionado.isEmpty() ? QString() : QStringLiteral("recno=") + Aspas(selecionado) + QStringLiteral(" desc,")) +
+           QStringLiteral("recno");
     Consulta d(&Rede());
     AbreSql(d, Rede(), sql);
     const QByteArray xml = d.ativo() && !d.vazio() ? d.campo(u"xmlx").comoBytes() : QByteArray();

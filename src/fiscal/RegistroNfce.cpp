@@ -161,6 +161,28 @@ bool GravarDanfeMovimento(TelaNfce& tela, bool mensagens, bool aguardaRetorno) {
     return gravou;
 }
 
+bool GravarDanfeDaChave(TelaNfce& tela, const QString& autorizacao) {
+    const DocumentoEmitido& e = tela.emitido;
+    const QString digitos = SoNumeros(e.chave).left(44);
+    if (digitos.size() != 44) return false;
+    DadosDanfe d;
+    d.empresa = tela.empresa;
+    d.cliente = tela.clienteBase;
+    d.tipo = TipoDanfe(tela);
+    d.notafiscal = ZerosEsquerda(e.documento.ide.nNF, 8);
+    d.danfe = digitos + QStringLiteral("-nfe");
+    d.xml = e.xml;
+    d.numero = tela.numeroDocumento;
+    d.ambiente = Ambiente(tela);
+    d.autorizacao = autorizacao;
+    d.maquina = NumeroMaquina;
+    const bool gravou = GravaDanfeEnvio(d, digitos);
+    tela.registro = LeRegistro(QStringLiteral("select * from danfe where danfe like ") + LikePrefixo(digitos) +
+                               QStringLiteral(" and empresa=") + Aspas(tela.empresa) + QStringLiteral(" and tiponfcnfe=") +
+                               Aspas(d.tipo) + QStringLiteral(" order by recno limit 1"));
+    return gravou;
+}
+
 bool GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa, const QString& cliente,
                         const QString& numeroNota, const QString& numero, const QString& maquina) {
     QFile f(JuntaCaminho(PastaPrograma(), PastaNfeBackup(), arquivo));

@@ -43,6 +43,12 @@ QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtoco
 // its emission, ICMS figures and time stamp.  False when the record was not
 // written (the record read back into `tela.registro` is what stands).
 [[nodiscard]] bool GravarDanfeMovimento(TelaNfce& tela, bool mensagens = true, bool aguardaRetorno = false);
+// The record of the note just built (tela.emitido), found by its own key and
+// added when there is none, with its XML and `autorizacao`; every other
+// record of the movement stays as it is.  A complementary note's record: the
+// movement's own note keeps its record.  False when it could not be written
+// (tela.registro is then the record as it stands).
+[[nodiscard]] bool GravarDanfeDaChave(TelaNfce& tela, const QString& autorizacao);
 // The record rebuilt from the note's backup XML; false when the file could
 // not be read or the record not written.
 [[nodiscard]] bool GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa,

@@ -2,6 +2,7 @@
 #include "movement/TotaisMovimento.h"
 #include "movement/CamposConsulta.h"
 #include "movement/ProdutoEmUso.h"
+#include "movement/RateioCabecalho.h"
 
 #include "common/RotinasSql.h"
 #include "common/VerificacoesNegocio.h"
@@ -210,8 +211,16 @@ struct IcmsDoDocumento {
     Consulta* linhas = nullptr;
     QList<CabecalhoIcms> cabecalhos;
     bool cabecalhosLidos = false, juntasLidas = false;
-    double F = 0;
+    double F = 0, D = 0;  // the sale header's freight and discount on the total
     QHash<QString, ProdutoIcms> produtos;
+    // The header's freight, discount and surcharge as each line carries
+    // them, by recno: a value of the whole movement enters a line's base by
+    // the line's part of it (the part its item on the note declares), never
+    // whole on every line.
+    struct Partes {
+        double frete = 0, desconto = 0, acrescimo = 0;
+    };
+    QHash<QString, Partes> partes;
 
     LinhaIcms atual;
     ValoresIcms soma;  // what the lines hold after this call
@@ -307,13 +316,14 @@ bool linhasECabecalhos(IcmsDoDocumento& c) {
         "l.valorfrete,l.valorimportacao,l.despesaaduaneira,l.pisvpis,l.cofvcofins,l.userAltBaseReg,l.Empresa,l.Codigo,"
         "l.recno,l.ValorBCIcms,l.ValorIcms,l.ValorBCIcmsST,l.ValorIcmsST") +
         (somas && c.documentoInteiro ? QStringLiteral(",l.VlDesconto,l.detalhada") : QString()) +
-        (comCabecalho ? QStringLiteral(",zc.zv_cabecalhos,zc.zv_hfrete,zc.zv_hbc,zc.zv_hicms,zc.zv_hbcst,zc.zv_hicmsst,"
-                                       "zc.zv_hmarca")
+        (comCabecalho ? QStringLiteral(",zc.zv_cabecalhos,zc.zv_hfrete,zc.zv_hdesconto,zc.zv_hbc,zc.zv_hicms,zc.zv_hbcst,"
+                                       "zc.zv_hicmsst,zc.zv_hmarca")
                       : QString()) +
         (comPis ? QStringLiteral(",l.piscst,l.cofcst,") + pis.colunas : QString()) +
         (juntas ? leituras->colunasJuntas : QString()) +
         QStringLiteral(" from ") + c.tabela + QStringLiteral(" l") +
-        (comCabecalho ? QStringLiteral(" join (select count(*) as zv_cabecalhos,max(frete) as zv_hfrete,max(ValorBCIcms) as "
+        (comCabecalho ? QStringLiteral(" join (select count(*) as zv_cabecalhos,max(frete) as zv_hfrete,max(descontototal) as "
+                                       "zv_hdesconto,max(ValorBCIcms) as "
                                        "zv_hbc,max(ValorIcms) as zv_hicms,max(ValorBCIcmsST) as zv_hbcst,max(ValorIcmsST) as "
                                        "zv_hicmsst,max(userAltBaseReg) as zv_hmarca from venda where ") + c.doDocumento +
                             QStringLiteral(") zc")
@@ -330,16 +340,18 @@ bool linhasECabecalhos(IcmsDoDocumento& c) {
         c.cabecalhosLidos = true;
         if (linhas.campo(u"zv_cabecalhos").comoReal() == 1) {
             c.F = N(linhas, u"zv_hfrete");
+            c.D = N(linhas, u"zv_hdesconto");
             c.cabecalhos << cabecalhoIcms(linhas, ColunasCabecalho, u"zv_hmarca");
             // Which header of the number the joins brought, the caller sees.
             c.juntasLidas = juntas;
         }
     } else {
         Consulta vendas(&rede());
-        if (abre(vendas, QStringLiteral("select frete,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,userAltBaseReg from venda "
-                                        "where ") + c.doDocumento))
+        if (abre(vendas, QStringLiteral("select frete,descontototal,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,"
+                                        "userAltBaseReg from venda where ") + c.doDocumento)) {
             c.F = N(vendas, u"frete");
-        else if (LeituraFalhou(vendas))
+            c.D = N(vendas, u"descontototal");
+        } else if (LeituraFalhou(vendas))
             return false;
         c.cabecalhosLidos = vendas.ativo();
         if (c.cabecalhosLidos)
@@ -382,6 +394,34 @@ bool produtosDasLinhas(IcmsDoDocumento& c) {
     return true;
 }
 
+// Each line's part of the header's freight (when it goes into the bases),
+// discount on the total and surcharge (when it goes into the base), spread
+// over the lines the note takes as items by their totals, as the note's
+// items carry them.  A header other than a sale's (a service order's) has
+// its own discount; its freight is the sale's, as the note reads it.
+bool partesDoCabecalho(IcmsDoDocumento& c) {
+    if (c.cabecalho != QLatin1String("venda") && !c.cabecalho.isEmpty() &&
+        ExisteCampo(c.conexao ? *c.conexao : rede(), c.cabecalho, QStringLiteral("descontototal"))) {
+        Consulta h(c.conexao ? c.conexao : &rede());
+        if (abre(h, QStringLiteral("select descontototal from ") + c.cabecalho + QStringLiteral(" where ") + c.doDocumento,
+                 c.conexao))
+            c.D = N(h, u"descontototal");
+        else if (LeituraFalhou(h))
+            return false;
+    }
+    const double frete = c.comFrete ? c.F : 0, acrescimo = c.comAcrescimo ? c.A : 0;
+    if (frete == 0 && c.D == 0 && acrescimo == 0) return true;
+    const std::optional<QList<LinhaRateio>> linhas = LinhasDoRateio(c.tabela, c.empresa, c.numero, c.conexao);
+    if (!linhas) return false;
+    const QList<Dinheiro> fretes = RateiaPeloValor(Dinheiro::deDouble(frete), *linhas),
+                          descontos = RateiaPeloValor(Dinheiro::deDouble(c.D), *linhas),
+                          acrescimos = RateiaPeloValor(Dinheiro::deDouble(acrescimo), *linhas);
+    for (qsizetype i = 0; i < linhas->size(); ++i)
+        c.partes.insert(linhas->at(i).recno,
+                        {fretes[i].paraDouble(), descontos[i].paraDouble(), acrescimos[i].paraDouble()});
+    return true;
+}
+
 LinhaIcms linhaIcms(const IcmsDoDocumento& c) {
     const Consulta& linhas = *c.linhas;
     const QString sittrib = campos::T(linhas, u"sittrib");
@@ -397,9 +437,10 @@ LinhaIcms linhaIcms(const IcmsDoDocumento& c) {
 void icmsStDaLinha(IcmsDoDocumento& c) {
     LinhaIcms& a = c.atual;
     ValoresIcms& l = a.l;
-    const double T = a.T, p = a.p, RB = a.RB, pST = a.pST, RST = a.RST, m = a.m, F = c.F;
+    const IcmsDoDocumento::Partes parte = c.partes.value(a.recno);
+    const double T = a.T, p = a.p, RB = a.RB, pST = a.pST, RST = a.RST, m = a.m, F = parte.frete, D = parte.desconto;
     if (!(pST > 0)) return;
-    const double s0 = c.comFrete ? a.vf + T + F : T;
+    const double s0 = (c.comFrete ? a.vf + T + F : T) - D;
     double B = (c.pessoaFisica && RB > 0 && c.reducaoCpf) ? s0 - s0 * RB / 100 : s0;
     if (RST > 0) {
         B = B - B * RST / 100;
@@ -426,7 +467,7 @@ void icmsStDaLinha(IcmsDoDocumento& c) {
             l.baseSt = Arredonda4(B);
             l.valorSt = pST * B / 100;
             if (c.retido) {
-                const double X = c.comFrete ? p * (a.vf + T + F) / 100 : p * T / 100;
+                const double X = c.comFrete ? p * (a.vf + T + F - D) / 100 : p * (T - D) / 100;
                 TotalIcmsSt = Arredonda2(TotalIcmsSt - X);
                 l.valorSt = Arredonda2(l.valorSt - X);
             }
@@ -440,7 +481,9 @@ void icmsProprioDaLinha(IcmsDoDocumento& c) {
     ValoresIcms& l = a.l;
     const Consulta& linhas = *c.linhas;
     double T = a.T;
-    const double p = a.p, RB = a.RB, RST = a.RST, IPI = a.IPI, vf = a.vf, vimp = a.vimp, m = a.m, F = c.F;
+    const IcmsDoDocumento::Partes parte = c.partes.value(a.recno);
+    const double p = a.p, RB = a.RB, RST = a.RST, IPI = a.IPI, vf = a.vf, vimp = a.vimp, m = a.m, F = parte.frete,
+                 D = parte.desconto, A = parte.acrescimo;
     const bool destaca = a.destaca, comFrete = c.comFrete, comAcrescimo = c.comAcrescimo;
     const auto stImportacao = [&](double B, double V) {
         if (m <= 0) return;
@@ -489,19 +532,19 @@ void icmsProprioDaLinha(IcmsDoDocumento& c) {
         }
         if (RB > 0) {
             if (destaca) {
-                double S = comFrete ? vf + T + F : T;
-                if (comFrete && comAcrescimo) S += c.A;
+                double S = (comFrete ? vf + T + F : T) - D;
+                if (comFrete && comAcrescimo) S += A;
                 const double R = S - S * RB / 100;
                 proprio(R, p / 100 * R);
             }
         } else if (a.sittrib.mid(1, 2) != QLatin1String("40") && destaca) {
             if (comFrete) {
-                double S = vf + T + F;
-                if (comAcrescimo) S += c.A;
+                double S = vf + T + F - D;
+                if (comAcrescimo) S += A;
                 proprio(S, p / 100 * S);
             } else if (c.importacaoCabecalho == 0) {
-                double S = T;
-                if (comAcrescimo) S += c.A;
+                double S = T - D;
+                if (comAcrescimo) S += A;
                 proprio(S, p / 100 * S);
             }
         }
@@ -633,7 +676,8 @@ bool CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
     if (!clienteDoDocumento(c) || !fornecedorDoExterior(c)) return false;
     c.A = TextoParaFloat(acrescimo);
     c.importacaoCabecalho = TextoParaFloat(importacao);
-    return linhasECabecalhos(c) && produtosDasLinhas(c) && icmsDasLinhas(c) && icmsDoCabecalho(c);
+    return linhasECabecalhos(c) && produtosDasLinhas(c) && partesDoCabecalho(c) && icmsDasLinhas(c) &&
+           icmsDoCabecalho(c);
 }
 
 QString TextoImpostosNaoCalculados(const QString& numero) {

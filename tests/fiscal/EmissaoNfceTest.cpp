@@ -291,11 +291,14 @@ TEST_F(EmissaoNfce, ItensETotaisDoDocumento) {
     EXPECT_TRUE(d.itens[1].xProd.contains(QStringLiteral("Lote        |  DtVal")));
     EXPECT_TRUE(d.itens[1].xProd.contains(QStringLiteral("        L1 | 01/05/2027")));
     EXPECT_EQ(d.total.vDesc, Dinheiro::deDouble(6)) << "the line discounts";
-    EXPECT_EQ(d.total.vNF, Dinheiro::deDouble(110)) << "typed freight adds to the total";
+    // The note's total is the sum the authority makes of its own totals
+    // (63,00 of goods less 6,00 of discounts plus the typed freight),
+    // whatever the sale's header holds.
+    EXPECT_EQ(d.total.vNF, Dinheiro::deDouble(67)) << "typed freight adds to the total";
     EXPECT_EQ(d.total.vFrete, Dinheiro::deDouble(10));
     ASSERT_EQ(d.pagamentos.size(), 1) << "no receivables: cash for the whole note";
     EXPECT_EQ(d.pagamentos[0].tPag, QStringLiteral("01"));
-    EXPECT_EQ(d.pagamentos[0].vPag, Dinheiro::deDouble(110));
+    EXPECT_EQ(d.pagamentos[0].vPag, Dinheiro::deDouble(67));
 
     // Line discounts of 1 and 2 on single units add to 3.
     sql(QStringLiteral("update vendadet set qtde=1, vldesconto=1 where recno=") + l1);
@@ -307,7 +310,8 @@ TEST_F(EmissaoNfce, ItensETotaisDoDocumento) {
     sql(QStringLiteral("update venda set descontototal=5"));
     sql(QStringLiteral("update vendadet set vldesconto=0"));
     ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d));
-    EXPECT_EQ(d.total.vNF, Dinheiro::deDouble(100)) << "freight already on the lines";
+    // 21,00 of goods less the header's discount plus the freight once.
+    EXPECT_EQ(d.total.vNF, Dinheiro::deDouble(26)) << "freight already on the lines";
     EXPECT_EQ(d.total.vDesc, Dinheiro::deDouble(5)) << "the header discount";
 }
 
@@ -781,11 +785,13 @@ namespace nfce_teste {
 // each imported line takes its share of the header freight and of the import
 // value (lines of 100 and 100, freight 10, import 40: 5 and 20 each), carries
 // the import tax and one import declaration with its own addition number, and
-// the note's total is the header's.
+// the note's total is the header's (an import entry, CFOP 3102, whose total
+// the authority does not add up).
 TEST_F(EmissaoNfce, CompraDoExteriorComImportacaoAlternativa) {
     venda(QStringLiteral("CP-00000001/26"));
     linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 100);
-    sql(QStringLiteral("update vendadet set tipo='2', total=100, qtde=1, PrecoVenda=100, valorimportacao=7 where numero='%1'")
+    sql(QStringLiteral("update vendadet set tipo='2', total=100, qtde=1, PrecoVenda=100, valorimportacao=7, natureza='3102' "
+                       "where numero='%1'")
             .arg(tela_.numeroDocumento));
     sql(QStringLiteral("update venda set total=230, frete=10 where numero='%1'").arg(tela_.numeroDocumento));
     sql(QStringLiteral("update empresa set nfecalcimportacaoalternativo='T'"));

@@ -128,6 +128,36 @@ TEST_F(ImpostosItensTeste, OneLineByRecnoCountsNoHeaderFreightAndTouchesNoHeader
     EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1")).value(0), QStringLiteral("160.0000|16.0000|0.0000|0.0000"));
 }
 
+// The header's freight (under the company's option) and its discount on
+// the total go into each line's base by the line's part, spread by the
+// lines' totals and adding up to the header's values, as the note's items
+// declare them: five lines of 690,00 with a freight of 25,00 and a discount
+// of 10,00 are taxed on 705,00, not on 690,00 plus the whole freight on each
+// line.  One line worked out alone (as the note's Simples Nacional lines
+// are) takes the same part.
+TEST_F(ImpostosItensTeste, TheHeadersFreightAndDiscountEnterEachLinesBaseByItsPart) {
+    opcaoEmpresa("nfebasecalculocomfrete", true);
+    sql(QStringLiteral("update venda set frete=25, descontototal=10"));
+    for (const int valor : {200, 150, 120, 130, 90})
+        linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib"),
+              QStringLiteral("'P1','1',%1,18,'000'").arg(valor));
+    calcula();
+    const QStringList linhas = banco().consulta(QStringLiteral("select concat_ws('|',recno,total,ValorBCIcms) from vendadet order by recno"));
+    ASSERT_EQ(linhas.size(), 5);
+    double soma = 0;
+    for (const QString& l : linhas) {
+        const double total = l.section(u'|', 1, 1).toDouble(), base = l.section(u'|', 2, 2).toDouble();
+        EXPECT_NEAR(base, total + (25.0 - 10.0) * total / 690.0, 0.0201) << l.toStdString();
+        soma += base;
+    }
+    EXPECT_NEAR(soma, 705, 1e-6);
+    EXPECT_NEAR(TotalBaseIcms, 705, 1e-6);
+    const QString primeira = linhas[0].section(u'|', 0, 0), base = linhas[0].section(u'|', 2, 2);
+    sql(QStringLiteral("update vendadet set ValorBCIcms=null where recno=") + primeira);
+    calcula(QStringLiteral("VN-1"), primeira);
+    EXPECT_EQ(valor(QStringLiteral("select ValorBCIcms from vendadet where recno=") + primeira), base);
+}
+
 TEST_F(ImpostosItensTeste, ARecalculationRewritesOnlyTheLinesWhoseValuesChangeAndEndsAsAFullRewrite) {
     opcaoEmpresa("nfebasecalculocomfrete", true);
     produto(QStringLiteral("P2"), 10, QStringLiteral("Consumo"));
@@ -166,7 +196,7 @@ TEST_F(ImpostosItensTeste, ARecalculationRewritesOnlyTheLinesWhoseValuesChangeAn
         {"", {}},                                                    // nothing changed: nothing rewritten
         {"update vendadet set total=200 where codigo='P1' and icms=10 and coalesce(userAltBaseReg,'')<>'S'", {simples}},
         {"update vendadet set ValorIcms=999 where codigo='P2'", {fixa}},  // a stale row is put right
-        {"update venda set frete=30", {simples, fixa, st}},          // the header freight is in every base
+        {"update venda set frete=30", {simples, fixa, st}},          // each base takes its part of the header freight
     };
     for (const Passo& p : passos) {
         if (*p.mudanca) sql(QLatin1String(p.mudanca));
@@ -177,9 +207,13 @@ TEST_F(ImpostosItensTeste, ARecalculationRewritesOnlyTheLinesWhoseValuesChangeAn
         doZero();
     }
     proceda().ZelvarRede.setObservador(nullptr);
+    // The freight of 30,00 by the lines' totals (200, 100, 50 and the typed
+    // line's 100): 13,33 on the first line, 6,67 on the fixed base of 40,00,
+    // 3,33 on the substitution line before its margin, and the typed line
+    // keeps what was typed.
     EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1 order by recno")),
-              (QStringList{QStringLiteral("230.0000|23.0000|0.0000|0.0000"), QStringLiteral("70.0000|8.4000|0.0000|0.0000"),
-                           QStringLiteral("0.0000|0.0000|112.0000|11.2000"), QStringLiteral("50.0000|7.0000|null|null")}));
+              (QStringList{QStringLiteral("213.3300|21.3300|0.0000|0.0000"), QStringLiteral("46.6700|5.6000|0.0000|0.0000"),
+                           QStringLiteral("0.0000|0.0000|74.6600|7.4600"), QStringLiteral("50.0000|7.0000|null|null")}));
 }
 
 TEST_F(ImpostosItensTeste, DifalIsWrittenOnlyForANonContributorOfAnotherState) {

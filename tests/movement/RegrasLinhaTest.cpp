@@ -364,13 +364,15 @@ TEST_F(RegrasLinhaTeste, TheHeaderTotalFollowsItsLinesOnEverySave) {
 // The stored total is the document's whole value: a line of 200 under ICMS-ST
 // (10 %, no MVA: 20) with import costs of 20, and a line of 100 typed with
 // 10 % IPI.  A purchase carries its import costs; a sale and a return do not;
-// a return carries its freight; a discount comes off every kind.
+// a return carries its freight; a discount comes off every kind, and the
+// part of it the line of 200 carries (20 of 30) comes off that line's ST
+// base, the operation's value: its ST is then 18.
 TEST_F(RegrasLinhaTeste, TheHeaderTotalCarriesIpiStImportCostsFreightAndDiscount) {
     struct Caso { const char16_t* nome; const char* numero; double desconto; const char* total; };
     const Caso casos[] = {
         {u"Compra", "CP-1", 0, "350.0000"},  {u"Compra", "CP-2", 30, "320.0000"},
-        {u"Venda", "VN-1", 0, "330.0000"},   {u"Venda", "VN-2", 30, "300.0000"},
-        {u"Devolução do Cliente", "DV-1", 0, "342.0000"}, {u"Devolução do Cliente", "DV-2", 30, "312.0000"},
+        {u"Venda", "VN-1", 0, "330.0000"},   {u"Venda", "VN-2", 30, "298.0000"},
+        {u"Devolução do Cliente", "DV-1", 0, "342.0000"}, {u"Devolução do Cliente", "DV-2", 30, "310.0000"},
     };
     for (const Caso& c : casos) {
         const QString numero = QLatin1String(c.numero);

@@ -72,6 +72,17 @@ qint64 Soma(const LidoDaNota& n, const QString& caminho) {
     return s;
 }
 
+// The sum of an element of every item's ICMS group, whichever group the
+// item's code writes ("det/imposto/ICMS/ICMS00/vBC", ".../ICMSSN900/vBC").
+qint64 SomaIcms(const LidoDaNota& n, const char* campo) {
+    qint64 s = 0;
+    const QString fim = u'/' + QLatin1String(campo);
+    for (auto it = n.valores.cbegin(); it != n.valores.cend(); ++it)
+        if (it.key().startsWith(u"det/imposto/ICMS/") && it.key().endsWith(fim) && it.key().count(u'/') == 4)
+            for (const QString& v : it.value()) s += Unidades(v);
+    return s;
+}
+
 QString Texto(qint64 unidades) {
     return QStringLiteral("%1%2.%3")
         .arg(unidades < 0 ? QStringLiteral("-") : QString())
@@ -291,6 +302,15 @@ RejeicaoAutoridadeTeste ConfereRegrasNota(const QByteArray& xml, const RegrasAut
     for (qsizetype i = 0; i < vProd.size(); ++i)
         if (indTot.value(i) == u"1") produtos += Unidades(vProd.at(i));
     const auto total = [&](const char* campo) { return Unidades(n.primeiro(QStringLiteral("total/ICMSTot/") + QLatin1String(campo))); };
+    const struct {
+        int cStat;
+        const char *item, *nota, *nome;
+    } icms[] = {{531, "vBC", "vBC", "BC ICMS"}, {532, "vICMS", "vICMS", "ICMS"},
+                {533, "vBCST", "vBCST", "BC ICMS-ST"}, {534, "vICMSST", "vST", "ICMS-ST"}};
+    for (const auto& c : icms)
+        if (SomaIcms(n, c.item) != total(c.nota))
+            return Rejeita(c.cStat, QStringLiteral("Rejeicao: Total da %1 difere do somatorio dos itens (%2)")
+                                        .arg(QLatin1String(c.nome), Texto(SomaIcms(n, c.item))));
     if (produtos != total("vProd"))
         return Rejeita(564, QStringLiteral("Rejeicao: Total do Produto / Servico difere do somatorio dos itens (%1)").arg(Texto(produtos)));
     if (Soma(n, QStringLiteral("det/prod/vFrete")) != total("vFrete"))

@@ -9,6 +9,7 @@
 //   897 the key's numeric code is the note's number or a run (11111111, 12345678)
 //   570 an emission form the service does not take (SVC only at its SVC, 9 only for the NFC-e)
 //   556/557 contingency fields with the normal form / missing in a contingency form
+//   531 532 533 534 the note's ICMS and ICMS-ST bases and values against the items' sums
 //   564 535 537 610 the items' products, freight and discounts and the note's total
 //   715 an NFC-e of another purpose than the normal one
 //   865 866 869 the NFC-e's payments below the total, above it without change, a wrong change

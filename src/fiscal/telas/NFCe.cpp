@@ -265,7 +265,14 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
         atualizaTela();
     });
     acoes.insert(QStringLiteral("btnCancNF"), [this] { btnCancNFClick(); });
-    nota_.acoesEscolha.insert(QStringLiteral("Ajuste/Complementar"), [this](const QString&) {
+    nota_.acoesEscolha.insert(QStringLiteral("Ajuste/Complementar"), [this](const QString& danfe) {
+        // The note chosen in the list is the one completed: its key is the
+        // complementary note's reference, whichever row stood selected when
+        // the list was opened for it.
+        QString digitos;
+        for (const QChar c : danfe.left(44))
+            if (c.isDigit()) digitos += c;
+        nota_.r.chaveComplementada = digitos;
         // The issue tells the user how it ended; the screen is refreshed either way.
         (void)(nota_.nfce() ? fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Complementar)
                             : fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Complementar));

@@ -395,6 +395,12 @@ IcmsDosItens SomaIcmsDosItens(const Documento& d) {
     return s;
 }
 
+Dinheiro ValorTotalNota(const Totais& t) {
+    const auto v = [](Dinheiro d) { return d.arredondado(2); };
+    return v(t.vProd) - v(t.vDesc) - v(t.vICMSDeson) + v(t.vST) + v(t.vFCPST) + v(t.vFrete) + v(t.vSeg) +
+           v(t.vOutro) + v(t.vII) + v(t.vIPI) + v(t.vIPIDevol);
+}
+
 QString DecimalXml(Dinheiro valor, int casas) { return DecimalEscala(valor.unidades(), Dinheiro::Casas, casas); }
 QString DecimalXml(Decimal10 valor, int casas) { return DecimalEscala(valor.unidades(), Decimal10::Casas, casas); }
 

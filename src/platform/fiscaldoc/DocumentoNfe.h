@@ -314,6 +314,13 @@ struct IcmsDosItens {
 };
 IcmsDosItens SomaIcmsDosItens(const Documento& d);
 
+// The note's total (vNF) as the authority adds up ICMSTot: vProd − vDesc −
+// vICMSDeson + vST + vFCPST + vFrete + vSeg + vOutro + vII + vIPI +
+// vIPIDevol, each as written (two decimals).  A service item's value is in
+// vProd already (its item counts in the total, indTot 1): vServ is not
+// added again.
+Dinheiro ValorTotalNota(const Totais& t);
+
 // The key and the check digit from the identification and issuer; fills
 // ide.cDV's source (the key's last digit) as the result's last character.
 QString ChaveDocumento(const Documento& d);

@@ -687,6 +687,7 @@ TEST_F(TelaNfe, PreviaCartaDeCorrecaoEComplementarPelosBotoesDaTela) {
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1) << "a letter builds no note";
 
     // Complementary note: refused while the kind is normal, then chosen in the list.
+    const QString registroCompletada = danfeNfe(QStringLiteral("concat_ws('|',recno,notafiscal,danfe,autorizacao,md5(xmlx))"));
     tela->findChild<QRadioButton*>(QStringLiteral("RdNotaNormal"))->click();
     respostas_.pedidos.clear();
     tela->botao(QStringLiteral("ImComplementar"))->click();
@@ -702,6 +703,7 @@ TEST_F(TelaNfe, PreviaCartaDeCorrecaoEComplementarPelosBotoesDaTela) {
         e->setText(QString::fromLatin1(texto));
         Q_EMIT e->textEdited(e->text());
     }
+    SalvaCaptura(tela, QStringLiteral("nfe-complementar"));
     tela->botao(QStringLiteral("ImComplementar"))->click();
     TImageGen* escolher = tela->botao(QStringLiteral("DanfEnviarComplementar"));
     ASSERT_TRUE(escolher->isEnabled());
@@ -715,6 +717,17 @@ TEST_F(TelaNfe, PreviaCartaDeCorrecaoEComplementarPelosBotoesDaTela) {
     EXPECT_TRUE(complementar.contains("<refNFe>" + chave.toLatin1() + "</refNFe>")) << "cites the completed note";
     EXPECT_FALSE(tela->findChild<QRadioButton*>(QStringLiteral("RdNotaComplementar"))->isChecked()) << "back to normal";
     confereRequisicoes();
+    // A note of its own beside the completed one, whose record stays as it was.
+    const QStringList registros = banco().consulta(QStringLiteral(
+        "select concat_ws('|',recno,notafiscal,danfe,autorizacao,md5(xmlx)) from danfe where tiponfcnfe='NFE' order by recno"));
+    ASSERT_EQ(registros.size(), 2);
+    EXPECT_EQ(registros[0], registroCompletada);
+    const QString chaveComplementar = registros[1].section(u'|', 2, 2).left(44);
+    EXPECT_NE(chaveComplementar, chave);
+    EXPECT_EQ(registros[1].section(u'|', 1, 1).toLongLong(), registroCompletada.section(u'|', 1, 1).toLongLong() + 1);
+    EXPECT_TRUE(complementar.contains("Id=\"NFe" + chaveComplementar.toLatin1() + '"'));
+    EXPECT_EQ(tela->nota().r.EdtNumeroNF.toLongLong(), registroCompletada.section(u'|', 1, 1).toLongLong())
+        << "the screen stays on the movement's note";
     delete tela;
 }
 

@@ -63,6 +63,10 @@ TEST(RegrasAutoridadeTeste, RefusesWhatAnAuthorityRefusesAndTakesTheRest) {
         {"numeric code a run", [](nfe::Documento& d) { d.ide.cNF = 12345678; }, 897},
         {"total one cent above its parts", [](nfe::Documento& d) { d.total.vNF += Reais("0,01"); }, 610},
         {"products total not the items'", [](nfe::Documento& d) { d.total.vProd += Reais("1,00"); }, 564},
+        {"ICMS base total not the items'", [](nfe::Documento& d) { d.total.vBC += Reais("1,00"); }, 531},
+        {"ICMS total not the items'", [](nfe::Documento& d) { d.total.vICMS += Reais("0,01"); }, 532},
+        {"ICMS-ST base total not the items'", [](nfe::Documento& d) { d.total.vBCST += Reais("1,00"); }, 533},
+        {"ICMS-ST total not the items'", [](nfe::Documento& d) { d.total.vST += Reais("0,01"); }, 534},
         {"paid less than the total",
          [](nfe::Documento& d) {
              d.pagamentos[0].vPag = d.total.vNF - Reais("1,00");
@@ -145,7 +149,12 @@ TEST(RegrasAutoridadeTeste, RefusesADestinationThatDoesNotFitAndTakesItsExceptio
         para(d, "RJ", 2, "6102");
         d.ide.indFinal = 1;
         d.emitente.CRT = 3;
-        d.total.vICMS = Reais("18,00");
+        nfe::Icms& icms = d.itens[0].icms;
+        icms.grupo = QStringLiteral("ICMS00");
+        icms.CST = QStringLiteral("00");
+        icms.vBC = d.total.vBC = Reais("100,00");
+        icms.pICMS = *Decimal10::deTexto(QStringLiteral("18"));
+        icms.vICMS = d.total.vICMS = Reais("18,00");
     };
     const auto partilha = [](nfe::Documento& d, const char* valor) {
         nfe::IcmsUfDestino u;
