@@ -3,7 +3,9 @@
 // "Lançar ICMS do produto da venda em função do estado do cliente" for anyone
 // of another state, takes the interstate rate the law sets for the two states
 // and the goods' origin, and the signed NF-e carries it, valid in the
-// published layout; inside the state the state's rate stays.
+// published layout; inside the state the state's rate stays.  Between
+// taxpayers of two states a line at another rate is refused before the note
+// takes its number.
 #include "fiscal/AmbienteNfe.h"
 #include "movement/ImpostosItens.h"
 #include "schema/EsquemaClientes.h"
@@ -119,6 +121,7 @@ protected:
         sql(QStringLiteral("insert into nfeconhecimento (numero,empresa,tipo,chvacesso) values ('%1','LOJA','NFe','%2')")
                 .arg(numero, MontaChaveAcesso(p)));
     }
+    QString contadorNfe() { return valor(QStringLiteral("select NumNotaFiscalEletronica from contador")); }
 };
 
 TEST_F(IcmsInterestadual, TheCustomersStateGivesTheLineItsRateAndTheSignedNoteCarriesIt) {
@@ -231,6 +234,74 @@ TEST_F(IcmsInterestadual, BetweenTaxpayersTheLineTakesTheRateOfTheStatesAndOrigi
         EXPECT_TRUE(xml.contains(qstrcmp(c.prefixo, "DV") == 0 ? "<tpNF>0</tpNF>" : "<tpNF>1</tpNF>"));
         EXPECT_EQ(XmllintNfe(xml), QString());
         EXPECT_EQ(Xmlsec1Nfe(xml), QString());
+    }
+    confereRequisicoes();
+}
+
+// An interstate NF-e to a taxpayer whose line carries another rate than the
+// law's (typed, or worked out before the customer was chosen) is refused
+// before the number, naming the item, the states, the rate due and where
+// each part of it is set; at the law's 12 %, 7 % and 4 % it is issued, and so
+// are lines whose code states no rate of their own or a Simples Nacional
+// credit.  The refusals take no number.
+TEST_F(IcmsInterestadual, AnInterstateLineToATaxpayerAtAnotherRateIsRefusedBeforeTheNumber) {
+    struct Caso {
+        const char* nome;
+        const char* empresa;
+        const char* cliente;
+        const char* sittrib;
+        double icms;
+        const char* devida;  // the rate the refusal names; nullptr: issued
+        const char* trecho;  // of the refusal, or of the signed note
+    };
+    const Caso casos[] = {
+        {"18 % where the law gives 12 %", "BA", "SP", "000", 18, "12,00 %", "de BA para SP, origem 0"},
+        {"12 % where it gives 7 %", "SP", "BA", "000", 12, "7,00 %", "de SP para BA, origem 0"},
+        {"7 % on imported goods, where it gives 4 %", "SP", "BA", "100", 7, "4,00 %", "de SP para BA, origem 1"},
+        {"12 %, BA to SP", "BA", "SP", "000", 12, nullptr, "<pICMS>12.0000</pICMS><vICMS>12.00</vICMS>"},
+        {"7 %, SP to BA", "SP", "BA", "000", 7, nullptr, "<pICMS>7.0000</pICMS><vICMS>7.00</vICMS>"},
+        {"4 %, imported goods, SP to MG", "SP", "MG", "100", 4, nullptr, "<pICMS>4.0000</pICMS><vICMS>4.00</vICMS>"},
+        {"a code of ST charged before, its rate stated nowhere", "BA", "SP", "060", 18, nullptr, "<CST>60</CST>"},
+        {"a Simples Nacional line: its rate is the buyer's credit", "BA", "SP", "0101", 3.1, nullptr,
+         "<pCredSN>3.1000</pCredSN>"},
+    };
+    const QString contador = contadorNfe();
+    int n = 0;
+    bool primeira = true;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        novaVenda(QStringLiteral("VN-0000060%1/26").arg(++n));
+        sql(QStringLiteral("update vendadet set sittrib='%1', icms=%2 where numero='%3'")
+                .arg(QLatin1String(c.sittrib), QString::number(c.icms), tela_.numeroDocumento));
+        empresaEm(c.empresa);
+        clienteEm(c.cliente);
+        const bool simples = qstrlen(c.sittrib) == 4;
+        sql(QStringLiteral("update empresa set empresasimplesnacional='%1'").arg(simples ? QStringLiteral("T") : QStringLiteral("F")));
+        tela_.crt = simples ? QStringLiteral("1") : QStringLiteral("3");
+        respostas_.pedidos.clear();
+        const int enviadas = pedidosDe(QStringLiteral("enviNFe"));
+        const bool emitiu = EmitirNfe(tela_);
+        if (c.devida) {
+            EXPECT_FALSE(emitiu);
+            const QString m = mensagens();
+            for (const QString& t :
+                 {QStringLiteral("o item [P1]"), QStringLiteral("contribuintes do ICMS de estados diferentes"),
+                  QString::fromUtf8(c.trecho), QString::fromUtf8(c.devida),
+                  QStringLiteral("coluna Icms do item no movimento"), QStringLiteral("aba \"2 - Fiscal\""),
+                  QStringLiteral("\"Lançar ICMS do produto da venda em função do estado do cliente\" (Tabelas Gerais › "
+                                 "Empresas, aba \"Fiscal\")")})
+                EXPECT_TRUE(m.contains(t)) << t.toStdString() << "\n" << m.toStdString();
+            EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+            EXPECT_EQ(contadorNfe(), contador) << "no number taken";
+            EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), enviadas);
+        } else {
+            ASSERT_TRUE(emitiu) << mensagens().toStdString();
+            if (primeira) EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001")) << "the refusals took no number";
+            primeira = false;
+            const QByteArray xml = danfeNfe(QStringLiteral("xmlx")).toUtf8();
+            EXPECT_TRUE(xml.contains(c.trecho)) << xml.toStdString();
+            EXPECT_EQ(XmllintNfe(xml), QString());
+        }
     }
     confereRequisicoes();
 }
