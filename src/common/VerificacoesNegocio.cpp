@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QStringList>
 
 #include <array>
 
@@ -160,6 +161,18 @@ double AliquotaInterestadual(const QString& origem, const QString& destino, int 
     const bool sulSudeste = (a == Regiao::Sul || a == Regiao::Sudeste) && de != u"ES";
     const bool menosDesenvolvido = b == Regiao::Norte || b == Regiao::Nordeste || b == Regiao::CentroOeste || para == u"ES";
     return sulSudeste && menosDesenvolvido ? 7 : 12;
+}
+
+bool OperacaoVemDoParceiro(const QString& prefixo) {
+    static const QStringList doParceiro = {QStringLiteral("CP"), QStringLiteral("CC"), QStringLiteral("EI"),
+                                           QStringLiteral("PF"), QStringLiteral("DF")};
+    return doParceiro.contains(prefixo.trimmed().toUpper());
+}
+
+double AliquotaInterestadualDoMovimento(const QString& prefixo, const QString& ufEmpresa, const QString& ufParceiro,
+                                        int origemMercadoria) {
+    return OperacaoVemDoParceiro(prefixo) ? AliquotaInterestadual(ufParceiro, ufEmpresa, origemMercadoria)
+                                          : AliquotaInterestadual(ufEmpresa, ufParceiro, origemMercadoria);
 }
 
 bool ContribuinteIcms(const QString& marcaContribuinte, const QString& cpf, const QString& inscricaoEstadual) {

@@ -37,6 +37,18 @@ int OrigemMercadoria(const QString& situacao);
 // 0 when it is no interstate operation: the same state, abroad ("EX") or a
 // state that is not one.
 double AliquotaInterestadual(const QString& origem, const QString& destino, int origemMercadoria);
+// Whether the operation whose interstate rate a movement of this prefix
+// ("VN", "DV", "CP", "DF"...) takes brought the goods from the partner's
+// state to the company's: a purchase, a consigned purchase, an entry and a
+// supplier's order do; every other kind takes them to the partner.  A return
+// repeats the rate of the operation it undoes, whatever way the goods go
+// back: the customer's return (DV) the sale's, from the company's state, and
+// the return to a supplier (DF) the purchase's, from the supplier's.
+bool OperacaoVemDoParceiro(const QString& prefixo);
+// The interstate rate of a line between the company and a partner of
+// another state, in the direction OperacaoVemDoParceiro gives.
+double AliquotaInterestadualDoMovimento(const QString& prefixo, const QString& ufEmpresa, const QString& ufParceiro,
+                                        int origemMercadoria);
 // Whether a customer (or supplier) pays ICMS as the notes say it: only with a
 // state registration (the note carries a recipient without one as no
 // taxpayer, indIEDest 9, whatever the register's box says), and a person

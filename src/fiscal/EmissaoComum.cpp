@@ -735,6 +735,60 @@ void ConfereCsosnDaLinha(const TelaNfce& tela, const QString& sittrib, const QSt
         Recusa(UsuarioLogado + r);
 }
 
+// Between taxpayers of two states the rate of a line's own ICMS is the
+// interstate one the law sets by the two states and the goods' origin; a
+// return repeats the rate of the operation it undoes.  A line that carries
+// another (typed on the line, or worked out before the partner was chosen)
+// would declare a wrong tax: refused before the number.  Lines of the
+// Simples Nacional (CSOSN), codes that state no rate of their own (exempt,
+// not taxed, ST charged before...), services, a note whose own ICMS the
+// company's option leaves out, and a line without a rate whose ICMS the
+// company's formulas work out (the rate they imply is theirs) are outside it.
+void ConfereAliquotaInterestadual(const TelaNfce& tela, int idDest) {
+    using campos::T;
+    if (tela.modelo != 55 || idDest != 2 || InscricaoDestinatario(tela.clienteInscricao, false).indIEDest != 1) return;
+    const QString ufEmpresa = tela.emitUF.trimmed().toUpper(), ufParceiro = tela.clienteUf.trimmed().toUpper();
+    const QString prefixo = Tipo2(tela);
+    const ContextoImpostoNfce contexto = ContextoImpostos(tela, FreteCabecalho(tela));
+    static const QStringList comAliquota = {QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"),
+                                            QStringLiteral("51"), QStringLiteral("70"), QStringLiteral("90")};
+    Consulta l(&Rede());
+    if (!AbreLinhas(tela, l)) Recusa(TextoImpostosNaoCalculados(tela.numeroDocumento));
+    for (l.primeiro(); !l.eof(); l.proximo()) {
+        const QString codigo = T(l, u"codigo");
+        LinhaImpostoNfce li = LinhaImposto(l, nullptr, Detalhe(tela));
+        li.codigoServico = ValorSql(QStringLiteral("select codigoservico from estoque where codigo=") + Aspas(codigo) +
+                                    QStringLiteral(" and empresa=") + Aspas(tela.empresa) + QStringLiteral(" limit 1"));
+        const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, contexto);
+        // The rate the note states for the line is the line's own.
+        if (imp.servico || !comAliquota.contains(imp.icms.CST) || imp.icms.pICMS <= Decimal10()) continue;
+        const double lei = AliquotaInterestadualDoMovimento(prefixo, ufEmpresa, ufParceiro, imp.icms.orig);
+        if (lei <= 0 || imp.icms.pICMS == Decimal10::deDouble(lei)) continue;
+        // The operation whose rate the line takes, as the law reads it.
+        const bool doParceiro = OperacaoVemDoParceiro(prefixo);
+        const QString de = doParceiro ? ufParceiro : ufEmpresa, para = doParceiro ? ufEmpresa : ufParceiro;
+        const bool fornecedor = QStringLiteral("FR,DF,CP,EI,CC").split(u',').contains(prefixo);
+        const bool devolucao = prefixo == u"DV" || prefixo == u"DF" || prefixo == u"CD";
+        const QString taxa = Decimal10::deDouble(lei).emDinheiro(2).texto(2);
+        Recusa(UsuarioLogado + QStringLiteral(", o item [") + codigo + QStringLiteral("] \"") + T(l, u"descricao") +
+               QStringLiteral("\" está com alíquota de ICMS de ") + imp.icms.pICMS.emDinheiro(4).texto(2) +
+               QStringLiteral(" %, mas a nota é entre contribuintes do ICMS de estados diferentes (o ") +
+               (fornecedor ? QStringLiteral("fornecedor") : QStringLiteral("cliente")) +
+               QStringLiteral(" tem inscrição estadual), e entre eles a alíquota é a interestadual, que a lei fixa pelos dois "
+                              "estados e pela origem da mercadoria: de ") +
+               de + QStringLiteral(" para ") + para + QStringLiteral(", origem ") + QString::number(imp.icms.orig) +
+               QStringLiteral(", ") + taxa + QStringLiteral(" %") +
+               (devolucao ? QStringLiteral(" (a devolução repete a alíquota da operação que ela desfaz)") : QString()) +
+               QStringLiteral(". Informe ") + taxa +
+               QStringLiteral(" na coluna Icms do item no movimento, ou lance o item de novo com o ") +
+               (fornecedor ? QStringLiteral("fornecedor") : QStringLiteral("cliente")) +
+               QStringLiteral(" já escolhido; a origem é o primeiro dígito da situação tributária do produto [") + codigo +
+               QStringLiteral("] no cadastro de estoque, aba \"2 - Fiscal\". A opção \"Lançar ICMS do produto da venda em "
+                              "função do estado do cliente\" (Tabelas Gerais › Empresas, aba \"Fiscal\") não muda essa "
+                              "alíquota, que entre contribuintes vale com a opção marcada ou não. Operação abortada!"));
+    }
+}
+
 }  // namespace
 
 void ConfereAntesDoNumero(TelaNfce& tela) {
@@ -851,6 +905,7 @@ void ConfereAntesDoNumero(TelaNfce& tela) {
                                                       combustivelNoEmitente);
             !r.isEmpty())
             Recusa(UsuarioLogado + r);
+    ConfereAliquotaInterestadual(tela, idDest);
     (void)LeVolume(tela);
 }
 

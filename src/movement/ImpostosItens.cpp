@@ -3,6 +3,7 @@
 #include "movement/CamposConsulta.h"
 #include "movement/ProdutoEmUso.h"
 #include "movement/RateioCabecalho.h"
+#include "movement/TiposMovimento.h"
 
 #include "common/RotinasSql.h"
 #include "common/VerificacoesNegocio.h"
@@ -134,10 +135,10 @@ struct ClienteVenda {
     QString documento, cliente, empresa;
     const Conexao* conexao = nullptr;
     unsigned long long mudancas = 0;
-    bool achou = false, consumidorFinal = false;
+    bool achou = false, consumidorFinal = false, contribuinte = false;
     // The customer's state and the company's, by their codes: read when the
-    // line may cross a state's border (a final consumer, the company's
-    // option of the rate by the customer's state).
+    // line may cross a state's border (a final consumer, a taxpayer, the
+    // company's option of the rate by the customer's state).
     QString preco, estado, ufCliente, ufEmpresa;
     EstadoIcms uf;
 };
@@ -835,6 +836,51 @@ bool difalDaLinha(const QString& linhas, const QString& cabecalho, const QString
 
 // ---- tax codes ------------------------------------------------------------------------
 
+namespace {
+
+// The kinds whose partner is the customer, by the name the sales screen
+// gives the kind; every other kind's partner is looked up among suppliers.
+bool TipoDoLadoVenda(const QString& nomeTipo) {
+    static const QString ladoVenda = QStringLiteral(
+        "Venda,Venda Consignada,Locação,Desenvolvimento,Pedido Cliente,Saída Interna,Devolução do Cliente,"
+        "Pré-Pedido,Nova Versão,Transferência Saída,Orçamento,Perdas,Ordem de Serviço,Adesão");
+    return !nomeTipo.isEmpty() && ladoVenda.contains(nomeTipo);
+}
+
+// Of the suppliers' side, the kinds whose goods go to or come from the
+// supplier (by the movement's prefix): only their partner's state
+// registration makes the line one between taxpayers.
+bool TipoDeFornecedor(const QString& prefixo) {
+    static const QStringList tipos = {QStringLiteral("CP"), QStringLiteral("CC"), QStringLiteral("EI"),
+                                      QStringLiteral("PF"), QStringLiteral("DF"), QStringLiteral("FR")};
+    return tipos.contains(prefixo);
+}
+
+}  // namespace
+
+double AliquotaEntreContribuintesDoMovimento(const QString& tabelaLinhas, const QString& empresa, const QString& numero,
+                                             const QString& tipo, const QString& sittrib) {
+    if (sittrib.trimmed().size() >= 4 || ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa)) return 0;
+    const QString cabecalho = tabelaCabecalho(tabelaLinhas);
+    const TipoMovimentoDef* t = TipoPorCodigo(tipo.trimmed());
+    if (cabecalho.isEmpty() || !t) return 0;
+    const bool venda = TipoDoLadoVenda(t->nome);
+    if (!venda && !TipoDeFornecedor(t->prefixo)) return 0;
+    // The partner's state by its name in the states' table, else its code,
+    // as the line's own routine reads it.
+    Consulta q(&rede());
+    if (!abre(q, QStringLiteral("select p.inscricaoestadual,coalesce(nullif(trim(s.codigo),''),trim(p.uf)) as zv_uf,"
+                                "e.siglaestado from ") +
+                     cabecalho + QStringLiteral(" h join ") + (venda ? QStringLiteral("cliente") : QStringLiteral("fornec")) +
+                     QStringLiteral(" p on p.fantasia=h.cliente left join estado s on s.descricao=trim(p.Estado) join "
+                                    "empresa e on e.descricao=h.empresa where h.numero=") +
+                     Aspas(numero) + QStringLiteral(" and h.empresa=") + Aspas(empresa) + QStringLiteral(" limit 1")))
+        return 0;
+    if (SoNumeros(campos::T(q, u"inscricaoestadual")).trimmed().isEmpty()) return 0;
+    return AliquotaInterestadualDoMovimento(t->prefixo, campos::T(q, u"siglaestado"), campos::T(q, u"zv_uf"),
+                                            OrigemMercadoria(sittrib));
+}
+
 QString BuscarTributo(const QString& empresa, const QString& codigo) {
     Consulta t(&rede());
     if (abre(t, QStringLiteral("select reducao,icms from tributo where empresa=") + Aspas(empresa) +
@@ -863,17 +909,22 @@ bool ProdutoCobraIcms(const QString& cobrarIcms, const QString& cobrarIcmsSN, co
 void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mensagens, bool icmsVisivel,
                         Consulta& linha, const QString& nomeTipo, const QString& cliente) {
     if (!icmsVisivel) return;
-    static const QString ladoVenda = QStringLiteral(
-        "Venda,Venda Consignada,Locação,Desenvolvimento,Pedido Cliente,Saída Interna,Devolução do Cliente,"
-        "Pré-Pedido,Nova Versão,Transferência Saída,Orçamento,Perdas,Ordem de Serviço,Adesão");
-    const bool venda = !nomeTipo.isEmpty() && ladoVenda.contains(nomeTipo);
+    const bool venda = TipoDoLadoVenda(nomeTipo);
     const bool orcamento = nomeTipo == QStringLiteral("Orçamento");
     const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa);
-    // "Lançar ICMS do produto da venda em função do estado do cliente": the
-    // company's own ICMS of a sale follows the customer's state, the
-    // interstate rate when the goods leave the company's state.  A Simples
+    // "Lançar ICMS do produto da venda em função do estado do cliente": a
+    // final consumer registered in another state is sold at the interstate
+    // rate instead of the product's own (off, the product's rate stays, as
+    // for one who takes the goods at the counter).  A taxpayer of another
+    // state gets the interstate rate with or without it.  A Simples
     // Nacional line's rate is its credit, not a state's: it stays.
     const bool porEstado = venda && !simples && ConfigAtiva(QStringLiteral("icmsvendaestadocliente"), empresa);
+    // The kind's prefix says which way the goods of the operation go (and,
+    // for a return, of the operation it undoes); the partners of the kinds
+    // of a supplier are in the suppliers' register.
+    const TipoMovimentoDef* tipo = nomeTipo.isEmpty() ? nullptr : TipoPorNome(nomeTipo);
+    const QString prefixo = tipo ? tipo->prefixo : QString();
+    const bool doFornecedor = !venda && TipoDeFornecedor(prefixo);
     QString R, ST, LP, MVA, RB;
 
     const auto naoCadastrado = [&](const QString& estado) {
@@ -884,7 +935,7 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
     };
 
     QString estado;
-    bool consumidorFinal = false;
+    bool consumidorFinal = false, contribuinte = false;
     QString ufCliente, ufEmpresa;
     EstadoIcms uf;
     const QString documento = venda ? DocumentoDasLeituras() : QString();
@@ -895,13 +946,14 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         else FormProceda->PrecoCliente.clear();
         estado = guardado.estado;
         consumidorFinal = guardado.consumidorFinal;
+        contribuinte = guardado.contribuinte;
         ufCliente = guardado.ufCliente;
         ufEmpresa = guardado.ufEmpresa;
         uf = guardado.uf;
     } else {
         // Only a document's reads that all answered are kept.
         bool leu = true, achou = false;
-        QString preco;
+        QString preco, ufRegistro;
         // The customer's state row (the first of its name), when it came
         // with the customer.
         Consulta c(&rede());
@@ -932,21 +984,33 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
                 consumidorFinal = (d.size() == 11 || d.size() == 14) &&
                                   !ContribuinteIcms(campos::T(c, u"contribuinte"), campos::T(c, u"cpf"),
                                                     campos::T(c, u"inscricaoestadual"));
+                // A state registration puts the customer on the note as a
+                // taxpayer (indIEDest 1), to whom another state's sale goes
+                // at the interstate rate.
+                contribuinte = !SoNumeros(campos::T(c, u"inscricaoestadual")).trimmed().isEmpty();
+                ufRegistro = campos::T(c, u"uf");
             } else {
                 leu = c.ativo();
                 FormProceda->PrecoCliente.clear();
             }
         } else {
             Consulta f(&rede());
-            if (abre(f, QStringLiteral("select estado from fornec where fantasia=") + Aspas(cliente))) estado = campos::T(f, u"estado");
+            if (abre(f, QStringLiteral("select estado,uf,inscricaoestadual from fornec where fantasia=") + Aspas(cliente))) {
+                estado = campos::T(f, u"estado");
+                ufRegistro = campos::T(f, u"uf");
+                contribuinte = doFornecedor && !SoNumeros(campos::T(f, u"inscricaoestadual")).trimmed().isEmpty();
+            }
         }
 
-        if (consumidorFinal || porEstado) {
+        if (consumidorFinal || porEstado || contribuinte) {
             Consulta e(&rede()), ee(&rede());
             ufCliente =
                 comEstado ? campos::T(c, u"zv_codigoestado")
                 : abre(e, QStringLiteral("select codigo from estado where descricao=") + Aspas(estado)) ? campos::T(e, u"codigo")
                                                                                                        : QString();
+            // A state name left blank, or not in the states' table, still
+            // leaves the state the note declares, the register's code.
+            if (ufCliente.trimmed().isEmpty()) ufCliente = ufRegistro.trimmed().toUpper();
             ufEmpresa = abre(ee, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa))
                             ? campos::T(ee, u"siglaestado") : QString();
             leu = leu && (comEstado || e.ativo()) && ee.ativo();
@@ -969,7 +1033,7 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         leu = leu && (comEstado || estadoLinha.ativo());
         if (!documento.isEmpty() && leu)
             guardado = ClienteVenda{documento, cliente, empresa, &rede(), Conexao::mudancasExternas(), achou, consumidorFinal,
-                                    preco, estado, ufCliente, ufEmpresa, uf};
+                                    contribuinte, preco, estado, ufCliente, ufEmpresa, uf};
     }
     const bool estadoExiste = uf.existe;
     Consulta lido(&rede());
@@ -982,10 +1046,15 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
     const QString simplesCodigo = campos::T(produto, u"tributariasimples");
     const QString codigoTributo = simples ? (simplesCodigo.isEmpty() ? campos::T(produto, u"tributaria") : simplesCodigo)
                                           : campos::T(produto, u"tributaria");
-    // The rate of goods that leave the company's state for the customer's:
+    // The rate of goods that cross from one of the two states to the other:
     // by the two states and the goods' origin, as the law sets it (the
     // states' table holds one rate per state, which cannot say it).
-    const double interestadual = AliquotaInterestadual(ufEmpresa, ufCliente, OrigemMercadoria(codigoTributo));
+    const double interestadual =
+        AliquotaInterestadualDoMovimento(prefixo, ufEmpresa, ufCliente, OrigemMercadoria(codigoTributo));
+    // Between taxpayers of two states the interstate rate is the only one
+    // the law allows, whatever the company's option: the note carries it.  A
+    // Simples Nacional line's rate is its credit, not a state's.
+    const bool entreContribuintes = !simples && contribuinte && interestadual > 0;
     if (venda) {
         const bool cobraSt = campos::T(produto, u"CobrarIcmsSubstituicao") == QLatin1String("T");
         MVA = campos::T(produto, u"mva");
@@ -1014,15 +1083,21 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
             if (porEstado && !estadoExiste) naoCadastrado(estado);
             if (!simples && TextoParaFloat(R) == 0) {
                 if (estadoExiste) R = uf.icmsVenda;
-                else if (!porEstado) naoCadastrado(estado);
+                else if (!porEstado && !entreContribuintes) naoCadastrado(estado);
             }
             // Out of the company's state the interstate rate replaces the
-            // product's: the authority refuses a higher one, and the state of
-            // destination takes the difference (from a final consumer, DIFAL).
-            if (porEstado && interestadual > 0) R = QString::number(interestadual);
+            // product's: to a taxpayer always, to a final consumer under the
+            // company's option, and the state of destination takes the
+            // difference (from a final consumer, DIFAL).
+            if ((porEstado || entreContribuintes) && interestadual > 0) R = QString::number(interestadual);
         }
     } else {
-        if (estadoExiste) {
+        // A supplier of another state with a state registration: the
+        // purchase, and the return that undoes it, carry the interstate rate,
+        // which the states' purchase rate and the product's cannot say.
+        if (entreContribuintes) {
+            R = QString::number(interestadual);
+        } else if (estadoExiste) {
             if (uf.nIcmsCompra > 0) R = uf.icmsCompra;
             else if (mensagens)
                 Mensagem(UsuarioLogado + QStringLiteral(" o Icms de compra do estado [ ") + estado +
@@ -1036,7 +1111,7 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
             RB = campos::T(produto, u"reducaobase");
             // The product's own rate wins when it has one; the supplier
             // state's purchase rate stays for a product without.
-            if (TextoParaFloat(campos::T(produto, u"icms")) != 0) R = campos::T(produto, u"icms");
+            if (!entreContribuintes && TextoParaFloat(campos::T(produto, u"icms")) != 0) R = campos::T(produto, u"icms");
             QString reducao;
             if (TextoParaFloat(RB) == 0 && LeTributo(BuscarTributo(empresa, codigoTributo), &reducao, nullptr))
                 RB = reducao;

@@ -86,6 +86,16 @@ bool ProdutoCobraIcms(const QString& cobrarIcms, const QString& cobrarIcmsSN, co
 void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mensagens, bool icmsVisivel,
                         Consulta& linha, const QString& nomeTipo, const QString& cliente);
 
+// The interstate rate a line of the movement `numero` (its kind's code
+// `tipo`, its tax code `sittrib`) takes when the movement's partner -- the
+// header's customer, or its supplier for the kinds of a supplier -- holds a
+// state registration in another state: the law's for the two states and the
+// goods' origin (AliquotaInterestadualDoMovimento).  0 for any other line,
+// a Simples Nacional company's and a CSOSN's included, and when the header
+// or its partner cannot be read.
+double AliquotaEntreContribuintesDoMovimento(const QString& tabelaLinhas, const QString& empresa, const QString& numero,
+                                             const QString& tipo, const QString& sittrib);
+
 // What the user is told when the taxes of a movement's items could not be
 // worked out (the statement that failed is in the activity log).
 QString TextoImpostosNaoCalculados(const QString& numero);

@@ -218,6 +218,15 @@ QString IncluirItemMovimento(const QString& tabela, const QString& estoque, cons
         }
     }
     if (Maiusculo(item.empresabaixa) == Maiusculo(empresa)) item.empresabaixa.clear();
+    // A line with a rate of its own, for a partner of another state with a
+    // state registration, carries the interstate rate, as a line entered on
+    // the sales screen does: the product's or the source line's would go on
+    // the note as a wrong tax.
+    if (TextoParaFloat(item.Icms) > 0)
+        if (const double entre =
+                AliquotaEntreContribuintesDoMovimento(tabela, empresa, item.Numero, item.Tipo, item.SitTrib);
+            entre > 0)
+            item.Icms = QString::number(entre);
 
     const QString data = item.Data.trimmed().isEmpty() ? DataParaTexto(DataHoje.isValid() ? DataHoje : QDate::currentDate())
                                                        : item.Data;

@@ -1,7 +1,8 @@
 #pragma once
 // The NFC-e fixture's company, sale and tax-authority stand-in, with the
 // screen record as the NF-e screen loads it: model 55, a recipient company
-// of another state, normal regime, one line of CST 00.
+// of another state, normal regime, one line of CST 00 at the interstate rate
+// of Bahia to that taxpayer in São Paulo (12 %).
 #include "fiscal/AmbienteNfce.h"
 #include "fiscal/EmissaoNfe.h"
 #include "fiscal/NotaFiscal.h"
@@ -81,7 +82,7 @@ protected:
         ini.escreve(QStringLiteral("WebServices"),
                     ChaveEnderecoServico(QStringLiteral("NFe"), QStringLiteral("BA"), 2, ServicoNfe::Inutilizacao), sefaz_->url());
         ASSERT_TRUE(ini.grava());
-        sql(QStringLiteral("update vendadet set sittrib='000', icms=18, piscst='07', cofcst='07', natureza='6102'"));
+        sql(QStringLiteral("update vendadet set sittrib='000', icms=12, piscst='07', cofcst='07', natureza='6102'"));
         sql(QStringLiteral("insert into natureza (codigo, descricao) values ('6102','VENDA FORA DO ESTADO')"));
         paraNfe(tela_);
     }
@@ -90,7 +91,7 @@ protected:
     // A new sale of the fixture's product as the NF-e screen loads it.
     void novaVenda(const QString& numero) {
         venda(numero);
-        sql(QStringLiteral("update vendadet set sittrib='000', icms=18, piscst='07', cofcst='07', natureza='6102' where numero='%1'")
+        sql(QStringLiteral("update vendadet set sittrib='000', icms=12, piscst='07', cofcst='07', natureza='6102' where numero='%1'")
                 .arg(numero));
         paraNfe(tela_);
     }

@@ -253,10 +253,10 @@ protected:
     }
 };
 
-// The NF-e of the product at 18 % carries its ICMS and validates in the
-// published layout; the same line at a zero rate is refused before the
-// number, the counter untouched.
-TEST_F(AntesDoNumeroNfe, TheProductAt18PercentGoesOutWithItsIcmsAndAtZeroIsRefusedBeforeTheNumber) {
+// The NF-e of the product at the interstate 12 % (Bahia to a taxpayer in São
+// Paulo) carries its ICMS and validates in the published layout; the same
+// line at a zero rate is refused before the number, the counter untouched.
+TEST_F(AntesDoNumeroNfe, TheProductAtTheInterstateRateGoesOutWithItsIcmsAndAtZeroIsRefusedBeforeTheNumber) {
     const QString contador = contadorNfe();
     sql(QStringLiteral("update vendadet set icms=0"));
     EXPECT_FALSE(EmitirNfe(tela_));
@@ -265,13 +265,13 @@ TEST_F(AntesDoNumeroNfe, TheProductAt18PercentGoesOutWithItsIcmsAndAtZeroIsRefus
     EXPECT_EQ(contadorNfe(), contador);
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
 
-    sql(QStringLiteral("update vendadet set icms=18"));
+    sql(QStringLiteral("update vendadet set icms=12"));
     respostas_.pedidos.clear();
     ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
     EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001"));
     const QString xml = danfeNfe(QStringLiteral("xmlx"));
     EXPECT_TRUE(xml.contains(QStringLiteral("<CST>00</CST>")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<vBC>100.00</vBC><pICMS>18.0000</pICMS><vICMS>18.00</vICMS>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<vBC>100.00</vBC><pICMS>12.0000</pICMS><vICMS>12.00</vICMS>"))) << xml.toStdString();
     EXPECT_EQ(XmllintNfe(xml.toUtf8()), QString());
     confereRequisicoes();
 }
@@ -281,7 +281,7 @@ TEST_F(AntesDoNumeroNfe, TheProductAt18PercentGoesOutWithItsIcmsAndAtZeroIsRefus
 // lines, which keep their blank; answered no, refused before the number.
 TEST_F(AntesDoNumeroNfe, LinesWithoutCfopAreAskedOnceAndTakeTheSettingsDefault) {
     linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 50, QStringLiteral("000"));
-    sql(QStringLiteral("update vendadet set natureza=null, icms=18, piscst='07', cofcst='07'"));
+    sql(QStringLiteral("update vendadet set natureza=null, icms=12, piscst='07', cofcst='07'"));
     sql(QStringLiteral("update venda set natureza='', total=150"));
     sql(QStringLiteral("update configgeral set caixacfopnfcecab='6102'"));
     tela_.cfop.clear();
@@ -313,7 +313,7 @@ TEST_F(AntesDoNumeroNfe, LinesWithoutCfopAreAskedOnceAndTakeTheSettingsDefault) 
 // lines go out with it.
 TEST_F(AntesDoNumeroNfe, TheMovementsCfopForBlankLinesIsNotWrittenOntoThemAndACorrectedOneReachesThem) {
     linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 50, QStringLiteral("000"));
-    sql(QStringLiteral("update vendadet set natureza=null, icms=18, piscst='07', cofcst='07'"));
+    sql(QStringLiteral("update vendadet set natureza=null, icms=12, piscst='07', cofcst='07'"));
     sql(QStringLiteral("update venda set natureza='5102', total=150"));
     tela_.cfop = QStringLiteral("5102");
     const QString pergunta = QStringLiteral("Deseja usar o CFOP do movimento");

@@ -119,7 +119,7 @@ TEST_P(EmissaoConcorrente, EstacoesNumeramSemRepetir) {
 // NF-e of the office (normal regime, CST 00 to another state).
 INSTANTIATE_TEST_SUITE_P(Modelos, EmissaoConcorrente,
                          ::testing::Values(CasoConcorrencia{65, 8, 100, "'0102',0,null"},
-                                           CasoConcorrencia{55, 2, 10, "'000',18,'6102'"}),
+                                           CasoConcorrencia{55, 2, 10, "'000',12,'6102'"}),
                          [](const ::testing::TestParamInfo<CasoConcorrencia>& i) {
                              return i.param.modelo == 55 ? std::string("Nfe") : std::string("Nfce");
                          });

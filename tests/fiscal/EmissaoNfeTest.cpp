@@ -48,9 +48,9 @@ TEST_F(EmissaoNfe, VendaAutorizadaGravaRegistroBackupEMovimento) {
     const QString xml = danfeNfe(QStringLiteral("xmlx"));
     EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << "the processed note is stored";
     EXPECT_TRUE(xml.contains(QStringLiteral("<idDest>2</idDest>"))) << "BA to SP";
-    EXPECT_TRUE(xml.contains(QStringLiteral("<vICMS>18.00</vICMS>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<vICMS>12.00</vICMS>"))) << "the interstate rate to a taxpayer";
     EXPECT_TRUE(QFileInfo::exists(pasta_->caminho(QStringLiteral("nfe/Backup/") + chave + QStringLiteral("-nfe.xml"))));
-    EXPECT_EQ(valor(QStringLiteral("select ValorIcms from vendadet")).toDouble(), 18.0);
+    EXPECT_EQ(valor(QStringLiteral("select ValorIcms from vendadet")).toDouble(), 12.0);
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
     confereRequisicoes();
     // the note inside the stored nfeProc validates on its own too

@@ -13,19 +13,22 @@ using namespace fiscal;
 
 namespace formula_icms_teste {
 
-// The sale's line is 2 × 50 under CST 00 at 18 %: the rules give a base of
-// 100 and an ICMS of 18; the formulas a base of 50 and an ICMS of 5.
+// The sale's line is 2 × 50 under CST 00 at 18 % (the NF-e's, to a taxpayer
+// of another state, at the interstate 12 %): the rules give a base of 100
+// and an ICMS of 18 (12); the formulas a base of 50 and an ICMS of 5.
 struct Caso {
     const char* quem;
     const char* empresa;  // the company's column, as the register's box writes it
     const char* rede;     // a network option row, or none
     const char* base;
     const char* icms;
+    const char* icmsNfe;  // the NF-e's, when it differs
 };
 const Caso Casos[] = {
-    {"the company's box on", "T", nullptr, "<vBC>50.00</vBC>", "<vICMS>5.00</vICMS>"},
-    {"the company's box on, a network row off", "T", "F", "<vBC>50.00</vBC>", "<vICMS>5.00</vICMS>"},
-    {"the company's box off, a network row on", "F", "T", "<vBC>100.00</vBC>", "<vICMS>18.00</vICMS>"},
+    {"the company's box on", "T", nullptr, "<vBC>50.00</vBC>", "<vICMS>5.00</vICMS>", nullptr},
+    {"the company's box on, a network row off", "T", "F", "<vBC>50.00</vBC>", "<vICMS>5.00</vICMS>", nullptr},
+    {"the company's box off, a network row on", "F", "T", "<vBC>100.00</vBC>", "<vICMS>18.00</vICMS>",
+     "<vICMS>12.00</vICMS>"},
 };
 
 // A layout decimal ("50.00") in cents.
@@ -88,7 +91,7 @@ protected:
     void SetUp() override {
         Ambiente::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
-        this->sql(QStringLiteral("update vendadet set sittrib='000', icms=18"));
+        this->sql(QStringLiteral("update vendadet set sittrib='000', icms=%1").arg(this->tela_.modelo == 55 ? 12 : 18));
         this->tela_.crt = QStringLiteral("3");
         this->sql(QStringLiteral("insert into impostoformula (recno, empresa, cfop, baseicms, valoricms, baseicmsst, "
                                  "valoricmsst) values (1, 'LOJA', '', 'total/2', 'total/20', '0', '0')"));
@@ -106,7 +109,8 @@ protected:
             ASSERT_TRUE(emite(this->tela_, AcaoNfce::Previa)) << this->mensagens().toStdString();
             const QString xml = QString::fromUtf8(this->ultimaImpressa_);
             EXPECT_TRUE(xml.contains(QLatin1String(c.base))) << xml.toStdString();
-            EXPECT_TRUE(xml.contains(QLatin1String(c.icms))) << xml.toStdString();
+            EXPECT_TRUE(xml.contains(QLatin1String(c.icmsNfe && this->tela_.modelo == 55 ? c.icmsNfe : c.icms)))
+                << xml.toStdString();
             ConfereTotaisIcms(xml);
         }
     }

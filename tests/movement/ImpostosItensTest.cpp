@@ -464,6 +464,54 @@ TEST_F(ImpostosItensTeste, ASimplesNacionalLinesCreditRateIsNoStatesRate) {
     }
 }
 
+// A partner of another state with a state registration pays ICMS, and the
+// line to or from it takes the interstate rate of the two states and the
+// goods' origin, whatever the product's own rate, the states' purchase rate
+// or the company's option: a sale and a customer's return from the
+// company's state, a purchase, a supplier's order and a return to a
+// supplier from the supplier's (the return repeats the purchase's).  The
+// option still decides a final consumer's rate, and a partner without a
+// registration keeps the rates it had.
+TEST_F(ImpostosItensTeste, APartnerOfAnotherStateWithAStateRegistrationTakesTheInterstateRate) {
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, icmscompra) values ('SP','São Paulo',18,18)"));
+    sql(QStringLiteral("update estoque set CobrarIcms='T', tributaria='000', icms=18"));
+    sql(QStringLiteral("insert into cliente (fantasia, cgc, cpf, inscricaoestadual, contribuinte, uf, estado) values "
+                       "('EMPRESA SP','11.222.333/0001-81','','123456789','T','SP','São Paulo'),"
+                       "('PESSOA SP','','111.222.333-44','','','SP','São Paulo')"));
+    sql(QStringLiteral("insert into fornec (fantasia, cgc, inscricaoestadual, uf, estado) values "
+                       "('FORN SP','11.444.777/0001-61','987654321','SP','São Paulo'),('FORN SP SEM IE','','','SP','São Paulo')"));
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        const char* parceiro;
+        bool opcao;
+        double icms;
+    };
+    const Caso casos[] = {
+        {"a sale to a taxpayer, BA to SP", "Venda", "EMPRESA SP", false, 12},
+        {"a customer's return, the sale BA to SP", "Devolução do Cliente", "EMPRESA SP", false, 12},
+        {"a purchase from a taxpayer, SP to BA", "Compra", "FORN SP", false, 7},
+        {"a supplier's order, SP to BA", "Pedido para Fornecedor", "FORN SP", false, 7},
+        {"a return to a supplier, the purchase SP to BA", "Devolução para Fornecedor", "FORN SP", false, 7},
+        {"a final consumer, the option off: the product's rate", "Venda", "PESSOA SP", false, 18},
+        {"a final consumer, the option on: the interstate rate", "Venda", "PESSOA SP", true, 12},
+        {"a purchase from a supplier without registration: the product's rate", "Compra", "FORN SP SEM IE", false, 18},
+    };
+    const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo"), QStringLiteral("'P1','1'"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        opcaoEmpresa("icmsvendaestadocliente", c.opcao);
+        Consulta l(&proceda().ZelvarRede);
+        ASSERT_TRUE(AbreSql(l, proceda().ZelvarRede, QStringLiteral("select * from vendadet where recno=") + recno));
+        l.edita();
+        DefinirIcmsCliente(QStringLiteral("LOJA"), QStringLiteral("P1"), true, true, l, QString::fromUtf8(c.tipo),
+                           QString::fromUtf8(c.parceiro));
+        EXPECT_DOUBLE_EQ(l.campo(u"Icms").comoReal(), c.icms);
+        l.cancela();
+    }
+    EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+}
+
 TEST_F(ImpostosItensTeste, RefreshFromTheProductKeepsFilledCodesAndAlignsRateAndReduction) {
     sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('LOJA','020',10,12)"));
     sql(QStringLiteral("update estoque set tributaria='020', ClassificacaoFiscal='12345678', natureza='5102', icms=7"));

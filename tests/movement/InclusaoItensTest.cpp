@@ -77,6 +77,48 @@ TEST_F(InclusaoItensTeste, ChecksOfExistenceActivityAndWholeUnits) {
     EXPECT_EQ(apresentador_.textos().value(0), QStringLiteral("ANA, ítem [LOJA P1] Inativo. Verifique no cadastro de estoque !!!"));
 }
 
+// A line written by another module (a kit's parts, a join, a transfer)
+// for a partner of another state with a state registration carries the
+// interstate rate of the two states and the goods' origin, as one entered on
+// the sales screen does, whatever rate it was handed; the same state's
+// partner, a final consumer and a Simples Nacional code keep theirs.
+TEST_F(InclusaoItensTeste, ALineForATaxpayerOfAnotherStateCarriesTheInterstateRate) {
+    produto(QStringLiteral("P1"), 100);
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda) values ('SP','São Paulo',18)"));
+    sql(QStringLiteral("insert into cliente (fantasia, cgc, inscricaoestadual, uf, estado) values "
+                       "('EMPRESA SP','11.222.333/0001-81','123456789','SP','São Paulo'),"
+                       "('EMPRESA BA','11.444.777/0001-61','987654321','BA','Bahia')"));
+    sql(QStringLiteral("insert into fornec (fantasia, cgc, inscricaoestadual, uf, estado) values "
+                       "('FORN SP','11.444.777/0001-61','987654321','SP','São Paulo')"));
+    struct Caso {
+        const char* nome;
+        const char* numero;
+        const char* tipo;
+        const char* parceiro;
+        const char* sittrib;
+        const char* icms;
+    };
+    const Caso casos[] = {
+        {"a sale to a taxpayer, BA to SP", "VN-2", "1", "EMPRESA SP", "000", "12.0000"},
+        {"imported goods", "VN-3", "1", "EMPRESA SP", "100", "4.0000"},
+        {"a return to a supplier, the purchase SP to BA", "DF-1", "8", "FORN SP", "000", "7.0000"},
+        {"a taxpayer of the same state", "VN-4", "1", "EMPRESA BA", "000", "18.0000"},
+        {"a final consumer of the same state", "VN-5", "1", "JOAO", "000", "18.0000"},
+        {"a Simples Nacional credit", "VN-6", "1", "EMPRESA SP", "0101", "18.0000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        cabecalho(QLatin1String(c.numero), QLatin1String(c.tipo), QString::fromUtf8(c.parceiro));
+        ItemMovimento i = item(QStringLiteral("P1"), QLatin1String(c.tipo), QStringLiteral("1"));
+        i.Numero = QLatin1String(c.numero);
+        i.SitTrib = QLatin1String(c.sittrib);
+        i.Icms = QStringLiteral("18");
+        const QString recno = IncluirItemMovimento(QStringLiteral("vendadet"), QString(), QStringLiteral("LOJA"), i, false);
+        ASSERT_FALSE(recno.isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select icms from vendadet where recno=") + recno), QLatin1String(c.icms));
+    }
+}
+
 TEST_F(InclusaoItensTeste, TheLineIsCompletedFromTheProductAndMovesStockByRelatedUnits) {
     produto(QStringLiteral("P1"), 100);
     sql(QStringLiteral("update estoque set tributaria='020', icms=7, comissaoproduto=10, tipoproduto='Produto',"

@@ -590,7 +590,7 @@ TEST_F(TelaNfe, ASimplesNacionalShopsNoteToAConsumerOfAnotherStateDeclaresNoShar
 TEST_F(TelaNfe, FreteIndPresEIestDaTelaChegamANota) {
     linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
     linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
-    sql(QStringLiteral("update vendadet set icms=18, natureza='6102' where natureza is null or natureza=''"));
+    sql(QStringLiteral("update vendadet set icms=12, natureza='6102' where natureza is null or natureza=''"));
     // The movement's total holds its three lines.
     sql(QStringLiteral("update venda set total=120 where recno=") + tela_.recno);
     auto* tela = abreTelaCarregada();
