@@ -43,10 +43,10 @@ Dinheiro Total(const QString& xml, const char* tag) {
 Dinheiro Rs(const char* texto) { return *Dinheiro::deTextoSql(QString::fromLatin1(texto)); }
 
 // Each item's base is its value plus the freight and less the discount it
-// declares, its ICMS 18 % of that; the items' freight and discount add up
+// declares, its ICMS the line's rate of that; the items' freight and discount add up
 // to the note's; the note's totals are what the items and the authority's
 // sum give; and the note passes the schema and the authority's checks.
-void ConfereNota(const QString& xml, bool comFrete, const char* vBC, const char* vNF) {
+void ConfereNota(const QString& xml, bool comFrete, const char* vBC, const char* vNF, int aliquota) {
     const QList<ItemLido> itens = Itens(xml);
     ASSERT_EQ(itens.size(), 5) << xml.toStdString();
     Dinheiro fretes, descontos;
@@ -54,7 +54,7 @@ void ConfereNota(const QString& xml, bool comFrete, const char* vBC, const char*
         SCOPED_TRACE(it.vProd.texto().toStdString());
         EXPECT_EQ(it.vBC, it.vProd + (comFrete ? it.vFrete : Dinheiro()) - it.vDesc)
             << "the line's base holds its own part of the freight and of the discount, never the whole";
-        EXPECT_LE(qAbs((it.vICMS - it.vBC.percentual(Decimal10::deInteiro(18))).unidades()), 100) << it.vICMS.texto().toStdString();
+        EXPECT_LE(qAbs((it.vICMS - it.vBC.percentual(Decimal10::deInteiro(aliquota))).unidades()), 100) << it.vICMS.texto().toStdString();
         EXPECT_GT(it.vDesc, Dinheiro());
         fretes += it.vFrete;
         descontos += it.vDesc;
@@ -79,13 +79,14 @@ class TotaisNota : public AmbienteNfe {
 protected:
     // A distributor's sale of five lines (690,00) with a freight of 25,00
     // and a discount of 10,00 on its header; the sale's own total is kept
-    // without the freight.
+    // without the freight.  The customer is a taxpayer of another state: the
+    // lines carry the interstate rate.
     void vendaComFreteEDesconto(const QString& numero) {
         novaVenda(numero);
         sql(QStringLiteral("delete from vendadet where numero='%1'").arg(numero));
         for (const double valor : {200.0, 150.0, 120.0, 130.0, 90.0})
             linha(numero, QStringLiteral("venda"), QStringLiteral("P1"), 1, valor, QStringLiteral("000"));
-        sql(QStringLiteral("update vendadet set icms=18, natureza='6102' where numero='%1'").arg(numero));
+        sql(QStringLiteral("update vendadet set icms=12, natureza='6102' where numero='%1'").arg(numero));
         sql(QStringLiteral("update venda set total=680, frete=25, descontototal=10 where numero='%1'").arg(numero));
     }
 };
@@ -115,7 +116,7 @@ TEST_F(TotaisNota, HeaderFreightAndDiscountGoIntoEachLinesBaseByItsPartAndTheTot
                                           tela_.numeroDocumento, QStringLiteral("0"), QStringLiteral("0")));
         ASSERT_TRUE(EmitirNfe(tela_)) << mensagens().toStdString();
         EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
-        ConfereNota(danfeNfe(QStringLiteral("xmlx")), c.comFrete, c.vBC, c.vNF);
+        ConfereNota(danfeNfe(QStringLiteral("xmlx")), c.comFrete, c.vBC, c.vNF, 12);
         // The sale keeps the note's figures, line by line.
         EXPECT_DOUBLE_EQ(valor(QStringLiteral("select round(sum(ValorBCIcms),2) from vendadet where numero='%1'")
                                    .arg(tela_.numeroDocumento))
@@ -148,7 +149,7 @@ TEST_F(TotaisNfce, HeaderFreightAndDiscountGoIntoEachLinesBaseByItsPartAndTheTot
         ASSERT_TRUE(EmitirNfce(tela_)) << mensagens().toStdString();
         EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
         nfe_teste::ConfereNota(danfe(QStringLiteral("xmlx")), comFrete, comFrete ? "705.00" : "680.00",
-                               comFrete ? "705.00" : "680.00");
+                               comFrete ? "705.00" : "680.00", 18);
     }
     for (const auto& r : sefaz_->requisicoes()) EXPECT_TRUE(r.schemaValido) << r.errosSchema.join(u'\n').toStdString();
 }
