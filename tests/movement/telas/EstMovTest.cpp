@@ -1931,6 +1931,13 @@ TEST_F(EstMovPessoa, ARefusedCellIsToldOnceWhateverKeysAndClicksFollow) {
     ASSERT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
     EXPECT_TRUE(modal.textos()[0].contains(QStringLiteral("já tenha pagamentos associados")));
     EXPECT_EQ(TextoDoEditor(itens), QStringLiteral("5"));
+    if (!PastaCapturas().isEmpty()) {
+        // The refused text back in its cell, on a laptop's screen.
+        tela->showNormal();
+        tela->resize(1366, 768 - 30);
+        Espera();
+        SalvaCaptura(tela, QStringLiteral("venda-paga-acrescimo-recusado"));
+    }
     const auto celula = [&](const char* campo) {
         return itens->visualRect(itens->model()->index(linhas->posicaoAtual(), itens->colunaDoCampo(QString::fromUtf8(campo))))
             .center();

@@ -4,6 +4,7 @@
 // docs/screenshots/tabelas-admin.png when ZV_CAPTURA_TELAS names a folder).
 
 #include "support/ApresentadorModal.h"
+#include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
 #include "support/Pessoa.h"
 #include "support/SqlTeste.h"
@@ -728,6 +729,12 @@ TEST_F(Janela, ASaveWithACellStillOpenStoresItsTextAndTellsOnlyItsOwnRefusal) {
             case Via::Fecha: w.close(); break;
         }
         Pessoa::Espera();
+        if (!PastaCapturas().isEmpty() && c.via == Via::AltS && c.mensagens.isEmpty() && Q(c.tabela) == u"unidade") {
+            // The register as the person sees it at a laptop's size once the row is saved.
+            w.showNormal();
+            w.resize(1366, 768 - 30);
+            SalvaCaptura(&w, Q("unidade-alt-s-celula-gravada"));
+        }
         EXPECT_EQ(banco().consulta(c.consulta).join(u','), Q(c.linhas));
         EXPECT_EQ(modal.textos(), c.mensagens);
         if (c.via == Via::Insert) EXPECT_EQ(w.Tabela().TabGen.estado(), EstadoConsulta::Insercao) << "the next row begun";
