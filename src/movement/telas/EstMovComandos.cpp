@@ -30,10 +30,15 @@ void TEstoqueSaida::IncluirClick() {
     if (!incluir->isEnabled() || !incluir->isVisible()) return;
     if (modoExclusao_ == 2) {
         Consulta* linhas = Dados->DetalheAtivo;
-        // The line being typed is written first.  Its rules write it
-        // themselves and end the dataset's own save, so the new line is
-        // begun only once it is written; a refusal has told why, once, and
-        // leaves the line where it is corrected.
+        // The line being typed is written first, and the cell still open
+        // on it before the line: its text goes to its own line (a text
+        // already refused and told is given up there, the cell showing what
+        // is stored), never into the new line or in the middle of its
+        // insert.  The line's rules write it themselves and end the
+        // dataset's own save, so the new line is begun only once it is
+        // written; a refusal has told why, once, and leaves the line where
+        // it is corrected.
+        if (!DbgVendaDetalhe->confirmaEdicao()) return;
         const auto aGravar = [linhas] {
             return linhas->estado() == EstadoConsulta::Edicao || linhas->estado() == EstadoConsulta::Insercao;
         };

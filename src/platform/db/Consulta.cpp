@@ -1307,6 +1307,7 @@ void Consulta::edita() {
 
 void Consulta::insere() {
     if (!ativo()) throw ErroConsulta((QStringLiteral("Consulta '") + nome_ + QStringLiteral("' está fechada")).toStdString());
+    entrega(MudancaConsulta::IncluiRegistro, pos_);
     if (!garanteNavegacao()) return;
     // The cursor leaves its row for the new one: whatever follows the
     // current row (a document's lines and payments) follows it there.
@@ -1342,6 +1343,9 @@ void Consulta::insere() {
 
 void Consulta::anexa() {
     if (!ativo()) throw ErroConsulta((QStringLiteral("Consulta '") + nome_ + QStringLiteral("' está fechada")).toStdString());
+    // A cell left typed in is its row's, not the new one's: written (or given
+    // up) before the insert begins, never by a focus change inside it.
+    entrega(MudancaConsulta::IncluiRegistro, pos_);
     if (!garanteNavegacao()) return;
     dispara(eventos_.antesRolar);
     // the new row goes after the last one

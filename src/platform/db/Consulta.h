@@ -29,7 +29,9 @@
 // not).  Every value is quoted through Citacao (blobs as hexadecimal).
 // Moving the cursor while editing posts first (the move does not happen when
 // the post fails).  Before any post the watchers are asked to write what a
-// person typed and has not yet left (MudancaConsulta::AtualizaRegistro).
+// person typed and has not yet left (MudancaConsulta::AtualizaRegistro), and
+// before an insert begins, what was typed in a grid's cell of the row the
+// cursor leaves (MudancaConsulta::IncluiRegistro).
 // Errors never throw: the call returns false and erro() tells why.  Misuse
 // (define() outside edit/insert, an unknown field name in campo()) throws
 // ErroConsulta, as it is a fault of the calling code.
@@ -195,6 +197,13 @@ enum class MudancaConsulta {
     // refuses the value throws (having told the person), and the post does
     // not happen.
     AtualizaRegistro,
+    // An insert is about to begin (insere(), anexa()), before the row the
+    // cursor leaves is posted: a grid's cell still being typed in is written
+    // to that row now, beginning its edit while browsing, or given up when it
+    // holds a text already refused and told.  One that refuses the value now
+    // throws (having told the person), and the insert does not begin.  Never
+    // a write in the middle of the insert, under its defaults.
+    IncluiRegistro,
 };
 
 class Consulta {

@@ -158,6 +158,7 @@ void ModeloConsulta::aoMudar(int mudanca, int linha) {
     case MudancaConsulta::CursorMovido:
     case MudancaConsulta::EstadoMudou:
     case MudancaConsulta::AtualizaRegistro:
+    case MudancaConsulta::IncluiRegistro:
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/ui/DelegadoCelula.h"
 #include "platform/ui/LigacaoCampo.h"
 
 #include <QAbstractItemView>
@@ -134,6 +135,12 @@ void CursorDaGrade::liga(Consulta* consulta, ModeloConsulta* modelo) {
             case MudancaConsulta::LinhaInserida:
             case MudancaConsulta::LinhaRemovida:
                 sincroniza();
+                return;
+            case MudancaConsulta::AtualizaRegistro:
+            case MudancaConsulta::IncluiRegistro:
+                // A post, or an insert that leaves the row, takes the cell
+                // being typed in first; refused (and told), it does not happen.
+                if (!ConfirmaEditorDaVista(vista_)) throw AbortoSilencioso();
                 return;
             default:
                 return;

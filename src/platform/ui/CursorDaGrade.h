@@ -15,7 +15,10 @@
 // a post the register made itself, reading its rows again, goes on to the
 // chosen record and field (SegueRegistroDaLinha).
 // While the model adds, removes or resets rows the view's own moves are not
-// the person's and move nothing.
+// the person's and move nothing.  A post of the dataset, and an insert into
+// it, first end the cell being typed in, as leaving it would: the view's
+// delegate writes it to its row (ConfirmaEditorDaVista), and a refusal stops
+// them.
 //
 // A click follows the record and the field the person clicked, not the place
 // on the screen.  A click that leaves a cell being typed in saves it, and a

@@ -114,3 +114,21 @@ bool DelegadoCelula::gravaEditor(QWidget* editor, QAbstractItemModel* modelo, co
         }
     return aceito;
 }
+
+bool ConfirmaEditorDaVista(QAbstractItemView* vista) {
+    if (!vista || !vista->model()) return true;
+    const QModelIndex celula = vista->currentIndex();
+    QWidget* editor = celula.isValid() ? vista->indexWidget(celula) : nullptr;
+    // A hidden editor has been let go already: its write is under way.
+    if (!editor || editor->isHidden()) return true;
+    QAbstractItemDelegate* delegado = vista->itemDelegateForIndex(celula);
+    if (!delegado) return true;
+    // Through the delegate, as its own Enter ends the cell: the view keeps
+    // the value, lets the editor go, and the delegate writes it.
+    const QPointer<QAbstractItemDelegate> vivo(delegado);
+    emit delegado->commitData(editor);
+    emit delegado->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!vivo) return false;
+    const auto* celulas = qobject_cast<const DelegadoCelula*>(vivo.data());
+    return !celulas || celulas->ultimaGravacaoAceita();
+}

@@ -31,6 +31,8 @@
 
 #include <QHash>
 
+class QAbstractItemView;
+
 class DelegadoCelula : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -55,3 +57,11 @@ private:
     mutable QHash<QWidget*, QPersistentModelIndex> aGravar_;
     mutable bool aceita_ = true;
 };
+
+// Ends the cell being typed in on a view as leaving it would: the view lets
+// the editor go and its delegate writes what was typed.  True when no
+// editor was open or the write was taken; false when it was refused (and
+// told by the write).  For the roads that would otherwise leave the typing
+// behind: a post or an insert of the dataset the view shows, a command that
+// takes no focus, a close.
+bool ConfirmaEditorDaVista(QAbstractItemView* vista);

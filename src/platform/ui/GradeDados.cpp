@@ -106,6 +106,10 @@ protected:
     // commit would; a value put back as it was writes nothing.
     bool gravaEditor(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
         LigacaoCampo* ligacao = LigacaoDoEditor(editor);
+        // A text refused and told already, left again as it came back, is
+        // given up: the cell shows what is stored and the person goes on,
+        // never told the same refusal again by every key that leaves it.
+        if (ligacao && ligacao->recusaJaDita()) return true;
         return !ligacao || ligacao->confirma();
     }
 
@@ -458,7 +462,9 @@ bool GradeDados::teclaDaTela(QKeyEvent* evento) {
     // typed in says: it is written to its own row first, before the command
     // moves the cursor to another; a refused value is told and the command
     // waits for its correction.
-    if (tecla == Qt::Key_Insert || alt) {
+    // A text already refused and told lets the command go: a new line
+    // gives it up, a save stops at it by itself.
+    if ((tecla == Qt::Key_Insert || alt) && !celulaRecusada()) {
         const QPointer<GradeDados> vivo(this);
         if (!confirmaEdicao() || !vivo) return true;
     }
@@ -666,6 +672,12 @@ void GradeDados::aoMudarConsulta(int mudanca, int) {
             // The post takes the cell being typed in, or does not happen (a
             // text already refused and told stops it without a word).
             if (celulaRecusada() || !confirmaEdicao()) throw AbortoSilencioso();
+            return;
+        case MudancaConsulta::IncluiRegistro:
+            // The cell being typed in is written to its own row before the
+            // new one begins (a text already refused and told is given up);
+            // a refusal now is told and the insert waits for the correction.
+            if (!confirmaEdicao()) throw AbortoSilencioso();
             return;
         case MudancaConsulta::CursorMovido:
         case MudancaConsulta::Reiniciada:

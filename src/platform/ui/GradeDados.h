@@ -32,8 +32,11 @@
 // under it, so the view cannot close or destroy one behind a running write.  A refused text comes back in
 // its cell, editor open and the text selected, to be corrected, once the event that left the cell
 // is over (the row is not left meanwhile); a refusal that also dropped the
-// row (an insert cancelled) has no cell to come back to.  A choice in a
-// column's pick list ends its cell's edit the same way, at once.  Nothing the
+// row (an insert cancelled) has no cell to come back to.  Told once: left
+// again as it came back, the text is given up (the cell shows what is
+// stored) instead of being written and refused at every key; a post stops
+// at it without a word, and a new line gives it up before it begins.  A
+// choice in a column's pick list ends its cell's edit the same way, at once.  Nothing the
 // grid itself tells the user opens inside the view's own events either: it
 // is shown after them.
 //
@@ -152,7 +155,7 @@ public:
     // Ends the cell being typed in, as leaving it would: the editor is closed
     // and what was typed written.  True when there was none or it was
     // written; a refused text comes back in its cell.  A post of the dataset
-    // calls it first, and a refusal stops the post.
+    // and an insert into it call it first, and a refusal stops them.
     bool confirmaEdicao();
     // Whether the cell being typed in holds a text already refused and told.
     bool celulaRecusada() const;

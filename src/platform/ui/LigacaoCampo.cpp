@@ -4,6 +4,7 @@
 #include "platform/db/ValorRecusado.h"
 #include "platform/sys/Apresentador.h"
 
+#include "platform/ui/DelegadoCelula.h"
 #include "platform/ui/GradeDados.h"
 
 #include <QAbstractButton>
@@ -226,6 +227,9 @@ void LigacaoCampo::aoMudar(MudancaConsulta mudanca) {
         case MudancaConsulta::AntesReiniciar:
         case MudancaConsulta::AntesInserir:
         case MudancaConsulta::AntesRemover:
+        // A box's typing is written by the post of an edit under way; while
+        // browsing, an insert leaves the row and the typing as a move does.
+        case MudancaConsulta::IncluiRegistro:
             return;
         case MudancaConsulta::AtualizaRegistro:
             // The post takes what was typed here, or does not happen.
@@ -422,6 +426,19 @@ bool LigacaoCampo::grava(const std::function<void(const Campo&)>& define) {
 
 namespace {
 
+// The item view other than GradeDados whose open cell editor holds the
+// focus (the registers' grids, the grids of a screen's own table), if any.
+QAbstractItemView* VistaDoEditor(QWidget* foco) {
+    for (QWidget* w = foco; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* vista = qobject_cast<QAbstractItemView*>(w)) {
+            if (qobject_cast<GradeDados*>(vista)) return nullptr;
+            QWidget* editor = vista->indexWidget(vista->currentIndex());
+            const bool doEditor = editor && !editor->isHidden() && (editor == foco || editor->isAncestorOf(foco));
+            return doEditor ? vista : nullptr;
+        }
+    return nullptr;
+}
+
 // `celulas`: a grid's cell being typed in too (its grid ends it, editor
 // closed before the write); a key typed in a cell is the grid's own.
 bool Confirma(bool celulas) {
@@ -430,6 +447,7 @@ bool Confirma(bool celulas) {
     for (QWidget* w = foco; w && !w->isWindow(); w = w->parentWidget())
         if (auto* grade = qobject_cast<GradeDados*>(w))
             return !celulas || grade->celulaRecusada() || grade->confirmaEdicao();
+    if (QAbstractItemView* vista = VistaDoEditor(foco)) return !celulas || ConfirmaEditorDaVista(vista);
     LigacaoCampo* l = LigacaoCampo::doControle(foco);
     // A text already refused and told lets the command go: a cancel or a
     // close is never held by it, and a save stops at it by itself.
@@ -562,10 +580,11 @@ private:
         return true;
     }
 
-    // The control with the focus holds typing not yet written to its field.
+    // The control with the focus holds typing not yet written to its field:
+    // a bound box, or a cell editor open on a view that writes it when left.
     static bool digitacaoPendente(QWidget* foco) {
         const LigacaoCampo* l = foco ? LigacaoCampo::doControle(foco) : nullptr;
-        return l && l->pendente();
+        return (l && l->pendente()) || (foco && VistaDoEditor(foco));
     }
 
     // Windows blocked by a modal one, counted: whether a write put a question up.

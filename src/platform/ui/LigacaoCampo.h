@@ -185,13 +185,14 @@ bool AceitaDigitado(const Campo& campo, const QString& texto, QWidget* controle,
 bool ConfirmaDigitacao();
 
 // Installed once on the application, by the program and the test programs:
-// the roads to a save from a box being typed in write what was typed first
-// -- a click on a button (a toolbar's, an image button; one that takes the
-// focus as its window gets the press, before the focus moves), a shortcut or
-// a command key (Alt with a letter or a digit, F2 and F5 to F12; not Escape,
-// F1, F3 or F4, which leave, help and look up), the close of the window.  A
-// refused value holds the command back once, told; the same again goes on,
-// so that a cancel or a close is never held by a text the field cannot take.
+// the roads to a save from a box or a grid's cell being typed in write what
+// was typed first -- a click on a button (a toolbar's, an image button; one
+// that takes the focus as its window gets the press, before the focus
+// moves), a shortcut or a command key (Alt with a letter or a digit, F2 and
+// F5 to F12; not Escape, F1, F3 or F4, which leave, help and look up), the
+// close of the window.  A refused value holds the command back once, told;
+// the same again goes on, so that a cancel or a close is never held by a
+// text the field cannot take.
 // A click whose write asked a question, whose window took the release, is
 // delivered once the question is answered and the value written.
 void InstalaConfirmacaoDigitacao();

@@ -952,7 +952,8 @@ void TTabelasAdmin::SalvarAuxClick() {
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, Grid1);
         return;
     }
-    if (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao) d->grava();
+    // Posted even while browsing, so that a cell still being typed in is written.
+    if (d->ativo()) d->grava();
 }
 
 void TTabelasAdmin::CancelarAuxClick() {
@@ -995,15 +996,16 @@ void TTabelasAdmin::GravarClick() {
     for (EditorRicoDados* e : DbWord)
         if (e->ligacao().pendente()) e->ligacao().confirma();
     if (DbWordAux3->ligacao().pendente()) DbWordAux3->ligacao().confirma();
-    if (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao) {
+    // Posted even while browsing: a cell still being typed in (a row stored
+    // when its first cell was left, its description typed since) is written
+    // by the post, which then stores it.
+    if (consulta_->ativo()) {
         consulta_->grava();
         FormProceda->MostrarAvisoProcesso(QString());
     }
     // The related rows go with it while their page is the one shown.
     Consulta* d = consultaDetalhe();
-    if (d && !Pg->isHidden() && Pg->currentWidget() == PgQuery &&
-        (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao))
-        d->grava();
+    if (d && d->ativo() && !Pg->isHidden() && Pg->currentWidget() == PgQuery) d->grava();
 }
 
 void TTabelasAdmin::CancelarClick() {

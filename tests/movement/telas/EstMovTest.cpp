@@ -1229,6 +1229,33 @@ protected:
         ExecutaSemAborto([&] { linhas->grava(); });
         return linhas->estado() == EstadoConsulta::Navegacao;
     }
+    // A new sale with one saved line and a payment taken on it: its values
+    // may no longer change.  The cursor on the line's Acréscimo.
+    void vendaPaga() {
+        novaVenda();
+        ASSERT_FALSE(HasFatalFailure());
+        codigo(QStringLiteral("A1"));
+        quantidade(QStringLiteral("1"));
+        ASSERT_TRUE(grava()) << modal.textos().join(u'|').toStdString();
+        sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, valorprevisto) values"
+                           " ('LOJA', '%1-F01', 2, 'JOSE', 4)")
+                .arg(tela->dados().Venda.campo(u"Numero").comoTexto()));
+        tela->dados().Debitos();
+        ASSERT_TRUE(tela->dados().TemFinanceiro());
+        tela->DbgVendaDetalhe->setFocus();
+        ASSERT_TRUE(VaiParaColuna(tela->DbgVendaDetalhe, QStringLiteral("acrescimo")));
+    }
+    // A click on a toolbar button as the display gives it; whatever escapes
+    // it is told back.
+    QString clicaBotao(const char* nome) {
+        try {
+            Pessoa::ClicaPelaJanela(bt(nome), QPoint(10, 10));
+            Espera();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
 
     ApresentadorModal modal;
     AvisosDeVisao avisos;
@@ -1832,5 +1859,103 @@ TEST_F(EstMovPessoa, InsertWritesTheTypedCellToItsOwnLineBeforeTheNewOne) {
             if (linhas->estado() != EstadoConsulta::Navegacao) linhas->cancela();
         }
     }
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+}
+
+// An Acréscimo typed on a line of a paid sale, its cell still open when
+// Incluir is clicked: it goes to its own line before any new line begins --
+// refused there, told once, the new line waiting for the correction.  Clicked
+// again, the text told already is given up before the insert begins: the new
+// line is begun, or refused by its own rule, once; nothing is written in the
+// middle of the insert and nothing escapes the click.
+TEST_F(EstMovPessoa, AnAcrescimoOpenAtIncluirGoesToItsLineBeforeTheInsertBegins) {
+    vendaPaga();
+    ASSERT_FALSE(HasFatalFailure());
+    GradeDados* itens = tela->DbgVendaDetalhe;
+    Consulta* linhas = tela->dados().DetalheAtivo;
+    const QString pagamentos = QStringLiteral("já tenha pagamentos associados");
+    const struct {
+        bool alteraPaga;          // the right to change a paid sale's lines
+        const char* recusaLinha;  // the second click's refusal, empty: the new line begun
+    } casos[] = {
+        {false, "não é possível incluir itens em um movimento que já tenha pagamentos associados"},
+        {true, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.alteraPaga ? "with the right" : "without the right");
+        if (c.alteraPaga) proceda().ListaDireitos << QStringLiteral("VendaMudaVendaPaga");
+        ASSERT_EQ(linhas->estado(), EstadoConsulta::Navegacao);
+        ASSERT_TRUE(VaiParaColuna(itens, QStringLiteral("acrescimo")));
+        modal.limpa();
+        Digita(QStringLiteral("5"));
+        EXPECT_EQ(clicaBotao("BtIncluir"), QString());
+        ASSERT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+        EXPECT_TRUE(modal.textos()[0].contains(pagamentos)) << modal.textos()[0].toStdString();
+        EXPECT_EQ(linhas->totalRegistros(), 1);
+        EXPECT_EQ(TextoDoEditor(itens), QStringLiteral("5"));
+        modal.limpa();
+        EXPECT_EQ(clicaBotao("BtIncluir"), QString());
+        if (c.recusaLinha[0]) {
+            ASSERT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+            EXPECT_TRUE(modal.textos()[0].contains(QString::fromUtf8(c.recusaLinha))) << modal.textos()[0].toStdString();
+            EXPECT_EQ(linhas->totalRegistros(), 1);
+        } else {
+            EXPECT_TRUE(modal.textos().isEmpty()) << modal.textos().join(u'|').toStdString();
+            EXPECT_EQ(linhas->estado(), EstadoConsulta::Insercao);
+            EXPECT_EQ(linhas->totalRegistros(), 2);
+            EXPECT_EQ(itens->campoAtual().toLower(), QStringLiteral("codigo"));
+            Aperta(Qt::Key_Escape);
+            Espera();
+            if (linhas->estado() == EstadoConsulta::Insercao) linhas->cancela();
+        }
+        EXPECT_EQ(valor(QStringLiteral("select concat(count(*),'|',format(sum(acrescimo),2)) from vendadet")),
+                  QStringLiteral("1|0.00"));
+    }
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
+}
+
+// A value a paid sale refuses, typed in a line's cell and left with Tab:
+// told once, the text back in its cell to be corrected.  The keys and
+// clicks that follow -- Enter, Tab, the arrows, a click on the cell and on
+// another -- never tell it again, and the line keeps what is stored.
+TEST_F(EstMovPessoa, ARefusedCellIsToldOnceWhateverKeysAndClicksFollow) {
+    vendaPaga();
+    ASSERT_FALSE(HasFatalFailure());
+    GradeDados* itens = tela->DbgVendaDetalhe;
+    Consulta* linhas = tela->dados().DetalheAtivo;
+    modal.limpa();
+    Digita(QStringLiteral("5"));
+    Aperta(Qt::Key_Tab);
+    Espera();
+    ASSERT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+    EXPECT_TRUE(modal.textos()[0].contains(QStringLiteral("já tenha pagamentos associados")));
+    EXPECT_EQ(TextoDoEditor(itens), QStringLiteral("5"));
+    if (!PastaCapturas().isEmpty()) {
+        // The refused text back in its cell, on a laptop's screen.
+        tela->showNormal();
+        tela->resize(1366, 768 - 30);
+        Espera();
+        SalvaCaptura(tela, QStringLiteral("venda-paga-acrescimo-recusado"));
+    }
+    const auto celula = [&](const char* campo) {
+        return itens->visualRect(itens->model()->index(linhas->posicaoAtual(), itens->colunaDoCampo(QString::fromUtf8(campo))))
+            .center();
+    };
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    Aperta(Qt::Key_Tab);
+    Aperta(Qt::Key_Right);
+    Aperta(Qt::Key_Left);
+    Clica(itens->viewport(), celula("acrescimo"));
+    Aperta(Qt::Key_Return, QStringLiteral("\r"));
+    Clica(itens->viewport(), celula("qtde"));
+    Aperta(Qt::Key_Tab);
+    Espera();
+    EXPECT_EQ(modal.textos().size(), 1) << modal.textos().join(u'|').toStdString();
+    EXPECT_FALSE(modal.semFim());
+    EXPECT_EQ(linhas->estado(), EstadoConsulta::Navegacao);
+    EXPECT_DOUBLE_EQ(linhas->campo(u"acrescimo").comoReal(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select format(acrescimo,2) from vendadet")), QStringLiteral("0.00"));
+    EXPECT_TRUE(modal.comEditorAberto().isEmpty());
     EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
 }

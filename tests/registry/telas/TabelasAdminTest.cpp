@@ -4,6 +4,7 @@
 // docs/screenshots/tabelas-admin.png when ZV_CAPTURA_TELAS names a folder).
 
 #include "support/ApresentadorModal.h"
+#include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
 #include "support/Pessoa.h"
 #include "support/SqlTeste.h"
@@ -701,4 +702,71 @@ TEST_F(Janela, AltSOnARefusedRecordTellsItOnceAndTypesNothing) {
     }
     EXPECT_EQ(banco().consulta(Q("select count(*) from cidade")).join(u','), Q("3"));
     w.Tabela().TabGen.cancela();
+}
+
+// A row typed in a register's grid and saved with its last cell still open
+// stores what that cell shows, whatever road saves it: Alt+S (which moves no
+// focus), Insert (the next row begins), the Salvar button and the window's
+// close.  A code already used is refused once, by its own rule -- never also
+// as a code left empty, as a save that skipped the open cell would tell it.
+TEST_F(Janela, ASaveWithACellStillOpenStoresItsTextAndTellsOnlyItsOwnRefusal) {
+    ApresentadorModal modal;
+    AvisosDeVisao avisos;
+    banco().executa(Q("create table unidade (recno int auto_increment primary key, descricao varchar(3), "
+                      "relacao double, unidade varchar(3), descricaounidade varchar(30))"));
+    banco().executa(Q("create table atividad (recno int auto_increment primary key, atividade varchar(20))"));
+    enum class Via { AltS, Insert, Salvar, Fecha };
+    const QString unidades = Q("select concat_ws('|',descricao,descricaounidade) from unidade order by descricao");
+    const QString atividades = Q("select atividade from atividad order by atividade");
+    const struct {
+        const char* tabela;
+        const char* ordem;
+        QStringList digitado;  // cell by cell, Tab between them
+        Via via;
+        const QString& consulta;
+        const char* linhas;
+        QStringList mensagens;
+    } casos[] = {
+        {"unidade", "descricao", {Q("PCT"), Q("Pacote")}, Via::AltS, unidades, "CX|Caixa,PCT|Pacote", {}},
+        {"unidade", "descricao", {Q("PCT"), Q("Pacote")}, Via::Insert, unidades, "CX|Caixa,PCT|Pacote", {}},
+        {"unidade", "descricao", {Q("PCT"), Q("Pacote")}, Via::Salvar, unidades, "CX|Caixa,PCT|Pacote", {}},
+        {"unidade", "descricao", {Q("PCT"), Q("Pacote")}, Via::Fecha, unidades, "CX|Caixa,PCT|Pacote", {}},
+        {"atividad", "atividade", {Q("Comercio")}, Via::AltS, atividades, "Comercio,Industria", {}},
+        {"unidade", "descricao", {Q("CX")}, Via::AltS, unidades, "CX|Caixa",
+         {Q("ANA, já existe essa descrição cadastrada, impossível duplicar, Verifique !!!")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString(Q(c.tabela) + u' ' + c.digitado.join(u'|') + u' ' + QString::number(int(c.via))).toStdString());
+        banco().executa(Q("delete from unidade"));
+        banco().executa(Q("insert into unidade (descricao, relacao, unidade, descricaounidade) values ('CX', 0, '', 'Caixa')"));
+        banco().executa(Q("delete from atividad"));
+        banco().executa(Q("insert into atividad (atividade) values ('Industria')"));
+        TTabelasAdmin w;
+        abreRegistro(w, c.tabela, "Tabela", c.ordem);
+        w.IncluirClick();
+        Pessoa::Espera();
+        for (int i = 0; i < c.digitado.size(); ++i) {
+            if (i > 0) Pessoa::Aperta(Qt::Key_Tab);
+            Pessoa::Digita(c.digitado[i]);
+        }
+        modal.limpa();
+        switch (c.via) {
+            case Via::AltS: Pessoa::Aperta(Qt::Key_S, Q("s"), Qt::AltModifier); break;
+            case Via::Insert: Pessoa::Aperta(Qt::Key_Insert); break;
+            case Via::Salvar: Pessoa::ClicaPelaJanela(w.botao(Q("BtGravar")), QPoint(10, 10)); break;
+            case Via::Fecha: w.close(); break;
+        }
+        Pessoa::Espera();
+        if (!PastaCapturas().isEmpty() && c.via == Via::AltS && c.mensagens.isEmpty() && Q(c.tabela) == u"unidade") {
+            // The register as the person sees it at a laptop's size once the row is saved.
+            w.showNormal();
+            w.resize(1366, 768 - 30);
+            SalvaCaptura(&w, Q("unidade-alt-s-celula-gravada"));
+        }
+        EXPECT_EQ(banco().consulta(c.consulta).join(u','), Q(c.linhas));
+        EXPECT_EQ(modal.textos(), c.mensagens);
+        if (c.via == Via::Insert) EXPECT_EQ(w.Tabela().TabGen.estado(), EstadoConsulta::Insercao) << "the next row begun";
+        if (w.Tabela().TabGen.ativo()) w.Tabela().TabGen.cancela();
+    }
+    EXPECT_TRUE(avisos.avisos().isEmpty()) << avisos.avisos().join(u'|').toStdString();
 }
