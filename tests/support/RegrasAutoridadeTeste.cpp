@@ -326,11 +326,13 @@ RejeicaoAutoridadeTeste ConfereRegrasNota(const QByteArray& xml, const RegrasAut
 
     const RejeicaoAutoridadeTeste destino = Destino(n);
     if (!destino.aceita()) return destino;
+    // An NFC-e is only ever a normal note: its purpose is refused before what
+    // a return or a complement would have to cite.
+    if (mod == u"65" && v("ide/finNFe") != u"1") return Rejeita(715, QStringLiteral("Rejeicao: NFC-e com finalidade invalida"));
     if (const RejeicaoAutoridadeTeste r = Referencias(n); !r.aceita()) return r;
     if (const RejeicaoAutoridadeTeste r = Csosn(n); !r.aceita()) return r;
 
     if (mod == u"65") {
-        if (v("ide/finNFe") != u"1") return Rejeita(715, QStringLiteral("Rejeicao: NFC-e com finalidade invalida"));
         // Payments and change.
         const qint64 pago = Soma(n, QStringLiteral("pag/detPag/vPag"));
         const QString troco = v("pag/vTroco");
