@@ -8,6 +8,7 @@
 #include "support/ApresentadorModal.h"
 #include "support/Pessoa.h"
 #include "support/ImprimeQString.h"
+#include "support/CapturaTela.h"
 
 #include "common/PesquisaF3.h"
 #include "common/telas/AjudaSql.h"
@@ -36,6 +37,9 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -257,6 +261,20 @@ TEST_F(TelaFornecedor, OneClickOfSalvarAnsweredToTheEditQuestionSavesTheTypedPho
     EXPECT_EQ(t->Status->text(), QStringLiteral("Gravado"));
 }
 
+// The register as the person sees it, with its pick list open over it,
+// for the documentation (ZELVAR_CAPTURAS).
+void captura(QWidget* tela, QWidget* lista, const char* nome) {
+    if (PastaCapturas().isEmpty()) return;
+    QApplication::processEvents();
+    QImage imagem = QGuiApplication::platformName() == u"xcb" ? QGuiApplication::primaryScreen()->grabWindow(0).toImage()
+                                                                : tela->grab().toImage();
+    if (lista && QGuiApplication::platformName() != u"xcb") {
+        QPainter pintor(&imagem);
+        pintor.drawPixmap(tela->mapFromGlobal(lista->mapToGlobal(QPoint(0, 0))), lista->grab());
+    }
+    SalvaCaptura(imagem, QString::fromLatin1(nome));
+}
+
 // A city typed into a stored supplier, one the cities table lacks: into
 // the box of the browsed record and "Salvar" clicked, it is asked about and
 // saved; one longer than the column was cut to 30 characters without a word
@@ -307,9 +325,11 @@ TEST_F(TelaFornecedor, ACityTypedIsAskedAboutAndSavedOrRefusedByName) {
         QLineEdit* onde = lista ? lista->EditF2 : static_cast<QLineEdit*>(cidade);
         onde->selectAll();
         Pessoa::Digita(c.digitada);
+        if (lista) captura(t, lista, "cadastro-fornecedor-cidade-lista");
         if (lista) QTest::keyClick(onde, Qt::Key_S, Qt::AltModifier);
         else Pessoa::ClicaPelaJanela(salvar, salvar->rect().center());
         Pessoa::Espera();
+        if (c.mensagens.size() > 1) captura(t, nullptr, "cadastro-fornecedor-cidade-recusada");
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(perguntas.textos(), c.mensagens);
         EXPECT_EQ(um(QStringLiteral("select cidade from fornec where fantasia='AB2'")), QString::fromUtf8(c.gravada));
