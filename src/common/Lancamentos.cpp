@@ -38,7 +38,10 @@ bool LeConfigCartaoCredito(ConfigCartaoCredito& config, QString* erro) {
     {
         Consulta q(&rede);
         if (!AbreLeitura(q, rede, QStringLiteral("select CartaoPrincipal,CartaoSecundario from configtavimax limit 0,1"))) {
-            if (erro) *erro = QStringLiteral("centros de custo do cartão (configtavimax): ") + q.erro().mensagem;
+            // The server's text is the log's; the person reads the reason.
+            if (erro)
+                *erro = QStringLiteral("centros de custo do cartão (configtavimax): ") +
+                        MotivoFalhaRegistrada(QStringLiteral("Cartão de Crédito"), q.erro(), q.sql());
             return false;
         }
         // No row: nothing was set up, the entries go to no result centre.
@@ -84,7 +87,9 @@ bool ComandosCartaoCredito(const ConfigCartaoCredito& config, const QString& doc
         if (!AbreLeitura(q, rede,
                          QStringLiteral("select documento from recpag where documento=") + Aspas(documento) +
                              QStringLiteral(" and empresa=") + Aspas(empresa.trimmed()) + QStringLiteral(" limit 1"))) {
-            if (erro) *erro = QStringLiteral("lançamentos do documento ") + documento + QStringLiteral(": ") + q.erro().mensagem;
+            if (erro)
+                *erro = QStringLiteral("lançamentos do documento ") + documento + QStringLiteral(": ") +
+                        MotivoFalhaRegistrada(QStringLiteral("Cartão de Crédito"), q.erro(), q.sql());
             return false;
         }
         if (q.vazio())

@@ -4,6 +4,7 @@
 
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
+#include "core/Sql.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
@@ -143,4 +144,15 @@ QString MotivoFalhaBanco(const ErroBanco& erro) {
         }
     }
     return motivo + QStringLiteral(" (o detalhe foi registrado no Log de Atividades)");
+}
+
+QString MotivoFalhaRegistrada(const QString& operacao, const ErroBanco& erro, const QString& comando) {
+    const QString texto = OcultaSenhasMensagem(erro.mensagem, comando);
+    RegistraLog(operacao, comando.isEmpty() ? texto : OcultaSenhas(comando) + QStringLiteral("\r\n") + texto);
+    return MotivoFalhaBanco(erro);
+}
+
+QString MotivoFalhaSincronia() {
+    return QStringLiteral("a alteração não pôde ser registrada para a replicação (o detalhe foi registrado no Log de "
+                          "Atividades)");
 }

@@ -77,6 +77,15 @@ bool Pergunta(const QString& texto, int segundos = 0);
 // text is in English and names tables and statements: it goes to the
 // activity log, never into a message.
 QString MotivoFalhaBanco(const ErroBanco& erro);
+// The same for a failure no executor has logged (a unit that could not
+// begin or commit, a check's query): the server's text, after the statement
+// when one is given (passwords hidden), goes to the activity log under
+// `operacao` (inside a unit, once the unit ends, so that the row survives
+// its rollback), and the reason for the person is answered.
+QString MotivoFalhaRegistrada(const QString& operacao, const ErroBanco& erro, const QString& comando = QString());
+// Why a write that stood on the server was undone all the same: its row of
+// the replication journal could not be written.
+QString MotivoFalhaSincronia();
 
 // How many messages Mensagem has put before the person in this run: a step
 // that ends the start silently (the silent abort) is told by the start

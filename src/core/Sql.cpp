@@ -274,6 +274,14 @@ void PreparaLink(Conexao& c) {
     if (ReativaServidorLocal(c)) TentaReconectar(c);
 }
 
+// What a person reads of a statement the server refused: the reason in
+// Portuguese.  The server's text names tables and statements in English: it
+// is the activity log's.
+QString FalhaSqlDita(const ErroBanco& erro) {
+    return UsuarioLogado + QStringLiteral(", a operação não foi feita no banco de dados: ") + MotivoFalhaBanco(erro) +
+           QStringLiteral(" !!!");
+}
+
 // Runs a statement without journal; logs and shows as asked.
 bool ExecutaSemDiario(Conexao& c, const QString& sql, bool mostra, bool registra, const QString& operacao) {
     PreparaLink(c);
@@ -282,7 +290,7 @@ bool ExecutaSemDiario(Conexao& c, const QString& sql, bool mostra, bool registra
     const QString mensagem = OcultaSenhasMensagem(erro.mensagem, sql);
     if (registra) RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + mensagem);
     if (VigiaFalhasSql* vigia = c.profundidadeTransacao() > 0 ? VigiaFalhasSql::atual() : nullptr) vigia->anota(OcultaSenhas(sql), mensagem);
-    else if (mostra) Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    else if (mostra) Mensagem(FalhaSqlDita(erro), QStringLiteral("Atenção"), QStringLiteral("OK"));
     return false;
 }
 
@@ -595,12 +603,13 @@ namespace {
 // A statement the server refused: logged under `operacao`; inside a unit
 // counted by its watch (the unit's owner tells the user after the
 // rollback), else told when `mostra`.
-void RelataFalhaSql(Conexao& c, const QString& operacao, const QString& sql, const QString& mensagem, bool mostra) {
+void RelataFalhaSql(Conexao& c, const QString& operacao, const QString& sql, const ErroBanco& erro, bool mostra) {
+    const QString mensagem = OcultaSenhasMensagem(erro.mensagem, sql);
     RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + mensagem);
     if (VigiaFalhasSql* vigia = c.profundidadeTransacao() > 0 ? VigiaFalhasSql::atual() : nullptr)
         vigia->anota(OcultaSenhas(sql), mensagem);
     else if (mostra)
-        Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
+        Mensagem(FalhaSqlDita(erro), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
 }
 
 // A statement the server kept, for the peer to replay when replication is
@@ -636,7 +645,7 @@ bool ExecutaNoDiario(Conexao& c, const QString& sql, const ComandoSql* preparado
                 sucesso = true;
                 tabelaAusente = true;
             } else {
-                RelataFalhaSql(c, operacao, sql, mensagem, mostra);
+                RelataFalhaSql(c, operacao, sql, erro, mostra);
             }
         }
     } catch (const AbortoSilencioso&) {
@@ -1073,7 +1082,7 @@ QString InsereRegistroRetornando(Consulta& dados, const QString& tabela, const Q
         RelataFalhaSql(c,
                        OperacaoPorPapel(c, QStringLiteral("Executa Sql Rede"), QStringLiteral("Executa Sql Tmp"),
                                         QStringLiteral("Executa Sql Temporary")),
-                       sql, OcultaSenhasMensagem(gravado.erro().mensagem, sql), mostra);
+                       sql, gravado.erro(), mostra);
         gravado.fecha();
         return QStringLiteral("0");
     }
@@ -1095,8 +1104,8 @@ bool DiarioSemSenhas::ativo() { return profundidadeSemSenhas > 0; }
 bool ApagaRegistro(Consulta& dados) {
     if (dados.apaga()) return true;
     if (dados.erro().classe == ClasseErroBanco::Nenhum) return false;
-    RegistraLog(QStringLiteral("Exclusão"), dados.erro().mensagem);
-    Mensagem(UsuarioLogado + QStringLiteral(", o registro não foi excluído: ") + dados.erro().mensagem + QStringLiteral(" !!!"),
+    Mensagem(UsuarioLogado + QStringLiteral(", o registro não foi excluído: ") +
+                 MotivoFalhaRegistrada(QStringLiteral("Exclusão"), dados.erro()) + QStringLiteral(" !!!"),
              QStringLiteral("Atenção"), QStringLiteral("ERRO"));
     return false;
 }

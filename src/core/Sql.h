@@ -92,7 +92,8 @@ bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool
 // this machine's private server again when it is the one gone.  A statement
 // whose link broke while it ran is reported as failed, never sent again.
 // A failure is logged ("Executa Sql Rede", "Executa Sql Tmp", "Executa Sql
-// Temporary") and, with `mostra`, shown.  A statement on a missing table
+// Temporary") with the server's text and, with `mostra`, shown with its
+// reason in Portuguese (MotivoFalhaBanco).  A statement on a missing table
 // counts as done ("Executa update") but is not journalled.  With `rastro`
 // every statement is logged.  With a dataset, it is refreshed afterwards and
 // put on the row whose `campoLocaliza` equals `valorLocaliza`.
@@ -226,8 +227,8 @@ QString InsereRegistro(Consulta& dados, const QString& tabela = QString(), bool 
 QString InsereRegistroRetornando(Consulta& dados, const QString& tabela, const QString& colunas, Consulta& gravado,
                                  bool mostra = true);
 // Deletes the dataset's current row.  A failure of the server is logged and
-// told to the user with the server's text; an empty dataset deletes nothing
-// and says nothing.  Whether a row was deleted.
+// told to the user with its reason in Portuguese; an empty dataset deletes
+// nothing and says nothing.  Whether a row was deleted.
 bool ApagaRegistro(Consulta& dados);
 // Writes the columns whose text differs from the stored row `recno`: the
 // change lines go to FormProceda->MemoApoio and to the activity log

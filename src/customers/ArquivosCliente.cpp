@@ -6,6 +6,7 @@
 #include "core/Datas.h"
 #include "core/Globais.h"
 #include "core/LeituraDireta.h"
+#include "core/Mensagem.h"
 #include "core/Variaveis.h"
 #include "customers/Clientes.h"
 #include "customers/FiltroClientes.h"
@@ -91,13 +92,13 @@ ResultadoClone ClonaCliente(Conexao& conexao, Consulta& cliente, QString* erro) 
                                                               QStringLiteral(" limit 1"),
                                                  &ok);
     if (!ok) {
-        if (erro) *erro = conexao.erro().mensagem;
+        if (erro) *erro = MotivoFalhaRegistrada(QStringLiteral("Clone Cliente"), conexao.erro());
         return ResultadoClone::Falhou;
     }
     if (!pendente.isEmpty()) return ResultadoClone::Pendente;
     Transacao t(conexao);
     if (!t.iniciada()) {
-        if (erro) *erro = conexao.erro().mensagem;
+        if (erro) *erro = MotivoFalhaRegistrada(QStringLiteral("Clone Cliente"), conexao.erro());
         return ResultadoClone::Falhou;
     }
     // A number of its own: the source's animals and accounts stay the source's.
@@ -109,7 +110,7 @@ ResultadoClone ClonaCliente(Conexao& conexao, Consulta& cliente, QString* erro) 
         !conexao.executa(QStringLiteral("update cliente set clientedesde=") + CitaTextoSql(QDate::currentDate().toString(Qt::ISODate)) +
                          QStringLiteral(" where recno=") + CitaTextoSql(RecnoClonado)) ||
         !t.confirma()) {
-        if (erro) *erro = conexao.erro().mensagem;
+        if (erro) *erro = MotivoFalhaRegistrada(QStringLiteral("Clone Cliente"), conexao.erro());
         return ResultadoClone::Falhou;
     }
     return ResultadoClone::Clonado;

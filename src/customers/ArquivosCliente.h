@@ -36,7 +36,9 @@ QString DocumentoLocalCliente(const QString& idCliente);
 // The clone.  Refused (the pending clone's existence) while a customer
 // still carries the clone marker; otherwise the current row of `cliente` is
 // copied into a new customer named by the marker, with a number of its own
-// and today as `clientedesde`, under the customers' lock in one unit.
+// and today as `clientedesde`, under the customers' lock in one unit.  On
+// failure `erro` holds the reason in Portuguese; the server's text is
+// logged.
 enum class ResultadoClone { Clonado, Pendente, Falhou };
 ResultadoClone ClonaCliente(Conexao& conexao, Consulta& cliente, QString* erro = nullptr);
 

@@ -5,6 +5,7 @@
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
@@ -32,18 +33,20 @@ int CasasConfiguradas() { return std::clamp(int(TextoParaInteiro(FormProceda->De
 // One posting: its statements on the shared connection inside one
 // transaction, each journalled for replication (held until the commit);
 // the first failure stops the rest and is logged once the unit is undone.
+// The person is told the reason in Portuguese; the server's text is the
+// log's.
 class Unidade {
 public:
     explicit Unidade(Conexao& c) : c_(c), t_(c) {
-        if (!t_.iniciada()) falha(QStringLiteral("begin"), c_.erro().mensagem);
+        if (!t_.iniciada()) falha(QStringLiteral("begin"), c_.erro());
     }
     bool ok() const { return ok_; }
     bool executa(const QString& sql) {
         if (!ok_) return false;
-        if (!c_.executa(sql)) return falha(sql, c_.erro().mensagem);
+        if (!c_.executa(sql)) return falha(sql, c_.erro());
         if (ReplicacaoAtiva == QLatin1String("1") &&
             !RegistraSincronia(c_, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString()))
-            return falha(sql, QStringLiteral("sincronia"));
+            return falha(sql, QStringLiteral("sincronia"), MotivoFalhaSincronia());
         return true;
     }
     bool executa(const QStringList& comandos) {
@@ -57,25 +60,28 @@ public:
         if (!ok_) return false;
         q.setConexao(&c_);
         q.setSql(sql);
-        if (!q.abre()) return falha(sql, q.erro().mensagem);
+        if (!q.abre()) return falha(sql, q.erro());
         return !q.vazio();
     }
     // Commits, or undoes everything and logs the failure after the rollback.
     bool termina(QString* erro) {
-        if (ok_ && !t_.confirma()) falha(QStringLiteral("commit"), c_.erro().mensagem);
+        if (ok_ && !t_.confirma()) falha(QStringLiteral("commit"), c_.erro());
         if (ok_) return true;
         t_.desfaz();
         RegistraLog(QStringLiteral("Executa Sql Rede"), comando_ + QStringLiteral("\r\n") + erro_);
-        if (erro) *erro = erro_.isEmpty() ? comando_ : erro_;
+        if (erro) *erro = motivo_;
         return false;
     }
-    void recusa(const QString& motivo) { falha(QString(), motivo); }
+    void recusa(const QString& motivo) { falha(QString(), motivo, motivo); }
 
 private:
-    bool falha(const QString& sql, const QString& erro) {
+    // Read while the unit is open: its rollback clears the error.
+    bool falha(const QString& sql, const ErroBanco& erro) { return falha(sql, erro.mensagem, MotivoFalhaBanco(erro)); }
+    bool falha(const QString& sql, const QString& erro, const QString& motivo) {
         if (ok_) {
             comando_ = sql;
             erro_ = erro;
+            motivo_ = motivo;
         }
         ok_ = false;
         return false;
@@ -83,7 +89,7 @@ private:
     Conexao& c_;
     Transacao t_;
     bool ok_ = true;
-    QString comando_, erro_;
+    QString comando_, erro_, motivo_;
 };
 
 QString Texto(const Consulta& q, const char* campo) {

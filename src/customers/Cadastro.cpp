@@ -105,7 +105,7 @@ CadastroGravado GravaCadastroEm(Consulta& dados, const RegrasCadastro& regras, c
             if (ReplicacaoAtiva == QLatin1String("1") &&
                 !RegistraSincronia(c, QStringLiteral("sql"), k.tabela, QString(), k.sql, QString())) {
                 r.erro = QStringLiteral("sincronia");
-                r.motivo = QStringLiteral("a alteração não pôde ser registrada para a replicação");
+                r.motivo = MotivoFalhaSincronia();
                 r.comandoFalho = k.sql;
                 return r;
             }
@@ -126,14 +126,19 @@ CadastroGravado GravaCadastroEm(Consulta& dados, const RegrasCadastro& regras, c
     return r;
 }
 
+QString ExclusaoNaoFeita(const QString& motivo) {
+    return UsuarioLogado + QStringLiteral(", o registro não foi excluído, nada foi alterado: ") + motivo +
+           QStringLiteral(" !!!");
+}
+
 QString ExcluiCadastro(Conexao& conexao, const RegrasCadastro& regras, const std::function<QString(Conexao&)>& recusa,
                        const std::function<std::vector<QString>(Conexao&)>& comandos, const QString& operacaoLog) {
     BloqueioNomeado trava(conexao, regras.bloqueio, 15);
     if (!trava.obtido()) return UsuarioLogado + regras.ocupado;
-    QString falhou, erro;
+    QString falhou, erro, motivo;
     {
         Transacao t(conexao);
-        if (!t.iniciada()) return conexao.erro().mensagem;
+        if (!t.iniciada()) return ExclusaoNaoFeita(MotivoFalhaRegistrada(operacaoLog, conexao.erro()));
         // Checked again under the lock: no document may name the record
         // between the check and the delete.
         if (recusa) {
@@ -144,18 +149,28 @@ QString ExcluiCadastro(Conexao& conexao, const RegrasCadastro& regras, const std
             if (!conexao.executa(sql)) {
                 falhou = sql;
                 erro = conexao.erro().mensagem;
+                motivo = MotivoFalhaBanco(conexao.erro());
                 break;
             }
             if (ReplicacaoAtiva == QLatin1String("1") &&
                 !RegistraSincronia(conexao, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString())) {
                 falhou = sql;
                 erro = QStringLiteral("sincronia");
+                motivo = MotivoFalhaSincronia();
                 break;
             }
         }
-        if (erro.isEmpty() && !t.confirma()) erro = conexao.erro().mensagem;
+        if (erro.isEmpty() && !t.confirma()) {
+            erro = conexao.erro().mensagem;
+            motivo = MotivoFalhaBanco(conexao.erro());
+        }
     }
     if (erro.isEmpty()) return {};
+    // The server's text is the log's, written after the rollback.
     RegistraLog(operacaoLog, falhou + QStringLiteral("\r\n") + erro);
-    return erro;
+    return ExclusaoNaoFeita(motivo);
+}
+
+QString ExclusaoNaoVerificada(const QString& operacaoLog, const ErroBanco& erro, const QString& comando) {
+    return ExclusaoNaoFeita(MotivoFalhaRegistrada(operacaoLog, erro, comando));
 }

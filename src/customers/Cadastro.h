@@ -15,6 +15,7 @@
 
 class Conexao;
 class Consulta;
+struct ErroBanco;
 
 // A refused save: the message (empty when a shared routine showed its own),
 // its kind, the tab and control to show, the list column to select.
@@ -81,10 +82,17 @@ CadastroGravado GravaCadastroEm(Consulta& dados, const RegrasCadastro& regras, c
 // Deletes the row `recno` of the register: under its lock and in one unit,
 // `recusa` again (a non-empty text refuses and is returned), then
 // `comandos` (the statements that delete the row and what goes with it).
-// Empty when deleted; else the refusal or the server's error, which is
-// logged under `operacaoLog` after the rollback.
+// Empty when deleted; else the refusal, or the message of a failure told in
+// Portuguese (ExclusaoNaoFeita), the server's text logged under
+// `operacaoLog` after the rollback.
 QString ExcluiCadastro(Conexao& conexao, const RegrasCadastro& regras, const std::function<QString(Conexao&)>& recusa,
                        const std::function<std::vector<QString>(Conexao&)>& comandos, const QString& operacaoLog);
+// "<user>, o registro não foi excluído, nada foi alterado: <motivo> !!!"
+QString ExclusaoNaoFeita(const QString& motivo);
+// A check before a deletion whose query the server refused: the row is not
+// deleted; the message as ExclusaoNaoFeita, the server's text (after the
+// statement, when given) to the activity log under `operacaoLog`.
+QString ExclusaoNaoVerificada(const QString& operacaoLog, const ErroBanco& erro, const QString& comando = QString());
 
 // The table exists and holds a row with the column filled (cascades skip
 // the tables of modules an installation does not use).  Whether the table

@@ -588,17 +588,20 @@ ClienteGravado GravaCliente(Consulta& dados, const ClienteAnterior& anterior,
 QString RecusaExclusaoCliente(Conexao& conexao, qint64 recno) {
     Consulta q(&conexao);
     q.setSql(QStringLiteral("select fantasia from cliente where recno=") + QString::number(recno));
-    if (!q.abre()) return q.erro().mensagem;
+    // A check that failed must not let the row go.
+    const auto falhou = [](const ErroBanco& erro, const QString& sql) {
+        return ExclusaoNaoVerificada(QStringLiteral("Exclusão Cliente"), erro, sql);
+    };
+    if (!q.abre()) return falhou(q.erro(), q.sql());
     if (q.vazio()) return {};
     const QString fantasia = q.campo(0).comoTexto();
     const QString f = Aspas(fantasia);
     for (const auto& [coluna, rotulo] : {std::pair{"pai", "Pai"}, std::pair{"mae", "Mãe"}}) {
         bool ok = false;
-        const QString filho = Primeiro(conexao,
-                                       QStringLiteral("select fantasia from cliente where ") + QString::fromLatin1(coluna) +
-                                           u'=' + f + QStringLiteral(" order by recno limit 1"),
-                                       &ok);
-        if (!ok) return conexao.erro().mensagem;
+        const QString sql = QStringLiteral("select fantasia from cliente where ") + QString::fromLatin1(coluna) + u'=' + f +
+                            QStringLiteral(" order by recno limit 1");
+        const QString filho = Primeiro(conexao, sql, &ok);
+        if (!ok) return falhou(conexao.erro(), sql);
         if (!filho.isEmpty() || Existe(conexao, QStringLiteral("select 1 from cliente where ") + QString::fromLatin1(coluna) +
                                                      u'=' + f + QStringLiteral(" limit 1")))
             return QStringLiteral("Impossível excluir. Registro usado na filiação [") + S(rotulo) + QStringLiteral("] de [") +
@@ -614,7 +617,7 @@ QString RecusaExclusaoCliente(Conexao& conexao, qint64 recno) {
         Consulta d(&conexao);
         d.setSql(QStringLiteral("select numero from ") + t + QStringLiteral(" where cliente=") + f +
                  QStringLiteral(" order by recno limit 1"));
-        if (!d.abre()) return d.erro().mensagem;
+        if (!d.abre()) return falhou(d.erro(), d.sql());
         if (!d.vazio())
             return QStringLiteral("Impossível excluir. Registro usado em movimentação de estoque [") +
                    d.campo(0).comoTexto() + QStringLiteral(" !!!");
@@ -622,7 +625,7 @@ QString RecusaExclusaoCliente(Conexao& conexao, qint64 recno) {
     if (TemTabela(conexao, QStringLiteral("recpag"))) {
         Consulta d(&conexao);
         d.setSql(QStringLiteral("select Tipo,documento from recpag where cliente=") + f + QStringLiteral(" order by recno"));
-        if (!d.abre()) return d.erro().mensagem;
+        if (!d.abre()) return falhou(d.erro(), d.sql());
         static const char* const tipos[] = {"", "Contas a Pagar", "Contas a Receber", "Contas Pagas",
                                             "Contas Recebidas", "Comissões a Pagar", "Comissões Pagas"};
         QString lista;

@@ -5,6 +5,7 @@
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/LeituraDireta.h"
 #include "core/Sql.h"
 #include "platform/db/BloqueioNomeado.h"
@@ -111,6 +112,7 @@ AnimalGravado GravaAnimal(Consulta& dados) {
         Transacao t(c);
         if (!t.iniciada()) {
             r.erro = c.erro().mensagem;
+            r.motivo = MotivoFalhaRegistrada(QStringLiteral("Gravação Animal"), c.erro());
             return r;
         }
         if (CodigoAnimalEmUso(c, dados.campo(u"codigo").comoTexto(), recno)) {
@@ -130,18 +132,22 @@ AnimalGravado GravaAnimal(Consulta& dados) {
             dados.campo(u"id_animal").defineInteiro(id);
             r.recno = TextoParaInteiro(InsereRegistro(dados, QStringLiteral("petanimal"), false));
             if (r.recno <= 0) {
+                // The insert has logged the server's text.
                 r.erro = c.erro().mensagem;
+                r.motivo = MotivoFalhaBanco(c.erro());
                 return r;
             }
         } else {
             if (!GravaAlteracoes(dados, QStringLiteral("petanimal"), QString::number(recno))) {
                 r.erro = c.erro().mensagem;
+                r.motivo = MotivoFalhaBanco(c.erro());
                 return r;
             }
             r.recno = recno;
         }
         if (!t.confirma()) {
             r.erro = c.erro().mensagem;
+            r.motivo = MotivoFalhaRegistrada(QStringLiteral("Gravação Animal"), c.erro());
             return r;
         }
     }

@@ -26,7 +26,8 @@ struct AnimalGravado {
     bool gravado = false;
     qint64 recno = 0;
     RecusaCliente recusa;
-    QString erro;
+    QString erro;    // the server's message of a failed write, for the log
+    QString motivo;  // why, for the person (MotivoFalhaBanco)
 };
 // Writes the animal being inserted or edited: under the animals' lock and in
 // one transaction, the code checked again, a new animal's `id_animal` kept

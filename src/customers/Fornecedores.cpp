@@ -296,9 +296,13 @@ QString RecusaExclusaoFornecedor(Conexao& conexao, const QString& fantasia, QStr
     for (const auto& g : guardas) {
         if (!TabelaNoBanco(conexao, QString::fromLatin1(g.tabela))) continue;
         bool ok = false;
-        const QString achou = Primeiro(conexao, QString::fromLatin1(g.sql).arg(f), &ok);
+        const QString sql = QString::fromLatin1(g.sql).arg(f);
+        const QString achou = Primeiro(conexao, sql, &ok);
         // A check that failed must not let the row go.
-        if (!ok) return conexao.erro().mensagem.isEmpty() ? QString::fromUtf8(g.mensagem) : conexao.erro().mensagem;
+        if (!ok) {
+            if (tipo) *tipo = QStringLiteral("ERRO");
+            return ExclusaoNaoVerificada(QStringLiteral("Exclusão Fornecedor"), conexao.erro(), sql);
+        }
         if (!achou.isEmpty()) {
             if (tipo) *tipo = QString::fromLatin1(g.tipo);
             return QString::fromUtf8(g.mensagem);

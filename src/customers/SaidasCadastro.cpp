@@ -2,6 +2,7 @@
 
 #include "core/Conversoes.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
@@ -62,20 +63,25 @@ std::vector<QStringList> LinhasEtiqueta(const QStringList& etiquetas, int coluna
     return linhas;
 }
 
-bool GravaEtiquetas(Conexao& tmp, const std::vector<QStringList>& linhas) {
+bool GravaEtiquetas(Conexao& tmp, const std::vector<QStringList>& linhas, QString* motivo) {
     Transacao t(tmp);
-    if (!tmp.executa(QStringLiteral("delete from etiqueta"))) return false;
+    // Read while the unit is open: its rollback clears the error.
+    const auto falhou = [&](const QString& sql) {
+        if (motivo) *motivo = MotivoFalhaRegistrada(QStringLiteral("Etiquetas"), tmp.erro(), sql);
+        return false;
+    };
+    if (!tmp.executa(QStringLiteral("delete from etiqueta"))) return falhou(QStringLiteral("delete from etiqueta"));
     for (const QStringList& l : linhas) {
         QStringList colunas, valores;
         for (int k = 0; k < l.size() && k < 6; ++k) {
             colunas << QStringLiteral("ETIQUETA%1").arg(k + 1);
             valores << CitaTextoSql(l[k]);
         }
-        if (!tmp.executa(QStringLiteral("insert into etiqueta (") + colunas.join(u',') + QStringLiteral(") values (") +
-                         valores.join(u',') + u')'))
-            return false;
+        const QString sql =
+            QStringLiteral("insert into etiqueta (") + colunas.join(u',') + QStringLiteral(") values (") + valores.join(u',') + u')';
+        if (!tmp.executa(sql)) return falhou(sql);
     }
-    return t.confirma();
+    return t.confirma() || falhou(QString());
 }
 
 QString NomeArquivoListaEmail(const QString& nome) {

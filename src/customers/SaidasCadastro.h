@@ -28,8 +28,9 @@ QStringList ArgumentosEtiqueta(const ConfigEtiqueta& config);
 // empty cells for the labels that find no record.
 std::vector<QStringList> LinhasEtiqueta(const QStringList& etiquetas, int colunas);
 // Writes the rows into the scratch table `etiqueta` (ETIQUETA1..6) after
-// emptying it.  False when a write failed.
-[[nodiscard]] bool GravaEtiquetas(Conexao& tmp, const std::vector<QStringList>& linhas);
+// emptying it.  False when a write failed, with the reason in Portuguese in
+// `motivo` (the server's text is logged).
+[[nodiscard]] bool GravaEtiquetas(Conexao& tmp, const std::vector<QStringList>& linhas, QString* motivo = nullptr);
 
 // A typed list name as the file is named: ".txt" appended unless the name
 // already contains it.

@@ -5,6 +5,7 @@
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
@@ -54,7 +55,8 @@ ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apel
     origem.setSql(QStringLiteral("select id_vendedor from vendedor where apelido=") + Aspas(apelidoOrigem.trimmed()) +
                   QStringLiteral(" and id_vendedor is not null limit 1"));
     if (!origem.abre()) {
-        if (erro) *erro = origem.erro().mensagem;
+        const QString motivo = MotivoFalhaRegistrada(QStringLiteral("Direitos"), origem.erro(), origem.sql());
+        if (erro) *erro = motivo;
         return ResultadoCopiaDireitos::Falhou;
     }
     // The target keeps its rows when the source is nobody.
@@ -64,7 +66,8 @@ ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apel
                                  "where id_vendedor=") +
                   Aspas(idOrigem) + QStringLiteral(" order by recno"));
     if (!origem.abre()) {
-        if (erro) *erro = origem.erro().mensagem;
+        const QString motivo = MotivoFalhaRegistrada(QStringLiteral("Direitos"), origem.erro(), origem.sql());
+        if (erro) *erro = motivo;
         return ResultadoCopiaDireitos::Falhou;
     }
     const QString tabela = QStringLiteral("vensenblob");

@@ -25,8 +25,10 @@ bool RecriaDireitos(const QString& apelido, const QString& idVendedor, const QSt
 
 enum class ResultadoCopiaDireitos { Copiado, OrigemDesconhecida, Falhou };
 // Replaces the target's rows by copies of the source user's (by nickname),
-// in one transaction.  An unknown source changes nothing.  `progresso`
-// hears (done, total) as the statements run, for the copy's gauge.
+// in one transaction.  An unknown source changes nothing.  On failure
+// `erro` gets the reason in Portuguese, the server's text being logged.
+// `progresso` hears (done, total) as the statements run, for the copy's
+// gauge.
 ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apelidoOrigem, const QString& idDestino,
                                            QString* erro = nullptr,
                                            const std::function<void(int, int)>& progresso = {});

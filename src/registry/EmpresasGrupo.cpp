@@ -96,7 +96,8 @@ QString AcompanhaRenomeEmpresa(const QString& antigo, const QString& novo) {
                  QStringLiteral("select table_name from information_schema.columns where table_schema=database() and "
                                 "table_name like 'configgrl%' and column_name='EmpresaLocal'")) ||
         !tabelas.ativo()) {
-        faltas << QStringLiteral("a empresa deste computador (configuração local: ") + local.erro().mensagem + u')';
+        faltas << QStringLiteral("a empresa deste computador (configuração local: ") +
+                      MotivoFalhaRegistrada(QStringLiteral("Alteração Empresa"), tabelas.erro(), tabelas.sql()) + u')';
     } else {
         for (tabelas.primeiro(); !tabelas.eof(); tabelas.proximo()) {
             const QString tabela = tabelas.campo(0).comoTexto();
@@ -123,17 +124,19 @@ QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede
     const QString nome = empresa.campo(u"descricao").comoTexto();
     const bool nova = empresa.estado() == EstadoConsulta::Insercao;
     QString recno = empresa.campo(u"recno").comoTexto();
+    // Why it failed, for the person: the executors log the server's text of
+    // a statement they ran; that of the unit's start or commit is logged here.
     QString erro;
     auto executa = [&](const QString& sql) {
         if (ExecutaSql(sql, &rede, false)) return true;
-        erro = sql + QStringLiteral(": ") + rede.erro().mensagem;
+        erro = MotivoFalhaBanco(rede.erro());
         return false;
     };
     bool confirmada = false;
     {
         Transacao t(rede);
         bool ok = t.iniciada();
-        if (!ok) erro = rede.erro().mensagem;
+        if (!ok) erro = MotivoFalhaRegistrada(QStringLiteral("Alteração Empresa"), rede.erro());
         if (ok) {
             if (nova) {
                 recno = InsereRegistro(empresa, QStringLiteral("empresa"), false);
@@ -141,7 +144,7 @@ QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede
             } else {
                 ok = GravaAlteracoes(empresa, QStringLiteral("empresa"), recno);
             }
-            if (!ok) erro = rede.erro().mensagem;
+            if (!ok) erro = MotivoFalhaBanco(rede.erro());
         }
         if (ok && nomeAntigo != nome) {
             const auto& passos = PassosCascataEmpresa();
@@ -172,7 +175,7 @@ QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede
         }
         if (ok) {
             confirmada = t.confirma();
-            if (!confirmada) erro = rede.erro().mensagem;
+            if (!confirmada) erro = MotivoFalhaRegistrada(QStringLiteral("Alteração Empresa"), rede.erro());
         }
     }
     Aviso(QString());

@@ -38,7 +38,8 @@ void VerificaEmpresa(Consulta& empresa, Conexao& rede, QWidget* foco,
 // in one transaction, under the waiting banner "Não Interrompa - nn/59".  A
 // new company takes the rows that have no company.  Tables this database
 // lacks, or has without the company column, are skipped.  Returns the row's recno, or empty when something
-// failed and everything was rolled back (`falha` says why).  Once a rename
+// failed and everything was rolled back (`falha` says why, in Portuguese:
+// the server's text is the activity log's).  Once a rename
 // is committed the workstation's own settings follow it
 // (AcompanhaRenomeEmpresa); what of them could not is told in `aviso`.
 QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede, QString* falha,

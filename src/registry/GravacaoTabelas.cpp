@@ -751,7 +751,9 @@ void TTabela::gravaLinha(Consulta& c, const QString& tabela, const RegrasCatalog
         for (const RegraGravacao& r : *lista)
             precisaTrava = precisaTrava || r.tipo == RegraGravacao::Tipo::Renova || r.tipo == RegraGravacao::Tipo::Proximo;
 
-    QString falha, recno = Valor(c, QStringLiteral("recno"));
+    // `falha` is the log's (the statement and the server's text); `motivo`
+    // the person's, in Portuguese.
+    QString falha, motivo, recno = Valor(c, QStringLiteral("recno"));
     bool confirmada = false;
     // An own id the rules just filled is taken afresh when another
     // workstation stored the same one first; every attempt is a unit of its own.
@@ -759,6 +761,12 @@ void TTabela::gravaLinha(Consulta& c, const QString& tabela, const RegrasCatalog
     IdProprioPreenchido.clear();
     GravaComIdProprio(*rede_, c, tabela, idProprio, [&](ErroBanco& erroTentativa) {
         falha.clear();
+        motivo.clear();
+        // Read while the unit is still open: its rollback clears the error.
+        const auto falhouNoBanco = [&](const QString& texto) {
+            falha = texto;
+            motivo = MotivoFalhaBanco(rede_->erro());
+        };
         // The next id is read and stored under one lock held to the commit, so
         // two workstations never take the same number.
         bool ok = true;
@@ -766,12 +774,12 @@ void TTabela::gravaLinha(Consulta& c, const QString& tabela, const RegrasCatalog
         if (precisaTrava) {
             trava = std::make_unique<BloqueioNomeado>(*rede_, QStringLiteral("zelvar.cadastro.") + tabela, 10);
             ok = trava->obtido();
-            if (!ok) falha = S("outra estação está gravando nesta tabela");
+            if (!ok) falha = motivo = S("outra estação está gravando nesta tabela");
         }
         Transacao t(*rede_);
         if (ok && !t.iniciada()) {
             ok = false;
-            falha = rede_->erro().mensagem;
+            falhouNoBanco(rede_->erro().mensagem);
         }
         if (ok) {
             if (lista) preencheIds(c, *lista, tabela);
@@ -782,17 +790,18 @@ void TTabela::gravaLinha(Consulta& c, const QString& tabela, const RegrasCatalog
             } else {
                 ok = !recno.isEmpty() && GravaAlteracoes(c, tabela, recno);
             }
-            if (!ok) falha = rede_->erro().mensagem;
+            if (!ok) falhouNoBanco(rede_->erro().mensagem);
         }
         if (ok && !Gravado(c, tabela, &falha)) {
             ok = false;
-            if (falha.isEmpty()) falha = rede_->erro().mensagem;
+            falhouNoBanco(falha.isEmpty() ? rede_->erro().mensagem : falha);
         }
         if (ok) {
             confirmada = t.confirma();
-            if (!confirmada) falha = rede_->erro().mensagem;
+            if (!confirmada) falhouNoBanco(rede_->erro().mensagem);
         }
         if (!confirmada && falha.isEmpty()) falha = S("a gravação não foi aceita pelo banco de dados");
+        if (!confirmada && motivo.isEmpty()) motivo = falha;
         return confirmada;
     });
     if (FormProceda) FormProceda->MostrarAvisoProcesso(QString());
@@ -800,7 +809,7 @@ void TTabela::gravaLinha(Consulta& c, const QString& tabela, const RegrasCatalog
         // Rolled back: nothing of the row or its cascade stays; the row is
         // still in edit for the user to correct or cancel.
         RegistraLog(QStringLiteral("Gravação desfeita"), tabela + QStringLiteral(": ") + falha);
-        Mensagem(UsuarioLogado + S(", não foi possível gravar, nenhuma alteração foi feita: ") + falha + S(" !!!"),
+        Mensagem(UsuarioLogado + S(", não foi possível gravar, nenhuma alteração foi feita: ") + motivo + S(" !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, detalhe && gradeDetalhe ? gradeDetalhe : grade);
         AbortaSilenciosamente();
     }
@@ -1025,19 +1034,23 @@ void TTabela::AuxDepoisIncluir(Consulta& d) {
 bool TTabela::ExcluirDetalhe(Consulta& d) {
     if (!d.ativo() || d.vazio()) return false;
     const QString tabela = tabelaDe(d);
-    QString falha;
+    QString falha, motivo;
     bool confirmada = false;
     {
         Transacao t(*rede_);
         bool ok = t.iniciada() && d.apaga();
         if (ok) ok = Gravado(d, tabela, &falha);
         if (ok) confirmada = t.confirma();
-        if (!confirmada && falha.isEmpty()) falha = rede_->erro().mensagem;
+        if (!confirmada) {
+            if (falha.isEmpty()) falha = rede_->erro().mensagem.isEmpty() ? d.erro().mensagem : rede_->erro().mensagem;
+            motivo = MotivoFalhaBanco(rede_->erro().houve() ? rede_->erro() : d.erro());
+        }
     }
     if (!confirmada) {
         d.atualiza();
+        // The server's text is the log's; the person reads the reason.
         RegistraLog(QStringLiteral("Exclusão desfeita"), tabela + QStringLiteral(": ") + falha);
-        Mensagem(UsuarioLogado + S(", não foi possível excluir, nenhuma alteração foi feita: ") + falha + S(" !!!"),
+        Mensagem(UsuarioLogado + S(", não foi possível excluir, nenhuma alteração foi feita: ") + motivo + S(" !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         return false;
     }

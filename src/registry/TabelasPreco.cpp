@@ -3,6 +3,7 @@
 #include "core/Conversoes.h"
 #include "core/Dinheiro.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
@@ -18,18 +19,26 @@ namespace {
 
 QString Q(const QString& texto) { return CitaTextoSql(texto); }
 
+// A statement of a run the server refused: its text for the log, the reason
+// for the person (read while the unit is open: its rollback clears it).
+void Falha(ResultadoTabelaPreco& r, const ErroBanco& erro) {
+    r.erro = erro.mensagem;
+    r.motivo = MotivoFalhaBanco(erro);
+}
+
 // A run of updates and inserts: every statement or none.
 class Execucao {
 public:
     explicit Execucao(Conexao& rede) : rede_(rede), t_(rede) {}
     bool iniciada(ResultadoTabelaPreco& r) {
         if (t_.iniciada()) return true;
-        r.erro = rede_.erro().mensagem;
+        Falha(r, rede_.erro());
+        RegistraLog(QStringLiteral("Tabela de Preço"), r.erro);
         return false;
     }
     bool executa(const QString& sql, ResultadoTabelaPreco& r) {
         if (!rede_.executa(sql)) {
-            r.erro = rede_.erro().mensagem;
+            Falha(r, rede_.erro());
             falhou_ = sql;
             return false;
         }
@@ -37,6 +46,7 @@ public:
             !RegistraSincronia(rede_, QStringLiteral("sql"), QStringLiteral("estoquepreco"), QString(), sql,
                                QString())) {
             r.erro = QStringLiteral("sincronia");
+            r.motivo = MotivoFalhaSincronia();
             falhou_ = sql;
             return false;
         }
@@ -46,7 +56,7 @@ public:
     // Commits; a failure is told in the activity log after the rollback, so
     // that the log row survives it.
     ResultadoTabelaPreco& conclui(ResultadoTabelaPreco& r, const QString& operacao) {
-        if (r.erro.isEmpty() && !t_.confirma()) r.erro = rede_.erro().mensagem;
+        if (r.erro.isEmpty() && !t_.confirma()) Falha(r, rede_.erro());
         if (r.erro.isEmpty()) {
             r.ok = true;
             return r;
@@ -74,7 +84,9 @@ bool Le(Conexao& rede, const QString& sql, const std::vector<const char*>& colun
     Consulta q(&rede);
     q.setSql(sql);
     if (!q.abre()) {
+        // Before the run's unit: logged here.
         r.erro = rede.erro().mensagem;
+        r.motivo = MotivoFalhaRegistrada(QStringLiteral("Tabela de Preço"), rede.erro(), sql);
         return false;
     }
     for (q.primeiro(); !q.eof(); q.proximo()) {
@@ -181,7 +193,7 @@ ResultadoTabelaPreco AjustaPrecoCusto(Conexao& rede, const QString& tabelaCodigo
         q.setSql(QStringLiteral("select precocusto from estoque where codigo=") + Q(l.valores[0]) +
                  QStringLiteral(" and empresa=") + Q(l.valores[1]) + QStringLiteral(" limit 1"));
         if (!q.abre()) {
-            r.erro = rede.erro().mensagem;
+            Falha(r, rede.erro());
             break;
         }
         if (!q.vazio()) {
@@ -211,7 +223,7 @@ ResultadoTabelaPreco ImportaEstoqueTabelaPreco(Conexao& rede, const QString& emp
         Consulta q(&rede);
         q.setSql(existe);
         if (!q.abre()) {
-            r.erro = rede.erro().mensagem;
+            Falha(r, rede.erro());
             break;
         }
         if (q.vazio()) {

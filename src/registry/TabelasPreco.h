@@ -40,7 +40,8 @@ struct ResultadoTabelaPreco {
     bool ok = false;
     int linhas = 0;  // items (or products) gone through
     int gravadas = 0;
-    QString erro;    // the database's message when a statement failed
+    QString erro;    // the database's message when a statement failed, for the log
+    QString motivo;  // why, for the person (MotivoFalhaBanco)
 };
 using ProgressoTabelaPreco = std::function<void(int feitos, int total)>;
 

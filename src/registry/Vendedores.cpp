@@ -3,11 +3,13 @@
 #include "registry/UnidadeSql.h"
 
 #include "common/Comunicacao.h"
+#include "customers/Cadastro.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/LeituraDireta.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Validacoes.h"
 #include "core/Variaveis.h"
@@ -33,6 +35,12 @@
 namespace {
 
 QString Primeiro(Conexao& conexao, const QString& sql, bool* ok = nullptr) { return PrimeiroValorDireto(conexao, sql, ok); }
+
+// A failed save told in Portuguese; the server's text is the log's.
+QString FuncionarioNaoGravado(const QString& motivo) {
+    return UsuarioLogado + QStringLiteral(", o funcionário não foi gravado, nada foi alterado: ") + motivo +
+           QStringLiteral(" !!!");
+}
 
 bool TemTabela(Conexao& conexao, const QString& tabela) { return TabelaNoBanco(conexao, tabela); }
 
@@ -94,10 +102,9 @@ VendedorGravado InsereVendedor(Conexao& conexao, QMap<QString, QString> colunas,
     }
     const QString sql = QStringLiteral("insert into vendedor (") + nomes.join(u',') + QStringLiteral(") values (") +
                         valores.join(u',') + u')';
-    QString erro;
-    if (!ExecutaUnidade(conexao, QStringLiteral("Executa Sql Rede"), {{QStringLiteral("vendedor"), sql}}, &erro)) {
-        r.recusa = UsuarioLogado + QStringLiteral(", o funcionário não foi gravado.\n") +
-                   OcultaSenhasMensagem(erro, sql);
+    QString motivo;
+    if (!ExecutaUnidade(conexao, QStringLiteral("Executa Sql Rede"), {{QStringLiteral("vendedor"), sql}}, &motivo)) {
+        r.recusa = FuncionarioNaoGravado(motivo);
         return r;
     }
     r.recno = TextoParaInteiro(Primeiro(conexao, QStringLiteral("select recno from vendedor where id_vendedor=") +
@@ -106,7 +113,7 @@ VendedorGravado InsereVendedor(Conexao& conexao, QMap<QString, QString> colunas,
     return r;
 }
 
-bool RenomeiaVendedor(Conexao& conexao, const QString& antigo, const QString& novo, QString* erro) {
+bool RenomeiaVendedor(Conexao& conexao, const QString& antigo, const QString& novo, QString* motivo) {
     if (antigo.isEmpty() || novo.isEmpty() || antigo == novo) return true;
     const QString n = Aspas(novo), a = Aspas(antigo);
     struct Coluna {
@@ -137,23 +144,25 @@ bool RenomeiaVendedor(Conexao& conexao, const QString& antigo, const QString& no
         comandos.emplace_back(tabela, QStringLiteral("update ") + tabela + QStringLiteral(" set ") + col + u'=' + n +
                                           QStringLiteral(" where ") + col + u'=' + a + QString::fromLatin1(c.cauda));
     }
-    return ExecutaUnidade(conexao, QStringLiteral("Alterando Vendedor"), comandos, erro);
+    return ExecutaUnidade(conexao, QStringLiteral("Alterando Vendedor"), comandos, motivo);
 }
 
 QString ExcluiVendedor(Conexao& conexao, qint64 recno) {
     Consulta pessoa(&conexao);
     pessoa.setSql(QStringLiteral("select nome,apelido,id_vendedor from vendedor where recno=") + QString::number(recno));
-    if (!pessoa.abre()) return pessoa.erro().mensagem;
+    const auto falhou = [](const ErroBanco& erro, const QString& sql) {
+        return ExclusaoNaoVerificada(QStringLiteral("Exclusão Vendedor"), erro, sql);
+    };
+    if (!pessoa.abre()) return falhou(pessoa.erro(), pessoa.sql());
     if (pessoa.vazio()) return {};
     const QString nome = pessoa.campo(u"nome").comoTexto();
     const QString apelido = pessoa.campo(u"apelido").comoTexto();
     const QString id = pessoa.campo(u"id_vendedor").comoTexto();
     bool ok = false;
-    const QString documento = Primeiro(conexao,
-                                       QStringLiteral("select documento from recpag where cliente=") + Aspas(nome) +
-                                           QStringLiteral(" and (Tipo=5 or Tipo=6 or tipo=1 or tipo=3) limit 1"),
-                                       &ok);
-    if (!ok) return conexao.erro().mensagem;
+    const QString sqlComissao = QStringLiteral("select documento from recpag where cliente=") + Aspas(nome) +
+                                QStringLiteral(" and (Tipo=5 or Tipo=6 or tipo=1 or tipo=3) limit 1");
+    const QString documento = Primeiro(conexao, sqlComissao, &ok);
+    if (!ok) return falhou(conexao.erro(), sqlComissao);
     if (!documento.isEmpty() ||
         !Primeiro(conexao, QStringLiteral("select 1 from recpag where cliente=") + Aspas(nome) +
                                QStringLiteral(" and (Tipo=5 or Tipo=6 or tipo=1 or tipo=3) limit 1"))
@@ -162,10 +171,10 @@ QString ExcluiVendedor(Conexao& conexao, qint64 recno) {
                QStringLiteral("] para poder excluir apague todas os eventos associados ou envie para o historico, "
                               "ou preencha a data de demissão do Vendedor que ele nao aparecerá mais em nenhuma "
                               "parte do sistema !!!");
-    const QString numero =
-        Primeiro(conexao, QStringLiteral("select numero from venda where vendedor=") + Aspas(nome) + QStringLiteral(" limit 1"),
-                 &ok);
-    if (!ok) return conexao.erro().mensagem;
+    const QString sqlVenda =
+        QStringLiteral("select numero from venda where vendedor=") + Aspas(nome) + QStringLiteral(" limit 1");
+    const QString numero = Primeiro(conexao, sqlVenda, &ok);
+    if (!ok) return falhou(conexao.erro(), sqlVenda);
     if (!numero.isEmpty() ||
         !Primeiro(conexao, QStringLiteral("select 1 from venda where vendedor=") + Aspas(nome) + QStringLiteral(" limit 1"))
              .isEmpty())
@@ -178,8 +187,8 @@ QString ExcluiVendedor(Conexao& conexao, qint64 recno) {
     if (TemTabela(conexao, QStringLiteral("visiemp")))
         comandos.emplace_back(QStringLiteral("visiemp"), QStringLiteral("delete from visiemp where Apelido=") + Aspas(apelido));
     comandos.emplace_back(QStringLiteral("vensenblob"), QStringLiteral("delete from vensenblob where id_vendedor=") + Aspas(id));
-    QString erro;
-    if (!ExecutaUnidade(conexao, QStringLiteral("Exclusão Vendedor"), comandos, &erro)) return erro;
+    QString motivo;
+    if (!ExecutaUnidade(conexao, QStringLiteral("Exclusão Vendedor"), comandos, &motivo)) return ExclusaoNaoFeita(motivo);
     return {};
 }
 
@@ -450,25 +459,26 @@ QString GravaVendedorAlterado(Conexao& conexao, Consulta& dados, qint64 recno) {
                         QStringLiteral(",setor=") + Aspas(texto("setor")) + QStringLiteral(" where recno=") + r,
                     &conexao, false) ||
         !GravaAlteracoes(dados, QStringLiteral("vendedor"), r))
-        return UsuarioLogado + QStringLiteral(", o funcionário não foi gravado.\n") + conexao.erro().mensagem;
+        // The executor has logged the server's text.
+        return FuncionarioNaoGravado(MotivoFalhaBanco(conexao.erro()));
     return {};
 }
 
 QString GravaVendedorComNome(Conexao& conexao, Consulta& dados, qint64 recno, const QString& antigo,
                              const QString& novo) {
     Transacao t(conexao);
-    if (!t.iniciada())
-        return UsuarioLogado + QStringLiteral(", o funcionário não foi gravado.\n") + conexao.erro().mensagem;
+    if (!t.iniciada()) return FuncionarioNaoGravado(MotivoFalhaRegistrada(QStringLiteral("Alterando Vendedor"), conexao.erro()));
     const QString recusa = GravaVendedorAlterado(conexao, dados, recno);
     if (!recusa.isEmpty()) return recusa;
-    QString erro;
-    if (!RenomeiaVendedor(conexao, antigo, novo, &erro)) {
+    QString motivo;
+    if (!RenomeiaVendedor(conexao, antigo, novo, &motivo)) {
         t.desfaz();
         return UsuarioLogado + QStringLiteral(", o nome não foi alterado no movimento, financeiro e clientes, "
-                                              "e nada foi gravado.\n") + erro;
+                                              "e nada foi gravado: ") +
+               motivo + QStringLiteral(" !!!");
     }
     if (!t.confirma())
-        return UsuarioLogado + QStringLiteral(", o funcionário não foi gravado.\n") + conexao.erro().mensagem;
+        return FuncionarioNaoGravado(MotivoFalhaRegistrada(QStringLiteral("Alterando Vendedor"), conexao.erro()));
     return {};
 }
 

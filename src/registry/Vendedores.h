@@ -40,14 +40,15 @@ VendedorGravado InsereVendedor(Conexao& conexao, QMap<QString, QString> colunas,
 // Rewrites the person's name in the movement, finance and customer tables
 // (the restaurant and production tables only when they have rows; a table
 // without the column is skipped), in one transaction.  Nothing happens when the names are equal or either is empty.
-// False (and the error in `erro`) when any statement failed: then no table
-// changed.
-bool RenomeiaVendedor(Conexao& conexao, const QString& antigo, const QString& novo, QString* erro = nullptr);
+// False when any statement failed: then no table changed, `motivo` holds
+// the reason in Portuguese and the server's text is logged.
+bool RenomeiaVendedor(Conexao& conexao, const QString& antigo, const QString& novo, QString* motivo = nullptr);
 
 // Deletes the person's row, its accessible-company rows (by nickname) and its
 // rights rows (by identifier) in one transaction, after the refusals: a
 // commission or payable, or a sale, that names the person.  Empty when
-// deleted; otherwise the refusal or the error.
+// deleted; otherwise the refusal, or a failure told in Portuguese
+// (ExclusaoNaoFeita), the server's text logged.
 QString ExcluiVendedor(Conexao& conexao, qint64 recno);
 
 // The list filter's birthday range ("dd/mm" to "dd/mm") as an SQL condition

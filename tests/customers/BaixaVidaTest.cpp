@@ -243,7 +243,9 @@ TEST_F(BaixaVidaBanco, FailureMidSettlementOrDistributionUndoesEverything) {
     p.parcelas = 3;
     const Vida::ResultadoBaixa r = Vida::PostaBaixa(p);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.erro.contains(QStringLiteral("recusado"))) << r.erro.toStdString();
+    // The person reads the reason in Portuguese; the server's words are the log's.
+    EXPECT_EQ(r.erro, QStringLiteral("o banco de dados recusou a gravação (o detalhe foi registrado no Log de Atividades)"));
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("recusado")));
     EXPECT_TRUE(r.recibo.empty());
     EXPECT_EQ(um(QStringLiteral("select concat_ws('|',tipo,round(ifnull(valorreal,0))) from recpag where recno=") + recno),
               QStringLiteral("2|0"));

@@ -4,6 +4,7 @@
 
 #include "support/SqlTeste.h"
 
+#include "core/Globais.h"
 #include "customers/Clientes.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaClientes.h"
@@ -359,6 +360,20 @@ TEST_F(RenomeiaCliente, DeletionIsRefusedWhileTheCustomerIsReferredTo) {
     banco().executa(QStringLiteral("delete from recpag where tipo<>'8'"));
     EXPECT_EQ(ExcluiCliente(rede(), recnoDe("JOSE")), QString());
     EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where fantasia='JOSE'")), QStringLiteral("0"));
+}
+
+// A deletion whose check cannot be read keeps the customer and is told in
+// Portuguese; the server's words are the activity log's.
+TEST_F(RenomeiaCliente, ADeletionWhoseCheckCannotBeReadIsToldInPortuguese) {
+    banco().executa(QStringLiteral("update cliente set pai=null"));
+    ilegivel(QStringLiteral("venda"));
+    const QString r = ExcluiCliente(rede(), recnoDe("JOSE"));
+    legivel(QStringLiteral("venda"));
+    EXPECT_EQ(r, UsuarioLogado + QStringLiteral(", o registro não foi excluído, nada foi alterado: o banco de dados recusou a gravação "
+                                "(o detalhe foi registrado no Log de Atividades) !!!"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where fantasia='JOSE'")), QStringLiteral("1"));
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("select numero from venda")))
+        << detalhesLog().join(u'\n').toStdString();
 }
 
 // The tables as the program declares them, with the users the installation

@@ -405,8 +405,9 @@ TEST_F(ContaClienteBanco, MarksFollowTheLocalStateAndSumTheFaceValues) {
 }
 
 // The server refusing the receivable's mark (a trigger stands for any
-// refusal): the user is shown why and the row stays unmarked in the list, the
-// scratch table and the receivable alike.
+// refusal): the user is shown why, in Portuguese (the server's words go to
+// the activity log), and the row stays unmarked in the list, the scratch
+// table and the receivable alike.
 TEST_F(ContaClienteBanco, ARefusedMarkIsShownAndLeavesTheRowUnmarked) {
     recebivel(QStringLiteral("JOSE"), "2", QDate(2024, 5, 5), 100);
     const QString recno = um(QStringLiteral("select recno from recpag"));
@@ -416,7 +417,9 @@ TEST_F(ContaClienteBanco, ARefusedMarkIsShownAndLeavesTheRowUnmarked) {
                                    "signal sqlstate '45000' set message_text='recusado pelo servidor'"));
     EXPECT_FALSE(m.alterna(recno));
     EXPECT_FALSE(m.marcada(recno));
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("recusado pelo servidor")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("o banco de dados recusou a gravação")));
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("recusado pelo servidor")));
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("recusado pelo servidor")));
     EXPECT_EQ(um(QStringLiteral("select count(*) from marca")), QStringLiteral("0"));
     EXPECT_EQ(um(QStringLiteral("select ifnull(anexado,'') from recpag")), QString());
     EXPECT_EQ(Vida::TextoSoma(m.soma()), QStringLiteral("0,00"));

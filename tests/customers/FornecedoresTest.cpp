@@ -6,6 +6,7 @@
 
 #include "support/SqlTeste.h"
 
+#include "core/Globais.h"
 #include "core/Variaveis.h"
 #include "customers/Fornecedores.h"
 #include "customers/SaidasCadastro.h"
@@ -325,6 +326,42 @@ TEST_F(RenomeiaFornecedor, DeletionIsRefusedWhilePayablesProductsOrPurchasesName
     banco().executa(QStringLiteral("delete from venda where tipo<>'1'"));
     EXPECT_EQ(ExcluiFornecedor(rede(), acme), QString());
     EXPECT_EQ(um(QStringLiteral("select count(*) from fornec")), QStringLiteral("0"));
+}
+
+// A deletion the server refuses, or one whose check cannot be read, keeps
+// the supplier and is told in Portuguese: the server's words (English, with
+// the names of tables and statements) went to the person; they are the
+// activity log's.
+TEST_F(RenomeiaFornecedor, ADeletionTheServerRefusesIsToldInPortuguese) {
+    for (const char* t : {"recpag", "estoque", "venda"}) banco().executa(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    const qint64 acme = recnoDe("ACME");
+    const struct {
+        const char* caso;
+        std::function<void()> prepara, desfaz;
+        const char* doServidor;
+    } casos[] = {
+        {"the delete refused",
+         [this] {
+             banco().executa(QStringLiteral("create trigger fornec_fica before delete on fornec for each row "
+                                            "signal sqlstate '45000' set message_text='fornecedor travado'"));
+         },
+         [this] { banco().executa(QStringLiteral("drop trigger fornec_fica")); }, "fornecedor travado"},
+        {"a check unreadable", [this] { ilegivel(QStringLiteral("estoque")); },
+         [this] { legivel(QStringLiteral("estoque")); }, "estoque"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.prepara();
+        const int linhasLog = int(detalhesLog().size());
+        QString tipo;
+        const QString r = ExcluiFornecedor(rede(), acme, &tipo);
+        c.desfaz();
+        EXPECT_EQ(r, UsuarioLogado + QStringLiteral(", o registro não foi excluído, nada foi alterado: o banco de dados recusou a gravação "
+                                    "(o detalhe foi registrado no Log de Atividades) !!!"));
+        EXPECT_EQ(um(QStringLiteral("select count(*) from fornec where recno=") + QString::number(acme)), QStringLiteral("1"));
+        EXPECT_TRUE(detalhesLog().mid(linhasLog).join(u'\n').contains(QString::fromUtf8(c.doServidor)))
+            << detalhesLog().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(CadastroFornecedores, FilterConditionsAndDescriptions) {

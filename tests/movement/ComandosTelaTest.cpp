@@ -99,7 +99,8 @@ TEST_F(ComandosTelaTeste, TheConsignmentRelationSubtractsItsReturnsAndTheDispatc
 }
 
 // The server refusing a write (a trigger stands for any refusal): the user is
-// shown why and the command no longer answers true as if it had stored.
+// shown why, in Portuguese (the server's words go to the activity log), and
+// the command no longer answers true as if it had stored.
 TEST_F(ComandosTelaTeste, ARefusedWriteIsShownAndNotAnsweredAsDone) {
     sql(QStringLiteral("insert into venda (empresa,numero,tipo,cliente,total,data) values "
                        "('LOJA','VC-00000001/24','A','JOSE',100,curdate())"));
@@ -128,9 +129,13 @@ TEST_F(ComandosTelaTeste, ARefusedWriteIsShownAndNotAnsweredAsDone) {
     for (const Caso& c : casos) {
         apresentador_.limpa();
         EXPECT_FALSE(c.faz()) << c.nome;
-        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("recusado pelo servidor"))) << c.nome;
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("a operação não foi feita no banco de dados: o banco de dados "
+                                                             "recusou a gravação")))
+            << c.nome;
+        EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("recusado pelo servidor"))) << c.nome;
         EXPECT_EQ(valor(QString::fromLatin1(c.guardado)).toDouble(), c.valorGuardado) << c.nome;
     }
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("recusado pelo servidor")));
 }
 
 TEST_F(ComandosTelaTeste, EachColumnsF3OpensItsOwnList) {

@@ -104,8 +104,8 @@ TEST_F(SaldosEstoqueTeste, LotBalancesMoveRelativelyAndRefuseSilentlyWithoutLots
 }
 
 // The server refusing a write (a trigger stands for any refusal): the user is
-// shown why, and the routine reports nothing done nor tells a balance it did
-// not store.
+// shown why, in Portuguese (the server's words go to the activity log), and
+// the routine reports nothing done nor tells a balance it did not store.
 TEST_F(SaldosEstoqueTeste, ARefusedWriteIsShownAndNeverReportedAsDone) {
     sql(QStringLiteral("create table validade (recno int not null auto_increment primary key, Empresa varchar(15),"
                        " Codigo varchar(11), Lote varchar(20), Saldo double, Validade date)"));
@@ -131,9 +131,13 @@ TEST_F(SaldosEstoqueTeste, ARefusedWriteIsShownAndNeverReportedAsDone) {
     for (const Caso& c : casos) {
         apresentador_.limpa();
         EXPECT_FALSE(c.feito()) << c.nome;
-        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("recusado pelo servidor"))) << c.nome;
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("a operação não foi feita no banco de dados: o banco de dados "
+                                                             "recusou a gravação")))
+            << c.nome;
+        EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("recusado pelo servidor"))) << c.nome;
         EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("a contagem do produto"))) << c.nome;
     }
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("recusado pelo servidor")));
     EXPECT_EQ(valor(QStringLiteral("select Saldo from validade")), QStringLiteral("5"));
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 10);
 }

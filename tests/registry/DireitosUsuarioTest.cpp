@@ -56,7 +56,10 @@ TEST_F(Direitos, CopyGivesExactlyTheSourceRowsOrLeavesTheTargetAsItWas) {
                                    "signal sqlstate '45000' set message_text='disco cheio'; end if; end"));
     QString erro;
     EXPECT_EQ(CopiaPerfilDireitos(rede(), QStringLiteral("FONTE"), QStringLiteral("2"), &erro), ResultadoCopiaDireitos::Falhou);
-    EXPECT_TRUE(erro.contains(QStringLiteral("disco cheio")));
+    // The reason in Portuguese; the server's words are the activity log's.
+    EXPECT_TRUE(erro.contains(QStringLiteral("o banco de dados recusou a gravação"))) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("disco cheio")));
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("disco cheio")));
     EXPECT_EQ(linhas(2), QStringList{QStringLiteral("velho=T")});
 
     banco().executa(QStringLiteral("drop trigger falha"));

@@ -93,6 +93,28 @@ protected:
         return r;
     }
 
+    // The company LOJA and a history row of it.
+    void empresaComHistorico() {
+        banco().executa(Tx("create table empresa (recno int auto_increment primary key, descricao varchar(15), "
+                          "fantasia varchar(60), ativo char(1))"));
+        banco().executa(Tx("insert into empresa (descricao) values ('LOJA')"));
+        banco().executa(Tx("create table dethst (recno int auto_increment primary key, Empresa varchar(15))"));
+        banco().executa(Tx("insert into dethst (Empresa) values ('LOJA')"));
+    }
+    // LOJA renamed to `nova` through the company's save: the recno, or empty
+    // with `falha` told.
+    QString renomeiaEmpresa(const QString& nova, QString* falha) {
+        Consulta e(&rede());
+        e.setSql(Tx("select * from empresa"));
+        e.setTabela(Tx("empresa"));
+        EXPECT_TRUE(e.abre());
+        e.edita();
+        e.define(u"descricao", nova);
+        const QString recno = GravaEmpresa(e, Tx("LOJA"), rede(), falha);
+        e.cancela();
+        return recno;
+    }
+
     std::unique_ptr<TTabela> tabela;
     PaineisGravados paineis;
     PaineisProceda* anterior_ = nullptr;
@@ -340,7 +362,10 @@ TEST_F(Gravacao, RenameCascadesFollowTheKeyInOneTransaction) {
     EXPECT_FALSE(tabela->gravouPorConta());
     EXPECT_EQ(tabela->TabGen.estado(), EstadoConsulta::Edicao);
     ASSERT_EQ(apresentador_.textos().size(), 1);
-    EXPECT_TRUE(apresentador_.textos()[0].contains(Tx("cliente travado"))) << apresentador_.textos()[0].toStdString();
+    // Told in Portuguese; the server's words are the activity log's.
+    EXPECT_TRUE(apresentador_.textos()[0].contains(Tx("nenhuma alteração foi feita: o banco de dados recusou a gravação")))
+        << apresentador_.textos()[0].toStdString();
+    EXPECT_FALSE(apresentador_.textos()[0].contains(Tx("cliente travado"))) << apresentador_.textos()[0].toStdString();
     EXPECT_EQ(banco().consulta(Tx("select Descricao from formapag order by recno")), (QStringList{Tx("B"), Tx("Agua")}));
     EXPECT_EQ(banco().consulta(Tx("select count(*) from recpag where FormaPagamento='B'")), QStringList{Tx("2")});
     EXPECT_EQ(banco().consulta(Tx("select count(*) from hstconta where FormaPagamento='B'")), QStringList{Tx("2")});
@@ -358,7 +383,10 @@ TEST_F(Gravacao, RenameCascadesFollowTheKeyInOneTransaction) {
     EXPECT_FALSE(tabela->gravouPorConta());
     EXPECT_EQ(tabela->TabGen.estado(), EstadoConsulta::Insercao);
     ASSERT_EQ(apresentador_.textos().size(), 1);
-    EXPECT_TRUE(apresentador_.textos()[0].contains(Tx("forma travada"))) << apresentador_.textos()[0].toStdString();
+    EXPECT_TRUE(apresentador_.textos()[0].contains(Tx("nenhuma alteração foi feita: o banco de dados recusou a gravação")))
+        << apresentador_.textos()[0].toStdString();
+    EXPECT_FALSE(apresentador_.textos()[0].contains(Tx("forma travada"))) << apresentador_.textos()[0].toStdString();
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(Tx("forma travada")));
     EXPECT_EQ(banco().consulta(Tx("select count(*) from formapag")), QStringList{Tx("2")});
     tabela->TabGen.cancela();
 }
@@ -385,23 +413,25 @@ TEST_F(Gravacao, CascadesSkipATableKeptWithoutTheirColumn) {
 
     // A company's name: a history without the debited company, a tank table
     // without any company.
-    banco().executa(Tx("create table empresa (recno int auto_increment primary key, descricao varchar(15), "
-                      "fantasia varchar(60), ativo char(1))"));
-    banco().executa(Tx("insert into empresa (descricao) values ('LOJA')"));
-    banco().executa(Tx("create table dethst (recno int auto_increment primary key, Empresa varchar(15))"));
-    banco().executa(Tx("insert into dethst (Empresa) values ('LOJA')"));
+    empresaComHistorico();
     banco().executa(Tx("create table tanque (recno int auto_increment primary key, nome varchar(10))"));
-    Consulta e(&rede());
-    e.setSql(Tx("select * from empresa"));
-    e.setTabela(Tx("empresa"));
-    ASSERT_TRUE(e.abre());
-    e.edita();
-    e.define(u"descricao", Tx("LOJA NOVA"));
     QString falha;
-    EXPECT_FALSE(GravaEmpresa(e, Tx("LOJA"), rede(), &falha).isEmpty()) << falha.toStdString();
-    e.cancela();
+    EXPECT_FALSE(renomeiaEmpresa(Tx("LOJA NOVA"), &falha).isEmpty()) << falha.toStdString();
     EXPECT_EQ(banco().consulta(Tx("select descricao from empresa")), QStringList{Tx("LOJA NOVA")});
     EXPECT_EQ(banco().consulta(Tx("select Empresa from dethst")), QStringList{Tx("LOJA NOVA")});
+}
+
+// A company's rename the server refuses half-way is undone whole and told
+// in Portuguese; the server's words are the activity log's.
+TEST_F(Gravacao, ACompanyRenameTheServerRefusesIsToldInPortuguese) {
+    empresaComHistorico();
+    banco().executa(Tx("create trigger dethst_fica before update on dethst for each row "
+                      "signal sqlstate '45000' set message_text='historico travado'"));
+    QString falha;
+    EXPECT_TRUE(renomeiaEmpresa(Tx("LOJA NOVA"), &falha).isEmpty());
+    EXPECT_EQ(falha, Tx("o banco de dados recusou a gravação (o detalhe foi registrado no Log de Atividades)"));
+    EXPECT_EQ(banco().consulta(Tx("select descricao from empresa")), QStringList{Tx("LOJA")});
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(Tx("historico travado")));
 }
 
 TEST_F(Gravacao, CascadesByCompanyAndOfDedicatedDatasets) {

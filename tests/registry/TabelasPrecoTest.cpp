@@ -125,7 +125,9 @@ TEST_F(TabelasPreco, AFailureInTheMiddleLeavesEveryPriceAsItWas) {
                                        : modo == 2 ? AjustaPrecoCusto(rede(), Tp("1"), 25)
                                                    : ImportaEstoqueTabelaPreco(rede(), Tp("LOJA"), Tp("1"));
         EXPECT_FALSE(r.ok);
+        // The server's words are the log's; the person reads the reason.
         EXPECT_TRUE(r.erro.contains(Tp("recusado"))) << r.erro.toStdString();
+        EXPECT_EQ(r.motivo, Tp("o banco de dados recusou a gravação (o detalhe foi registrado no Log de Atividades)"));
         EXPECT_EQ(precos(), antes);
         EXPECT_EQ(sql(), QStringList{Tp("3")});
     }

@@ -174,9 +174,11 @@ TEST_F(Renomeia, AFailureHalfWayLeavesEveryTableAsItWas) {
                                    "signal sqlstate '45000' set message_text='cliente travado'"));
     QString erro;
     EXPECT_FALSE(RenomeiaVendedor(rede(), QStringLiteral("Ana Souza"), QStringLiteral("Ana Lima"), &erro));
-    EXPECT_TRUE(erro.contains(QStringLiteral("cliente travado"))) << erro.toStdString();
+    // The reason in Portuguese; the server's words are the activity log's.
+    EXPECT_EQ(erro, QStringLiteral("o banco de dados recusou a gravação (o detalhe foi registrado no Log de Atividades)"));
     EXPECT_EQ(retrato(), antes);
     EXPECT_TRUE(operacoesLog().contains(QStringLiteral("alterando vendedor")));
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("cliente travado")));
 }
 
 // The restaurant's tables kept by an older version without the standing
@@ -207,8 +209,9 @@ TEST_F(Renomeia, AFailedCascadeLeavesTheOldNameOnTheRowToo) {
     banco().executa(QStringLiteral("create trigger falha before update on cliente for each row "
                                    "signal sqlstate '45000' set message_text='cliente travado'"));
     const QString erro = grava();
-    EXPECT_TRUE(erro.contains(QStringLiteral("nada foi gravado"))) << erro.toStdString();
-    EXPECT_TRUE(erro.contains(QStringLiteral("cliente travado"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("nada foi gravado: o banco de dados recusou a gravação"))) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("cliente travado"))) << erro.toStdString();
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("cliente travado")));
     EXPECT_EQ(um(QStringLiteral("select nome from vendedor where recno=") + QString::number(recno)), QStringLiteral("Ana Souza"));
     EXPECT_EQ(retrato(), antes);
 

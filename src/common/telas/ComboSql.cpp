@@ -384,9 +384,52 @@ void TF3ComboSql::Enter(bool naLista) {
     close();
 }
 
+void TF3ComboSql::GuardaDigitado() {
+    const QString texto = EditF2->text();
+    if (!digitou_ || a_.soLista || texto.isEmpty() || texto == LeAlvo()) return;
+    if (controle_) {
+        if (auto* cb = qobject_cast<QComboBox*>(controle_.data())) cb->setCurrentText(texto);
+        else controle_->setProperty("text", texto);
+    } else if (a_.campo.valido() && a_.colunaValor.isEmpty()) {
+        Escreve(texto);
+    }
+}
+
 bool TF3ComboSql::eventFilter(QObject* objeto, QEvent* evento) {
+    // A command key of the screen (Alt+S saves) while the list is open: the
+    // list would take it and nothing would happen, the typed text left in
+    // its box for an Escape to throw away.  What was typed goes into the
+    // field as a click elsewhere puts it, the list closes, and the key does
+    // what it does on the screen: asked before the window's shortcuts are
+    // matched, so that they match the screen again.
+    if (evento->type() == QEvent::ShortcutOverride && !fechado_ &&
+        TeclaDeComando(static_cast<QKeyEvent*>(evento))) {
+        comando_ = true;
+        GuardaDigitado();
+        close();
+        // A text the field refused holds the command back: told, with the
+        // focus on the field to correct it.
+        if (!recusa_.isEmpty()) evento->accept();
+        return !recusa_.isEmpty();
+    }
     if (evento->type() != QEvent::KeyPress) return QWidget::eventFilter(objeto, evento);
     auto* tecla = static_cast<QKeyEvent*>(evento);
+    if (comando_ || (!fechado_ && TeclaDeComando(tecla))) {
+        // The key came without its shortcut's turn (none matched, or it was
+        // sent to the list directly): the screen reads it where the list was
+        // opened from.
+        if (!comando_) {
+            comando_ = true;
+            GuardaDigitado();
+            close();
+        }
+        comando_ = false;
+        if (recusa_.isEmpty() && origem_ && origem_->isVisible() && TeclaDeComando(tecla)) {
+            QKeyEvent copia(QEvent::KeyPress, tecla->key(), tecla->modifiers(), tecla->text(), tecla->isAutoRepeat());
+            QCoreApplication::sendEvent(origem_.data(), &copia);
+        }
+        return true;
+    }
     const int k = tecla->key();
     if (k == Qt::Key_Escape) {
         porTeclado_ = true;
@@ -420,15 +463,7 @@ void TF3ComboSql::mousePressEvent(QMouseEvent* evento) {
     }
     // A click elsewhere.  What was typed in the search box of a field that
     // takes free text goes into it first, as Enter would put it.
-    const QString texto = EditF2->text();
-    if (digitou_ && !a_.soLista && !texto.isEmpty() && texto != LeAlvo()) {
-        if (controle_) {
-            if (auto* cb = qobject_cast<QComboBox*>(controle_.data())) cb->setCurrentText(texto);
-            else controle_->setProperty("text", texto);
-        } else if (a_.campo.valido() && a_.colunaValor.isEmpty()) {
-            Escreve(texto);
-        }
-    }
+    GuardaDigitado();
     const QPointF global = evento->globalPosition();
     const Qt::MouseButton botao = evento->button();
     const Qt::MouseButtons botoes = evento->buttons();

@@ -8,7 +8,9 @@
 // A click elsewhere closes the list and then does what it was aimed at (a
 // "Salvar" clicked while the list is open saves), and a text typed in the
 // search box of a field that takes free text is kept in the field, as Enter
-// would keep it: nothing typed is lost to the click.
+// would keep it: nothing typed is lost to the click.  A command key of the
+// screen (Alt+S, a function key) does the same: the list closes with what
+// was typed kept, and the key goes on to the screen.
 //
 // A list that closed stays closed: the control it belonged to (and the one
 // that took the focus when it was left without a choice) does not open it
@@ -68,6 +70,9 @@ private:
     bool PegaLinha();
     void LimpaAlvo();
     void Escreve(const QString& valor);
+    // What was typed in the search box of a field that takes free text goes
+    // into it, as Enter would put it (leaving by a click or a command key).
+    void GuardaDigitado();
     QString LeAlvo() const;
     int LinhaAtual() const;
 
@@ -86,5 +91,6 @@ private:
     bool fechado_ = false;
     bool porTeclado_ = false;  // left with Escape (not with a click elsewhere)
     bool digitou_ = false;     // the user typed in the search box
+    bool comando_ = false;     // closed by a command key whose press is still to come
     QString recusa_;           // why the field refused the value written, told after the close
 };

@@ -226,8 +226,8 @@ void TCadastroCliente::BtClienteClonarClick() {
     const ResultadoClone r = ClonaCliente(FormProceda->ZelvarRede, Cliente, &erro);
     if (r == ResultadoClone::Pendente) pendente();
     if (r == ResultadoClone::Falhou) {
-        Mensagem(UsuarioLogado + QStringLiteral(", o clone não foi gerado, nada foi gravado.\n") + erro, QStringLiteral("Atenção"),
-                 QStringLiteral("ERRO"));
+        Mensagem(UsuarioLogado + QStringLiteral(", o clone não foi gerado, nada foi gravado: ") + erro + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         DbgCliente->setFocus();
         throw AbortoSilencioso();
     }
@@ -319,8 +319,8 @@ bool TCadastroCliente::poeImagemAnimal(const QByteArray& jpeg, bool gravar) {
     // picture in the edit, with the message and the control to fill in; one
     // of the server is told here.
     if (!gravar || PetAnimal.grava()) return true;
-    Mensagem(UsuarioLogado + QStringLiteral(", a imagem não foi gravada: ") + PetAnimal.erro().mensagem +
-                 QStringLiteral(" !!!"),
+    Mensagem(UsuarioLogado + QStringLiteral(", a imagem não foi gravada: ") +
+                 MotivoFalhaRegistrada(QStringLiteral("Gravação Animal"), PetAnimal.erro()) + QStringLiteral(" !!!"),
              QStringLiteral("Atenção"), QStringLiteral("ERRO"));
     return false;
 }

@@ -307,8 +307,9 @@ void TCadastroCliente::AntesGravarAnimal() {
     const AnimalGravado g = GravaAnimal(PetAnimal);
     if (!g.gravado) {
         if (g.recusa.recusado) refusa(g.recusa);
-        Mensagem(UsuarioLogado + QStringLiteral(", o animal não foi gravado.\n") + g.erro, QStringLiteral("Atenção"),
-                 QStringLiteral("ERRO"), 0, CorRecusa);
+        Mensagem(UsuarioLogado + QStringLiteral(", o animal não foi gravado, nada foi alterado: ") + g.motivo +
+                     QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorRecusa);
         throw AbortoSilencioso();
     }
     PetAnimal.cancela();

@@ -368,10 +368,10 @@ void TCadastroCliente::GerarMalaDiretaClick() {
         DbgCliente->habilitaControles();
         linhas = LinhasEtiqueta(etiquetas, config.colunas);
     }
-    if (!GravaEtiquetas(FormProceda->Tmp, linhas)) {
+    QString motivo;
+    if (!GravaEtiquetas(FormProceda->Tmp, linhas, &motivo)) {
         // A sheet that is not this one is never printed in its place.
-        Mensagem(UsuarioLogado + QStringLiteral(", as etiquetas não puderam ser montadas: ") +
-                     FormProceda->Tmp.erro().mensagem + QStringLiteral(" !!!"),
+        Mensagem(UsuarioLogado + QStringLiteral(", as etiquetas não puderam ser montadas: ") + motivo + QStringLiteral(" !!!"),
                  QStringLiteral("Atenção"));
         Cliente.primeiro();
         return;

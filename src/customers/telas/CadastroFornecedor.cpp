@@ -684,8 +684,10 @@ bool TCadastroFornecedor::gravaContato() {
     // A refusal of the save event is told by the event itself.
     Protegido([this, &gravou] {
         gravou = ContatoFornec.grava();
+        // The server's text is the log's; the person reads the reason.
         if (!gravou)
-            Mensagem(UsuarioLogado + QStringLiteral(", o contato não foi gravado: ") + ContatoFornec.erro().mensagem +
+            Mensagem(UsuarioLogado + QStringLiteral(", o contato não foi gravado: ") +
+                         MotivoFalhaRegistrada(QStringLiteral("Gravação Contato Fornecedor"), ContatoFornec.erro()) +
                          QStringLiteral(" !!!"),
                      QStringLiteral("Atenção"));
     })();
@@ -1020,10 +1022,10 @@ void TCadastroFornecedor::SigaEtiquetaClick() {
     }
     Fornec.habilitaControles();
     Fornec.primeiro();
-    if (!GravaEtiquetas(FormProceda->Tmp, LinhasEtiqueta(etiquetas, config.colunas))) {
+    QString motivo;
+    if (!GravaEtiquetas(FormProceda->Tmp, LinhasEtiqueta(etiquetas, config.colunas), &motivo)) {
         // A sheet that is not this one is never printed in its place.
-        Mensagem(UsuarioLogado + QStringLiteral(", as etiquetas não puderam ser montadas: ") +
-                     FormProceda->Tmp.erro().mensagem + QStringLiteral(" !!!"),
+        Mensagem(UsuarioLogado + QStringLiteral(", as etiquetas não puderam ser montadas: ") + motivo + QStringLiteral(" !!!"),
                  QStringLiteral("Atenção"));
         return;
     }

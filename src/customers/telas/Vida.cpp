@@ -1050,12 +1050,16 @@ void TVidaCliente::CkProjetarClick() {
     {
         // Every listed item or none: a half-projected account would be charged twice on the next run.
         // A failed statement is told after the rollback, not with the unit's locks held.
+        // The person reads the reason; the server's text is the log's.
         VigiaFalhasSql vigia;
         Transacao t(rede);
-        if (!t.iniciada()) return;
+        if (!t.iniciada()) {
+            falhou = true;
+            falha = MotivoFalhaRegistrada(QStringLiteral("Projeção de Multa"), rede.erro());
+        }
         const int iRecno = RecPag.indiceCampo(u"recno"), iValor = RecPag.indiceCampo(u"valorprevisto"),
                   iVenc = RecPag.indiceCampo(u"datavencimento");
-        for (int l = 0; l < RecPag.totalRegistros(); ++l) {
+        for (int l = 0; !falhou && l < RecPag.totalRegistros(); ++l) {
             const QString recno = RecPag.textoNaLinha(l, iRecno);
             const Dinheiro valor = Dinheiro::deDouble(RecPag.valorNaLinha(l, iValor).toDouble());
             const QDate venc = RecPag.valorNaLinha(l, iVenc).toDate();
@@ -1070,19 +1074,19 @@ void TVidaCliente::CkProjetarClick() {
                                 Aspas(recno) + QStringLiteral(" and MultaProjetada is null"),
                             &rede)) {
                 falhou = true;
-                falha = vigia.erro();
+                falha = MotivoFalhaBanco(rede.erro());
                 t.desfaz();
                 break;
             }
         }
         if (!falhou && !t.confirma()) {
             falhou = true;
-            falha = rede.erro().mensagem;
+            falha = MotivoFalhaRegistrada(QStringLiteral("Projeção de Multa"), rede.erro());
         }
     }
     if (falhou) {
-        Mensagem(Ap() + QStringLiteral(", a multa não foi projetada e nada foi alterado.\n") + falha, QStringLiteral("Atenção"),
-                 QStringLiteral("ERRO"));
+        Mensagem(Ap() + QStringLiteral(", a multa não foi projetada e nada foi alterado: ") + falha + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         return;
     }
     RecPag.atualiza();

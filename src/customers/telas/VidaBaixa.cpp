@@ -638,7 +638,8 @@ void TVidaCliente::SigaBaixaClick() {
     if (!r.ok) {
         const bool forma = r.erro.startsWith(QStringLiteral(", Forma de Pagamento"));
         Mensagem(Ap() + (forma ? r.erro
-                               : QStringLiteral(", a baixa não foi gravada, nada foi alterado !!!\n") + r.erro),
+                               : QStringLiteral(", a baixa não foi gravada, nada foi alterado: ") + r.erro +
+                                     QStringLiteral(" !!!")),
                  atencao, QStringLiteral("ERRO"), 0, 0, 0, 0, forma ? static_cast<QWidget*>(EdForma) : nullptr);
         return;
     }
@@ -863,7 +864,7 @@ void TVidaCliente::SigaDistribuirClick() {
     d.linhas = Vida::LinhasPagamento();
     const Vida::ResultadoDistribuicao r = Vida::Distribui(d);
     if (!r.ok) {
-        Mensagem(Ap() + QStringLiteral(", a distribuição não foi gravada, nada foi alterado !!!\n") + r.erro,
+        Mensagem(Ap() + QStringLiteral(", a distribuição não foi gravada, nada foi alterado: ") + r.erro + QStringLiteral(" !!!"),
                  QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"));
         return;
     }

@@ -379,7 +379,7 @@ QVariant Campo::valor() const {
     }
 }
 
-void Campo::define(const QString& texto) const {
+void Campo::defineSemConferir(const QString& texto) const {
     const TipoCampo t = tipo();
     switch (t) {
     case TipoCampo::Texto:
@@ -573,15 +573,53 @@ std::optional<ValorRecusado> RecusaTexto(const Campo& campo, const QString& text
     return RecusaDigitado(campo, texto, false);
 }
 
+namespace {
+
+// The field whose set-text handler is storing what a person typed: the
+// text the handler stores into it is held to the column's size, as the
+// typed text itself is when the field has no handler.  A handler that
+// turns a long text into a short code stores the code, which fits; one that
+// only reshapes the text (upper case, characters taken out) stores a text
+// the server would cut to its column without a word.
+struct CampoDigitado {
+    const Consulta* consulta = nullptr;
+    int indice = -1;
+};
+
+CampoDigitado& DigitadoPeloManipulador() {
+    thread_local CampoDigitado c;
+    return c;
+}
+
+}  // namespace
+
+void Campo::define(const QString& texto) const {
+    const CampoDigitado& digitado = DigitadoPeloManipulador();
+    if (digitado.consulta == consulta_ && digitado.indice == indice_) {
+        const DefinicaoCampo& d = definicao();
+        if (d.tipo == TipoCampo::Texto && d.tamanho > 0 && !d.calculado && Caracteres(texto) > d.tamanho)
+            throw ValorRecusado(RotuloCampo(d), texto, ValorRecusado::Motivo::Tamanho, d.tamanho);
+    }
+    defineSemConferir(texto);
+}
+
 void Campo::defineTexto(const QString& texto) const {
     // What the field cannot hold is refused before a handler reads it or
     // anything is stored: nothing typed is changed in silence.
     auto* h = consulta_->eventosSuspensos() ? nullptr : consulta_->handlers(indice_);
     const bool manipulado = h && h->definirTexto && h->pausaDefinirTexto == 0;
-    if (EscopoDigitacao::confere()) {
+    const bool digitacao = EscopoDigitacao::confere();
+    if (digitacao) {
         if (auto recusa = RecusaDigitado(*this, texto, manipulado)) throw *recusa;
     }
     if (manipulado) {
+        // While the handler stores the person's text, that text is held to
+        // the column; what it writes into other fields is the program's.
+        struct Vigia {
+            CampoDigitado antes;
+            ~Vigia() { DigitadoPeloManipulador() = antes; }
+        } vigia{DigitadoPeloManipulador()};
+        if (digitacao) DigitadoPeloManipulador() = CampoDigitado{consulta_, indice_};
         h->definirTexto(*this, texto);
         return;
     }

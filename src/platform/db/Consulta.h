@@ -159,6 +159,7 @@ public:
 private:
     friend class Consulta;
     Campo(Consulta* c, int i) : consulta_(c), indice_(i) {}
+    void defineSemConferir(const QString& texto) const;
     Consulta* consulta_ = nullptr;
     int indice_ = -1;
 };

@@ -7,7 +7,9 @@
 // handler's reader would take "abc" for 0, and the server (not in strict
 // mode) would cut a long name to its column without a word.  A text field
 // with a set-text handler is left to its handler, which may turn a long text
-// into a short code.
+// into a short code; the text the handler then stores into that field is
+// held to the column all the same, so that a handler that only upper-cases
+// or cleans what was typed does not pass a long text on to be cut.
 //
 // The message names the field.  A data-aware control names it by the caption
 // the person reads beside it (mensagem(rotulo)); without one, what() names it

@@ -459,11 +459,6 @@ bool Confirma(bool celulas) {
 
 bool ConfirmaDigitacao() { return Confirma(true); }
 
-namespace {
-
-// A key of a screen's command: Alt with a letter or a digit (Alt+S saves),
-// or a function key; not F1 (help) nor F3 and F4 (the look-ups, which read
-// what is typed themselves).
 bool TeclaDeComando(const QKeyEvent* evento) {
     const int tecla = evento->key();
     const Qt::KeyboardModifiers mods =
@@ -472,6 +467,8 @@ bool TeclaDeComando(const QKeyEvent* evento) {
         return (tecla >= Qt::Key_A && tecla <= Qt::Key_Z) || (tecla >= Qt::Key_0 && tecla <= Qt::Key_9);
     return tecla == Qt::Key_F2 || (tecla >= Qt::Key_F5 && tecla <= Qt::Key_F12);
 }
+
+namespace {
 
 // Writes what was typed before a command that does not take the focus.  A
 // refused value holds the command back this once (the person is told and the

@@ -56,6 +56,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QWidget;
 
 // What a LigacaoCampo needs from the widget it drives.
@@ -183,6 +184,11 @@ bool AceitaDigitado(const Campo& campo, const QString& texto, QWidget* controle,
 // on: nothing to write, written, or a text already refused and told (a post
 // stops at that text by itself).  False when refused now (and told).
 bool ConfirmaDigitacao();
+
+// A key of a screen's command: Alt with a letter or a digit (Alt+S saves),
+// or a function key; not F1 (help) nor F3 and F4 (the look-ups, which read
+// what is typed themselves).
+bool TeclaDeComando(const QKeyEvent* evento);
 
 // Installed once on the application, by the program and the test programs:
 // the roads to a save from a box or a grid's cell being typed in write what

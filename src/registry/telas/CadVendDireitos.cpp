@@ -262,8 +262,9 @@ void TCadastroVendedor::BtEscolherVendedorSigaClick() {
     case ResultadoCopiaDireitos::OrigemDesconhecida:
         Recusa(UsuarioLogado + QStringLiteral(", usuário [") + origem + QStringLiteral("] não encontrado !!!"), EdVendedorClone);
     case ResultadoCopiaDireitos::Falhou:
-        Recusa(UsuarioLogado + QStringLiteral(", a clonagem de direito falhou !!!\n") + erro, EdVendedorClone,
-               QStringLiteral("ERRO"));
+        Recusa(UsuarioLogado + QStringLiteral(", a clonagem de direito falhou, nada foi alterado: ") + erro +
+                   QStringLiteral(" !!!"),
+               EdVendedorClone, QStringLiteral("ERRO"));
     case ResultadoCopiaDireitos::Copiado:
         break;
     }

@@ -360,11 +360,11 @@ void TCadastroVendedor::AntesGravar() {
 void TCadastroVendedor::Gravado(qint64 recno) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString nome = texto("nome").trimmed();
-    QString erro;
+    QString motivo;
     bool renomeado = true;
     if (!NomeLembrado.isEmpty() && NomeLembrado != nome) {
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Alterando Vendedor. Aguarde um Instante !!!"));
-        renomeado = RenomeiaVendedor(FormProceda->ZelvarRede, NomeLembrado, nome, &erro);
+        renomeado = RenomeiaVendedor(FormProceda->ZelvarRede, NomeLembrado, nome, &motivo);
     }
     LimpaPresencaDemitidos(FormProceda->ZelvarRede);
     NomeLembrado.clear();
@@ -380,7 +380,8 @@ void TCadastroVendedor::Gravado(qint64 recno) {
     // Told once the unit is over: the row is saved, the other tables kept
     // the old name.
     if (!renomeado)
-        Mensagem(UsuarioLogado + QStringLiteral(", o nome não foi alterado no movimento, financeiro e clientes.\n") + erro,
+        Mensagem(UsuarioLogado + QStringLiteral(", o nome não foi alterado no movimento, financeiro e clientes: ") + motivo +
+                     QStringLiteral(" !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorRecusa);
 }
 

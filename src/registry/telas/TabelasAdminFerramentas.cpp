@@ -177,7 +177,7 @@ bool TTabelasAdmin::ImagemFastSelectItem(int numero) {
         // A refusal of the server: the picture stays as it was stored.
         if (!gravou)
             Mensagem(UsuarioLogado + QStringLiteral(", a imagem do fast food não foi gravada: ") +
-                         consulta_->erro().mensagem + QStringLiteral(" !!!"),
+                         MotivoFalhaRegistrada(QStringLiteral("Gravação Imagem"), consulta_->erro()) + QStringLiteral(" !!!"),
                      QStringLiteral("Atenção"), QStringLiteral("OK"));
     } catch (const AbortoSilencioso&) {
         // The register's before-save event writes the row itself and ends the

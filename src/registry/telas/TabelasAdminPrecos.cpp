@@ -132,10 +132,12 @@ void TTabelasAdmin::terminaFerramentaPreco() {
 
 namespace {
 
-// A run that failed changed nothing: said so, with the database's words.
+// A run that failed changed nothing: said so, with the reason (the server's
+// words are the activity log's).
 void AvisaFalhaPreco(const ResultadoTabelaPreco& r, QWidget* foco) {
     if (r.ok) return;
-    Mensagem(UsuarioLogado + QStringLiteral(", a operação falhou e nenhum preço da tabela foi alterado: ") + r.erro,
+    Mensagem(UsuarioLogado + QStringLiteral(", a operação falhou e nenhum preço da tabela foi alterado: ") + r.motivo +
+                 QStringLiteral(" !!!"),
              QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, foco);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Conversoes.h"
 #include "core/Datas.h"
+#include "core/Mensagem.h"
 #include "core/Sql.h"
 #include "core/Validacoes.h"
 #include "platform/db/Conexao.h"
@@ -84,12 +85,29 @@ std::optional<FalhaModelo> ConfereModeloSemana(const ModeloSemana& m, bool model
     return falha;
 }
 
+namespace {
+
+// A unit of the clinic's tables that failed: the reason for the person, read
+// while the unit is open (its rollback clears the error).  The executors log
+// the server's text of a statement they ran; that of the unit's start or
+// commit is logged here.
+bool Falhou(QString* motivo, const ErroBanco& erro, bool registrar = false) {
+    if (motivo) *motivo = registrar ? MotivoFalhaRegistrada(QStringLiteral("Agenda"), erro) : MotivoFalhaBanco(erro);
+    return false;
+}
+
+}  // namespace
+
 bool GeraAgenda(Conexao& c, const QString& nome, const ModeloSemana& m, const QDate& inicio, const QDate& fim,
-                const QString& usuario, const QDateTime& agoraServidor, const std::function<void(const QDate&)>& aoDia) {
-    if (!inicio.isValid() || !fim.isValid()) return false;
+                const QString& usuario, const QDateTime& agoraServidor, const std::function<void(const QDate&)>& aoDia,
+                QString* motivo) {
+    if (!inicio.isValid() || !fim.isValid()) {
+        if (motivo) *motivo = QStringLiteral("o período não tem datas válidas");
+        return false;
+    }
     // A slot row half-written is worse than none: the run stands or falls whole.
     Transacao t(c);
-    if (!t.iniciada()) return false;
+    if (!t.iniciada()) return Falhou(motivo, c.erro(), true);
     const QString quem = Aspas(nome);
     const QString de = DataHoraSql(DataParaTexto(inicio) + QStringLiteral(" 00:00:01"));
     const QString ate = DataHoraSql(DataParaTexto(fim) + QStringLiteral(" 23:59:59"));
@@ -98,7 +116,7 @@ bool GeraAgenda(Conexao& c, const QString& nome, const ModeloSemana& m, const QD
                             QStringLiteral(" and ( Paciente='' or Paciente is null ) and Data>=") + de + QStringLiteral(" and Data<=") +
                             ate,
                         &c, false))
-            return false;
+            return Falhou(motivo, c.erro());
     const QString gerou = DataHoraSql(DataHoraParaTexto(agoraServidor));
     for (QDate d = inicio; d <= fim; d = d.addDays(1)) {
         if (aoDia) aoDia(d);
@@ -112,31 +130,31 @@ bool GeraAgenda(Conexao& c, const QString& nome, const ModeloSemana& m, const QD
                 const QString existentes = QStringLiteral("select count(*) from ") + tabela + QStringLiteral(" where Dentista=") +
                                            quem + QStringLiteral(" and Data=") + s;
                 Consulta q(&c);
-                if (!AbreSql(q, c, existentes)) return false;
+                if (!AbreSql(q, c, existentes)) return Falhou(motivo, q.erro());
                 for (qint64 n = q.campo(0).comoInteiro(); n < cadeiras; ++n)
                     if (!ExecutaSql(QStringLiteral("insert into ") + tabela +
                                         QStringLiteral(" (dentista,data,datahoraconfirmado,quemgerou,datahoragerou) values (") + quem +
                                         u',' + s + QStringLiteral(",null,") + Aspas(usuario) + u',' + gerou + u')',
                                     &c, false))
-                        return false;
+                        return Falhou(motivo, c.erro());
             }
         }
     }
-    return t.confirma();
+    return t.confirma() || Falhou(motivo, c.erro(), true);
 }
 
-bool RenomeiaProfissional(Conexao& c, const QString& antigo, const QString& novo) {
+bool RenomeiaProfissional(Conexao& c, const QString& antigo, const QString& novo, QString* motivo) {
     if (antigo.isEmpty() || antigo == novo) return true;
     Transacao t(c);
-    if (!t.iniciada()) return false;
+    if (!t.iniciada()) return Falhou(motivo, c.erro(), true);
     for (const QString& tabela : TabelasNomeProfissional)
         // The clinic's tables of a module this installation lacks hold no name.
         if (ExisteColuna(c, tabela, QStringLiteral("Dentista")) &&
             !ExecutaSql(QStringLiteral("Update ") + tabela + QStringLiteral(" set Dentista=") + Aspas(novo) +
                             QStringLiteral(" where Dentista=") + Aspas(antigo),
                         &c, false))
-            return false;
-    return t.confirma();
+            return Falhou(motivo, c.erro());
+    return t.confirma() || Falhou(motivo, c.erro(), true);
 }
 
 bool ProfissionalTemAgenda(Conexao& c, const QString& nome) {

@@ -54,7 +54,7 @@ std::optional<FalhaModelo> ConfereModeloSemana(const ModeloSemana& m, bool model
 // date (the progress label).
 bool GeraAgenda(Conexao& c, const QString& nome, const ModeloSemana& m, const QDate& inicio, const QDate& fim,
                 const QString& usuario, const QDateTime& agoraServidor,
-                const std::function<void(const QDate&)>& aoDia = {});
+                const std::function<void(const QDate&)>& aoDia = {}, QString* motivo = nullptr);
 
 // The tables whose `Dentista` holds the professional's name, in the order a
 // rename rewrites them.
@@ -62,8 +62,9 @@ extern const QStringList TabelasNomeProfissional;
 // Carries a rename over to the nine tables in one transaction (those this
 // installation lacks, or has without the column, are skipped); nothing runs
 // when the name did not change.  False (and every table as it was) when a
-// statement fails.
-bool RenomeiaProfissional(Conexao& c, const QString& antigo, const QString& novo);
+// statement fails, with the reason in Portuguese in `motivo` (the server's
+// text is logged).
+bool RenomeiaProfissional(Conexao& c, const QString& antigo, const QString& novo, QString* motivo = nullptr);
 // Whether any weekday table holds a row (booked or free) of the professional.
 bool ProfissionalTemAgenda(Conexao& c, const QString& nome);
 

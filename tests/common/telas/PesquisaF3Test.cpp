@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
+#include <QTest>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -612,6 +614,75 @@ TEST_F(PesquisaComboTeste, TypedTextTheFieldCannotTakeIsRefusedOnceTheListHasGon
         EXPECT_EQ(visita.estado(), EstadoConsulta::Navegacao);
     }
     EXPECT_EQ(cliques, 0) << "the click that left the list is held back";
+}
+
+// A command key of the screen pressed while the list is open (Alt+S to
+// save, as the person would after typing a city the table lacks) did
+// nothing: the list took it, and the typed text stayed in its box for an
+// Escape to throw away.  Now what was typed goes into the field, the list
+// closes and the key does what it does on the screen: its shortcut runs, or
+// the box the list belongs to reads it.  A text the field cannot take holds
+// the key back, told by name once the list has gone.
+TEST_F(PesquisaComboTeste, ACommandKeyKeepsTheTypedTextAndGoesOnToTheScreen) {
+    Consulta clientes(&rede());
+    clientes.setSql(QStringLiteral("select * from cliente where fantasia='BRUNO'"));
+    ASSERT_TRUE(clientes.abre());
+    clientes.edita();
+    QWidget janela;
+    auto* caixa = new QLineEdit(&janela);
+    caixa->setProperty("rotulo", QStringLiteral("Cidade"));
+    auto* outra = new QLineEdit(&janela);
+    outra->move(0, 60);
+    QStringList salvou;  // the field as the shortcut found it
+    auto* salvar = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), &janela);
+    QObject::connect(salvar, &QShortcut::activated, [&] { salvou << clientes.campo(u"cidade").comoTexto(); });
+    QStringList lidas;  // the command keys the box read itself
+    struct Leitor : QObject {
+        QStringList* lidas;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) *lidas << QKeySequence(static_cast<QKeyEvent*>(e)->keyCombination()).toString();
+            return false;
+        }
+    } leitor;
+    leitor.lidas = &lidas;
+    caixa->installEventFilter(&leitor);
+    janela.resize(300, 200);
+    janela.show();
+    const struct {
+        const char* digitado;
+        QKeyCombination tecla;
+        const char *guardada, *salvou, *lida, *recusa;
+    } casos[] = {
+        {"VILA NOVA DO SUL", Qt::ALT | Qt::Key_S, "VILA NOVA DO SUL", "VILA NOVA DO SUL", "", ""},
+        {"PORTO FELIZ", QKeyCombination(Qt::Key_F5), "PORTO FELIZ", "", "F5", ""},
+        {"SAO JOSE DO BELO HORIZONTE DO NORTE", Qt::ALT | Qt::Key_S, "PORTO FELIZ", "", "",
+         "O campo \"Cidade\" não aceita um texto de 35 caracteres: use no máximo 30."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        apresentador_.limpa();
+        salvou.clear();
+        lidas.clear();
+        QApplication::setActiveWindow(&janela);
+        outra->setFocus();  // a list opened anew, not one asked again where it closed
+        caixa->setFocus();
+        PesquisaCombo(QStringLiteral("cliente"), QStringLiteral("ZelvarRede"), QStringLiteral("cidade"), QString(), 200,
+                      400, 0, 150, nullptr, false, clientes.campo(u"cidade"));
+        QPointer<TF3ComboSql> l = Lista();
+        ASSERT_TRUE(l);
+        l->EditF2->clear();
+        Digita(l->EditF2, QString::fromUtf8(c.digitado));
+        QTest::keyClick(l->EditF2, c.tecla.key(), c.tecla.keyboardModifiers());
+        Descarta();
+        QApplication::processEvents();
+        EXPECT_FALSE(l) << "the list has gone";
+        EXPECT_EQ(clientes.campo(u"cidade").comoTexto(), QString::fromUtf8(c.guardada));
+        EXPECT_EQ(salvou, *c.salvou ? QStringList{QString::fromUtf8(c.salvou)} : QStringList());
+        EXPECT_EQ(lidas, *c.lida ? QStringList{QString::fromUtf8(c.lida)} : QStringList());
+        EXPECT_EQ(apresentador_.textos(), *c.recusa ? QStringList{QString::fromUtf8(c.recusa)} : QStringList());
+        EXPECT_EQ(janela.focusWidget(), caixa);
+    }
+    clientes.cancela();
 }
 
 TEST_F(PesquisaComboTeste, DistinctListAndUnionFilter) {

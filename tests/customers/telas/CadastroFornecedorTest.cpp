@@ -7,8 +7,13 @@
 #include "support/TelaCadastroTeste.h"
 #include "support/ApresentadorModal.h"
 #include "support/Pessoa.h"
+#include "support/ImprimeQString.h"
+#include "support/CapturaTela.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/AjudaSql.h"
+#include "common/telas/ComboSql.h"
+#include "core/Conversoes.h"
 #include "core/Variaveis.h"
 #include "customers/telas/CadastroFornecedor.h"
 #include "core/Servicos.h"
@@ -20,6 +25,7 @@
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaClientes.h"
+#include "schema/EsquemaEnderecos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +37,9 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -250,6 +259,90 @@ TEST_F(TelaFornecedor, OneClickOfSalvarAnsweredToTheEditQuestionSavesTheTypedPho
                   QString::fromLatin1(c.gravado));
     }
     EXPECT_EQ(t->Status->text(), QStringLiteral("Gravado"));
+}
+
+// The register as the person sees it, with its pick list open over it,
+// for the documentation (ZELVAR_CAPTURAS).
+void captura(QWidget* tela, QWidget* lista, const char* nome) {
+    if (PastaCapturas().isEmpty()) return;
+    QApplication::processEvents();
+    QImage imagem = QGuiApplication::platformName() == u"xcb" ? QGuiApplication::primaryScreen()->grabWindow(0).toImage()
+                                                                : tela->grab().toImage();
+    if (lista && QGuiApplication::platformName() != u"xcb") {
+        QPainter pintor(&imagem);
+        pintor.drawPixmap(tela->mapFromGlobal(lista->mapToGlobal(QPoint(0, 0))), lista->grab());
+    }
+    SalvaCaptura(imagem, QString::fromLatin1(nome));
+}
+
+// A city typed into a stored supplier, one the cities table lacks: into
+// the box of the browsed record and "Salvar" clicked, it is asked about and
+// saved; one longer than the column was cut to 30 characters without a word
+// and is now refused by name, the typed text left in the box.  Typed into
+// the city's list, which opens on entering the box after "Editar", "Alt+S"
+// did nothing at all and the city was then lost to the Escape that closed
+// the list; it now saves the typed city.
+TEST_F(TelaFornecedor, ACityTypedIsAskedAboutAndSavedOrRefusedByName) {
+    InstalaPesquisasF3();
+    ASSERT_TRUE(ExecutaDaLista(DeclaracoesEnderecos(), "cidade"));
+    TCadastroFornecedor* t = abre({});
+    ASSERT_NE(t, nullptr);
+    t->resize(1366, 740);
+    t->show();
+    QApplication::setActiveWindow(t);
+    auto* cidade = qobject_cast<EditDados*>(t->Campos.value(QStringLiteral("cidade")));
+    ASSERT_NE(cidade, nullptr);
+    t->Pagina->setCurrentWidget(cidade->parentWidget());
+    TImageGen* salvar = t->Botoes.value(QStringLiteral("BtGravar"));
+    ApresentadorModal perguntas;
+    const QString pergunta = QStringLiteral("ANA, deseja realmente alterar este Arquivo ?");
+    const QString longa = QStringLiteral("SAO JOSE DO BELO HORIZONTE DO NORTE");
+    const struct {
+        const char* caso;
+        QString digitada;
+        bool editar;  // "Editar" first: the city's list opens on entering the box
+        QStringList mensagens;
+        const char* gravada;
+    } casos[] = {
+        {"box, Salvar", QStringLiteral("PEDRA AZUL DO NORTE"), false, {pergunta}, "PEDRA AZUL DO NORTE"},
+        {"box, Salvar, too long", longa, false,
+         {pergunta, QStringLiteral("O campo \"Cidade\" não aceita um texto de 35 caracteres: use no máximo 30.")}, "CURITIBA"},
+        {"list, Alt+S", QStringLiteral("VILA SERENA DO OESTE"), true, {}, "VILA SERENA DO OESTE"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        banco().executa(QStringLiteral("update fornec set cidade='CURITIBA' where fantasia='AB2'"));
+        acao([&] { t->Fornec.atualiza(); });
+        ASSERT_TRUE(t->Fornec.localiza(QStringLiteral("fantasia"), QStringLiteral("AB2")));
+        ASSERT_EQ(um(QStringLiteral("select count(*) from cidade where cidade=") + Aspas(c.digitada)), QStringLiteral("0"));
+        perguntas.limpa();
+        perguntas.responde(QStringLiteral("SIM"));
+        t->DbgFornecedor->setFocus();
+        if (c.editar) acao([&] { t->EditarClick(); });
+        Pessoa::Clica(cidade, QPoint(5, 5));
+        auto* lista = qobject_cast<TF3ComboSql*>(QApplication::activePopupWidget());
+        ASSERT_EQ(lista != nullptr, c.editar);
+        QLineEdit* onde = lista ? lista->EditF2 : static_cast<QLineEdit*>(cidade);
+        onde->selectAll();
+        Pessoa::Digita(c.digitada);
+        if (lista) captura(t, lista, "cadastro-fornecedor-cidade-lista");
+        if (lista) QTest::keyClick(onde, Qt::Key_S, Qt::AltModifier);
+        else Pessoa::ClicaPelaJanela(salvar, salvar->rect().center());
+        Pessoa::Espera();
+        if (c.mensagens.size() > 1) captura(t, nullptr, "cadastro-fornecedor-cidade-recusada");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(perguntas.textos(), c.mensagens);
+        EXPECT_EQ(um(QStringLiteral("select cidade from fornec where fantasia='AB2'")), QString::fromUtf8(c.gravada));
+        if (QString::fromUtf8(c.gravada) == c.digitada) {
+            EXPECT_EQ(t->Fornec.estado(), EstadoConsulta::Navegacao);
+            EXPECT_EQ(t->Status->text(), QStringLiteral("Gravado"));
+        } else {
+            // Refused: the text stays to be corrected, nothing was written.
+            EXPECT_EQ(cidade->text(), c.digitada);
+            EXPECT_EQ(QApplication::focusWidget(), cidade);
+            acao([&] { t->CancelarClick(); });
+        }
+    }
 }
 
 TEST_F(TelaFornecedor, WithoutTheRightToSeeTheRegisterCloses) {

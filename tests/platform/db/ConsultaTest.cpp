@@ -864,6 +864,57 @@ TEST_F(ConsultaTest, TypedTextTheFieldCannotHoldIsRefusedNamingTheField) {
     q.cancela();
 }
 
+// A set-text handler that only reshapes what was typed (upper case, a
+// character taken out) stored a text longer than its column, which the
+// server cut without a word: the text it stores for the person's typing is
+// held to the column, named as the typed text is; a handler that turns a
+// long text into a short code, and whatever a handler writes into other
+// fields, are the program's and pass.
+TEST_F(ConsultaTest, ATextAHandlerStoresForWhatWasTypedIsHeldToItsColumn) {
+    Consulta q(c.get());
+    q.setSql(QStringLiteral("select * from produto order by recno"));
+    q.setAoDefinirTexto(QStringLiteral("nome"), [](Campo f, const QString& t) {
+        f.define(t.toUpper());
+        f.consulta().campo(u"obs").define(QStringLiteral("nome digitado"));
+    });
+    q.setAoDefinirTexto(QStringLiteral("codigo"), [](Campo f, const QString& t) {
+        f.define(t.size() > 20 ? t.left(3).toUpper() : t);
+        f.consulta().campo(u"nome").define(QString(80, u'N'));  // another field: the program's
+    });
+    ASSERT_TRUE(q.abre());
+    q.edita();
+    const struct {
+        const char16_t* campo;
+        QString texto;
+        const char* guardado;  // nullptr: refused, the field as it was
+    } casos[] = {
+        {u"nome", QStringLiteral("são josé do belo horizonte do norte de minas gerais e do brasil"), nullptr},
+        {u"nome", QStringLiteral("arroz agulhinha"), "ARROZ AGULHINHA"},
+        {u"codigo", QStringLiteral("um codigo longo demais para a coluna"), "UM "},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(QString::fromUtf16(caso.campo).toStdString() + " <- " + caso.texto.toStdString());
+        const Campo f = q.campo(caso.campo);
+        const QString antes = f.comoTexto();
+        try {
+            EscopoDigitacao digitando;
+            f.defineTexto(caso.texto);
+            EXPECT_NE(caso.guardado, nullptr) << "taken";
+            if (caso.guardado) EXPECT_EQ(f.comoTexto(), QString::fromUtf8(caso.guardado));
+        } catch (const ValorRecusado& e) {
+            EXPECT_EQ(caso.guardado, nullptr) << e.what();
+            EXPECT_EQ(e.motivo(), ValorRecusado::Motivo::Tamanho);
+            EXPECT_EQ(e.limite(), 60);
+            EXPECT_EQ(f.comoTexto(), antes) << "a refused text changes nothing";
+            EXPECT_EQ(e.mensagem(QStringLiteral("Descrição")),
+                      QStringLiteral("O campo \"Descrição\" não aceita um texto de 63 caracteres: use no máximo 60."));
+        }
+    }
+    // The program's own write through the handler is its business.
+    EXPECT_NO_THROW(q.campo(u"nome").defineTexto(QString(70, u'b')));
+    q.cancela();
+}
+
 // Whole thousands ("1.234.567"), which the check of typed text takes as the
 // number they are, are stored as that number by a field without a set-text
 // handler, typed or handed over by a look-up: the conversion used to refuse

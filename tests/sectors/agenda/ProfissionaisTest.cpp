@@ -123,8 +123,12 @@ TEST_F(AgendaBanco, ARenameReachesTheNineTablesAtOnceOrNotAtAll) {
     // The last table refuses: nothing moves.
     banco().executa(QStringLiteral("create trigger recusa before update on domingo for each row "
                                    "signal sqlstate '45000' set message_text='recusado'"));
-    EXPECT_FALSE(RenomeiaProfissional(rede(), QStringLiteral("DR ANA"), QStringLiteral("DRA ANA D'ÁVILA")));
+    QString motivo;
+    EXPECT_FALSE(RenomeiaProfissional(rede(), QStringLiteral("DR ANA"), QStringLiteral("DRA ANA D'ÁVILA"), &motivo));
     EXPECT_EQ(contagem("DR ANA"), 9);
+    // The reason for the person in Portuguese; the server's words are the log's.
+    EXPECT_EQ(motivo, QStringLiteral("o banco de dados recusou a gravação (o detalhe foi registrado no Log de Atividades)"));
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("recusado")));
     banco().executa(QStringLiteral("drop trigger recusa"));
     EXPECT_TRUE(RenomeiaProfissional(rede(), QStringLiteral("DR ANA"), QStringLiteral("DRA ANA D'ÁVILA")));
     EXPECT_EQ(contagem("DR ANA"), 0);

@@ -302,10 +302,12 @@ TTabelaDentista::TTabelaDentista(QWidget* parent)
         const QString novo = c.campo(u"nome").comoTexto();
         if (!nomeAntigo_.isEmpty() && novo != nomeAntigo_) {
             FormProceda->MostrarAvisoProcesso(QStringLiteral("Alterando Nome do Dentistas nos Agendamentos, Aguarde..."));
-            const bool ok = RenomeiaProfissional(Rede(), nomeAntigo_, novo);
+            QString motivo;
+            const bool ok = RenomeiaProfissional(Rede(), nomeAntigo_, novo, &motivo);
             FormProceda->MostrarAvisoProcesso(QString());
             if (!ok)
-                Mensagem(Usuario() + QStringLiteral(", não foi possível levar o novo nome aos agendamentos: ") + Rede().erro().mensagem,
+                Mensagem(Usuario() + QStringLiteral(", não foi possível levar o novo nome aos agendamentos: ") + motivo +
+                             QStringLiteral(" !!!"),
                          QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
         }
         nomeAntigo_.clear();
@@ -394,7 +396,14 @@ void TTabelaDentista::MostraDia() {
 
 void TTabelaDentista::GravarClick() {
     if (!EmEdicao(Dentista)) return;
-    if (!Dentista.grava()) Mensagem(Dentista.erro().mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
+    if (Dentista.grava()) return;
+    // The server's text is the log's; the person reads the reason.
+    if (Dentista.erro().houve())
+        Mensagem(Usuario() + QStringLiteral(", o profissional não foi gravado: ") +
+                     MotivoFalhaRegistrada(QStringLiteral("Gravação Dentista"), Dentista.erro()) + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
+    else
+        Mensagem(Dentista.erro().mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
 }
 
 void TTabelaDentista::IncluirClick() {
@@ -466,16 +475,19 @@ void TTabelaDentista::MontarEnterClick() {
     }
     LbProgresso->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = GeraAgenda(Rede(), Dentista.campo(u"nome").comoTexto(), m, TextoParaData(MontarInicio->displayText()),
-                               TextoParaData(MontarFim->displayText()), Usuario(),
-                               DataHoraHoje.isValid() ? DataHoraHoje : AgoraDatas(), [this](const QDate& d) {
-                                   LbProgresso->setText(DataParaTexto(d));
-                                   LbProgresso->repaint();
-                               });
+    QString motivo;
+    const bool ok = GeraAgenda(
+        Rede(), Dentista.campo(u"nome").comoTexto(), m, TextoParaData(MontarInicio->displayText()),
+        TextoParaData(MontarFim->displayText()), Usuario(), DataHoraHoje.isValid() ? DataHoraHoje : AgoraDatas(),
+        [this](const QDate& d) {
+            LbProgresso->setText(DataParaTexto(d));
+            LbProgresso->repaint();
+        },
+        &motivo);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        Mensagem(Usuario() + QStringLiteral(", a Geração de Agenda não foi feita: ") + Rede().erro().mensagem, QStringLiteral("Atenção"),
-                 QStringLiteral("OK"), 0, 255);
+        Mensagem(Usuario() + QStringLiteral(", a Geração de Agenda não foi feita: ") + motivo + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
         return;
     }
     Mensagem(Usuario() + QStringLiteral(", Geração de Agenda realizada com Sucesso !!!"), QStringLiteral("Sucesso"), QStringLiteral("OK"));
